@@ -1,0 +1,5 @@
+#include "app/CGhostTitle.h"
+
+#include "resources/ResourceIds.h"
+
+CGhostTitle::CGhostTitle() : ui::Dialog(resources::kGhostTitleDialog) {}

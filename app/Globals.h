@@ -1,0 +1,56 @@
+// The global objects of the start-up table that are not windows or services
+// (texts, rectangle lists, files, byte arrays), and the state of the main
+// window that other parts read. The windows, presenters and services are
+// declared beside their classes. All of them are defined in Globals.cpp.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+extern std::string g_CheerProgText;
+extern std::string g_SceneNumberText;
+extern std::vector<ui::Rect> g_OldSceneLightsRects;
+extern std::string g_SceneLibraryModeText;
+extern std::string g_SceneLibraryText;
+extern std::string g_OldVoiceLibraryModeText;
+extern std::vector<ui::Rect> g_OldVoiceLightsRects;
+extern std::string g_VoiceLibraryModeText;
+extern std::string g_ProductName;  // "Zentra智能控制器管理系统V1.30": the window title
+extern std::string g_FixtureReplyName;
+extern std::string g_FixtureReplyNumber;
+extern std::fstream g_LibraryBackupFile;
+extern std::string g_TransferFilePath;
+extern std::string g_AirtestLineHead;
+extern std::string g_AirtestByteText;
+extern std::string g_AirtestPadding;
+extern std::string g_AirtestMonitorText;
+extern std::string g_DiscoveryTag;  // "Kovra&": what a controller answers to discovery
+extern std::string g_DeviceIpText;
+extern std::fstream g_TransferFile;
+extern std::vector<uint8_t> g_NewAddBytes;
+extern std::string g_NewAddText;
+extern std::string g_RdmText;
+extern std::vector<std::string> g_FixtureNames;
+extern std::vector<std::string> g_FixtureChannelCounts;
+extern std::vector<std::string> g_FixtureStartAddresses;
+extern std::string g_VoiceLightsText;
+extern std::string g_VoiceProgText;
+
+// Link and transfer state shared by the main window, the reply dispatcher and
+// the serial watch thread; the main window's constructor gives each its start
+// value. Atomic, because the user-interface thread and the watch thread both
+// read and write them.
+extern std::atomic<int> g_ReadLibraryOnConnect;  // read the fixture library after the connect reply
+extern std::atomic<int> g_Connected;             // a controller has answered the connect frame
+extern std::atomic<int> g_AirconStatusShown;     // an air-conditioner status has been shown
+extern std::atomic<int> g_LoadAll;               // configuration load: restore everything
+extern std::atomic<int> g_LoadCentralOnly;       // configuration load: central control only
+extern std::atomic<int> g_LibraryLoadSource;     // library editor running a load (0 none)
+extern std::atomic<int> g_LibraryReadActive;     // the fixture-library read is running
+extern std::atomic<int> g_RetryCount;            // resends of the running transfer
+extern std::atomic<int> g_ExitRequested;         // the exit prompt's flag

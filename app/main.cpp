@@ -1,0 +1,23 @@
+#include <cstdint>
+#include <vector>
+
+#include "app/CVelmoraApp.h"
+#include "app/WorkerThreads.h"
+#include "platform/qt/QtApp.h"
+#include "resources/Pictures.h"
+#include "resources/Templates.h"
+
+int main(int argc, char** argv) {
+    resources::RegisterTemplates();
+    ui::qt::SetPictureProvider([](int id) {
+        const auto picture = resources::Picture(id);
+        if (!picture) return std::vector<uint8_t>{};
+        return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
+    });
+    const int result = ui::qt::RunApplication(argc, argv, [] {
+        g_App.InitInstance();
+        return 0;
+    });
+    app::StopWorkerThreads();
+    return result;
+}

@@ -1,0 +1,5 @@
+#include "climate/CAirtestDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CAirtestDialog::CAirtestDialog() : ui::Dialog(resources::kAirtestDialog) {}

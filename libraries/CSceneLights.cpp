@@ -1,0 +1,5 @@
+#include "libraries/CSceneLights.h"
+
+#include "resources/ResourceIds.h"
+
+CSceneLights::CSceneLights() : ui::Dialog(resources::kSceneLightsDialog) {}

@@ -1,0 +1,5 @@
+#include "libraries/CVoiceLights.h"
+
+#include "resources/ResourceIds.h"
+
+CVoiceLights::CVoiceLights() : ui::Dialog(resources::kVoiceLightsDialog) {}

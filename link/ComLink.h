@@ -1,0 +1,82 @@
+// The serial link to the controller: port list, open, write, read, rate,
+// close. It neither frames nor checks bytes; the send path and the reply
+// dispatcher do that.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/serial/SerialPort.h"
+#include "platform/thread/WorkerThread.h"
+
+class ComLink {
+public:
+    static constexpr size_t kMaxRead = 1024;
+    static constexpr int kDefaultWriteTimeoutMs = 1000;
+
+    ComLink() = default;
+    virtual ~ComLink() = default;
+    ComLink(const ComLink&) = delete;
+    ComLink& operator=(const ComLink&) = delete;
+
+    // Appends the names of the serial ports in the port directory; returns
+    // the number of names in `ports` afterwards.
+    int ListSerialPorts(std::vector<std::string>& ports) const;
+    // Opens the named port at 9600 baud, 8N1, purges both queues and resumes
+    // the serial watch thread: 1. On failure shows "串口打开失败！" and
+    // returns 0, and the port stays closed.
+    int OpenPort(std::string_view name);
+    // Pauses the serial watch thread, then closes the port.
+    void ClosePort();
+    // Hands the whole frame to the port in one piece, never interleaved with
+    // another write: the count written, or 0 (no port, failure, time-out).
+    int WritePort(std::span<const uint8_t> bytes);
+    // The same as WritePort; kept for the callers that name it.
+    int WritePortSecondary(std::span<const uint8_t> bytes);
+    // Reads what has arrived, at most 1024 bytes and at most buffer.size();
+    // 0 at once when nothing is there or no port is open.
+    int ReadPort(std::span<uint8_t> buffer);
+    // Drains, then sets the rate: 1, or 0 when the rate is not one of the
+    // link's or the driver refused it.
+    int SetBaudRate(unsigned rate);
+    // The "clear" that senders do after a write: it waits until the bytes
+    // are out and never discards any.
+    void ClearTransmit();
+
+    // Waits for received bytes on behalf of the serial watch thread; a
+    // Pause or Stop of that thread ends the wait (Woken).
+    platform::InputWait WaitForReceived(int timeoutMs);
+
+    // Where ports are listed and bare names are looked up (/dev).
+    void SetPortDirectory(std::string directory);
+    std::string PortDirectory() const;
+    // The device path for a port name. Windows reaches ports past COM9 only
+    // through the device namespace, so a five-character name such as COM12
+    // got the "\\.\" prefix and every other name went unchanged. Here every
+    // listed name is an entry of the port directory, so the rule becomes:
+    // a bare name (no '/') is looked up in the port directory, whatever its
+    // length; a name with a '/' is a path and is used unchanged.
+    std::string PortPath(std::string_view name) const;
+    void SetWriteTimeout(int ms);
+
+private:
+    mutable std::mutex mu_;  // one write, rate change, open or close at a time
+    std::string directory_ = "/dev";
+    int writeTimeoutMs_ = kDefaultWriteTimeoutMs;
+};
+
+// The port the link uses; closed before the first open and after a failed one.
+extern platform::SerialPort g_SerialPort;
+// 1 after a successful ComLink::OpenPort; the disconnect clears it.
+extern std::atomic<int> g_PortOpen;
+// Created suspended by the main window; ComLink::OpenPort resumes it and
+// ComLink::ClosePort pauses it before the port closes.
+extern platform::WorkerThread g_SerialWatchThread;
+
+// Defined with the other global objects, in start-up order.
+extern ComLink g_ComLink;

@@ -1,0 +1,128 @@
+// The Qt view: mirrors the layer's control state into Qt widgets and turns
+// the user's input on them into ui::input calls. Everything here runs on the
+// GUI thread except Post.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+
+class QEvent;
+class QEventLoop;
+class QObject;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace ui::qt {
+
+class QtView final : public View {
+public:
+    QtView();
+    ~QtView() override;
+    QtView(const QtView&) = delete;
+    QtView& operator=(const QtView&) = delete;
+
+    // The view alive on this process, nullptr when none.
+    static QtView* Instance();
+
+    void Post(std::function<void()> fn) override;
+    void WindowCreated(Dialog& dlg) override;
+    void WindowDestroyed(Dialog& dlg) override;
+    void Refresh(Dialog& dlg, int id) override;
+    void RunModalLoop(Dialog& dlg) override;
+    void EndModalLoop(Dialog& dlg) override;
+    int ShowMessageBox(const MessageBoxRequest& req) override;
+    std::optional<std::vector<std::string>> ShowFileDialog(const FileDialogRequest& req) override;
+    void StartTimer(Dialog& dlg, int timerId, unsigned periodMs) override;
+    void StopTimer(Dialog& dlg, int timerId) override;
+    void OpenUrl(std::string_view url) override;
+    void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
+                     std::function<void(TrayEvent)> onEvent) override;
+    void RemoveTrayIcon(Dialog& owner, int iconId) override;
+    int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) override;
+    int BaseUnitX() const override { return baseX_; }
+    int BaseUnitY() const override { return baseY_; }
+
+    // The widget of a control (id 0: the window), nullptr when there is none.
+    QWidget* WidgetFor(const Dialog& dlg, int id) const;
+    const QFont& DialogFont() const { return font_; }
+
+    // Sees every key press of the application (installed as its filter).
+    bool FilterKey(QObject* receiver, QEvent* event);
+
+private:
+    struct ControlView {
+        ControlKind kind{};
+        uint32_t style = 0;
+        QPointer<QWidget> widget;
+        // What was last put into the widget, for the parts the user cannot
+        // change (items, columns, rows, picture), so refreshes touch only
+        // what changed.
+        std::vector<std::string> items;
+        std::vector<std::string> columns;
+        std::vector<int> columnWidths;
+        std::vector<std::vector<std::string>> rows;
+        int picture = -1;
+    };
+    struct WindowView {
+        QPointer<QWidget> widget;
+        bool topLevel = true;
+        bool shown = false;   // a modal run has shown it
+        std::map<int, ControlView> controls;
+    };
+    struct ModalRun {
+        QEventLoop* loop = nullptr;
+        bool endRequested = false;
+    };
+
+    WindowView* Find(const Dialog* dlg);
+    const WindowView* Find(const Dialog* dlg) const;
+    bool Alive(const Dialog* dlg) const { return Find(dlg) != nullptr; }
+    QWidget* ActiveWindowWidget() const;
+    QWidget* HostWidget(const Dialog* host, int controlId) const;
+    Dialog* DialogOf(const QWidget* window) const;
+    void HookFocus(QWidget* w, Dialog* dlg, int id);
+
+    QWidget* BuildControl(Dialog* dlg, const ControlSnapshot& c, QWidget* parent);
+    void ApplyControl(ControlView& cv, const ControlSnapshot& c);
+    void ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg);
+    void RefreshControlNow(Dialog* dlg, int id);
+    bool ShowSystemMenu(Dialog* dlg, const QPoint& globalPos);
+    QPixmap PictureFor(int resourceId);
+    void MaybeTakeScreenshot(QWidget* window);
+
+    // Queued work runs as calls on this object. Other threads post to it
+    // under postMutex_, and the destructor takes it away under the same lock,
+    // so a thread still posting while the view goes finds it gone.
+    std::mutex postMutex_;
+    QObject* invoker_;
+    QObject* keyFilter_;
+    QFont font_;
+    int baseX_ = 6;
+    int baseY_ = 12;
+    std::map<const Dialog*, WindowView> windows_;
+    std::map<const Dialog*, ModalRun> modal_;
+    std::vector<const Dialog*> modalStack_;
+    std::map<std::pair<const Dialog*, int>, QTimer*> timers_;
+    std::map<std::pair<const Dialog*, int>, QSystemTrayIcon*> trays_;
+    QHash<int, QPixmap> pictures_;
+    // The key event last handled and where, so the same press is not taken
+    // again while Qt hands it on to the parents of the focus widget.
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QObject> lastKeyReceiver_;
+    bool screenshotTaken_ = false;
+};
+
+}  // namespace ui::qt

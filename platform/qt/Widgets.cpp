@@ -1,0 +1,77 @@
+#include "platform/qt/Widgets.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace ui::qt {
+
+EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> fn)
+    : QObject(target), fn_(std::move(fn)) {
+    target->installEventFilter(this);
+}
+
+bool EventHook::eventFilter(QObject* /*watched*/, QEvent* event) {
+    return fn_ && fn_(event);
+}
+
+WindowWidget::WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    if (allowClose) {
+        event->accept();
+        return;
+    }
+    // The dialog decides; if it ends its run the view destroys the window.
+    event->ignore();
+    if (onCloseRequest) onCloseRequest();
+}
+
+void WindowWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (onContextMenu && onContextMenu(event->globalPos()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+TabControl::TabControl(QWidget* parent)
+    : QWidget(parent), bar_(new QTabBar(this)), panel_(new QFrame(this)) {
+    bar_->setDrawBase(false);
+    bar_->setExpanding(false);
+    bar_->setUsesScrollButtons(true);
+    panel_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    panel_->lower();
+}
+
+void TabControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void TabControl::Relayout() {
+    // A strip without tabs has no height of its own; it keeps the height of
+    // one with a tab, so the frame does not jump when the tabs arrive.
+    const int barHeight = std::max(bar_->sizeHint().height(), fontMetrics().height() + 8);
+    bar_->setGeometry(0, 0, width(), barHeight);
+    panel_->setGeometry(0, barHeight - 1, width(), std::max(0, height() - barHeight + 1));
+}
+
+TrackSlider::TrackSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
+
+void TrackSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) held_ = true;
+    QSlider::mousePressEvent(event);
+}
+
+void TrackSlider::mouseReleaseEvent(QMouseEvent* event) {
+    QSlider::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && held_) {
+        held_ = false;
+        if (onMouseRelease) onMouseRelease();
+    }
+}
+
+}  // namespace ui::qt

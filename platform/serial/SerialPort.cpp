@@ -1,0 +1,280 @@
+#include "platform/serial/SerialPort.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/serial/LineRate.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<unsigned, 7> kBaudRates{4800, 9600, 14400, 19200, 38400, 56000, 115200};
+
+void CloseFd(int fd)
+{
+    // Clear the exclusive flag: the tty stays alive while anyone else has it
+    // open, and the flag would otherwise keep refusing the next open.
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool IsSupportedBaudRate(unsigned rate)
+{
+    return std::find(kBaudRates.begin(), kBaudRates.end(), rate) != kBaudRates.end();
+}
+
+std::optional<unsigned> ReadBaudRate(int fd)
+{
+    return detail::QueryLineRate(fd);
+}
+
+SerialPort::~SerialPort()
+{
+    Close();
+}
+
+bool SerialPort::Open(const std::string& path)
+{
+    Close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(errno == EBUSY ? SerialError::Busy : SerialError::OpenFailed);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) < 0) {
+        ::close(fd);
+        Fail(SerialError::NotATerminal);
+        return false;
+    }
+    // The lock comes before TIOCEXCL, so a port held by someone else is left
+    // exactly as that holder set it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+        ::close(fd);
+        Fail(SerialError::Busy);
+        return false;
+    }
+    if (::ioctl(fd, TIOCEXCL) < 0) {
+        CloseFd(fd);
+        Fail(SerialError::ConfigFailed);
+        return false;
+    }
+
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    // Reads return at once with what is there; the watch thread waits with poll.
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, B9600);
+    ::cfsetospeed(&tio, B9600);
+    if (::tcsetattr(fd, TCSANOW, &tio) < 0) {
+        CloseFd(fd);
+        Fail(SerialError::ConfigFailed);
+        return false;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+
+    lost_.store(false);
+    lostReported_.store(false);
+    fd_.store(fd);
+    Fail(SerialError::None);
+    return true;
+}
+
+void SerialPort::Close()
+{
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0)
+        CloseFd(fd);
+    lost_.store(false);
+    lostReported_.store(false);
+}
+
+void SerialPort::MarkLost()
+{
+    lost_.store(true);
+    Fail(SerialError::LineLost);
+}
+
+size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
+{
+    const int fd = fd_.load();
+    if (fd < 0) {
+        Fail(SerialError::NotOpen);
+        return 0;
+    }
+    if (lost_.load()) {
+        Fail(SerialError::LineLost);
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            MarkLost();
+            return done;
+        }
+        // The driver's queue is full: wait for room, but not past the deadline.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            Fail(SerialError::WriteTimedOut);
+            return done;
+        }
+        pollfd pfd{fd, POLLOUT, 0};
+        const int rc = ::poll(&pfd, 1, static_cast<int>(left.count()));
+        if (rc < 0 && errno != EINTR) {
+            MarkLost();
+            return done;
+        }
+        if (rc > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            MarkLost();
+            return done;
+        }
+    }
+    return done;
+}
+
+bool SerialPort::Drain()
+{
+    const int fd = fd_.load();
+    if (fd < 0 || lost_.load())
+        return false;
+    int rc;
+    do {
+        rc = ::tcdrain(fd);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool SerialPort::SetBaudRate(unsigned rate)
+{
+    if (!IsSupportedBaudRate(rate)) {
+        Fail(SerialError::UnsupportedRate);
+        return false;
+    }
+    const int fd = fd_.load();
+    if (fd < 0) {
+        Fail(SerialError::NotOpen);
+        return false;
+    }
+    // Bytes still queued would otherwise leave at the new rate.
+    Drain();
+    if (!detail::ApplyLineRate(fd, rate)) {
+        Fail(SerialError::RateFailed);
+        return false;
+    }
+    return true;
+}
+
+std::optional<unsigned> SerialPort::BaudRate() const
+{
+    const int fd = fd_.load();
+    if (fd < 0)
+        return std::nullopt;
+    return detail::QueryLineRate(fd);
+}
+
+size_t SerialPort::Available()
+{
+    const int fd = fd_.load();
+    if (fd < 0 || lost_.load())
+        return 0;
+    int count = 0;
+    if (::ioctl(fd, FIONREAD, &count) < 0) {
+        MarkLost();
+        return 0;
+    }
+    return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
+size_t SerialPort::Read(std::span<uint8_t> buffer)
+{
+    const size_t waiting = Available();
+    if (waiting == 0 || buffer.empty())
+        return 0;
+    const int fd = fd_.load();
+    const size_t want = std::min(waiting, buffer.size());
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer.data(), want);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0)
+        return static_cast<size_t>(n);
+    if (n < 0 && errno == EAGAIN)
+        return 0;
+    // Bytes were counted but none came: the line is gone (a hung-up tty reads
+    // end-of-file).
+    MarkLost();
+    return 0;
+}
+
+InputWait SerialPort::WaitForInput(int wakeFd, int timeoutMs)
+{
+    const int fd = fd_.load();
+    if (lost_.load() && !lostReported_.exchange(true))
+        return InputWait::LineLost;
+
+    std::array<pollfd, 2> fds{};
+    nfds_t count = 0;
+    int portIndex = -1;
+    int wakeIndex = -1;
+    // A lost line keeps signalling a hang-up; it is left out so that a
+    // waiting thread does not spin on it.
+    if (fd >= 0 && !lost_.load()) {
+        portIndex = static_cast<int>(count);
+        fds[count++] = pollfd{fd, POLLIN, 0};
+    }
+    if (wakeFd >= 0) {
+        wakeIndex = static_cast<int>(count);
+        fds[count++] = pollfd{wakeFd, POLLIN, 0};
+    }
+    if (count == 0 && timeoutMs < 0)
+        return InputWait::TimedOut;  // nothing could ever end the wait
+
+    const int rc = ::poll(fds.data(), count, timeoutMs);
+    if (rc <= 0)
+        return InputWait::TimedOut;
+
+    if (wakeIndex >= 0 && (fds[wakeIndex].revents & POLLIN)) {
+        uint64_t value = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wakeFd, &value, sizeof value);
+        return InputWait::Woken;
+    }
+    if (portIndex >= 0) {
+        const short events = fds[portIndex].revents;
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) {
+            // Bytes that came before the hang-up are still handed over.
+            if (Available() > 0)
+                return InputWait::Received;
+            MarkLost();
+            lostReported_.store(true);
+            return InputWait::LineLost;
+        }
+        if (events & POLLIN)
+            return InputWait::Received;
+    }
+    return InputWait::TimedOut;
+}
+
+}  // namespace platform

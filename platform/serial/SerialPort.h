@@ -1,0 +1,101 @@
+// A serial port on termios: raw, 8N1, no flow control, held exclusively.
+//
+// Frames are binary, so the line is raw: a cooked tty would eat or change
+// bytes. The port is held exclusively with TIOCEXCL and with an flock, since
+// root passes TIOCEXCL by: a port that another process holds fails to open.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The serial devices in `directory`: ttyUSB*, ttyACM*, ttyAMA*, rfcomm*, and
+// ttyS* only where a UART is present. Symbolic links with these names count
+// (udev rules and virtual-port tools make them). Names only, sorted
+// naturally, so ttyUSB2 comes before ttyUSB10.
+std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev");
+// Natural order: runs of digits compare by their value.
+bool NaturalLess(std::string_view a, std::string_view b);
+
+// The rates the link switches between: 4800, 9600, 14400, 19200, 38400,
+// 56000 and 115200.
+bool IsSupportedBaudRate(unsigned rate);
+// The output rate set on a terminal. On the master of a pseudo-terminal it
+// is the rate the program on the slave side set.
+std::optional<unsigned> ReadBaudRate(int fd);
+
+enum class SerialError {
+    None,
+    NotOpen,
+    OpenFailed,     // no such device, no permission
+    Busy,           // held by another process
+    NotATerminal,
+    ConfigFailed,
+    UnsupportedRate,
+    RateFailed,     // the driver refused the rate
+    WriteTimedOut,
+    LineLost,       // hang-up or read/write error: gone until the next open
+};
+
+enum class InputWait {
+    Received,   // bytes are waiting
+    Woken,      // the wake descriptor was signalled (and has been consumed)
+    TimedOut,
+    LineLost,   // reported once per open; later waits ignore the port
+};
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens read/write without becoming the controlling terminal, at 9600
+    // baud, and purges both queues. An open port is closed first.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_.load() >= 0; }
+    // The line hung up or failed; the port stays open but does nothing.
+    bool Lost() const { return lost_.load(); }
+    SerialError LastError() const { return lastError_.load(); }
+
+    // Hands all bytes to the driver, waiting at most timeoutMs while its
+    // queue is full. Returns the count handed over (all of them on success).
+    size_t Write(std::span<const uint8_t> bytes, int timeoutMs);
+    // Waits until every byte handed over has been sent. This is the only
+    // "clear" of the transmit side: discarding the queue would cut frames
+    // still on their way out.
+    bool Drain();
+    // Drains, then applies the rate.
+    bool SetBaudRate(unsigned rate);
+    std::optional<unsigned> BaudRate() const;
+
+    // Bytes received and not yet read.
+    size_t Available();
+    // Reads what has arrived, at most buffer.size() bytes; never waits.
+    size_t Read(std::span<uint8_t> buffer);
+    // Waits until bytes arrive, wakeFd (an eventfd; -1 for none) is
+    // signalled, or timeoutMs passes (-1: no limit).
+    InputWait WaitForInput(int wakeFd, int timeoutMs);
+
+    int Fd() const { return fd_.load(); }
+
+private:
+    void MarkLost();
+    void Fail(SerialError error) { lastError_.store(error); }
+
+    std::atomic<int> fd_{-1};
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> lostReported_{false};
+    std::atomic<SerialError> lastError_{SerialError::None};
+};
+
+}  // namespace platform

@@ -1,0 +1,758 @@
+#include "platform/ui/Dialog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "platform/ui/State.h"
+#include "platform/ui/Ui.h"
+
+namespace ui {
+
+namespace detail {
+
+namespace {
+
+// The global window objects are built before the first window opens and
+// destroyed at exit after everything else, so the state they reach in their
+// destructors is never destroyed (a pointer to it stays reachable).
+std::unordered_map<const Dialog*, std::unique_ptr<WindowState>>& Windows() {
+    static auto* windows = new std::unordered_map<const Dialog*, std::unique_ptr<WindowState>>;
+    return *windows;
+}
+
+uint64_t g_lastGeneration = 0;  // under StateMutex()
+
+// Typical of a 9-point font until a view tells otherwise.
+std::atomic<int> g_baseUnitX{6};
+std::atomic<int> g_baseUnitY{12};
+
+}  // namespace
+
+std::mutex& StateMutex() {
+    static auto* mu = new std::mutex;  // never destroyed, as Windows()
+    return *mu;
+}
+
+WindowState* FindWindow(const Dialog* dlg) {
+    auto& windows = Windows();
+    auto it = windows.find(dlg);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+std::vector<Dialog*> ChildrenOf(const Dialog* host) {
+    std::vector<Dialog*> children;
+    for (auto& [dlg, ws] : Windows()) {
+        if (ws->host == host) children.push_back(const_cast<Dialog*>(dlg));
+    }
+    return children;
+}
+
+uint64_t Generation(const Dialog* dlg) {
+    std::lock_guard lock(StateMutex());
+    const WindowState* ws = FindWindow(dlg);
+    return ws ? ws->generation : 0;
+}
+
+bool Alive(const Dialog* dlg, uint64_t gen) {
+    return gen != 0 && Generation(dlg) == gen;
+}
+
+void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
+    View* view = CurrentView();
+    if (!view) return;
+    view->Post([dlg, gen, id] {
+        if (!Alive(dlg, gen)) return;
+        if (View* v = CurrentView()) v->Refresh(*dlg, id);
+    });
+}
+
+void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id) {
+    View* view = CurrentView();
+    if (!view) return;
+    view->Post([dlg, gen, n, id] {
+        if (Alive(dlg, gen)) Access::Dispatch(*dlg, n, id);
+    });
+}
+
+int BaseUnitX() { return g_baseUnitX.load(); }
+int BaseUnitY() { return g_baseUnitY.load(); }
+
+void TakeBaseUnits(const View& v) {
+    if (v.BaseUnitX() > 0) g_baseUnitX.store(v.BaseUnitX());
+    if (v.BaseUnitY() > 0) g_baseUnitY.store(v.BaseUnitY());
+}
+
+namespace {
+
+Rect ToPixels(const Rect& du) {
+    const int cx = BaseUnitX(), cy = BaseUnitY();
+    return {du.left * cx / 4, du.top * cy / 8, du.width * cx / 4, du.height * cy / 8};
+}
+
+std::unique_ptr<WindowState> BuildFromTemplate(int templateId) {
+    auto ws = std::make_unique<WindowState>();
+    ws->templateId = templateId;
+    const DialogTemplate* t = FindTemplate(templateId);
+    if (!t) return ws;  // nobody registered it: an empty window
+    ws->font = std::string(t->font);
+    ws->pointSize = t->pointSize;
+    ws->style = t->style;
+    ws->duSize = {0, 0, t->width, t->height};
+    ws->title = std::string(t->caption);
+    ws->pixelRect = ToPixels(ws->duSize);
+    ws->controls.reserve(t->controls.size());
+    for (const ControlTemplate& row : t->controls) {
+        ControlState cs;
+        cs.kind = row.kind;
+        cs.id = row.id;
+        cs.duRect = {row.x, row.y, row.w, row.h};
+        cs.style = row.style;
+        cs.text = std::string(row.text);
+        cs.enabled = (row.style & kDisabled) == 0;
+        cs.visible = (row.style & kHidden) == 0;
+        // Id 0 is the window itself in refreshes; -1 is nobody's.
+        if (row.id > 0) ws->byId.emplace(row.id, ws->controls.size());
+        ws->controls.push_back(std::move(cs));
+    }
+    return ws;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using detail::ControlState;
+using detail::FindWindow;
+using detail::PostNotify;
+using detail::PostRefresh;
+using detail::StateMutex;
+using detail::WindowState;
+
+namespace {
+
+// Reads one control under the lock; `fallback` when the window or id is
+// missing.
+template <class T, class F>
+T ReadControl(const Dialog* dlg, int id, T fallback, F read) {
+    std::lock_guard lock(StateMutex());
+    WindowState* ws = FindWindow(dlg);
+    if (!ws) return fallback;
+    const ControlState* cs = ws->Find(id);
+    if (!cs) return fallback;
+    return read(*cs);
+}
+
+// Changes one control under the lock and queues its refresh. Returns the
+// window generation, 0 when there was nothing to change.
+template <class F>
+uint64_t WriteControl(Dialog* dlg, int id, F write) {
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(dlg);
+        if (!ws) return 0;
+        ControlState* cs = ws->Find(id);
+        if (!cs) return 0;
+        write(*cs);
+        gen = ws->generation;
+    }
+    PostRefresh(dlg, gen, id);
+    return gen;
+}
+
+template <class T, class F>
+T ReadWindow(const Dialog* dlg, T fallback, F read) {
+    std::lock_guard lock(StateMutex());
+    const WindowState* ws = FindWindow(dlg);
+    return ws ? read(*ws) : fallback;
+}
+
+template <class F>
+void WriteWindow(Dialog* dlg, F write) {
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(dlg);
+        if (!ws) return;
+        write(*ws);
+        gen = ws->generation;
+    }
+    PostRefresh(dlg, gen, 0);
+}
+
+bool IsCombo(const ControlState& cs) { return cs.kind == ControlKind::ComboBox; }
+bool IsDropList(const ControlState& cs) { return IsCombo(cs) && (cs.style & kDropDown) == 0; }
+
+int ClampPos(const ControlState& cs, int pos) {
+    const int lo = std::min(cs.rangeMin, cs.rangeMax);
+    const int hi = std::max(cs.rangeMin, cs.rangeMax);
+    return std::clamp(pos, lo, hi);
+}
+
+// A combo's edit part shows the chosen item.
+void SelectItem(ControlState& cs, int index) {
+    cs.curSel = (index >= 0 && index < static_cast<int>(cs.items.size())) ? index : -1;
+    if (IsCombo(cs) && !IsDropList(cs)) cs.text = cs.curSel >= 0 ? cs.items[cs.curSel] : std::string();
+}
+
+}  // namespace
+
+// --- Control -----------------------------------------------------------------
+
+bool Control::Exists() const {
+    return ReadControl(dlg_, id_, false, [](const ControlState&) { return true; });
+}
+
+ControlKind Control::Kind() const {
+    return ReadControl(dlg_, id_, ControlKind::Static, [](const ControlState& cs) { return cs.kind; });
+}
+
+std::string Control::Text() const {
+    return ReadControl(dlg_, id_, std::string(), [](const ControlState& cs) {
+        // A drop list has no edit part: its text is the chosen item.
+        if (IsDropList(cs)) return cs.curSel >= 0 ? cs.items[cs.curSel] : std::string();
+        return cs.text;
+    });
+}
+
+void Control::SetText(std::string_view text) {
+    bool isEdit = false;
+    const uint64_t gen = WriteControl(dlg_, id_, [&](ControlState& cs) {
+        isEdit = cs.kind == ControlKind::Edit;
+        if (IsDropList(cs)) {
+            // Only an existing item can show in a drop list.
+            auto it = std::find(cs.items.begin(), cs.items.end(), text);
+            if (it != cs.items.end()) cs.curSel = static_cast<int>(it - cs.items.begin());
+            return;
+        }
+        cs.text = std::string(text);
+    });
+    // An edit reports every change of its text, also one made by code.
+    if (gen == 0 || !isEdit) return;
+    if (IsGuiThread()) {
+        Access::Dispatch(*dlg_, Notify::EditChange, id_);
+    } else {
+        PostNotify(dlg_, gen, Notify::EditChange, id_);
+    }
+}
+
+bool Control::Enabled() const {
+    return ReadControl(dlg_, id_, false, [](const ControlState& cs) { return cs.enabled; });
+}
+
+void Control::Enable(bool on) {
+    WriteControl(dlg_, id_, [on](ControlState& cs) { cs.enabled = on; });
+}
+
+bool Control::Visible() const {
+    return ReadControl(dlg_, id_, false, [](const ControlState& cs) { return cs.visible; });
+}
+
+void Control::Show(bool on) {
+    WriteControl(dlg_, id_, [on](ControlState& cs) { cs.visible = on; });
+}
+
+int Control::Check() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.check; });
+}
+
+void Control::SetCheck(int state) {
+    WriteControl(dlg_, id_, [state](ControlState& cs) { cs.check = std::clamp(state, 0, 2); });
+}
+
+void Control::ResetContent() {
+    WriteControl(dlg_, id_, [](ControlState& cs) {
+        cs.items.clear();
+        cs.curSel = -1;
+        if (IsCombo(cs)) cs.text.clear();
+    });
+}
+
+int Control::AddString(std::string_view text) {
+    int index = -1;
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        auto at = cs.items.end();
+        if (cs.style & kSort) {
+            at = std::upper_bound(cs.items.begin(), cs.items.end(), text,
+                                  [](std::string_view a, const std::string& b) { return a < b; });
+        }
+        index = static_cast<int>(at - cs.items.begin());
+        cs.items.insert(at, std::string(text));
+        if (cs.curSel >= index) ++cs.curSel;
+    });
+    return index;
+}
+
+int Control::InsertString(int index, std::string_view text) {
+    int result = -1;
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        const int count = static_cast<int>(cs.items.size());
+        if (index > count) return;  // the framework refuses a gap
+        result = index < 0 ? count : index;
+        cs.items.insert(cs.items.begin() + result, std::string(text));
+        if (cs.curSel >= result) ++cs.curSel;
+    });
+    return result;
+}
+
+void Control::DeleteString(int index) {
+    WriteControl(dlg_, id_, [index](ControlState& cs) {
+        if (index < 0 || index >= static_cast<int>(cs.items.size())) return;
+        cs.items.erase(cs.items.begin() + index);
+        if (cs.curSel == index) {
+            SelectItem(cs, -1);
+        } else if (cs.curSel > index) {
+            --cs.curSel;
+        }
+    });
+}
+
+int Control::Count() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return static_cast<int>(cs.items.size()); });
+}
+
+std::string Control::ItemText(int index) const {
+    return ReadControl(dlg_, id_, std::string(), [index](const ControlState& cs) {
+        return index >= 0 && index < static_cast<int>(cs.items.size()) ? cs.items[index] : std::string();
+    });
+}
+
+int Control::CurSel() const {
+    return ReadControl(dlg_, id_, -1, [](const ControlState& cs) { return cs.curSel; });
+}
+
+void Control::SetCurSel(int index) {
+    WriteControl(dlg_, id_, [index](ControlState& cs) { SelectItem(cs, index); });
+}
+
+void Control::SetRange(int lo, int hi) {
+    bool moved = false;
+    bool slider = false;
+    const uint64_t gen = WriteControl(dlg_, id_, [&](ControlState& cs) {
+        cs.rangeMin = lo;
+        cs.rangeMax = hi;
+        const int pos = ClampPos(cs, cs.pos);
+        moved = pos != cs.pos;
+        cs.pos = pos;
+        slider = cs.kind == ControlKind::Slider;
+    });
+    if (gen != 0 && moved && slider) PostNotify(dlg_, gen, Notify::SliderDraw, id_);
+}
+
+int Control::RangeMin() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.rangeMin; });
+}
+
+int Control::RangeMax() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.rangeMax; });
+}
+
+int Control::Pos() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.pos; });
+}
+
+void Control::SetPos(int pos) {
+    bool moved = false;
+    bool slider = false;
+    const uint64_t gen = WriteControl(dlg_, id_, [&](ControlState& cs) {
+        const int clamped = ClampPos(cs, pos);
+        moved = clamped != cs.pos;
+        cs.pos = clamped;
+        slider = cs.kind == ControlKind::Slider;
+    });
+    // The slider repaints after a move by code too; its custom-draw handler
+    // (the paired value combo) runs on the GUI thread afterwards.
+    if (gen != 0 && moved && slider) PostNotify(dlg_, gen, Notify::SliderDraw, id_);
+}
+
+void Control::InsertColumn(int col, std::string_view heading, int widthPx) {
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        const int count = static_cast<int>(cs.columns.size());
+        const int at = (col < 0 || col > count) ? count : col;
+        cs.columns.insert(cs.columns.begin() + at, std::string(heading));
+        cs.columnWidths.insert(cs.columnWidths.begin() + at, widthPx);
+        for (auto& row : cs.rows) {
+            if (at <= static_cast<int>(row.size())) row.insert(row.begin() + at, std::string());
+        }
+    });
+}
+
+int Control::ColumnCount() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return static_cast<int>(cs.columns.size()); });
+}
+
+std::string Control::ColumnHeading(int col) const {
+    return ReadControl(dlg_, id_, std::string(), [col](const ControlState& cs) {
+        return col >= 0 && col < static_cast<int>(cs.columns.size()) ? cs.columns[col] : std::string();
+    });
+}
+
+void Control::DeleteAllItems() {
+    WriteControl(dlg_, id_, [](ControlState& cs) {
+        cs.rows.clear();
+        cs.selectedRow = -1;
+    });
+}
+
+int Control::InsertItem(int row, std::string_view text) {
+    int result = -1;
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        const int count = static_cast<int>(cs.rows.size());
+        result = (row < 0 || row > count) ? count : row;
+        std::vector<std::string> cells(std::max<size_t>(cs.columns.size(), 1));
+        cells[0] = std::string(text);
+        cs.rows.insert(cs.rows.begin() + result, std::move(cells));
+        if (cs.selectedRow >= result) ++cs.selectedRow;
+    });
+    return result;
+}
+
+void Control::SetItemText(int row, int col, std::string_view text) {
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        if (row < 0 || row >= static_cast<int>(cs.rows.size())) return;
+        const int cols = std::max(static_cast<int>(cs.columns.size()), 1);
+        if (col < 0 || col >= cols) return;
+        auto& cells = cs.rows[row];
+        if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
+        cells[col] = std::string(text);
+    });
+}
+
+std::string Control::ItemText(int row, int col) const {
+    return ReadControl(dlg_, id_, std::string(), [row, col](const ControlState& cs) {
+        if (row < 0 || row >= static_cast<int>(cs.rows.size())) return std::string();
+        const auto& cells = cs.rows[row];
+        return col >= 0 && col < static_cast<int>(cells.size()) ? cells[col] : std::string();
+    });
+}
+
+int Control::ItemCount() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return static_cast<int>(cs.rows.size()); });
+}
+
+int Control::SelectedRow() const {
+    return ReadControl(dlg_, id_, -1, [](const ControlState& cs) { return cs.selectedRow; });
+}
+
+void Control::SelectRow(int row) {
+    WriteControl(dlg_, id_, [row](ControlState& cs) {
+        cs.selectedRow = (row >= 0 && row < static_cast<int>(cs.rows.size())) ? row : -1;
+    });
+}
+
+void Control::SetPicture(int resourceId) {
+    WriteControl(dlg_, id_, [resourceId](ControlState& cs) { cs.picture = resourceId; });
+}
+
+int Control::Picture() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.picture; });
+}
+
+Rect Control::PixelRect() const {
+    return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::ToPixels(cs.duRect); });
+}
+
+// --- Access --------------------------------------------------------------------
+
+void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {
+    View* view = CurrentView();
+    if (view) detail::TakeBaseUnits(*view);
+    auto ws = detail::BuildFromTemplate(dlg.TemplateId());
+    ws->host = host;
+    ws->hostControlId = hostControlId;
+    ws->modal = modal;
+    // A modal window shows at once; a page stays hidden until ShowWindow.
+    ws->visible = modal;
+    {
+        std::lock_guard lock(StateMutex());
+        ws->generation = ++detail::g_lastGeneration;
+        detail::Windows()[&dlg] = std::move(ws);
+    }
+    if (view) view->WindowCreated(dlg);
+}
+
+void Access::Destroy(Dialog& dlg) {
+    // Pages go before their host, as child windows do.
+    std::vector<Dialog*> children;
+    {
+        std::lock_guard lock(StateMutex());
+        if (!FindWindow(&dlg)) return;
+        children = detail::ChildrenOf(&dlg);
+    }
+    for (Dialog* child : children) Destroy(*child);
+
+    // While the window is being destroyed its controls still read.
+    dlg.OnDestroy();
+
+    std::map<int, unsigned> timers;
+    {
+        std::lock_guard lock(StateMutex());
+        auto it = detail::Windows().find(&dlg);
+        if (it == detail::Windows().end()) return;  // OnDestroy destroyed it already
+        timers = std::move(it->second->timers);
+        detail::Windows().erase(it);
+    }
+    if (View* view = CurrentView()) {
+        for (const auto& [id, period] : timers) view->StopTimer(dlg, id);
+        view->WindowDestroyed(dlg);
+    }
+}
+
+void Access::Dispatch(Dialog& dlg, Notify n, int id) {
+    for (size_t i = 0; i < dlg.map_.size(); ++i) {
+        const auto& row = dlg.map_[i];
+        if (row.notify == n && id >= row.first && id <= row.last) {
+            // The handler may add to the map: call a copy.
+            Dialog::RangeHandler fn = row.fn;
+            fn(id);
+            return;
+        }
+    }
+    // The dialog class maps the OK and Cancel buttons itself.
+    if (n == Notify::Clicked && id == IDOK) {
+        dlg.OnOK();
+    } else if (n == Notify::Clicked && id == IDCANCEL) {
+        dlg.OnCancel();
+    }
+}
+
+// --- Dialog --------------------------------------------------------------------
+
+Dialog::Dialog(int templateId) : templateId_(templateId) {}
+
+Dialog::~Dialog() {
+    // Normally the window is gone long before the object. If not, drop its
+    // state (and its pages') without calling overridables of a half-destroyed
+    // object.
+    std::vector<Dialog*> doomed{this};
+    std::vector<std::pair<Dialog*, std::map<int, unsigned>>> gone;
+    {
+        std::lock_guard lock(StateMutex());
+        for (size_t i = 0; i < doomed.size(); ++i) {
+            for (Dialog* child : detail::ChildrenOf(doomed[i])) doomed.push_back(child);
+        }
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            auto found = detail::Windows().find(*it);
+            if (found == detail::Windows().end()) continue;
+            gone.emplace_back(*it, std::move(found->second->timers));
+            detail::Windows().erase(found);
+        }
+    }
+    View* view = CurrentView();
+    if (!view || !IsGuiThread()) return;
+    for (auto& [dlg, timers] : gone) {
+        for (const auto& [id, period] : timers) view->StopTimer(*dlg, id);
+        view->WindowDestroyed(*dlg);
+    }
+}
+
+int Dialog::DoModal() {
+    if (!CurrentView()) return -1;
+    if (!IsGuiThread()) {
+        int result = -1;
+        RunOnGui([this, &result] { result = DoModal(); });
+        return result;
+    }
+    if (HasWindow()) return -1;  // already running
+    View* view = CurrentView();
+    Access::Create(*this, nullptr, 0, true);
+    OnInitDialog();
+    bool run = false;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(this);
+        if (ws && !ws->ended) {
+            ws->inModalLoop = true;
+            run = true;
+        }
+    }
+    if (run) view->RunModalLoop(*this);
+    int result = IDCANCEL;
+    {
+        std::lock_guard lock(StateMutex());
+        if (WindowState* ws = FindWindow(this)) {
+            ws->inModalLoop = false;
+            result = ws->result;
+        }
+    }
+    Access::Destroy(*this);
+    return result;
+}
+
+void Dialog::EndDialog(int result) {
+    if (!IsGuiThread()) {
+        const uint64_t gen = detail::Generation(this);
+        if (gen == 0) return;
+        Post([this, gen, result] {
+            if (detail::Alive(this, gen)) EndDialog(result);
+        });
+        return;
+    }
+    bool endLoop = false;
+    bool modal = false;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(this);
+        if (!ws) return;
+        modal = ws->modal;
+        if (modal && !ws->ended) {
+            // The first call ends the run; later ones (a handler that goes on
+            // after ending it) change nothing.
+            ws->ended = true;
+            ws->result = result;
+            endLoop = ws->inModalLoop;
+        }
+    }
+    if (!modal) {
+        // A modeless window just hides, as the framework's EndDialog does.
+        ShowWindow(false);
+        return;
+    }
+    if (endLoop) {
+        if (View* view = CurrentView()) view->EndModalLoop(*this);
+    }
+}
+
+void Dialog::PostClose() {
+    const uint64_t gen = detail::Generation(this);
+    if (gen == 0) return;
+    Post([this, gen] {
+        if (detail::Alive(this, gen)) OnClose();
+    });
+}
+
+bool Dialog::CreateChild(Dialog& host, int hostControlId) {
+    if (!CurrentView()) return false;
+    if (!IsGuiThread()) {
+        bool ok = false;
+        RunOnGui([&] { ok = CreateChild(host, hostControlId); });
+        return ok;
+    }
+    if (&host == this || HasWindow() || !host.HasWindow()) return false;
+    Access::Create(*this, &host, hostControlId, false);
+    OnInitDialog();
+    return true;
+}
+
+void Dialog::DestroyWindow() {
+    if (!IsGuiThread()) {
+        const uint64_t gen = detail::Generation(this);
+        if (gen == 0) return;
+        Post([this, gen] {
+            if (detail::Alive(this, gen)) Access::Destroy(*this);
+        });
+        return;
+    }
+    Access::Destroy(*this);
+}
+
+bool Dialog::HasWindow() const { return detail::Generation(this) != 0; }
+
+void Dialog::ShowWindow(bool show) {
+    WriteWindow(this, [show](WindowState& ws) { ws.visible = show; });
+}
+
+bool Dialog::IsWindowVisible() const {
+    return ReadWindow(this, false, [](const WindowState& ws) { return ws.visible; });
+}
+
+void Dialog::MoveWindow(const Rect& r) {
+    WriteWindow(this, [&r](WindowState& ws) { ws.pixelRect = r; });
+}
+
+Rect Dialog::WindowRect() const {
+    return ReadWindow(this, Rect{}, [](const WindowState& ws) { return ws.pixelRect; });
+}
+
+Rect Dialog::ClientRect() const {
+    return ReadWindow(this, Rect{}, [](const WindowState& ws) {
+        return Rect{0, 0, ws.pixelRect.width, ws.pixelRect.height};
+    });
+}
+
+void Dialog::SetWindowText(std::string_view title) {
+    WriteWindow(this, [title](WindowState& ws) { ws.title = std::string(title); });
+}
+
+std::string Dialog::WindowText() const {
+    return ReadWindow(this, std::string(), [](const WindowState& ws) { return ws.title; });
+}
+
+void Dialog::EnableWindow(bool on) {
+    WriteWindow(this, [on](WindowState& ws) { ws.enabled = on; });
+}
+
+Dialog* Dialog::Parent() const {
+    return ReadWindow(this, static_cast<Dialog*>(nullptr), [](const WindowState& ws) { return ws.host; });
+}
+
+Rect Dialog::MapDialogRect(const Rect& du) const { return detail::ToPixels(du); }
+
+void Dialog::SetTimer(int timerId, unsigned periodMs) {
+    // The framework raises shorter periods to its minimum of 10 ms.
+    const unsigned period = std::max(periodMs, 10u);
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(this);
+        if (!ws) return;
+        ws->timers[timerId] = period;
+        gen = ws->generation;
+    }
+    auto start = [this, gen, timerId, period] {
+        if (!detail::Alive(this, gen)) return;
+        if (View* view = CurrentView()) view->StartTimer(*this, timerId, period);
+    };
+    if (IsGuiThread()) {
+        start();
+    } else {
+        Post(start);
+    }
+}
+
+void Dialog::KillTimer(int timerId) {
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(this);
+        if (!ws || ws->timers.erase(timerId) == 0) return;
+        gen = ws->generation;
+    }
+    auto stop = [this, gen, timerId] {
+        if (!detail::Alive(this, gen)) return;
+        if (View* view = CurrentView()) view->StopTimer(*this, timerId);
+    };
+    if (IsGuiThread()) {
+        stop();
+    } else {
+        Post(stop);
+    }
+}
+
+void Dialog::AppendSystemMenuItem(int commandId, std::string_view text) {
+    WriteWindow(this, [&](WindowState& ws) { ws.systemMenu.emplace_back(commandId, std::string(text)); });
+}
+
+void Dialog::AppendSystemMenuSeparator() {
+    WriteWindow(this, [](WindowState& ws) { ws.systemMenu.emplace_back(0, std::string()); });
+}
+
+void Dialog::Deliver(Notify n, int id) {
+    if (IsGuiThread()) {
+        Access::Dispatch(*this, n, id);
+        return;
+    }
+    // Handlers run on the GUI thread only.
+    PostNotify(this, detail::Generation(this), n, id);
+}
+
+void Dialog::Map(Notify n, int id, Handler h) {
+    map_.push_back({n, id, id, [h = std::move(h)](int) { h(); }});
+}
+
+void Dialog::MapRange(Notify n, int firstId, int lastId, RangeHandler h) {
+    map_.push_back({n, firstId, lastId, std::move(h)});
+}
+
+}  // namespace ui

@@ -1,0 +1,255 @@
+// Dialogs, their controls and their message maps.
+//
+// Control state is the truth: every control's text, enable, visibility, check,
+// items, selection, range, position and list rows live in plain objects under
+// one mutex, so any thread may read or write them. A write is visible to a
+// read at once, on every thread, and queues a refresh of the view to the GUI
+// thread; it never waits for the GUI thread. Handlers always run on the GUI
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Template.h"
+
+namespace ui {
+
+class Dialog;
+
+// Results of modal runs and message boxes (the framework's values).
+enum DialogResult : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// Keys the pre-translate hook sees (virtual-key values).
+enum Key : int {
+    kKeyBack = 0x08,
+    kKeyTab = 0x09,
+    kKeyEnter = 0x0D,
+    kKeyEscape = 0x1B,
+    kKeySpace = 0x20,
+    kKeyLeft = 0x25,
+    kKeyUp = 0x26,
+    kKeyRight = 0x27,
+    kKeyDown = 0x28,
+    kKeyDelete = 0x2E,
+};
+
+enum class Notify : uint8_t {
+    Clicked,          // BN_CLICKED: user click or keyboard activation, never code
+    DoubleClicked,    // BN_DOUBLECLICKED / NM_DBLCLK on lists
+    SelChange,        // CBN_SELCHANGE / LBN_SELCHANGE: user choice only
+    EditChange,       // EN_CHANGE: typing and code setting the text
+    KillFocus,        // EN_KILLFOCUS / CBN_KILLFOCUS
+    SetFocus,
+    SliderReleased,   // NM_RELEASEDCAPTURE: mouse release after drag or track click
+    SliderDraw,       // NM_CUSTOMDRAW: every repaint, also after code set the position
+    TabSelChange,     // TCN_SELCHANGE: user choosing a tab only
+    RightClick,       // NM_RCLICK on a list
+    ItemChanged,      // LVN_ITEMCHANGED: list selection moved
+};
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// A handle on one control of one dialog. Cheap to copy; every call locks the
+// state mutex. On a dialog without a window, or an id the template lacks,
+// writes do nothing and reads give "" / 0 / false / -1.
+class Control {
+public:
+    Control(const Dialog* dlg, int id) : dlg_(const_cast<Dialog*>(dlg)), id_(id) {}
+
+    int Id() const { return id_; }
+    bool Exists() const;
+    ControlKind Kind() const;  // Static when the control does not exist
+
+    // Window text of any control (button caption, static text, edit text,
+    // the edit part of an editable combo).
+    std::string Text() const;
+    void SetText(std::string_view text);  // on an edit, fires EditChange
+
+    bool Enabled() const;
+    void Enable(bool on = true);
+    bool Visible() const;
+    void Show(bool on = true);
+
+    // Check boxes and radios: 0 unchecked, 1 checked.
+    int Check() const;
+    void SetCheck(int state);
+
+    // Combo boxes, list boxes and tab controls: the item list and selection.
+    void ResetContent();
+    int AddString(std::string_view text);           // returns the new index
+    int InsertString(int index, std::string_view text);  // -1 appends
+    void DeleteString(int index);
+    int Count() const;
+    std::string ItemText(int index) const;
+    int CurSel() const;                             // -1: no selection
+    void SetCurSel(int index);                      // out of range: no selection
+
+    // Sliders and progress bars.
+    void SetRange(int lo, int hi);
+    int RangeMin() const;
+    int RangeMax() const;
+    int Pos() const;
+    void SetPos(int pos);                           // clamped to the range
+
+    // List views: columns and rows of texts.
+    void InsertColumn(int col, std::string_view heading, int widthPx);
+    int ColumnCount() const;
+    std::string ColumnHeading(int col) const;
+    void DeleteAllItems();
+    int InsertItem(int row, std::string_view text); // -1 appends; returns row
+    void SetItemText(int row, int col, std::string_view text);
+    std::string ItemText(int row, int col) const;
+    int ItemCount() const;
+    int SelectedRow() const;                        // -1: none
+    void SelectRow(int row);
+
+    // Picture statics: the picture resource shown (0 none).
+    void SetPicture(int resourceId);
+    int Picture() const;
+
+    // Place in pixels, relative to the dialog's client area.
+    Rect PixelRect() const;
+
+private:
+    Dialog* dlg_;
+    int id_;
+};
+
+// Base of every window of the system (the framework's dialog class).
+class Dialog {
+public:
+    explicit Dialog(int templateId);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    int TemplateId() const { return templateId_; }
+
+    // --- windows ---------------------------------------------------------
+    // Runs the dialog modally: creates the window from the template, runs
+    // OnInitDialog, waits until EndDialog, destroys the window, returns the
+    // result. Called on a thread other than the GUI thread, the window is
+    // still made and shown on the GUI thread and the caller blocks until it
+    // ends (the wait boxes run so).
+    int DoModal();
+    // Ends a modal run (GUI thread, from a handler; from another thread it is
+    // queued there). The first call's result counts. On a page it hides the
+    // window, as the framework does.
+    void EndDialog(int result);
+    // Queues a close to the GUI thread (WM_CLOSE posted): runs OnClose there if
+    // the window still exists then; does nothing when it is gone.
+    void PostClose();
+
+    // Creates a modeless child window inside `host`'s control `hostControlId`
+    // (a tab page inside the tab control), hidden until ShowWindow.
+    bool CreateChild(Dialog& host, int hostControlId);
+    void DestroyWindow();
+    bool HasWindow() const;
+
+    void ShowWindow(bool show);
+    bool IsWindowVisible() const;
+    // Pixels, relative to the host control's client area for a child page.
+    void MoveWindow(const Rect& r);
+    Rect WindowRect() const;
+    // Client area in pixels (0, 0, width, height).
+    Rect ClientRect() const;
+    void SetWindowText(std::string_view title);
+    std::string WindowText() const;
+    void EnableWindow(bool on);
+    // The host dialog of a child page, nullptr for a top-level window.
+    Dialog* Parent() const;
+
+    // Dialog units to pixels, from the dialog font's base units.
+    Rect MapDialogRect(const Rect& du) const;
+
+    Control Item(int id) const { return Control(this, id); }
+
+    // --- timers (WM_TIMER) -----------------------------------------------
+    // Periods under 10 ms run at 10 ms, as the framework's do. A timer stops
+    // with its window.
+    void SetTimer(int timerId, unsigned periodMs);
+    void KillTimer(int timerId);
+
+    // --- system menu ----------------------------------------------------
+    // Appends an item to the window's system menu; choosing it calls
+    // OnSysCommand(commandId).
+    void AppendSystemMenuItem(int commandId, std::string_view text);
+    void AppendSystemMenuSeparator();
+
+    // --- overridables (GUI thread) ---------------------------------------
+    virtual bool OnInitDialog() { return true; }
+    // Sees every key-down of the window and its child pages first. Return
+    // true to swallow the key.
+    virtual bool PreTranslateKey(int key) { (void)key; return false; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // Title-bar close or a posted close. The default is OnCancel.
+    virtual void OnClose() { OnCancel(); }
+    virtual void OnTimer(int timerId) { (void)timerId; }
+    virtual void OnSysCommand(int commandId) { (void)commandId; }
+    // Menu and other commands that no control notification carries
+    // (pop-up menu items).
+    virtual void OnCommand(int commandId) { (void)commandId; }
+    // While the window is being destroyed (after its pages went, before the
+    // view lets it go): its controls still read.
+    virtual void OnDestroy() {}
+
+    // --- message map -----------------------------------------------------
+    using Handler = std::function<void()>;
+    using RangeHandler = std::function<void(int id)>;
+
+    // Delivers a notification to the message map (GUI thread). The view and
+    // the test driver call this after the user's input has changed the state.
+    // The first matching row runs (a Map or MapRange row, in the order
+    // installed); an unmapped click of IDOK / IDCANCEL runs OnOK / OnCancel.
+    // Called on another thread, it is queued to the GUI thread.
+    void Deliver(Notify n, int id);
+
+protected:
+    void Map(Notify n, int id, Handler h);
+    void MapRange(Notify n, int firstId, int lastId, RangeHandler h);
+
+    template <class D>
+    struct Entry {
+        Notify notify;
+        int id;
+        void (D::*fn)();
+    };
+    // Installs a whole message map table, in its order.
+    template <class D>
+    void UseMessageMap(std::span<const Entry<D>> table) {
+        for (const auto& e : table) {
+            auto fn = e.fn;
+            Map(e.notify, e.id, [this, fn] { (static_cast<D*>(this)->*fn)(); });
+        }
+    }
+
+private:
+    friend class Control;
+    friend struct Access;
+    int templateId_;
+    struct MapRow {
+        Notify notify;
+        int first, last;
+        RangeHandler fn;
+    };
+    std::vector<MapRow> map_;
+};
+
+}  // namespace ui

@@ -1,0 +1,280 @@
+// The user's actions: each changes the state as the control itself would and
+// then delivers the notifications the framework sends for it, and no others.
+#include <algorithm>
+
+#include "platform/ui/State.h"
+#include "platform/ui/Ui.h"
+
+namespace ui::input {
+
+namespace {
+
+using detail::ControlState;
+using detail::FindWindow;
+using detail::StateMutex;
+using detail::WindowState;
+
+// The user reaches a control only while it, its window and every host of
+// that window are enabled and shown (a hidden tab page takes no clicks).
+// Under the lock.
+ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
+    WindowState* ws = FindWindow(&dlg);
+    if (!ws) return nullptr;
+    for (WindowState* w = ws; w; w = w->host ? FindWindow(w->host) : nullptr) {
+        if (!w->enabled || !w->visible) return nullptr;
+    }
+    ControlState* cs = ws->Find(id);
+    if (!cs || !cs->enabled || !cs->visible) return nullptr;
+    *gen = ws->generation;
+    return cs;
+}
+
+// Runs `change` on a reachable control under the lock, refreshes it and
+// returns whether it was reachable. `change` may return false to stop.
+template <class F>
+bool Change(Dialog& dlg, int id, F change) {
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        ControlState* cs = Reachable(dlg, id, &gen);
+        if (!cs || !change(*cs)) return false;
+    }
+    detail::PostRefresh(&dlg, gen, id);
+    return true;
+}
+
+bool HasWindow(Dialog& dlg) { return detail::Generation(&dlg) != 0; }
+
+bool Clickable(const ControlState& cs) {
+    switch (cs.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::Custom:
+            return true;
+        case ControlKind::Static:
+        case ControlKind::Picture:
+            return (cs.style & kNotify) != 0;  // a label reports clicks only if asked to
+        default:
+            return false;
+    }
+}
+
+// Moves a slider for the user; delivers the repaint when it moved.
+bool MoveSlider(Dialog& dlg, int id, int pos) {
+    bool moved = false;
+    const bool reachable = Change(dlg, id, [&](ControlState& cs) {
+        if (cs.kind != ControlKind::Slider) return false;
+        const int lo = std::min(cs.rangeMin, cs.rangeMax), hi = std::max(cs.rangeMin, cs.rangeMax);
+        const int clamped = std::clamp(pos, lo, hi);
+        moved = clamped != cs.pos;
+        cs.pos = clamped;
+        return true;
+    });
+    if (moved) dlg.Deliver(Notify::SliderDraw, id);
+    return reachable;
+}
+
+// The dialogs a key passes through: the window itself, then each host up to
+// the top-level dialog.
+std::vector<Dialog*> KeyChain(Dialog& dlg) {
+    std::vector<Dialog*> chain;
+    std::lock_guard lock(StateMutex());
+    for (Dialog* d = &dlg; d; ) {
+        WindowState* ws = FindWindow(d);
+        if (!ws) break;
+        chain.push_back(d);
+        d = ws->host;
+    }
+    return chain;
+}
+
+}  // namespace
+
+void Click(Dialog& dlg, int id) {
+    std::vector<int> unchecked;
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        ControlState* cs = Reachable(dlg, id, &gen);
+        if (!cs || !Clickable(*cs)) return;
+        if (cs->kind == ControlKind::CheckBox) {
+            cs->check = cs->check ? 0 : 1;
+        } else if (cs->kind == ControlKind::RadioButton) {
+            // An auto radio checks itself and unchecks the other radios of
+            // its group: from the group-start row at or before it to the
+            // next group-start row.
+            WindowState* ws = FindWindow(&dlg);
+            auto& rows = ws->controls;
+            const size_t self = static_cast<size_t>(cs - rows.data());
+            size_t first = self;
+            while (first > 0 && (rows[first].style & kGroup) == 0) --first;
+            size_t end = self + 1;
+            while (end < rows.size() && (rows[end].style & kGroup) == 0) ++end;
+            for (size_t i = first; i < end; ++i) {
+                if (i != self && rows[i].kind == ControlKind::RadioButton && rows[i].check != 0) {
+                    rows[i].check = 0;
+                    unchecked.push_back(rows[i].id);
+                }
+            }
+            cs->check = 1;
+        }
+    }
+    for (int other : unchecked) detail::PostRefresh(&dlg, gen, other);
+    detail::PostRefresh(&dlg, gen, id);
+    dlg.Deliver(Notify::Clicked, id);
+}
+
+void DoubleClick(Dialog& dlg, int id) {
+    if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::DoubleClicked, id);
+}
+
+void ChooseItem(Dialog& dlg, int id, int index) {
+    const bool chosen = Change(dlg, id, [index](ControlState& cs) {
+        if (cs.kind != ControlKind::ComboBox && cs.kind != ControlKind::ListBox) return false;
+        if (index < 0 || index >= static_cast<int>(cs.items.size())) return false;
+        cs.curSel = index;
+        if (cs.kind == ControlKind::ComboBox && (cs.style & kDropDown)) cs.text = cs.items[index];
+        return true;
+    });
+    if (chosen) dlg.Deliver(Notify::SelChange, id);
+}
+
+void Type(Dialog& dlg, int id, std::string_view text) {
+    const bool typed = Change(dlg, id, [text](ControlState& cs) {
+        const bool edit = cs.kind == ControlKind::Edit;
+        const bool comboEdit = cs.kind == ControlKind::ComboBox && (cs.style & kDropDown);
+        if (!edit && !comboEdit) return false;
+        if (cs.style & kReadOnly) return false;
+        // A digits-only edit refuses anything else.
+        if ((cs.style & kNumber) &&
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return false;
+        }
+        cs.text = std::string(text);
+        return true;
+    });
+    if (typed) dlg.Deliver(Notify::EditChange, id);
+}
+
+void LeaveFocus(Dialog& dlg, int id) {
+    if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::KillFocus, id);
+}
+
+void DragSlider(Dialog& dlg, int id, int pos) { MoveSlider(dlg, id, pos); }
+
+void ReleaseSlider(Dialog& dlg, int id) {
+    const bool slider = Change(dlg, id, [](ControlState& cs) { return cs.kind == ControlKind::Slider; });
+    if (slider) dlg.Deliver(Notify::SliderReleased, id);
+}
+
+void ClickSliderTrack(Dialog& dlg, int id, int pos) {
+    // A click in the track captures the mouse too: one move, one release.
+    if (MoveSlider(dlg, id, pos)) dlg.Deliver(Notify::SliderReleased, id);
+}
+
+void KeySlider(Dialog& dlg, int id, int pos) { MoveSlider(dlg, id, pos); }
+
+void ChooseTab(Dialog& dlg, int id, int index) {
+    // Choosing the tab already selected changes nothing and reports nothing.
+    const bool changed = Change(dlg, id, [index](ControlState& cs) {
+        if (cs.kind != ControlKind::Tab) return false;
+        if (index < 0 || index >= static_cast<int>(cs.items.size()) || index == cs.curSel) return false;
+        cs.curSel = index;
+        return true;
+    });
+    if (changed) dlg.Deliver(Notify::TabSelChange, id);
+}
+
+void SelectListRow(Dialog& dlg, int id, int row) {
+    const bool changed = Change(dlg, id, [row](ControlState& cs) {
+        const int to = (row >= 0 && row < static_cast<int>(cs.rows.size())) ? row : -1;
+        if (to == cs.selectedRow) return false;
+        cs.selectedRow = to;
+        return true;
+    });
+    if (changed) dlg.Deliver(Notify::ItemChanged, id);
+}
+
+void RightClickList(Dialog& dlg, int id, int row) {
+    bool reachable = false;
+    bool moved = false;
+    Change(dlg, id, [&](ControlState& cs) {
+        reachable = true;
+        // A right click on a row selects it first.
+        if (row < 0 || row >= static_cast<int>(cs.rows.size()) || row == cs.selectedRow) return false;
+        cs.selectedRow = row;
+        moved = true;
+        return true;
+    });
+    if (!reachable) return;
+    if (moved) dlg.Deliver(Notify::ItemChanged, id);
+    dlg.Deliver(Notify::RightClick, id);
+}
+
+bool KeyDown(Dialog& dlg, int key) {
+    const std::vector<Dialog*> chain = KeyChain(dlg);
+    if (chain.empty()) return false;
+    for (Dialog* d : chain) {
+        if (d->PreTranslateKey(key)) return true;
+    }
+    Dialog& top = *chain.back();
+    if (!HasWindow(top)) return false;  // a hook closed it
+    if (key == kKeyEnter) {
+        // Enter presses the default button: the one marked default, else the
+        // OK button. Without one, Enter does nothing.
+        int target = 0;
+        {
+            std::lock_guard lock(StateMutex());
+            WindowState* ws = FindWindow(&top);
+            if (!ws) return false;
+            auto def = std::find_if(ws->controls.begin(), ws->controls.end(), [](const ControlState& cs) {
+                return cs.kind == ControlKind::DefPushButton;
+            });
+            const ControlState* button = def != ws->controls.end() ? &*def : ws->Find(IDOK);
+            if (button && button->enabled && button->visible) target = button->id;
+        }
+        if (target <= 0) return false;
+        top.Deliver(Notify::Clicked, target);
+        return true;
+    }
+    if (key == kKeyEscape) {
+        // Escape is the Cancel command, unless a Cancel button is disabled.
+        {
+            std::lock_guard lock(StateMutex());
+            WindowState* ws = FindWindow(&top);
+            if (!ws) return false;
+            const ControlState* cancel = ws->Find(IDCANCEL);
+            if (cancel && !cancel->enabled) return false;
+        }
+        top.Deliver(Notify::Clicked, IDCANCEL);
+        return true;
+    }
+    return false;
+}
+
+void CloseWindow(Dialog& dlg) {
+    if (HasWindow(dlg)) dlg.OnClose();
+}
+
+void SystemMenu(Dialog& dlg, int commandId) {
+    if (HasWindow(dlg)) dlg.OnSysCommand(commandId);
+}
+
+void Command(Dialog& dlg, int commandId) {
+    if (HasWindow(dlg)) dlg.OnCommand(commandId);
+}
+
+void Timer(Dialog& dlg, int timerId) {
+    bool running = false;
+    {
+        std::lock_guard lock(StateMutex());
+        const WindowState* ws = FindWindow(&dlg);
+        running = ws && ws->timers.count(timerId) != 0;
+    }
+    // A period that was already on its way when the timer stopped is dropped.
+    if (running) dlg.OnTimer(timerId);
+}
+
+}  // namespace ui::input

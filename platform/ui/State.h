@@ -1,0 +1,105 @@
+// The layer's own view of every open window: the control state behind
+// Control, Dialog, ui::input and the snapshots. Internal to platform/ui.
+//
+// Everything here is guarded by StateMutex(). Nothing that runs page code
+// (handlers, hooks, the view) is ever called while it is held.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+
+namespace ui {
+
+namespace detail {
+
+struct ControlState {
+    ControlKind kind = ControlKind::Static;
+    int id = -1;
+    Rect duRect;
+    uint32_t style = kNone;
+    std::string text;
+    bool enabled = true;
+    bool visible = true;
+    int check = 0;
+    std::vector<std::string> items;
+    int curSel = -1;
+    int rangeMin = 0, rangeMax = 100, pos = 0;
+    std::vector<std::string> columns;
+    std::vector<int> columnWidths;
+    std::vector<std::vector<std::string>> rows;
+    int selectedRow = -1;
+    int picture = 0;
+};
+
+struct WindowState {
+    // Unique over the whole run: work queued for one window never reaches a
+    // later window of the same dialog object (or of another object that
+    // happens to live at the same address).
+    uint64_t generation = 0;
+    int templateId = 0;
+    std::string font;
+    int pointSize = 9;
+    uint32_t style = 0;
+    Rect duSize;
+    std::string title;
+    bool visible = false;
+    bool enabled = true;
+    Rect pixelRect;
+    Dialog* host = nullptr;
+    int hostControlId = 0;
+    bool modal = false;
+    bool inModalLoop = false;
+    bool ended = false;
+    int result = IDCANCEL;
+    std::vector<std::pair<int, std::string>> systemMenu;
+    std::vector<ControlState> controls;      // template order
+    std::unordered_map<int, size_t> byId;    // id -> index in controls
+    std::map<int, unsigned> timers;          // running timers: id -> period
+
+    ControlState* Find(int id) {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &controls[it->second];
+    }
+};
+
+std::mutex& StateMutex();
+
+// Under StateMutex().
+WindowState* FindWindow(const Dialog* dlg);
+// Dialogs whose window is hosted by `host`.
+std::vector<Dialog*> ChildrenOf(const Dialog* host);
+
+// Window generation of dlg, 0 when it has none. Locks.
+uint64_t Generation(const Dialog* dlg);
+// True while dlg still has the window of generation gen. Locks.
+bool Alive(const Dialog* dlg, uint64_t gen);
+
+// Queues View::Refresh(dlg, id) to the GUI thread; dropped if that window is
+// gone when it runs. Call without the lock.
+void PostRefresh(Dialog* dlg, uint64_t gen, int id);
+// Queues a notification to the GUI thread for the window of generation gen.
+void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id);
+
+// The dialog font's base units, taken from the view on the GUI thread.
+int BaseUnitX();
+int BaseUnitY();
+void TakeBaseUnits(const View& v);
+
+}  // namespace detail
+
+// The parts of Dialog that the layer itself needs (friend of Dialog).
+struct Access {
+    static void Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal);
+    static void Destroy(Dialog& dlg);
+    // Runs the message map for (n, id); falls back to OnOK / OnCancel for
+    // clicks of IDOK / IDCANCEL, as the framework's dialog class does.
+    static void Dispatch(Dialog& dlg, Notify n, int id);
+};
+
+}  // namespace ui

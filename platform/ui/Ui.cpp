@@ -1,0 +1,220 @@
+#include "platform/ui/Ui.h"
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/State.h"
+
+namespace ui {
+
+namespace {
+
+std::atomic<View*> g_view{nullptr};
+std::atomic<std::thread::id> g_guiThread{};
+
+// Boxes may still be asked for while global objects are destroyed at exit.
+struct Title {
+    std::mutex mu;
+    std::string text;  // under mu
+};
+Title& AppTitle() {
+    static auto* title = new Title;
+    return *title;
+}
+
+}  // namespace
+
+// --- the GUI thread ------------------------------------------------------------
+
+bool IsGuiThread() {
+    return g_view.load() != nullptr && g_guiThread.load() == std::this_thread::get_id();
+}
+
+void Post(std::function<void()> fn) {
+    if (View* view = g_view.load()) view->Post(std::move(fn));
+}
+
+void RunOnGui(const std::function<void()>& fn) {
+    if (IsGuiThread()) {
+        fn();
+        return;
+    }
+    View* view = g_view.load();
+    if (!view) return;
+    // If the view drops the work without running it (it is going away), the
+    // promise breaks and the waiter returns instead of hanging.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    view->Post([done, &fn] {
+        try {
+            fn();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    done.reset();
+    try {
+        finished.get();
+    } catch (const std::future_error&) {
+        // dropped unrun
+    }
+}
+
+void SetView(View* view) {
+    if (view) {
+        g_guiThread.store(std::this_thread::get_id());
+        detail::TakeBaseUnits(*view);
+    }
+    g_view.store(view);
+}
+
+View* CurrentView() { return g_view.load(); }
+
+// --- message boxes ---------------------------------------------------------------
+
+int View::ShowMessageBoxFromOtherThread(const MessageBoxRequest& req) {
+    int answer = 0;
+    RunOnGui([&] { answer = ShowMessageBox(req); });
+    return answer;
+}
+
+void SetApplicationTitle(std::string_view title) {
+    std::lock_guard lock(AppTitle().mu);
+    AppTitle().text = std::string(title);
+}
+
+std::string ApplicationTitle() {
+    std::lock_guard lock(AppTitle().mu);
+    return AppTitle().text;
+}
+
+int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
+    View* view = g_view.load();
+    if (!view) return 0;  // as a box that could not be shown
+    MessageBoxRequest req{std::string(text), caption.empty() ? ApplicationTitle() : std::string(caption),
+                          flags};
+    if (IsGuiThread()) return view->ShowMessageBox(req);
+    return view->ShowMessageBoxFromOtherThread(req);
+}
+
+// --- file dialogs and desktop services -------------------------------------------
+
+std::optional<std::vector<std::string>> FileDialog(const FileDialogRequest& req) {
+    std::optional<std::vector<std::string>> answer;
+    RunOnGui([&] {
+        if (View* view = g_view.load()) answer = view->ShowFileDialog(req);
+    });
+    return answer;
+}
+
+void OpenUrl(std::string_view url) {
+    std::string copy(url);
+    auto open = [copy] {
+        if (View* view = g_view.load()) view->OpenUrl(copy);
+    };
+    if (IsGuiThread()) {
+        open();
+    } else {
+        Post(open);
+    }
+}
+
+void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip, std::function<void(TrayEvent)> onEvent) {
+    std::string tip(tooltip);
+    auto add = [&owner, iconId, tip, onEvent = std::move(onEvent)] {
+        if (View* view = g_view.load()) view->AddTrayIcon(owner, iconId, tip, onEvent);
+    };
+    if (IsGuiThread()) {
+        add();
+    } else {
+        Post(add);
+    }
+}
+
+void RemoveTrayIcon(Dialog& owner, int iconId) {
+    auto remove = [&owner, iconId] {
+        if (View* view = g_view.load()) view->RemoveTrayIcon(owner, iconId);
+    };
+    if (IsGuiThread()) {
+        remove();
+    } else {
+        Post(remove);
+    }
+}
+
+int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
+    int chosen = 0;
+    RunOnGui([&] {
+        if (View* view = g_view.load()) chosen = view->TrackPopupMenu(owner, items);
+    });
+    return chosen;
+}
+
+// --- snapshots -------------------------------------------------------------------
+
+namespace {
+
+ControlSnapshot Copy(const detail::ControlState& cs) {
+    ControlSnapshot s;
+    s.kind = cs.kind;
+    s.id = cs.id;
+    s.text = cs.text;
+    if (cs.kind == ControlKind::ComboBox && (cs.style & kDropDown) == 0) {
+        s.text = cs.curSel >= 0 ? cs.items[cs.curSel] : std::string();
+    }
+    s.duRect = cs.duRect;
+    s.style = cs.style;
+    s.enabled = cs.enabled;
+    s.visible = cs.visible;
+    s.check = cs.check;
+    s.items = cs.items;
+    s.curSel = cs.curSel;
+    s.rangeMin = cs.rangeMin;
+    s.rangeMax = cs.rangeMax;
+    s.pos = cs.pos;
+    s.columns = cs.columns;
+    s.columnWidths = cs.columnWidths;
+    s.rows = cs.rows;
+    s.selectedRow = cs.selectedRow;
+    s.picture = cs.picture;
+    return s;
+}
+
+}  // namespace
+
+std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
+    std::lock_guard lock(detail::StateMutex());
+    const detail::WindowState* ws = detail::FindWindow(&dlg);
+    if (!ws) return std::nullopt;
+    WindowSnapshot s;
+    s.templateId = ws->templateId;
+    s.title = ws->title;
+    s.font = ws->font;
+    s.pointSize = ws->pointSize;
+    s.style = ws->style;
+    s.duSize = ws->duSize;
+    s.pixelRect = ws->pixelRect;
+    s.visible = ws->visible;
+    s.enabled = ws->enabled;
+    s.host = ws->host;
+    s.hostControlId = ws->hostControlId;
+    s.systemMenu = ws->systemMenu;
+    s.controls.reserve(ws->controls.size());
+    for (const auto& cs : ws->controls) s.controls.push_back(Copy(cs));
+    return s;
+}
+
+std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id) {
+    std::lock_guard lock(detail::StateMutex());
+    detail::WindowState* ws = detail::FindWindow(&dlg);
+    if (!ws) return std::nullopt;
+    const detail::ControlState* cs = ws->Find(id);
+    if (!cs) return std::nullopt;
+    return Copy(*cs);
+}
+
+}  // namespace ui

@@ -1,0 +1,207 @@
+// The application side of the layer: the GUI thread, queued work, message
+// boxes, file dialogs, the view interface and the user's input.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+namespace ui {
+
+// --- the GUI thread ------------------------------------------------------
+// The thread that installed the view is the GUI thread.
+bool IsGuiThread();
+// Runs fn on the GUI thread later, in order with every other queued work and
+// refresh. Callable from any thread.
+void Post(std::function<void()> fn);
+// Runs fn on the GUI thread and waits for it (at once when already there).
+// The waiting thread is not the GUI thread, so nothing deadlocks.
+void RunOnGui(const std::function<void()>& fn);
+
+// --- message boxes -------------------------------------------------------
+enum MessageBoxFlags : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;   // empty: the application's title
+    unsigned flags = MB_OK;
+};
+
+// Shows a box and returns the button pressed (IDOK, IDYES, ...). From a
+// thread other than the GUI thread the box is shown by the GUI thread and
+// the caller blocks until the user answers.
+int MessageBox(std::string_view text, std::string_view caption = {}, unsigned flags = MB_OK);
+// The caption used when a box is given none (the main window sets it).
+void SetApplicationTitle(std::string_view title);
+std::string ApplicationTitle();
+
+// --- file dialogs ----------------------------------------------------------
+enum FileDialogFlags : unsigned {
+    OFN_READONLY = 0x1,
+    OFN_OVERWRITEPROMPT = 0x2,
+    OFN_HIDEREADONLY = 0x4,
+    OFN_ALLOWMULTISELECT = 0x200,
+    OFN_FILEMUSTEXIST = 0x1000,
+};
+
+struct FileDialogRequest {
+    bool open = true;              // open (true) or save as (false)
+    std::string defaultExt;        // "kvr"
+    std::string defaultName;       // file name proposed
+    std::string filter;            // "配置文件(*.kvr)|*.kvr||" (framework form)
+    unsigned flags = 0;
+};
+
+// The chosen paths (one unless OFN_ALLOWMULTISELECT), or nothing on cancel.
+std::optional<std::vector<std::string>> FileDialog(const FileDialogRequest& req);
+
+// --- desktop services --------------------------------------------------------
+void OpenUrl(std::string_view url);
+
+// Notification-area icon of a window: shown with a tooltip; the callback gets
+// the event (left double click, right button up) on the GUI thread.
+enum class TrayEvent { LeftDoubleClick, RightButtonUp };
+void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
+                 std::function<void(TrayEvent)> onEvent);
+void RemoveTrayIcon(Dialog& owner, int iconId);
+// A pop-up menu at the cursor; returns the chosen command id or 0.
+struct MenuItem {
+    int commandId;
+    std::string text;
+};
+int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items);
+
+// --- the view ------------------------------------------------------------
+// What draws the windows: the Qt view in the program, the test driver in
+// tests. The layer calls every method but Post on the GUI thread.
+class View {
+public:
+    virtual ~View() = default;
+
+    // Runs fn on the GUI thread later, in order (any thread).
+    virtual void Post(std::function<void()> fn) = 0;
+
+    virtual void WindowCreated(Dialog& dlg) = 0;
+    virtual void WindowDestroyed(Dialog& dlg) = 0;
+    // Mirror the current state of one control (id), or of the window itself
+    // (id 0: title, visibility, place, enable).
+    virtual void Refresh(Dialog& dlg, int id) = 0;
+
+    // A nested loop that returns after EndModalLoop(dlg).
+    virtual void RunModalLoop(Dialog& dlg) = 0;
+    virtual void EndModalLoop(Dialog& dlg) = 0;
+
+    virtual int ShowMessageBox(const MessageBoxRequest& req) = 0;
+    // A box asked for on a thread other than the GUI thread; called on that
+    // thread, which blocks until the answer. The default shows it with
+    // ShowMessageBox on the GUI thread (RunOnGui); the test driver answers
+    // at once on the asking thread.
+    virtual int ShowMessageBoxFromOtherThread(const MessageBoxRequest& req);
+    virtual std::optional<std::vector<std::string>> ShowFileDialog(const FileDialogRequest& req) = 0;
+
+    virtual void StartTimer(Dialog& dlg, int timerId, unsigned periodMs) = 0;
+    virtual void StopTimer(Dialog& dlg, int timerId) = 0;
+
+    virtual void OpenUrl(std::string_view url) = 0;
+    virtual void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
+                             std::function<void(TrayEvent)> onEvent) = 0;
+    virtual void RemoveTrayIcon(Dialog& owner, int iconId) = 0;
+    virtual int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) = 0;
+
+    // The dialog font's base units in pixels (average character width and
+    // height); dialog units convert as x * cx / 4, y * cy / 8.
+    virtual int BaseUnitX() const = 0;
+    virtual int BaseUnitY() const = 0;
+};
+
+// Installs the view; the calling thread becomes the GUI thread. nullptr
+// uninstalls (at exit).
+void SetView(View* view);
+View* CurrentView();
+
+// --- the user's input ------------------------------------------------------
+// The view and the test driver report the user's actions here, on the GUI
+// thread. Each call first changes the state as the control would (an auto
+// radio checks itself and unchecks its group) and then delivers the
+// notifications the framework sends for that action, and no others.
+// Input reaches only a control that is enabled and shown, in a window that
+// is enabled and shown, as are its hosts (a page needs ShowWindow(true));
+// anything else does nothing, as for a control the template lacks.
+namespace input {
+void Click(Dialog& dlg, int id);                      // button, check box, radio
+void DoubleClick(Dialog& dlg, int id);
+void ChooseItem(Dialog& dlg, int id, int index);      // combo / list box choice
+void Type(Dialog& dlg, int id, std::string_view text);  // edit text typed (also an editable combo's)
+void LeaveFocus(Dialog& dlg, int id);                 // focus leaves the control
+void DragSlider(Dialog& dlg, int id, int pos);        // thumb moved, button still down
+void ReleaseSlider(Dialog& dlg, int id);              // mouse released after a drag
+void ClickSliderTrack(Dialog& dlg, int id, int pos);  // click in the track: move + release
+void KeySlider(Dialog& dlg, int id, int pos);         // keyboard move: no release
+void ChooseTab(Dialog& dlg, int id, int index);
+void SelectListRow(Dialog& dlg, int id, int row);
+void RightClickList(Dialog& dlg, int id, int row);
+// A key-down in the window (or a child page of it): the page's hook, the
+// top-level hook, then the default Enter / Escape handling. Returns true
+// when something took the key.
+bool KeyDown(Dialog& dlg, int key);
+void CloseWindow(Dialog& dlg);                        // title-bar close
+void SystemMenu(Dialog& dlg, int commandId);
+void Command(Dialog& dlg, int commandId);             // pop-up menu item
+void Timer(Dialog& dlg, int timerId);                 // a timer period elapsed
+}  // namespace input
+
+// --- reading the state (the view and tests) -----------------------------------
+struct ControlSnapshot {
+    ControlKind kind{};
+    int id = 0;
+    std::string text;
+    Rect duRect;      // dialog units, from the template
+    uint32_t style = 0;
+    bool enabled = true;
+    bool visible = true;
+    int check = 0;
+    std::vector<std::string> items;   // combo / list box / tab items
+    int curSel = -1;
+    int rangeMin = 0, rangeMax = 100, pos = 0;
+    std::vector<std::string> columns;
+    std::vector<int> columnWidths;
+    std::vector<std::vector<std::string>> rows;
+    int selectedRow = -1;
+    int picture = 0;
+};
+
+struct WindowSnapshot {
+    int templateId = 0;
+    std::string title;
+    std::string font;
+    int pointSize = 9;
+    uint32_t style = 0;
+    Rect duSize;             // template size, dialog units
+    Rect pixelRect;          // place (child pages: in the host control)
+    bool visible = false;
+    bool enabled = true;
+    Dialog* host = nullptr;  // child pages: the host dialog
+    int hostControlId = 0;
+    std::vector<std::pair<int, std::string>> systemMenu;  // id 0 = separator
+    std::vector<ControlSnapshot> controls;  // template order
+};
+
+// Copies of the state under the lock. Empty when the dialog has no window.
+std::optional<WindowSnapshot> Snapshot(const Dialog& dlg);
+std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id);
+
+}  // namespace ui

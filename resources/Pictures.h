@@ -1,0 +1,19 @@
+// Picture resources (icons and images), looked up by number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace resources {
+
+struct PictureData {
+    std::span<const uint8_t> bytes;  // the encoded image, as stored
+    std::string_view format;         // "PNG"
+};
+
+// The picture with this number, or nothing when there is none.
+std::optional<PictureData> Picture(int id);
+
+}  // namespace resources

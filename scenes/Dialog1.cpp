@@ -1,0 +1,5 @@
+#include "scenes/Dialog1.h"
+
+#include "resources/ResourceIds.h"
+
+Dialog1::Dialog1() : ui::Dialog(resources::kSceneTabDialog) {}

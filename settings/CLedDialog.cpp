@@ -1,0 +1,5 @@
+#include "settings/CLedDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CLedDialog::CLedDialog() : ui::Dialog(resources::kLedTestDialog) {}

@@ -1,0 +1,5 @@
+#include "settings/CNewAddDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CNewAddDialog::CNewAddDialog() : ui::Dialog(resources::kNewAddDialog) {}

@@ -1,0 +1,5 @@
+#include "settings/CRdmDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CRdmDialog::CRdmDialog() : ui::Dialog(resources::kRdmDialog) {}

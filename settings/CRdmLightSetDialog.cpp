@@ -1,0 +1,5 @@
+#include "settings/CRdmLightSetDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CRdmLightSetDialog::CRdmLightSetDialog() : ui::Dialog(resources::kRdmLightSetDialog) {}

@@ -1,0 +1,5 @@
+#include "settings/Dialog11.h"
+
+#include "resources/ResourceIds.h"
+
+Dialog11::Dialog11() : ui::Dialog(resources::kDeviceInfoTabDialog) {}

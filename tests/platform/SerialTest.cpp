@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <numeric>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/serial/SerialPort.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+#include "tests/support/PortHolder.h"
+
+using platform::InputWait;
+using platform::SerialError;
+using platform::SerialPort;
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 0)
+{
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(port.Open(fake.SlavePath())) << static_cast<int>(port.LastError()); }
+
+    bool WaitAvailable(size_t n)
+    {
+        return fake::WaitFor([&] { return port.Available() >= n; });
+    }
+
+    fake::FakeController fake;
+    SerialPort port;
+};
+
+}  // namespace
+
+TEST(SerialPortList, ListsSerialDevicesAndLinksToThemInNaturalOrder)
+{
+    fake::FakeController a, b;
+    fake::PortDirectory dir;
+    for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyAMA3", "rfcomm1", "ttyS0", "ttyX1", "console"})
+        ASSERT_TRUE(dir.Link(name, a.SlavePath()));
+    ASSERT_TRUE(dir.Link("ttyUSB1", b.SlavePath()));
+    ASSERT_TRUE(dir.Link("ttyUSB5", dir.PathOf("missing")));  // dangling link
+    std::ofstream(dir.PathOf("ttyUSB7")) << "not a device";
+
+    // ttyS0 leads to a pseudo-terminal, which has no UART behind it.
+    EXPECT_EQ(platform::ListSerialPorts(dir.Path()),
+              (std::vector<std::string>{"rfcomm1", "ttyACM0", "ttyAMA3", "ttyUSB1", "ttyUSB2", "ttyUSB10"}));
+    EXPECT_TRUE(platform::ListSerialPorts(dir.PathOf("no-such-folder")).empty());
+}
+
+TEST(SerialPortList, NaturalOrderComparesNumbersByValue)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    } const cases[] = {
+        {"ttyUSB2", "ttyUSB10", true},   {"ttyUSB10", "ttyUSB2", false}, {"ttyUSB9", "ttyUSB9", false},
+        {"ttyACM0", "ttyUSB0", true},    {"ttyS", "ttyS0", true},        {"ttyS3", "ttyS03", false},
+        {"ttyUSB1a", "ttyUSB1b", true},  {"ttyUSB100", "ttyUSB99", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+TEST_F(SerialPortTest, OpensRaw8N1At9600WithoutFlowControl)
+{
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(port.Fd(), &tio), 0);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | ISTRIP), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+    EXPECT_EQ(port.BaudRate(), 9600u);
+    EXPECT_EQ(fake.BaudRate(), 9600u);  // what the other end of the line sees
+
+    // Bytes a cooked line would change or eat go through untouched.
+    const std::vector<uint8_t> awkward{0x0D, 0x0A, 0x11, 0x13, 0x03, 0x1A, 0x7F, 0xFF, 0x00};
+    ASSERT_EQ(port.Write(awkward, 1000), awkward.size());
+    ASSERT_TRUE(fake.WaitForFrames(1));
+    EXPECT_EQ(fake.Frames()[0].bytes, awkward);
+}
+
+TEST(SerialPortOpen, PurgesWhatArrivedBeforeTheOpen)
+{
+    fake::FakeController fake;
+    fake.Send(Pattern(40));
+    ASSERT_TRUE(fake.WaitForRepliesSent());
+    const int probe = ::open(fake.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    ASSERT_TRUE(fake::WaitFor([&] {
+        int n = 0;
+        return ::ioctl(probe, FIONREAD, &n) == 0 && n == 40;
+    }));
+    ::close(probe);
+
+    SerialPort port;
+    ASSERT_TRUE(port.Open(fake.SlavePath()));
+    EXPECT_EQ(port.Available(), 0u);
+    fake.Send({0xFD, 0x08});
+    ASSERT_TRUE(fake::WaitFor([&] { return port.Available() == 2; }));
+}
+
+TEST(SerialPortOpen, APortHeldByAnotherProcessFails)
+{
+    fake::FakeController fake;
+    {
+        fake::PortHolder holder(fake.SlavePath());
+        ASSERT_TRUE(holder.Holding());
+        SerialPort port;
+        EXPECT_FALSE(port.Open(fake.SlavePath()));
+        EXPECT_EQ(port.LastError(), SerialError::Busy);
+        EXPECT_FALSE(port.IsOpen());
+    }
+    SerialPort port;  // free again once the other process let go
+    EXPECT_TRUE(port.Open(fake.SlavePath()));
+
+    SerialPort second;  // and this process holds it just as firmly
+    EXPECT_FALSE(second.Open(fake.SlavePath()));
+    port.Close();
+    EXPECT_TRUE(second.Open(fake.SlavePath()));
+}
+
+TEST(SerialPortOpen, WhatIsNotATerminalFails)
+{
+    fake::PortDirectory dir;
+    std::ofstream(dir.PathOf("ttyUSB0")) << "x";
+    SerialPort port;
+    EXPECT_FALSE(port.Open(dir.PathOf("ttyUSB0")));
+    EXPECT_EQ(port.LastError(), SerialError::NotATerminal);
+    EXPECT_FALSE(port.Open(dir.PathOf("ttyUSB1")));
+    EXPECT_EQ(port.LastError(), SerialError::OpenFailed);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.Write(Pattern(8), 100), 0u);
+    EXPECT_EQ(port.LastError(), SerialError::NotOpen);
+}
+
+TEST_F(SerialPortTest, SetsEveryRateOfTheLinkAndReportsOthers)
+{
+    for (unsigned rate : {4800u, 9600u, 14400u, 19200u, 38400u, 56000u, 115200u}) {
+        EXPECT_TRUE(port.SetBaudRate(rate)) << rate;
+        EXPECT_EQ(port.BaudRate(), rate);
+        EXPECT_EQ(fake.BaudRate(), rate);
+    }
+    EXPECT_FALSE(port.SetBaudRate(12345));
+    EXPECT_EQ(port.LastError(), SerialError::UnsupportedRate);
+    EXPECT_EQ(port.BaudRate(), 115200u);
+
+    // The line stays raw 8N1 through the changes.
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(port.Fd(), &tio), 0);
+    EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_lflag & ICANON, 0u);
+}
+
+TEST_F(SerialPortTest, ReadTakesWhatArrivedUpToTheBufferAndNeverWaits)
+{
+    std::vector<uint8_t> buffer(600);
+    EXPECT_EQ(port.Read(buffer), 0u);  // nothing there: back at once
+
+    const auto sent = Pattern(1000);
+    fake.Send(sent);
+    ASSERT_TRUE(WaitAvailable(1000));
+    std::vector<uint8_t> got;
+    size_t n = port.Read(buffer);
+    EXPECT_EQ(n, 600u);
+    got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+    n = port.Read(buffer);
+    EXPECT_EQ(n, 400u);
+    got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(port.Read(buffer), 0u);
+}
+
+TEST_F(SerialPortTest, WritesLongFramesWholeAndDrainKeepsThem)
+{
+    const auto record = Pattern(527);
+    std::vector<uint8_t> block = record;
+    block[0] = 0xAA, block[1] = 0xFF, block[2] = 0x55, block[3] = 0xAA;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(port.Write(block, 1000), block.size());
+        EXPECT_TRUE(port.Drain());
+    }
+    ASSERT_TRUE(fake.WaitForFrames(8));
+    for (const auto& frame : fake.Frames())
+        EXPECT_EQ(frame.bytes, block);
+}
+
+TEST(SerialPortWrite, WaitsForRoomOnlyUpToItsLimit)
+{
+    // A line whose far end reads nothing fills up; the write then gives up.
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    char name[64];
+    ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(name));
+    const auto chunk = Pattern(100000);
+    const size_t written = port.Write(chunk, 50);
+    EXPECT_LT(written, chunk.size());
+    EXPECT_EQ(port.LastError(), SerialError::WriteTimedOut);
+    port.Close();
+    ::close(slave);
+    ::close(master);
+}
+
+TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut)
+{
+    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::TimedOut);
+
+    fake.Send({0xFD, 0x0A});
+    EXPECT_EQ(port.WaitForInput(wake, 10000), InputWait::Received);
+
+    const uint64_t one = 1;
+    ASSERT_EQ(::write(wake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    EXPECT_EQ(port.WaitForInput(wake, -1), InputWait::Woken);
+    EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::Received);  // the wake was consumed
+    ::close(wake);
+}
+
+TEST_F(SerialPortTest, AHangUpIsReportedOnceAndTheLineGoesQuiet)
+{
+    fake.HangUp();
+    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    EXPECT_EQ(port.WaitForInput(wake, 10000), InputWait::LineLost);
+    EXPECT_TRUE(port.Lost());
+    // The hang-up keeps signalling on the descriptor; waits no longer see it.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::TimedOut);
+    std::vector<uint8_t> buffer(64);
+    EXPECT_EQ(port.Read(buffer), 0u);
+    EXPECT_EQ(port.Write(Pattern(8), 100), 0u);
+    EXPECT_EQ(port.LastError(), SerialError::LineLost);
+    ::close(wake);
+}
+
+TEST_F(SerialPortTest, AReadErrorAfterAHangUpIsReportedOnceToo)
+{
+    fake.HangUp();
+    std::vector<uint8_t> buffer(64);
+    EXPECT_EQ(port.Read(buffer), 0u);  // the reader meets the hang-up first
+    EXPECT_TRUE(port.Lost());
+    EXPECT_EQ(port.WaitForInput(-1, 0), InputWait::LineLost);
+    EXPECT_EQ(port.WaitForInput(-1, 0), InputWait::TimedOut);
+    EXPECT_EQ(port.WaitForInput(-1, -1), InputWait::TimedOut);  // nothing left to wait on
+
+    // A new open starts afresh.
+    fake::FakeController other;
+    ASSERT_TRUE(port.Open(other.SlavePath()));
+    EXPECT_FALSE(port.Lost());
+    EXPECT_EQ(port.Write(Pattern(8), 1000), 8u);
+}

@@ -1,0 +1,322 @@
+// Control state: values as the controls keep them, reads and writes from any
+// thread, and calls that find no window or no control.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "tests/platform_ui/TestDialogs.h"
+
+namespace ui::testing_support {
+namespace {
+
+using ControlStateTest = UiTest;
+
+TEST_F(ControlStateTest, SlidersClampToTheirRange) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control slider = dlg.Item(kSlider);
+        slider.SetRange(0, 255);
+        slider.SetPos(300);
+        EXPECT_EQ(slider.Pos(), 255);
+        slider.SetPos(-5);
+        EXPECT_EQ(slider.Pos(), 0);
+        slider.SetPos(200);
+        slider.SetRange(0, 100);  // a narrower range pulls the thumb in
+        EXPECT_EQ(slider.Pos(), 100);
+        input::DragSlider(dlg, kSlider, 1000);
+        EXPECT_EQ(slider.Pos(), 100);
+    });
+}
+
+TEST_F(ControlStateTest, ComboSelectionOutsideTheItemsIsNone) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control combo = dlg.Item(kCombo);
+        combo.SetCurSel(1);
+        EXPECT_EQ(combo.Text(), "一");  // a drop list shows its chosen item
+        for (int bad : {3, -1, -7, 100}) {
+            combo.SetCurSel(1);
+            combo.SetCurSel(bad);
+            EXPECT_EQ(combo.CurSel(), -1) << bad;
+            EXPECT_EQ(combo.Text(), "") << bad;
+        }
+        combo.SetCurSel(2);
+        combo.DeleteString(0);  // the selection moves with its item
+        EXPECT_EQ(combo.CurSel(), 1);
+        EXPECT_EQ(combo.ItemText(1), "二");
+        combo.DeleteString(1);
+        EXPECT_EQ(combo.CurSel(), -1);
+        combo.SetText("一");  // a drop list takes only a text it lists
+        EXPECT_EQ(combo.CurSel(), 0);
+        combo.SetText("不在");
+        EXPECT_EQ(combo.CurSel(), 0);
+
+        Control editable = dlg.Item(kEditCombo);
+        editable.SetCurSel(2);
+        EXPECT_EQ(editable.Text(), "二");
+        editable.SetText("自由");
+        EXPECT_EQ(editable.Text(), "自由");
+
+        Control sorted = dlg.Item(kSortedCombo);
+        for (const char* s : {"COM3", "COM1", "COM2"}) sorted.AddString(s);
+        EXPECT_EQ(sorted.ItemText(0), "COM1");
+        EXPECT_EQ(sorted.ItemText(2), "COM3");
+        sorted.ResetContent();
+        EXPECT_EQ(sorted.Count(), 0);
+        EXPECT_EQ(sorted.CurSel(), -1);
+    });
+}
+
+// Radios 1010, 1011 and 1012 form one group (with a label among them);
+// 1013 starts the next.
+TEST_F(ControlStateTest, AutoRadiosOfOneGroupUncheckEachOther) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        auto checks = [&] {
+            std::vector<int> v;
+            for (int id : {kRadioA, kRadioB, kRadioC, kRadioD, kRadioE}) v.push_back(dlg.Item(id).Check());
+            return v;
+        };
+        input::Click(dlg, kRadioD);
+        input::Click(dlg, kRadioA);
+        EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0, 1, 0}));
+        input::Click(dlg, kRadioC);
+        EXPECT_EQ(checks(), (std::vector<int>{0, 0, 1, 1, 0}));
+        // Code checks or unchecks one radio alone.
+        dlg.Item(kRadioB).SetCheck(1);
+        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 1, 1, 0}));
+        dlg.Item(kRadioC).SetCheck(0);
+        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0, 1, 0}));
+        input::Click(dlg, kRadioE);
+        EXPECT_EQ(checks(), (std::vector<int>{0, 1, 0, 0, 1}));
+        // A check box toggles.
+        input::Click(dlg, kCheck);
+        EXPECT_EQ(dlg.Item(kCheck).Check(), 1);
+        input::Click(dlg, kCheck);
+        EXPECT_EQ(dlg.Item(kCheck).Check(), 0);
+    });
+}
+
+TEST_F(ControlStateTest, ListRowsAndColumns) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control list = dlg.Item(kList);
+        list.SetItemText(1, 1, "灯1");
+        list.SetItemText(1, 2, "no such column");
+        list.SetItemText(7, 0, "no such row");
+        EXPECT_EQ(list.ItemText(1, 0), "2");
+        EXPECT_EQ(list.ItemText(1, 1), "灯1");
+        EXPECT_EQ(list.ItemText(1, 2), "");
+        EXPECT_EQ(list.ItemCount(), 3);
+        list.SelectRow(2);
+        EXPECT_EQ(list.InsertItem(0, "0"), 0);  // the selection moves with its row
+        EXPECT_EQ(list.SelectedRow(), 3);
+        list.SelectRow(9);
+        EXPECT_EQ(list.SelectedRow(), -1);
+        list.DeleteAllItems();
+        EXPECT_EQ(list.ItemCount(), 0);
+        EXPECT_EQ(list.ColumnHeading(1), "名称");
+    });
+}
+
+TEST_F(ControlStateTest, DialogUnitsMapThroughTheBaseUnits) {
+    Recorder dlg;
+    // The driver's font: 6 x 12 pixels; x * 6 / 4, y * 12 / 8.
+    EXPECT_EQ(dlg.MapDialogRect({4, 8, 40, 16}), (Rect{6, 12, 60, 24}));
+    RunModal(dlg, [&](Dialog&) {
+        EXPECT_EQ(dlg.Item(kButton).PixelRect(), (Rect{10, 10, 75, 21}));
+        EXPECT_EQ(dlg.ClientRect(), (Rect{0, 0, 480, 465}));
+        EXPECT_EQ(dlg.WindowText(), "面板");
+    });
+}
+
+// Every call on a dialog without a window, or on an id its template lacks,
+// does nothing, reads as empty and queues nothing for the view.
+TEST_F(ControlStateTest, CallsThatFindNoControlAreHarmless) {
+    auto exercise = [](Control c) {
+        c.SetText("x");
+        c.Enable(true);
+        c.Show(true);
+        c.SetCheck(1);
+        c.ResetContent();
+        EXPECT_EQ(c.AddString("a"), -1);
+        EXPECT_EQ(c.InsertString(0, "a"), -1);
+        c.DeleteString(0);
+        c.SetCurSel(0);
+        c.SetRange(0, 10);
+        c.SetPos(5);
+        c.InsertColumn(0, "h", 10);
+        c.DeleteAllItems();
+        EXPECT_EQ(c.InsertItem(-1, "r"), -1);
+        c.SetItemText(0, 0, "t");
+        c.SelectRow(0);
+        c.SetPicture(3);
+        EXPECT_FALSE(c.Exists());
+        EXPECT_EQ(c.Text(), "");
+        EXPECT_FALSE(c.Enabled());
+        EXPECT_FALSE(c.Visible());
+        EXPECT_EQ(c.Check(), 0);
+        EXPECT_EQ(c.Count(), 0);
+        EXPECT_EQ(c.ItemText(0), "");
+        EXPECT_EQ(c.CurSel(), -1);
+        EXPECT_EQ(c.Pos(), 0);
+        EXPECT_EQ(c.RangeMax(), 0);
+        EXPECT_EQ(c.ColumnCount(), 0);
+        EXPECT_EQ(c.ItemText(0, 0), "");
+        EXPECT_EQ(c.ItemCount(), 0);
+        EXPECT_EQ(c.SelectedRow(), -1);
+        EXPECT_EQ(c.Picture(), 0);
+        EXPECT_EQ(c.PixelRect(), Rect{});
+    };
+
+    Recorder closed;
+    exercise(closed.Item(kEdit));
+    std::thread([&] { exercise(closed.Item(kSlider)); }).join();
+    closed.SetWindowText("t");
+    closed.ShowWindow(true);
+    closed.SetTimer(1, 100);
+    closed.EndDialog(IDOK);
+    closed.PostClose();
+    closed.DestroyWindow();
+    EXPECT_EQ(closed.WindowText(), "");
+    EXPECT_FALSE(closed.IsWindowVisible());
+    EXPECT_EQ(closed.Parent(), nullptr);
+    EXPECT_FALSE(Snapshot(closed).has_value());
+    input::Click(closed, kButton);
+    EXPECT_FALSE(input::KeyDown(closed, kKeyEscape));
+    EXPECT_EQ(driver.Pump(), 0);
+    EXPECT_FALSE(driver.TimerRunning(closed, 1));
+
+    RunModal(closed, [&](Dialog&) {
+        driver.Pump();
+        exercise(closed.Item(4242));
+        exercise(closed.Item(-1));  // the labels nobody addresses
+        exercise(closed.Item(0));
+        input::Click(closed, 4242);
+        EXPECT_EQ(driver.Pump(), 0);
+        EXPECT_TRUE(closed.delivered.empty());
+    });
+}
+
+TEST_F(ControlStateTest, UnregisteredTemplateOpensAnEmptyWindow) {
+    Recorder dlg(kUnregisteredDlg);
+    bool ran = false;
+    RunModal(dlg, [&](Dialog&) {
+        ran = true;
+        auto snap = Snapshot(dlg);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_TRUE(snap->controls.empty());
+    });
+    EXPECT_TRUE(ran);
+}
+
+// A write is visible to a read on the writing thread at once; the view
+// hears of it only when the GUI thread runs its queue.
+TEST_F(ControlStateTest, WriteFromAnotherThreadReadsBackAtOnceAndReachesTheViewAfterAPump) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();
+        const int textBefore = driver.RefreshCount(dlg, kStatic);
+        const int windowBefore = driver.RefreshCount(dlg, 0);
+        std::string readBack;
+        int posBack = -1;
+        std::thread worker([&] {
+            dlg.Item(kStatic).SetText("HX-940");
+            readBack = dlg.Item(kStatic).Text();
+            dlg.Item(kSlider).SetPos(33);
+            posBack = dlg.Item(kSlider).Pos();
+            dlg.SetWindowText("新标题");
+        });
+        worker.join();
+        EXPECT_EQ(readBack, "HX-940");
+        EXPECT_EQ(posBack, 33);
+        EXPECT_EQ(dlg.Item(kStatic).Text(), "HX-940");
+        EXPECT_EQ(driver.RefreshCount(dlg, kStatic), textBefore);
+        driver.Pump();
+        EXPECT_EQ(driver.RefreshCount(dlg, kStatic), textBefore + 1);
+        EXPECT_EQ(driver.RefreshCount(dlg, 0), windowBefore + 1);
+        EXPECT_EQ(Snapshot(dlg, kStatic)->text, "HX-940");
+        EXPECT_EQ(Snapshot(dlg)->title, "新标题");
+    });
+}
+
+// Refreshes queued for a window that closed before they ran never reach the
+// view, nor the next window of the same dialog.
+TEST_F(ControlStateTest, RefreshesOfAClosedWindowAreDropped) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) { dlg.Item(kStatic).SetText("old"); });
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();
+        EXPECT_EQ(driver.RefreshCount(dlg, kStatic), 0);
+        EXPECT_EQ(dlg.Item(kStatic).Text(), "标签");
+    });
+}
+
+// Several threads write while the GUI thread pumps and reads: every write
+// arrives in order, each reaches the view once, nothing tears.
+TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
+    constexpr int kWrites = 2000;
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();
+        dlg.delivered.clear();
+        const int ids[] = {kStatic, kSlider, kCheck, kProgress};
+        std::map<int, int> before;
+        for (int id : ids) before[id] = driver.RefreshCount(dlg, id);
+
+        std::atomic<int> finished{0};
+        std::vector<std::thread> writers;
+        writers.emplace_back([&] {
+            for (int i = 1; i <= kWrites; ++i) dlg.Item(kStatic).SetText(std::to_string(i));
+            ++finished;
+        });
+        writers.emplace_back([&] {
+            for (int i = 1; i <= kWrites; ++i) dlg.Item(kSlider).SetPos(i % 101);
+            ++finished;
+        });
+        writers.emplace_back([&] {
+            for (int i = 1; i <= kWrites; ++i) dlg.Item(kCheck).SetCheck(i % 2);
+            ++finished;
+        });
+        writers.emplace_back([&] {
+            int last = 0;
+            for (int i = 1; i <= kWrites; ++i) {
+                dlg.Item(kProgress).SetPos(i % 100);
+                // A reader on another thread never sees a value go back.
+                const int edit = std::stoi("0" + dlg.Item(kStatic).Text());
+                EXPECT_GE(edit, last);
+                last = edit;
+                dlg.Item(kEdit).SetText(std::to_string(i));
+            }
+            ++finished;
+        });
+
+        int lastSeen = 0;
+        ASSERT_TRUE(driver.PumpUntil([&] {
+            auto snap = Snapshot(dlg, kStatic);
+            const int seen = std::stoi("0" + snap->text);
+            EXPECT_GE(seen, lastSeen);
+            lastSeen = seen;
+            return finished.load() == static_cast<int>(writers.size());
+        }, 60000));
+        for (auto& t : writers) t.join();
+        driver.Pump();
+
+        EXPECT_EQ(dlg.Item(kStatic).Text(), std::to_string(kWrites));
+        EXPECT_EQ(dlg.Item(kSlider).Pos(), kWrites % 101);
+        EXPECT_EQ(dlg.Item(kCheck).Check(), kWrites % 2);
+        EXPECT_EQ(dlg.Item(kEdit).Text(), std::to_string(kWrites));
+        for (int id : ids) EXPECT_EQ(driver.RefreshCount(dlg, id) - before[id], kWrites) << id;
+        const auto edits = std::count(dlg.delivered.begin(), dlg.delivered.end(),
+                                      Delivered{Notify::EditChange, kEdit, true});
+        EXPECT_EQ(edits, kWrites);
+        EXPECT_TRUE(std::all_of(dlg.delivered.begin(), dlg.delivered.end(),
+                                [](const Delivered& d) { return d.onGuiThread; }));
+    });
+}
+
+}  // namespace
+}  // namespace ui::testing_support

@@ -1,0 +1,194 @@
+// Which notifications the user's actions and the code's writes send, as the
+// framework sends them: pages rely on code writes staying silent.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <thread>
+
+#include "tests/platform_ui/TestDialogs.h"
+
+namespace ui::testing_support {
+namespace {
+
+struct NotifyCase {
+    const char* name;
+    std::function<void(Recorder&)> act;
+    std::vector<std::pair<Notify, int>> expected;  // all on the GUI thread
+    friend void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<NotifyCase>& NotifyCases() {
+    static const std::vector<NotifyCase> cases{
+        {"code sets a combo selection", [](Recorder& d) { d.Item(kCombo).SetCurSel(1); }, {}},
+        {"user chooses a combo item", [](Recorder& d) { input::ChooseItem(d, kCombo, 2); },
+         {{Notify::SelChange, kCombo}}},
+        {"user chooses past the end", [](Recorder& d) { input::ChooseItem(d, kCombo, 3); }, {}},
+        {"click in the slider track", [](Recorder& d) { input::ClickSliderTrack(d, kSlider, 40); },
+         {{Notify::SliderDraw, kSlider}, {Notify::SliderReleased, kSlider}}},
+        {"drag and release the slider",
+         [](Recorder& d) {
+             input::DragSlider(d, kSlider, 10);
+             input::DragSlider(d, kSlider, 20);
+             input::ReleaseSlider(d, kSlider);
+         },
+         {{Notify::SliderDraw, kSlider}, {Notify::SliderDraw, kSlider}, {Notify::SliderReleased, kSlider}}},
+        {"keyboard moves the slider",
+         [](Recorder& d) {
+             input::KeySlider(d, kSlider, 1);
+             input::KeySlider(d, kSlider, 2);
+         },
+         {{Notify::SliderDraw, kSlider}, {Notify::SliderDraw, kSlider}}},
+        {"code moves the slider", [](Recorder& d) { d.Item(kSlider).SetPos(70); }, {{Notify::SliderDraw, kSlider}}},
+        {"code sets the position it has", [](Recorder& d) { d.Item(kSlider).SetPos(0); }, {}},
+        {"code moves a progress bar", [](Recorder& d) { d.Item(kProgress).SetPos(50); }, {}},
+        {"code sets an edit's text", [](Recorder& d) { d.Item(kEdit).SetText("12"); }, {{Notify::EditChange, kEdit}}},
+        {"user types in an edit", [](Recorder& d) { input::Type(d, kEdit, "34"); }, {{Notify::EditChange, kEdit}}},
+        {"letters typed into a digits-only edit", [](Recorder& d) { input::Type(d, kNumberEdit, "1a"); }, {}},
+        {"typing into a read-only edit", [](Recorder& d) { input::Type(d, kReadOnlyEdit, "x"); }, {}},
+        {"code sets a label's text", [](Recorder& d) { d.Item(kStatic).SetText("新"); }, {}},
+        {"focus leaves an edit", [](Recorder& d) { input::LeaveFocus(d, kEdit); }, {{Notify::KillFocus, kEdit}}},
+        {"code checks a check box", [](Recorder& d) { d.Item(kCheck).SetCheck(1); }, {}},
+        {"code checks a radio", [](Recorder& d) { d.Item(kRadioB).SetCheck(1); }, {}},
+        {"user clicks a check box", [](Recorder& d) { input::Click(d, kCheck); }, {{Notify::Clicked, kCheck}}},
+        {"user clicks a button", [](Recorder& d) { input::Click(d, kButton); }, {{Notify::Clicked, kButton}}},
+        {"user clicks a disabled button", [](Recorder& d) { input::Click(d, kDisabledButton); }, {}},
+        {"user clicks a hidden button", [](Recorder& d) { input::Click(d, kHiddenButton); }, {}},
+        {"user clicks a button code disabled",
+         [](Recorder& d) {
+             d.Item(kButton).Enable(false);
+             input::Click(d, kButton);
+         },
+         {}},
+        {"user clicks in a disabled window",
+         [](Recorder& d) {
+             d.EnableWindow(false);
+             input::Click(d, kButton);
+         },
+         {}},
+        {"user clicks a label", [](Recorder& d) { input::Click(d, kStatic); }, {}},
+        {"user clicks a label that reports clicks", [](Recorder& d) { input::Click(d, kNotifyStatic); },
+         {{Notify::Clicked, kNotifyStatic}}},
+        {"code selects a tab", [](Recorder& d) { d.Item(kTab).SetCurSel(2); }, {}},
+        {"user chooses a tab", [](Recorder& d) { input::ChooseTab(d, kTab, 1); }, {{Notify::TabSelChange, kTab}}},
+        {"user chooses the tab already shown", [](Recorder& d) { input::ChooseTab(d, kTab, 0); }, {}},
+        {"code selects a list row", [](Recorder& d) { d.Item(kList).SelectRow(1); }, {}},
+        {"user selects a list row", [](Recorder& d) { input::SelectListRow(d, kList, 1); },
+         {{Notify::ItemChanged, kList}}},
+        {"user right-clicks a row", [](Recorder& d) { input::RightClickList(d, kList, 2); },
+         {{Notify::ItemChanged, kList}, {Notify::RightClick, kList}}},
+        {"user double-clicks a list", [](Recorder& d) { input::DoubleClick(d, kList); },
+         {{Notify::DoubleClicked, kList}}},
+    };
+    return cases;
+}
+
+class NotificationTest : public UiTest, public ::testing::WithParamInterface<NotifyCase> {};
+
+TEST_P(NotificationTest, SendsWhatTheFrameworkSends) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();  // the initial fill
+        dlg.delivered.clear();
+        GetParam().act(dlg);
+        driver.Pump();
+        std::vector<Delivered> expected;
+        for (auto [n, id] : GetParam().expected) expected.push_back({n, id, true});
+        EXPECT_EQ(dlg.delivered, expected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(NotifyCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+using DeliveryTest = UiTest;
+
+// An edit's change notice from code comes at once on the GUI thread and
+// after a pump from elsewhere; the slider's repaint is always queued.
+TEST_F(DeliveryTest, CodeWritesNotifyOnTheGuiThreadOnly) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();
+        dlg.delivered.clear();
+
+        dlg.Item(kEdit).SetText("gui");
+        EXPECT_EQ(dlg.delivered, (std::vector<Delivered>{{Notify::EditChange, kEdit, true}}));
+
+        dlg.delivered.clear();
+        dlg.Item(kSlider).SetPos(30);
+        EXPECT_TRUE(dlg.delivered.empty());
+        driver.Pump();
+        EXPECT_EQ(dlg.delivered, (std::vector<Delivered>{{Notify::SliderDraw, kSlider, true}}));
+
+        dlg.delivered.clear();
+        std::thread worker([&] {
+            dlg.Item(kEdit).SetText("worker");
+            dlg.Item(kSlider).SetPos(60);
+        });
+        worker.join();
+        EXPECT_TRUE(dlg.delivered.empty());
+        driver.Pump();
+        EXPECT_EQ(dlg.delivered, (std::vector<Delivered>{{Notify::EditChange, kEdit, true},
+                                                         {Notify::SliderDraw, kSlider, true}}));
+    });
+}
+
+// The mirror pattern of the scene dialogs: a value combo follows its slider
+// through the repaint and never sends a selection change of its own.
+TEST_F(DeliveryTest, ComboMirroringItsSliderStaysSilent) {
+    struct Mirror : Dialog {
+        Mirror() : Dialog(kPanelDlg) {
+            Map(Notify::SliderDraw, kSlider, [this] { Item(kCombo).SetCurSel(Item(kSlider).Pos() / 40); });
+            Map(Notify::SelChange, kCombo, [this] { ++selChanges; });
+        }
+        bool OnInitDialog() override {
+            for (const char* s : {"0", "40", "80"}) Item(kCombo).AddString(s);
+            return true;
+        }
+        int selChanges = 0;
+    };
+    Mirror dlg;
+    RunModal(dlg, [&](Dialog&) {
+        dlg.Item(kSlider).SetPos(80);
+        driver.Pump();
+        EXPECT_EQ(dlg.Item(kCombo).CurSel(), 2);
+        input::DragSlider(dlg, kSlider, 45);
+        EXPECT_EQ(dlg.Item(kCombo).CurSel(), 1);
+        driver.Pump();
+        EXPECT_EQ(dlg.selChanges, 0);
+    });
+}
+
+// The first matching row of the map runs; unmapped OK and Cancel clicks
+// reach OnOK and OnCancel.
+TEST_F(DeliveryTest, MessageMapRowsAndDefaultButtons) {
+    struct Mapped : Dialog {
+        Mapped() : Dialog(kOkOnlyDlg) {
+            Map(Notify::Clicked, 1001, [this] { calls.push_back("single"); });
+            MapRange(Notify::Clicked, 1000, 1010, [this](int id) { calls.push_back("range " + std::to_string(id)); });
+        }
+        void OnOK() override {
+            calls.push_back("ok");
+            Dialog::OnOK();
+        }
+        std::vector<std::string> calls;
+    };
+    Mapped dlg;
+    dlg.Deliver(Notify::Clicked, 1001);
+    dlg.Deliver(Notify::Clicked, 1005);
+    dlg.Deliver(Notify::SelChange, 1005);
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"single", "range 1005"}));
+
+    dlg.calls.clear();
+    EXPECT_EQ(RunModal(dlg, [](Dialog& d) { input::Click(d, IDOK); }), IDOK);
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(RunModal(dlg, [](Dialog& d) { input::Click(d, IDCANCEL); }), IDCANCEL);
+}
+
+}  // namespace
+}  // namespace ui::testing_support

@@ -1,0 +1,713 @@
+// The Qt view with the real layer and real widgets on the offscreen
+// platform: windows are built at the template's pixel places, code writes
+// reach the widgets without notifications, user input reaches the layer with
+// exactly the notifications the framework sends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/QtApp.h"
+#include "platform/qt/QtTesting.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+using namespace ui;
+
+constexpr int kMainId = 9101;
+constexpr int kPageId = 9102;
+constexpr int kPictureId = 300;
+
+enum : int {
+    kEdit = 1101,
+    kCombo,
+    kCheck,
+    kRadioLight,
+    kRadioAir,
+    kRadioAll,
+    kSlider,
+    kVSlider,
+    kButton,
+    kList,
+    kStatus,
+    kTab,
+    kHiddenStatus,
+    kPicture,
+    kRadioFast,
+    kRadioSlow,
+};
+constexpr int kPageEdit = 1201;
+constexpr int kPageButton = 1202;
+
+constexpr ControlTemplate kMainControls[] = {
+    {ControlKind::GroupBox, -1, "连接", 2, 2, 290, 110},
+    {ControlKind::Static, -1, "名称：", 7, 7, 40, 8},
+    {ControlKind::Edit, kEdit, "", 50, 5, 80, 12, kTabStop},
+    {ControlKind::ComboBox, kCombo, "", 7, 24, 80, 60},
+    {ControlKind::CheckBox, kCheck, "开关", 7, 44, 50, 10},
+    {ControlKind::RadioButton, kRadioLight, "灯光", 7, 58, 32, 10, kGroup},
+    {ControlKind::RadioButton, kRadioAir, "空调", 45, 58, 32, 10},
+    {ControlKind::RadioButton, kRadioAll, "全部", 83, 58, 32, 10},
+    {ControlKind::Slider, kSlider, "", 7, 74, 120, 15, kGroup},
+    {ControlKind::Slider, kVSlider, "", 140, 5, 15, 80, kVertical},
+    {ControlKind::PushButton, kButton, "确定", 100, 95, 50, 14},
+    {ControlKind::ListView, kList, "", 160, 5, 120, 60},
+    {ControlKind::Static, kStatus, "", 7, 95, 80, 8},
+    {ControlKind::Tab, kTab, "", 7, 115, 280, 100},
+    {ControlKind::Static, kHiddenStatus, "隐藏", 200, 95, 40, 8, kHidden},
+    {ControlKind::Picture, kPicture, "风扇", 250, 70, 30, 20},
+    {ControlKind::RadioButton, kRadioFast, "高速", 60, 44, 32, 10, kGroup},
+    {ControlKind::RadioButton, kRadioSlow, "低速", 95, 44, 32, 10},
+};
+constexpr DialogTemplate kMain{kMainId, 300, 220, "测试窗口", "宋体", 9,
+                               kDsCaption | kDsSysMenu | kDsMinimizeBox, kMainControls};
+
+constexpr ControlTemplate kPageControls[] = {
+    {ControlKind::Edit, kPageEdit, "", 5, 5, 60, 12},
+    {ControlKind::PushButton, kPageButton, "测试", 5, 20, 40, 14},
+};
+constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPageControls};
+
+// A dialog that records what reaches it. Run() works the window from inside
+// its modal run, then ends it (unless the body ended it already).
+class TestDialog : public Dialog {
+public:
+    explicit TestDialog(int templateId = kMainId) : Dialog(templateId) {
+        for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
+                         Notify::KillFocus, Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick,
+                         Notify::ItemChanged}) {
+            // From 100 up: IDOK and IDCANCEL keep the dialog's own handling.
+            MapRange(n, 100, 99999, [this, n](int id) { events.emplace_back(n, id); });
+        }
+    }
+
+    int Run(std::function<void(TestDialog&)> body) {
+        body_ = std::move(body);
+        return DoModal();
+    }
+
+    int Count(Notify n, int id) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), std::pair{n, id}));
+    }
+
+    std::vector<std::pair<Notify, int>> events;
+    std::vector<int> keys;
+    bool swallowEnter = false;
+    bool closeEnds = true;
+    int closeRequests = 0;
+    std::vector<int> sysCommands;
+    int timerTicks = 0;
+
+protected:
+    bool OnInitDialog() override {
+        if (body_) {
+            ui::Post([this] {
+                body_(*this);
+                EndDialog(IDOK);
+            });
+        }
+        return true;
+    }
+    bool PreTranslateKey(int key) override {
+        keys.push_back(key);
+        return key == kKeyEnter && swallowEnter;
+    }
+    void OnClose() override {
+        ++closeRequests;
+        if (closeEnds) OnCancel();
+    }
+    void OnSysCommand(int commandId) override { sysCommands.push_back(commandId); }
+    void OnTimer(int) override { ++timerTicks; }
+
+private:
+    std::function<void(TestDialog&)> body_;
+};
+
+template <class W>
+W* Find(const Dialog& dlg, int id) {
+    return qobject_cast<W*>(qt::WidgetFor(dlg, id));
+}
+
+bool Until(const std::function<bool()>& pred) {
+    return qt::ProcessEventsUntil(pred, 5000);
+}
+
+// Works the next box, dialog or menu the way the user would, from a ticking
+// timer that runs inside its modal loop. `act` returns true once it acted.
+class Answerer {
+public:
+    explicit Answerer(std::function<bool()> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!done_ && act_()) done_ = true;
+        });
+        timer_.start(10);
+    }
+    bool Done() const { return done_; }
+
+private:
+    std::function<bool()> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+QPoint Center(const QWidget* w) {
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+// --- building --------------------------------------------------------------
+
+TEST(QtViewTest, BuildsTheWindowAtTheTemplatesPixelPlaces) {
+    // The framework's base units from the dialog font.
+    const QFontMetrics fm(QApplication::font());
+    const int cx = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int cy = fm.height();
+    ASSERT_EQ(CurrentView()->BaseUnitX(), cx);
+    ASSERT_EQ(CurrentView()->BaseUnitY(), cy);
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+
+    TestDialog page(kPageId);
+    TestDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        QWidget* window = qt::WidgetFor(d, 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("测试窗口"));
+        EXPECT_EQ(window->size(), QSize(300 * cx / 4, 220 * cy / 8));
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        for (const ControlTemplate& row : kMainControls) {
+            if (row.id <= 0) continue;
+            const QWidget* w = qt::WidgetFor(d, row.id);
+            ASSERT_NE(w, nullptr) << row.id;
+            const QRect want(row.x * cx / 4, row.y * cy / 8, row.w * cx / 4, row.h * cy / 8);
+            if (row.kind == ControlKind::ComboBox) {
+                // The template height of a combo is its dropped list's.
+                EXPECT_EQ(w->pos(), want.topLeft()) << row.id;
+                EXPECT_EQ(w->width(), want.width()) << row.id;
+            } else {
+                EXPECT_EQ(w->geometry(), want) << row.id;
+            }
+            EXPECT_EQ(w->isHidden(), (row.style & kHidden) != 0) << row.id;
+        }
+
+        // Standard widgets, so roles and names reach screen readers.
+        ASSERT_NE(Find<QPushButton>(d, kButton), nullptr);
+        EXPECT_EQ(Find<QPushButton>(d, kButton)->text(), QStringLiteral("确定"));
+        EXPECT_NE(Find<QLineEdit>(d, kEdit), nullptr);
+        EXPECT_NE(Find<QComboBox>(d, kCombo), nullptr);
+        EXPECT_EQ(Find<QCheckBox>(d, kCheck)->text(), QStringLiteral("开关"));
+        EXPECT_FALSE(Find<QRadioButton>(d, kRadioAir)->autoExclusive());
+        EXPECT_NE(Find<QTreeWidget>(d, kList), nullptr);
+        EXPECT_EQ(qt::WidgetFor(d, kPicture)->accessibleName(), QStringLiteral("风扇"));
+        const auto* vertical = Find<QSlider>(d, kVSlider);
+        ASSERT_NE(vertical, nullptr);
+        EXPECT_EQ(vertical->orientation(), Qt::Vertical);
+        EXPECT_TRUE(vertical->invertedAppearance());   // position 0 at the top
+
+        // The group frame lies under the controls and takes no clicks.
+        const QWidget* edit = qt::WidgetFor(d, kEdit);
+        EXPECT_EQ(window->childAt(edit->geometry().center()), edit);
+
+        d.Item(kPicture).SetPicture(kPictureId);
+        const auto* picture = Find<QLabel>(d, kPicture);
+        EXPECT_TRUE(Until([&] { return !picture->pixmap().isNull(); }));
+
+        // A page sits in its tab control, at the place given in pixels.
+        ASSERT_TRUE(page.CreateChild(d, kTab));
+        page.MoveWindow({4, 25, 200, 100});
+        page.ShowWindow(true);
+        QWidget* pageWidget = qt::WidgetFor(page, 0);
+        ASSERT_NE(pageWidget, nullptr);
+        ASSERT_TRUE(Until([&] { return pageWidget->isVisible(); }));
+        EXPECT_EQ(pageWidget->parentWidget(), qt::WidgetFor(d, kTab));
+        EXPECT_EQ(pageWidget->geometry(), QRect(4, 25, 200, 100));
+        EXPECT_EQ(qt::WidgetFor(page, kPageButton)->geometry(),
+                  QRect(5 * cx / 4, 20 * cy / 8, 40 * cx / 4, 14 * cy / 8));
+        page.ShowWindow(false);
+        EXPECT_TRUE(Until([&] { return !pageWidget->isVisible(); }));
+    });
+    EXPECT_EQ(qt::WidgetFor(dlg, 0), nullptr);
+    EXPECT_EQ(qt::WidgetFor(page, 0), nullptr);
+}
+
+// --- code writes and user input ---------------------------------------------------
+
+TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control combo = d.Item(kCombo);
+        for (const char* rate : {"4800", "9600", "19200"}) combo.AddString(rate);
+        combo.SetCurSel(1);
+        auto* w = Find<QComboBox>(d, kCombo);
+        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 1; }));
+        EXPECT_EQ(w->currentText(), QStringLiteral("9600"));
+        combo.SetCurSel(7);   // out of range: no selection
+        ASSERT_TRUE(Until([&] { return w->currentIndex() == -1; }));
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 0);
+
+        combo.SetCurSel(1);
+        ASSERT_TRUE(Until([&] { return w->currentIndex() == 1; }));
+        QTest::keyClick(w, Qt::Key_Down);   // the user steps to the next rate
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
+        EXPECT_EQ(combo.CurSel(), 2);
+        emit w->activated(0);               // a choice with the mouse in the list
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        EXPECT_EQ(combo.CurSel(), 0);
+        EXPECT_EQ(combo.Text(), "4800");
+        EXPECT_TRUE(Until([&] { return w->currentIndex() == 0; }));
+    });
+}
+
+TEST(QtViewTest, SetCheckSendsNoClickAndClicksShowWhatTheLayerDecided) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* check = Find<QCheckBox>(d, kCheck);
+        auto* air = Find<QRadioButton>(d, kRadioAir);
+        auto* all = Find<QRadioButton>(d, kRadioAll);
+        d.Item(kCheck).SetCheck(1);
+        d.Item(kRadioAll).SetCheck(1);
+        ASSERT_TRUE(Until([&] { return check->isChecked() && all->isChecked(); }));
+        EXPECT_EQ(d.Count(Notify::Clicked, kCheck), 0);
+        EXPECT_EQ(d.Count(Notify::Clicked, kRadioAll), 0);
+
+        const QPoint onBox(5, check->height() / 2);
+        QTest::mouseClick(check, Qt::LeftButton, {}, onBox);
+        EXPECT_EQ(d.Count(Notify::Clicked, kCheck), 1);
+        EXPECT_EQ(d.Item(kCheck).Check(), 0);
+        EXPECT_TRUE(Until([&] { return !check->isChecked(); }));
+
+        // The layer's group, not Qt's, unchecks the other radio.
+        QTest::mouseClick(air, Qt::LeftButton, {}, onBox);
+        EXPECT_EQ(d.Count(Notify::Clicked, kRadioAir), 1);
+        EXPECT_EQ(d.Item(kRadioAir).Check(), 1);
+        EXPECT_EQ(d.Item(kRadioAll).Check(), 0);
+        EXPECT_TRUE(Until([&] { return air->isChecked() && !all->isChecked(); }));
+
+        // Clicking the checked radio again leaves it checked.
+        QTest::mouseClick(air, Qt::LeftButton, {}, onBox);
+        EXPECT_EQ(d.Count(Notify::Clicked, kRadioAir), 2);
+        EXPECT_EQ(d.Item(kRadioAir).Check(), 1);
+        EXPECT_TRUE(air->isChecked());
+
+        // Radios of another group under the same window leave this one alone.
+        auto* fast = Find<QRadioButton>(d, kRadioFast);
+        auto* slow = Find<QRadioButton>(d, kRadioSlow);
+        d.Item(kRadioFast).SetCheck(1);
+        ASSERT_TRUE(Until([&] { return fast->isChecked(); }));
+        QTest::mouseClick(slow, Qt::LeftButton, {}, onBox);
+        EXPECT_EQ(d.Item(kRadioFast).Check(), 0);
+        EXPECT_EQ(d.Item(kRadioAir).Check(), 1);
+        EXPECT_TRUE(Until([&] { return slow->isChecked() && !fast->isChecked(); }));
+        EXPECT_TRUE(air->isChecked());
+    });
+}
+
+TEST(QtViewTest, AClickInTheSliderTrackReleasesOnceAndKeysNever) {
+    struct Case {
+        int id;
+        QPoint (*inTrack)(const QWidget*);   // far from the handle at mid range
+        int afterClick;                      // one page (a fifth of the range) on
+        Qt::Key key;
+        int afterKey;
+    };
+    const Case cases[] = {
+        {kSlider, [](const QWidget* w) { return QPoint(w->width() - 3, w->height() / 2); }, 70, Qt::Key_Right, 71},
+        // Vertical: position 0 at the top, so a click near the top goes down in value.
+        {kVSlider, [](const QWidget* w) { return QPoint(w->width() / 2, 3); }, 30, Qt::Key_Down, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control slider = d.Item(c.id);
+            slider.SetRange(0, 100);
+            slider.SetPos(50);
+            auto* w = Find<QSlider>(d, c.id);
+            ASSERT_TRUE(Until([&] { return w->maximum() == 100 && w->value() == 50; }));
+            EXPECT_EQ(d.Count(Notify::SliderReleased, c.id), 0);
+
+            QTest::mouseClick(w, Qt::LeftButton, {}, c.inTrack(w));
+            EXPECT_EQ(d.Count(Notify::SliderReleased, c.id), 1);
+            EXPECT_EQ(slider.Pos(), c.afterClick);
+
+            QTest::keyClick(w, c.key);
+            EXPECT_EQ(slider.Pos(), c.afterKey);
+            EXPECT_EQ(d.Count(Notify::SliderReleased, c.id), 1);
+            EXPECT_TRUE(Until([&] { return w->value() == c.afterKey; }));
+        });
+    }
+}
+
+TEST(QtViewTest, DraggingTheSliderMovesItAndReleasesOnceAtTheEnd) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control slider = d.Item(kSlider);
+        slider.SetRange(0, 100);
+        slider.SetPos(50);
+        auto* w = Find<QSlider>(d, kSlider);
+        ASSERT_TRUE(Until([&] { return w->value() == 50; }));
+        QTest::mousePress(w, Qt::LeftButton, {}, Center(w));
+        QTest::mouseMove(w, QPoint(w->width() * 3 / 4, w->height() / 2));
+        EXPECT_GT(slider.Pos(), 50);
+        EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 0);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(w->width() * 3 / 4, w->height() / 2));
+        EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 1);
+    });
+}
+
+TEST(QtViewTest, AWriteFromAnotherThreadReadsBackAtOnceAndReachesTheWidget) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        std::vector<std::string> readBack;
+        std::thread watch([&] {
+            for (int i = 1; i <= 50; ++i) {
+                d.Item(kStatus).SetText(std::to_string(i));
+                readBack.push_back(d.Item(kStatus).Text());
+            }
+            d.Item(kCombo).AddString("ttyUSB0");
+            d.Item(kCombo).SetCurSel(0);
+            d.Item(kCheck).SetCheck(1);
+            d.Item(kSlider).SetPos(40);
+        });
+        watch.join();
+        ASSERT_EQ(readBack.size(), 50u);
+        for (int i = 1; i <= 50; ++i) EXPECT_EQ(readBack[static_cast<size_t>(i - 1)], std::to_string(i));
+
+        auto* label = Find<QLabel>(d, kStatus);
+        auto* combo = Find<QComboBox>(d, kCombo);
+        auto* check = Find<QCheckBox>(d, kCheck);
+        auto* slider = Find<QSlider>(d, kSlider);
+        EXPECT_TRUE(Until([&] {
+            return label->text() == QStringLiteral("50") && combo->currentText() == QStringLiteral("ttyUSB0") &&
+                   check->isChecked() && slider->value() == 40;
+        }));
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 0);
+        EXPECT_EQ(d.Count(Notify::Clicked, kCheck), 0);
+        EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 0);
+    });
+}
+
+TEST(QtViewTest, TypingReportsEachChangeAndLeavingTheEditReportsKillFocus) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* edit = Find<QLineEdit>(d, kEdit);
+        QTest::keyClicks(edit, "ab");
+        EXPECT_EQ(d.Item(kEdit).Text(), "ab");
+        EXPECT_EQ(d.Count(Notify::EditChange, kEdit), 2);
+
+        d.Item(kEdit).SetText("灯光1");
+        EXPECT_TRUE(Until([&] { return edit->text() == QStringLiteral("灯光1"); }));
+
+        QFocusEvent dropList(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(edit, &dropList);
+        EXPECT_EQ(d.Count(Notify::KillFocus, kEdit), 0);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &leave);
+        EXPECT_EQ(d.Count(Notify::KillFocus, kEdit), 1);
+    });
+}
+
+TEST(QtViewTest, TabSelectedByCodeSendsNothingAndTheUsersTabDoes) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control tab = d.Item(kTab);
+        for (const char* text : {"场景编程", "声控编程", "关  于"}) tab.InsertString(-1, text);
+        tab.SetCurSel(2);
+        auto* bar = qt::WidgetFor(d, kTab)->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(Until([&] { return bar->count() == 3 && bar->currentIndex() == 2; }));
+        EXPECT_EQ(bar->tabText(2), QStringLiteral("关  于"));
+        EXPECT_EQ(d.Count(Notify::TabSelChange, kTab), 0);
+        // The strip has room for its tabs: the user reaches the first one.
+        QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_EQ(window->childAt(bar->mapTo(window, bar->tabRect(0).center())), bar);
+
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        EXPECT_EQ(d.Count(Notify::TabSelChange, kTab), 1);
+        EXPECT_EQ(tab.CurSel(), 0);
+        EXPECT_EQ(bar->currentIndex(), 0);
+    });
+}
+
+TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control list = d.Item(kList);
+        list.InsertColumn(0, "序号", 40);
+        list.InsertColumn(1, "灯具名称", 80);
+        for (int i = 0; i < 3; ++i) {
+            list.InsertItem(-1, std::to_string(i + 1));
+            list.SetItemText(i, 1, "灯" + std::to_string(i + 1));
+        }
+        auto* tree = Find<QTreeWidget>(d, kList);
+        ASSERT_TRUE(Until([&] {
+            return tree->topLevelItemCount() == 3 && tree->topLevelItem(2)->text(1) == QStringLiteral("灯3");
+        }));
+        EXPECT_EQ(tree->headerItem()->text(1), QStringLiteral("灯具名称"));
+        EXPECT_EQ(tree->columnWidth(0), 40);
+
+        const QRect row1 = tree->visualItemRect(tree->topLevelItem(1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row1.center());
+        EXPECT_EQ(list.SelectedRow(), 1);
+        EXPECT_EQ(d.Count(Notify::ItemChanged, kList), 1);
+
+        list.SelectRow(2);
+        EXPECT_TRUE(Until([&] { return tree->topLevelItem(2)->isSelected(); }));
+        EXPECT_EQ(d.Count(Notify::ItemChanged, kList), 1);
+
+        const QPoint row0 = tree->visualItemRect(tree->topLevelItem(0)).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, row0, tree->viewport()->mapToGlobal(row0));
+        QApplication::sendEvent(tree->viewport(), &rightClick);
+        EXPECT_EQ(d.Count(Notify::RightClick, kList), 1);
+        EXPECT_EQ(list.SelectedRow(), 0);
+    });
+}
+
+// --- keys, close, system menu, timers -----------------------------------------------
+
+TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
+    TestDialog page(kPageId);
+    TestDialog dlg;
+    dlg.swallowEnter = true;
+    const int result = dlg.Run([&](TestDialog& d) {
+        ASSERT_TRUE(page.CreateChild(d, kTab));
+        page.MoveWindow({4, 25, 200, 100});
+        page.ShowWindow(true);
+        auto* button = Find<QPushButton>(page, kPageButton);
+        ASSERT_TRUE(Until([&] { return button->isVisible(); }));
+
+        // The button leaves F5 alone and Qt hands it on to the parents; the
+        // hooks still see it once each.
+        QTest::keyClick(button, Qt::Key_F5);
+        EXPECT_EQ(page.keys, std::vector<int>{0x74});
+        EXPECT_EQ(d.keys, std::vector<int>{0x74});
+
+        QTest::keyClick(button, Qt::Key_Return);   // taken by the window's hook
+        EXPECT_EQ(d.keys.back(), kKeyEnter);
+        EXPECT_EQ(d.Count(Notify::Clicked, kPageButton), 0);
+
+        QTest::keyClick(button, Qt::Key_Escape);   // IDCANCEL ends the run
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dlg.keys.back(), kKeyEscape);
+}
+
+TEST(QtViewTest, TheTitleBarCloseAsksTheDialogAndClosesOnlyWhenItEnds) {
+    TestDialog dlg;
+    dlg.closeEnds = false;
+    const int result = dlg.Run([](TestDialog& d) {
+        QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(d.closeRequests, 1);
+        EXPECT_TRUE(window->isVisible());
+        d.closeEnds = true;
+        window->close();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dlg.closeRequests, 2);
+}
+
+TEST(QtViewTest, TheWindowMenuCarriesTheSystemMenuItems) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        d.AppendSystemMenuSeparator();
+        d.AppendSystemMenuItem(16, "关于 测试(&A)...");
+        QStringList shown;
+        Answerer user([&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) {
+                    shown << a->text();
+                    menu->setActiveAction(a);
+                }
+            QTest::keyClick(menu, Qt::Key_Return);
+            return true;
+        });
+        QWidget* window = qt::WidgetFor(d, 0);
+        const QPoint empty(window->width() - 2, window->height() - 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, empty, window->mapToGlobal(empty));
+        QApplication::sendEvent(window, &rightClick);
+        EXPECT_TRUE(user.Done());
+        EXPECT_EQ(shown, QStringList{QStringLiteral("关于 测试(&A)...")});
+        EXPECT_EQ(d.sysCommands, std::vector<int>{16});
+    });
+}
+
+TEST(QtViewTest, ATimerTicksIntoOnTimer) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        d.SetTimer(7, 10);
+        EXPECT_TRUE(Until([&] { return d.timerTicks >= 3; }));
+        d.KillTimer(7);
+    });
+}
+
+// --- boxes and file dialogs ---------------------------------------------------------
+
+TEST(QtViewTest, MessageBoxesShowTheFlagsButtonsAndIconAndReturnTheAnswer) {
+    struct Case {
+        unsigned flags;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, IDNO},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
+         QMessageBox::Cancel, IDCANCEL},
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, IDOK},
+        {MB_YESNOCANCEL | MB_ICONERROR, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Critical, QMessageBox::Yes, IDYES},
+        {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon, QMessageBox::Retry, IDRETRY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Answerer user([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return false;
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            box->button(c.press)->click();
+            return true;
+        });
+        EXPECT_EQ(MessageBox("是否确定退出？", "警告！", c.flags), c.answer);
+        EXPECT_EQ(title, QStringLiteral("警告！"));
+        EXPECT_EQ(text, QStringLiteral("是否确定退出？"));
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(icon, c.icon);
+    }
+}
+
+TEST(QtViewTest, ABoxAskedFromAnotherThreadShowsOnTheGuiThreadAndBlocksTheAsker) {
+    SetApplicationTitle("测试程序");
+    QString title;
+    bool shownOnGuiThread = false;
+    Answerer user([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return false;
+        title = box->windowTitle();
+        shownOnGuiThread = IsGuiThread();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    std::atomic<int> answer{0};
+    std::thread watch([&] { answer = MessageBox("串口打开失败！"); });
+    EXPECT_TRUE(Until([&] { return answer.load() != 0; }));
+    watch.join();
+    EXPECT_EQ(answer.load(), IDOK);
+    EXPECT_EQ(title, QStringLiteral("测试程序"));
+    EXPECT_TRUE(shownOnGuiThread);
+}
+
+TEST(QtViewTest, FileFiltersConvertFromTheFrameworkForm) {
+    const std::pair<std::string_view, QStringList> cases[] = {
+        {"配置文件(*.kvr)|*.kvr||", {QStringLiteral("配置文件(*.kvr)")}},
+        {"图片(*.jpg;*.gif)|*.jpg;*.gif|所有文件(*.*)|*.*||",
+         {QStringLiteral("图片(*.jpg *.gif)"), QStringLiteral("所有文件(*)")}},
+        {"效果灯数据|*.dat|", {QStringLiteral("效果灯数据(*.dat)")}},
+        {"", {}},
+        {"只有描述", {}},
+    };
+    for (const auto& [framework, qt] : cases) EXPECT_EQ(qt::ToQtNameFilters(framework), qt) << framework;
+}
+
+TEST(QtViewTest, TheSaveDialogOffersTheFilterAndAddsTheDefaultExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList filters;
+    bool saving = false;
+    Answerer user([&] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!fd) return false;
+        filters = fd->nameFilters();
+        saving = fd->acceptMode() == QFileDialog::AcceptSave;
+        fd->selectFile(dir.filePath(QStringLiteral("备份")));
+        static_cast<QDialog*>(fd)->accept();   // as the user pressing Save
+        return true;
+    });
+    FileDialogRequest req;
+    req.open = false;
+    req.defaultExt = "kvr";
+    req.defaultName = "config";
+    req.filter = "配置文件(*.kvr)|*.kvr||";
+    req.flags = OFN_OVERWRITEPROMPT;
+    const auto paths = FileDialog(req);
+    ASSERT_TRUE(paths.has_value());
+    ASSERT_EQ(paths->size(), 1u);
+    EXPECT_EQ(QString::fromStdString(paths->front()), dir.filePath(QStringLiteral("备份.kvr")));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("配置文件(*.kvr)")});
+    EXPECT_TRUE(saving);
+}
+
+TEST(QtViewTest, TheScreenshotOptionSavesTheFirstWindowShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("main.png"));
+    ::setenv("VELMORA_SCREENSHOT", path.toLocal8Bit().constData(), 1);
+    ::setenv("VELMORA_SCREENSHOT_DELAY", "0", 1);
+    TestDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        const QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_TRUE(Until([&] { return !QImage(path).isNull(); }));
+        EXPECT_EQ(QImage(path).size(), window->size() * window->devicePixelRatio());
+    });
+    ::unsetenv("VELMORA_SCREENSHOT");
+    ::unsetenv("VELMORA_SCREENSHOT_DELAY");
+}
+
+std::vector<uint8_t> RedSquarePng() {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    ui::qt::TestApp app;
+    ui::RegisterTemplate(kMain);
+    ui::RegisterTemplate(kPage);
+    const std::vector<uint8_t> picture = RedSquarePng();
+    ui::qt::SetPictureProvider([picture](int id) { return id == kPictureId ? picture : std::vector<uint8_t>{}; });
+    return RUN_ALL_TESTS();
+}

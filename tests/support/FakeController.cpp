@@ -1,0 +1,394 @@
+#include "tests/support/FakeController.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/serial/SerialPort.h"
+
+namespace fake {
+
+namespace {
+
+constexpr size_t kBlockRecordSize = 527;
+
+enum class Scan { Complete, NeedMore, NotAFrame };
+
+struct ScanResult {
+    Scan scan;
+    size_t length = 0;
+};
+
+// Decides whether the bytes at the front start a frame the tool sends.
+ScanResult ScanFrame(const std::vector<uint8_t>& b)
+{
+    auto need = [&](size_t n) { return b.size() < n; };
+    switch (b[0]) {
+    case 0xFA: {
+        if (need(2))
+            return {Scan::NeedMore};
+        const size_t len = b[1];
+        if (len < 4)
+            return {Scan::NotAFrame};
+        return need(len) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, len};
+    }
+    case 0xFB:
+        if (need(3))
+            return {Scan::NeedMore};
+        if (b[2] == 0xC0 || (b[1] == 0x19 && (b[2] == 0xB0 || b[2] == 0xB1)))
+            return {Scan::Complete, 3};
+        return {Scan::NotAFrame};
+    case 0xCF:
+        if (need(9))
+            return {Scan::NeedMore};
+        return b[8] == 0xB0 ? ScanResult{Scan::Complete, 9} : ScanResult{Scan::NotAFrame};
+    case 0xEA:
+        if (need(2))
+            return {Scan::NeedMore};
+        if (b[1] != 0x05)
+            return {Scan::NotAFrame};
+        return need(5) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, 5};
+    case 0xAA: {
+        static constexpr uint8_t kMarker[] = {0xAA, 0xFF, 0x55, 0xAA};
+        for (size_t i = 1; i < 4; ++i) {
+            if (need(i + 1))
+                return {Scan::NeedMore};
+            if (b[i] != kMarker[i])
+                return {Scan::NotAFrame};
+        }
+        return need(kBlockRecordSize) ? ScanResult{Scan::NeedMore}
+                                      : ScanResult{Scan::Complete, kBlockRecordSize};
+    }
+    default:
+        return {Scan::NotAFrame};
+    }
+}
+
+}  // namespace
+
+std::string Hex(std::span<const uint8_t> bytes)
+{
+    std::string text;
+    char pair[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(pair, sizeof pair, i ? " %02X" : "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+std::vector<Frame> FrameSplitter::Push(std::span<const uint8_t> bytes)
+{
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    std::vector<Frame> frames;
+    Frame raw{{}, true};
+    auto flushRaw = [&] {
+        if (!raw.bytes.empty())
+            frames.push_back(std::exchange(raw, Frame{{}, true}));
+    };
+    size_t pos = 0;
+    while (pos < buffer_.size()) {
+        const std::vector<uint8_t> rest(buffer_.begin() + static_cast<long>(pos), buffer_.end());
+        const ScanResult r = ScanFrame(rest);
+        if (r.scan == Scan::NotAFrame) {
+            raw.bytes.push_back(buffer_[pos++]);
+            continue;
+        }
+        flushRaw();
+        if (r.scan == Scan::NeedMore)
+            break;
+        frames.push_back(Frame{std::vector<uint8_t>(rest.begin(), rest.begin() + static_cast<long>(r.length)), false});
+        pos += r.length;
+    }
+    flushRaw();
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(pos));
+    return frames;
+}
+
+std::function<bool(const Frame&)> Command(uint8_t cmd)
+{
+    return [cmd](const Frame& f) {
+        return !f.raw && f.bytes.size() >= 4 && f.bytes[0] == 0xFA && f.bytes[2] == cmd;
+    };
+}
+
+// --- rules ---------------------------------------------------------------------
+
+FakeController::Rule& FakeController::Rule::Reply(std::vector<uint8_t> bytes)
+{
+    return ReplyAfter(0, std::move(bytes));
+}
+
+FakeController::Rule& FakeController::Rule::ReplyAfter(int delayMs, std::vector<uint8_t> bytes)
+{
+    std::lock_guard lock(owner_.mu_);
+    pieces_.push_back({delayMs, std::move(bytes)});
+    return *this;
+}
+
+FakeController::Rule& FakeController::Rule::ReplyInParts(std::vector<std::vector<uint8_t>> parts, int gapMs)
+{
+    std::lock_guard lock(owner_.mu_);
+    for (size_t i = 0; i < parts.size(); ++i)
+        pieces_.push_back({i == 0 ? 0 : gapMs, std::move(parts[i])});
+    return *this;
+}
+
+FakeController::Rule& FakeController::Rule::ReplyCorrupted(std::vector<uint8_t> bytes, size_t index)
+{
+    if (!bytes.empty())
+        bytes[std::min(index, bytes.size() - 1)] ^= 0xFF;
+    return Reply(std::move(bytes));
+}
+
+FakeController::Rule& FakeController::Rule::NoReply()
+{
+    std::lock_guard lock(owner_.mu_);
+    pieces_.clear();
+    return *this;
+}
+
+FakeController::Rule& FakeController::Rule::Times(int n)
+{
+    std::lock_guard lock(owner_.mu_);
+    times_ = n;
+    return *this;
+}
+
+FakeController::Rule& FakeController::Rule::OnlyAtBaud(unsigned rate)
+{
+    std::lock_guard lock(owner_.mu_);
+    baud_ = rate;
+    return *this;
+}
+
+int FakeController::Rule::Matched() const
+{
+    std::lock_guard lock(owner_.mu_);
+    return matched_;
+}
+
+// --- the controller ---------------------------------------------------------------
+
+FakeController::FakeController()
+{
+    char name[128] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) < 0)
+        throw std::runtime_error("openpty failed");
+    slavePath_ = name;
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Raw from the start: a cooked slave would echo the fake's own replies
+    // back to it before the tool has set the line up.
+    termios tio{};
+    ::tcgetattr(slave_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave_, TCSANOW, &tio);
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    reader_ = std::thread([this] { ReadLoop(); });
+    writer_ = std::thread([this] { WriteLoop(); });
+}
+
+FakeController::~FakeController()
+{
+    StopThreads();
+    if (master_ >= 0)
+        ::close(master_);
+    ::close(slave_);
+    ::close(stopFd_);
+}
+
+void FakeController::StopThreads()
+{
+    {
+        std::lock_guard lock(mu_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
+    if (reader_.joinable())
+        reader_.join();
+    if (writer_.joinable())
+        writer_.join();
+}
+
+void FakeController::HangUp()
+{
+    StopThreads();
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
+FakeController::Rule& FakeController::Expect(std::vector<uint8_t> request)
+{
+    return Expect([request = std::move(request)](const Frame& f) { return f.bytes == request; });
+}
+
+FakeController::Rule& FakeController::Expect(std::function<bool(const Frame&)> match)
+{
+    std::lock_guard lock(mu_);
+    rules_.push_back(std::unique_ptr<Rule>(new Rule(*this)));
+    rules_.back()->match_ = std::move(match);
+    return *rules_.back();
+}
+
+void FakeController::Send(std::vector<uint8_t> bytes, int delayMs)
+{
+    std::lock_guard lock(mu_);
+    Schedule({{delayMs, std::move(bytes)}});
+}
+
+std::vector<Frame> FakeController::Frames() const
+{
+    std::lock_guard lock(mu_);
+    return frames_;
+}
+
+size_t FakeController::FrameCount() const
+{
+    std::lock_guard lock(mu_);
+    return frames_.size();
+}
+
+void FakeController::ClearFrames()
+{
+    std::lock_guard lock(mu_);
+    frames_.clear();
+}
+
+bool FakeController::WaitForFrames(size_t n, int timeoutMs) const
+{
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= n; });
+}
+
+bool FakeController::WaitForRepliesSent(int timeoutMs) const
+{
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                        [&] { return outgoing_.empty() && !writing_; });
+}
+
+std::optional<unsigned> FakeController::BaudRate() const
+{
+    // The master's settings are the slave's: this is what the tool set.
+    if (master_ < 0)
+        return std::nullopt;
+    return platform::ReadBaudRate(master_);
+}
+
+// Called with mu_ held.
+void FakeController::Schedule(const std::vector<Rule::Piece>& pieces)
+{
+    auto due = std::chrono::steady_clock::now();
+    for (const auto& piece : pieces) {
+        due += std::chrono::milliseconds(piece.delayMs);
+        outgoing_.push_back({due, nextSeq_++, piece.bytes});
+    }
+    cv_.notify_all();
+}
+
+// Called with mu_ held.
+void FakeController::Answer(const Frame& frame)
+{
+    std::optional<unsigned> rate;
+    for (auto& rule : rules_) {
+        if (rule->times_ >= 0 && rule->matched_ >= rule->times_)
+            continue;
+        if (!rule->match_(frame))
+            continue;
+        if (rule->baud_) {
+            if (!rate)
+                rate = platform::ReadBaudRate(master_);
+            if (rate != rule->baud_)
+                continue;
+        }
+        ++rule->matched_;
+        Schedule(rule->pieces_);
+        return;
+    }
+}
+
+void FakeController::ReadLoop()
+{
+    std::vector<uint8_t> chunk(4096);
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents)
+            return;
+        if (!(fds[0].revents & POLLIN)) {
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                return;
+            continue;
+        }
+        const ssize_t n = ::read(master_, chunk.data(), chunk.size());
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return;
+        std::lock_guard lock(mu_);
+        for (const Frame& frame : splitter_.Push(std::span(chunk.data(), static_cast<size_t>(n)))) {
+            frames_.push_back(frame);
+            Answer(frame);
+        }
+        cv_.notify_all();
+    }
+}
+
+void FakeController::WriteLoop()
+{
+    std::unique_lock lock(mu_);
+    for (;;) {
+        if (stop_)
+            return;
+        if (outgoing_.empty()) {
+            cv_.wait(lock);
+            continue;
+        }
+        const auto next = std::min_element(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
+        if (next->due > std::chrono::steady_clock::now()) {
+            cv_.wait_until(lock, next->due);
+            continue;
+        }
+        const std::vector<uint8_t> bytes = std::move(next->bytes);
+        outgoing_.erase(next);
+        writing_ = true;
+        lock.unlock();
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            // The tool is not reading and the line is full: wait for room.
+            pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+            ::poll(fds, 2, 100);
+            if (fds[1].revents)
+                break;
+        }
+        lock.lock();
+        writing_ = false;
+        cv_.notify_all();
+    }
+}
+
+}  // namespace fake

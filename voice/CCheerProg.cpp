@@ -1,0 +1,5 @@
+#include "voice/CCheerProg.h"
+
+#include "resources/ResourceIds.h"
+
+CCheerProg::CCheerProg() : ui::Dialog(resources::kCheerProgDialog) {}

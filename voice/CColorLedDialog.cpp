@@ -1,0 +1,5 @@
+#include "voice/CColorLedDialog.h"
+
+#include "resources/ResourceIds.h"
+
+CColorLedDialog::CColorLedDialog() : ui::Dialog(resources::kColorLedDialog) {}
