@@ -14,10 +14,12 @@ int main(int argc, char** argv) {
         if (!picture) return std::vector<uint8_t>{};
         return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
     });
-    const int result = ui::qt::RunApplication(argc, argv, [] {
+    return ui::qt::RunApplication(argc, argv, [] {
         g_App.InitInstance();
+        // The worker threads may still be waiting on the GUI thread (a box, a
+        // queued write): stop and join them while the view still runs, and
+        // long before the global objects are destroyed.
+        app::StopWorkerThreads();
         return 0;
     });
-    app::StopWorkerThreads();
-    return result;
 }

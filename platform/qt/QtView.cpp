@@ -157,7 +157,8 @@ struct BoxButtonsRow {
 const BoxButtonsRow kBoxButtons[] = {
     {MB_OK, QMessageBox::Ok, QMessageBox::Ok},
     {MB_OKCANCEL, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-    {0x2, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort},
+    {0x2 /* abort, retry, ignore */, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+     QMessageBox::Abort},
     {MB_YESNOCANCEL, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes},
     {MB_YESNO, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
     {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry},
