@@ -26,6 +26,7 @@ std::array<uint8_t, 5> g_CentralTestFrame{};
 std::array<uint8_t, 527> g_BlockRecord{};
 
 std::atomic<int> g_PendingRequest{PENDING_NONE};
+std::atomic<uint8_t> g_DeviceModel{0};
 
 namespace {
 

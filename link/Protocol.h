@@ -127,6 +127,10 @@ extern std::array<uint8_t, 527> g_BlockRecord;
 // command byte alone does not place. Set by senders, never waited for.
 extern std::atomic<int> g_PendingRequest;
 
+// The device-model byte of the connected controller (0 until the first
+// connect reply): byte [3] of every command frame but the connect frame.
+extern std::atomic<uint8_t> g_DeviceModel;
+
 inline constexpr int PENDING_NONE = 0;
 inline constexpr int PENDING_BACKUP = 30;            // the speed reply starts the backup
 inline constexpr int PENDING_LOAD = 31;              // the speed reply starts the load

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
+#include "resources/pages/PageTemplates.h"
 
 namespace resources {
 namespace {
@@ -70,18 +71,13 @@ constexpr DialogTemplate kTemplates[] = {
     {kAboutDialog, 255, 55, "智能控制器管理系统", kFont, kPointSize, kPopup, kAboutControls},
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
-    {kSceneTabDialog, 560, 330, "", kFont, kPointSize, kChild, {}},
-    {kAirConTabDialog, 560, 310, "", kFont, kPointSize, kChild, {}},
     {kDimmingDialog, 300, 200, "调光设置", kFont, kPointSize, kPopup, {}},
     {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
     {kIrMultiCodeDialog, 400, 260, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
-    {kDeviceInfoTabDialog, 550, 290, "", kFont, kPointSize, kChild, {}},
     {kAirtestDialog, 480, 300, "", kFont, kPointSize, kPopup, {}},
     {kInstructDialog, 400, 300, "", kFont, kPointSize, kPopup, {}},
-    {kKovraDialog, 540, 320, "", kFont, kPointSize, kChild, {}},
-    {kStaticSetDialog, 550, 320, "", kFont, kPointSize, kChild, {}},
     {kDmxTestDialog, 560, 330, "DMX测试", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
     {kLedTestDialog, 480, 300, "LED测试", kFont, kPointSize, kPopup, {}},
@@ -92,10 +88,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize,
      kPopup | ui::kDsTopmost | ui::kDsMinimizeBox, {}},
     {kSceneProgDialog, 640, 460, "", kFont, kPointSize, kPopup, {}},
-    {kVoiceProgDialog, 552, 288, "", kFont, kPointSize, kChild, {}},
     {kCheerProgDialog, 523, 288, "", kFont, kPointSize, kPopup, {}},
     {kColorLedDialog, 420, 240, "全彩LED", kFont, kPointSize, kPopup, {}},
-    {kCentralTabDialog, 550, 320, "", kFont, kPointSize, kChild, {}},
     {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, {}},
     {kRdmDialog, 560, 330, "", kFont, kPointSize, kChild, {}},
     {kRdmLightSetDialog, 320, 220, "灯具参数设置", kFont, kPointSize, kPopup, {}},
@@ -108,6 +102,10 @@ void RegisterTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
+        for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate,
+                          CentralTabTemplate, StaticSetTemplate, DeviceInfoTabTemplate,
+                          KovraTemplate})
+            ui::RegisterTemplate(page());
     });
 }
 

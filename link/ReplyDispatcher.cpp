@@ -1,0 +1,5 @@
+#include "link/ReplyDispatcher.h"
+
+#include "app/CVelmoraDlg.h"
+
+void CVelmoraDlg::DispatchReplies() {}

@@ -1,0 +1,2 @@
+// The serial watch thread: receives bursts and runs every time-out.
+#pragma once

@@ -1,0 +1,12 @@
+#include "platform/ui/Dialog.h"
+#include "resources/ResourceIds.h"
+#include "resources/pages/PageTemplates.h"
+
+namespace resources {
+
+const ui::DialogTemplate& StaticSetTemplate() {
+    static const ui::DialogTemplate t{kStaticSetDialog, 550, 320, "", "宋体", 9, ui::kDsChild, {}};
+    return t;
+}
+
+}  // namespace resources
