@@ -45,7 +45,11 @@ int ComLink::OpenPort(std::string_view name)
 
 void ComLink::ClosePort()
 {
-    // Paused first, so that it no longer waits on or writes to the port.
+    // Paused first, so that it no longer waits on or writes to the port. The
+    // watch thread may be waiting for the GUI thread (a message box it
+    // raised), so the GUI thread keeps serving it until it has parked.
+    g_SerialWatchThread.RequestPause();
+    ui::WaitPumping([] { return g_SerialWatchThread.Parked() || g_SerialWatchThread.Finished(); });
     g_SerialWatchThread.Pause();
     std::lock_guard lock(mu_);
     g_SerialPort.Close();

@@ -254,6 +254,11 @@ bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs) {
     return true;
 }
 
+void QtView::ProcessEventsUntil(const std::function<bool()>& done) {
+    while (!ui::qt::ProcessEventsUntil(done, 1000)) {
+    }
+}
+
 QtView::QtView() : invoker_(new QObject), keyFilter_(new KeyFilter(this)), font_(ChooseDialogFont()) {
     QApplication::setFont(font_);
     // The framework's base units: the average width of the 52 letters,

@@ -80,6 +80,35 @@ void WorkerThread::Stop()
     workerId_ = {};
 }
 
+void WorkerThread::RequestPause()
+{
+    {
+        std::lock_guard lock(mu_);
+        if (!thread_.joinable() || finished_)
+            return;
+        pauseRequested_ = true;
+    }
+    Wake();
+}
+
+void WorkerThread::RequestStop()
+{
+    {
+        std::lock_guard lock(mu_);
+        if (!thread_.joinable())
+            return;
+        stopRequested_ = true;
+        cv_.notify_all();
+    }
+    Wake();
+}
+
+bool WorkerThread::Finished() const
+{
+    std::lock_guard lock(mu_);
+    return !thread_.joinable() || finished_;
+}
+
 bool WorkerThread::Parked() const
 {
     std::lock_guard lock(mu_);

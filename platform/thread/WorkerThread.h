@@ -40,6 +40,15 @@ public:
     // than once and before Create. Called on the worker itself it only asks.
     void Stop();
 
+    // The asking halves of Pause and Stop: set the request, wake the worker
+    // and return at once. A GUI thread that must keep serving the worker
+    // (which may be waiting for a message box) asks first, processes events
+    // until Parked() or Finished(), and only then calls Pause or Stop.
+    void RequestPause();
+    void RequestStop();
+    // The thread has ended its last pass (or was never created).
+    bool Finished() const;
+
     // The worker sits at the top of a pass, suspended or paused.
     bool Parked() const;
     bool OnWorker() const;

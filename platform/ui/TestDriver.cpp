@@ -70,6 +70,11 @@ bool Driver::PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
     return pred();
 }
 
+void Driver::ProcessEventsUntil(const std::function<bool()>& done) {
+    while (!PumpUntil(done, 1000)) {
+    }
+}
+
 void Driver::Post(std::function<void()> fn) {
     {
         std::lock_guard lock(mu_);

@@ -95,6 +95,7 @@ public:
     // Answered at once on the asking thread, recorded under the lock.
     int ShowMessageBoxFromOtherThread(const MessageBoxRequest& req) override;
     std::optional<std::vector<std::string>> ShowFileDialog(const FileDialogRequest& req) override;
+    void ProcessEventsUntil(const std::function<bool()>& done) override;
     void StartTimer(Dialog& dlg, int timerId, unsigned periodMs) override;
     void StopTimer(Dialog& dlg, int timerId) override;
     void OpenUrl(std::string_view url) override;

@@ -1,5 +1,8 @@
 #include "platform/ui/Ui.h"
 
+#include <chrono>
+#include <thread>
+
 #include <atomic>
 #include <future>
 #include <memory>
@@ -62,6 +65,19 @@ void RunOnGui(const std::function<void()>& fn) {
     } catch (const std::future_error&) {
         // dropped unrun
     }
+}
+
+void WaitPumping(const std::function<bool()>& done) {
+    View* view = g_view.load();
+    if (view && IsGuiThread()) {
+        view->ProcessEventsUntil(done);
+        return;
+    }
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void View::ProcessEventsUntil(const std::function<bool()>& done) {
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SetView(View* view) {

@@ -21,6 +21,10 @@ void Post(std::function<void()> fn);
 // Runs fn on the GUI thread and waits for it (at once when already there).
 // The waiting thread is not the GUI thread, so nothing deadlocks.
 void RunOnGui(const std::function<void()>& fn);
+// Waits until done() holds. On the GUI thread it keeps running queued work
+// and events meanwhile, so a worker that waits for the GUI thread (a message
+// box, RunOnGui) can finish what it is doing; elsewhere it just polls.
+void WaitPumping(const std::function<bool()>& done);
 
 // --- message boxes -------------------------------------------------------
 enum MessageBoxFlags : unsigned {
@@ -112,6 +116,9 @@ public:
     // at once on the asking thread.
     virtual int ShowMessageBoxFromOtherThread(const MessageBoxRequest& req);
     virtual std::optional<std::vector<std::string>> ShowFileDialog(const FileDialogRequest& req) = 0;
+    // Runs queued work and events until done() holds (GUI thread). The
+    // default polls without serving anything; views override it.
+    virtual void ProcessEventsUntil(const std::function<bool()>& done);
 
     virtual void StartTimer(Dialog& dlg, int timerId, unsigned periodMs) = 0;
     virtual void StopTimer(Dialog& dlg, int timerId) = 0;

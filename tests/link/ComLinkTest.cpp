@@ -8,6 +8,9 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/PortHolder.h"
+#include "tests/support/Wait.h"
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -220,4 +223,26 @@ TEST_F(ComLinkTest, OpenResumesTheWatchThreadAndCloseParksItFirst)
     g_ComLink.ClosePort();
     EXPECT_EQ(linesLost.load(), 1);
     EXPECT_LE(passes.load(), passesAfterLoss + 1);
+}
+
+// A box raised by the watch thread waits for the GUI thread; a disconnect on
+// the GUI thread at that moment must keep serving it, or neither moves.
+TEST_F(ComLinkTest, CloseWhileTheWatchThreadWaitsForABoxDoesNotHang)
+{
+    std::atomic<bool> boxShown{false};
+    // Answered on the GUI thread only, as the Qt view does.
+    driver.SetBoxAnswerer([](const ui::MessageBoxRequest&) { return ui::IDOK; });
+    ASSERT_TRUE(g_SerialWatchThread.Create([&] {
+        if (!boxShown.exchange(true)) {
+            int answer = 0;
+            ui::RunOnGui([&] { answer = ui::MessageBox("备份配置失败！"); });
+            EXPECT_EQ(answer, ui::IDOK);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    ASSERT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
+    ASSERT_TRUE(fake::WaitFor([&] { return boxShown.load(); }));
+    g_ComLink.ClosePort();  // returns only once the watch thread has parked
+    EXPECT_TRUE(g_SerialWatchThread.Parked());
+    EXPECT_EQ(driver.Boxes().size(), 1u);
 }
