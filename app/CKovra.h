@@ -5,7 +5,19 @@
 
 class CKovra : public ui::Dialog {
 public:
+    static constexpr int kHomePageLink = 1902;  // its text is the address
+    static constexpr int kDownloadButton = 1913;
+
     CKovra();
+
+    bool OnInitDialog() override;
+
+    // --- handlers ----------------------------------------------------------
+    void OnHomePage();  // click on the link 1902
+    void OnDownload();  // 1913 "资料下载"
+
+private:
+    static const Entry<CKovra> kMessageMap[];
 };
 
 extern CKovra g_KovraDlg;

@@ -6,6 +6,7 @@
 class CTitleDialog : public ui::Dialog {
 public:
     CTitleDialog();
+    bool OnInitDialog() override;
 };
 
 extern CTitleDialog g_TitleDlg;

@@ -1,9 +1,242 @@
 #include "app/CVelmoraDlg.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/CAboutDlg.h"
+#include "app/CKovra.h"
 #include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
+#include "link/SerialWatchThread.h"
+#include "platform/time/Clock.h"
+#include "presenters/AirConditionerControl.h"
+#include "presenters/CCenterControl.h"
+#include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "resources/Strings.h"
+#include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "settings/Dialog11.h"
+#include "voice/CVoiceProg.h"
+
+namespace {
+
+// Controls of the main window.
+enum : int {
+    kDeviceList = 1472,
+    kNetworkConnectButton = 1257,
+    kPortList = 1245,
+    kSerialConnectButton = 1258,
+    kNetworkModelText = 1280,
+    kSerialModelText = 1281,
+    kLoadLightsRadio = 1416,
+    kLoadAirconRadio = 1417,
+    kLoadCentralRadio = 1418,
+    kLoadAllRadio = 1690,
+    kLoadConfigButton = 1414,
+    kBackupConfigButton = 1415,
+    kProgressBar = 1446,
+    kLoadEffectLightsButton = 1001,
+    kBackupEffectLightsButton = 1003,
+    kHighSpeedRadio = 1700,
+    kLowSpeedRadio = 1701,
+    kAllOnButton = 1907,
+    kAllOffButton = 1908,
+    kRestartButton = 1708,
+    kTabControl = 1013,
+};
+
+constexpr const char* kConnectText = "连接";
+constexpr const char* kDisconnectText = "断开";
+
+// The controls that need a controller: disabled when the window opens and
+// after a disconnect, enabled by the replies that follow a connect.
+constexpr int kLinkControls[] = {
+    kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio, kLoadAllRadio, kHighSpeedRadio, kLowSpeedRadio,
+    kLoadConfigButton, kBackupConfigButton, kLoadEffectLightsButton, kBackupEffectLightsButton,
+    kAllOnButton, kAllOffButton,
+};
+// What a disconnect gives back to the user: the ways to connect again.
+constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
+
+// The scene tab's 36 scene buttons (scenes 0 to 36; there is no scene 25)
+// and its "调光设置".
+constexpr int kSceneButtons[] = {
+    1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026,
+    1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046,
+};
+constexpr int kDimmingButton = 1254;
+// Model 0xB4 has no dimming settings.
+constexpr uint8_t kModelWithoutDimming = 0xB4;
+
+// The device-information texts of "设备信息", items 1 to 5.
+constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
+// Controls of the other pages that the tab switch uses.
+constexpr int kCheerBooButton = 1679;      // "中控编程": "喝彩倒彩设置"
+constexpr int kCentralGroupList = 1387;    // "中控编程": the group number
+constexpr int kFixtureList = 1939;         // "全局设置": the fixture list
+constexpr int kResetLibraryButton = 1995;  // "全局设置": "一键取消灯库设置"
+constexpr int kFixtureRows = 30;
+
+// Transfer speed codes (byte 5 of the system-parameter frame).
+constexpr uint8_t kSpeedCodeHigh = 0xA6;
+constexpr uint8_t kSpeedCodeLow = 0xA5;
+// Byte 7 of the network restart frame.
+constexpr uint8_t kNetworkRestartFlag = 0x82;
+// Scene-recall codes of "全开" and "全关", and the byte that ends a recall.
+constexpr uint8_t kAllOnScene = 0x0C;
+constexpr uint8_t kAllOffScene = 0x0B;
+constexpr uint8_t kSceneRecallEnd = 0xC0;
+// The bytes a disconnect of the receive buffer clears.
+constexpr size_t kRxClearedOnDisconnect = 612;
+
+void SetSpeedCode(int highSpeed, uint8_t code) {
+    g_HighSpeed = highSpeed;
+    // Nothing is sent: the next transfer sends the frame with this code.
+    const auto lock = LockFrames();
+    g_SystemParamFrame[5] = code;
+}
+
+void EnableSceneButtons(bool on) {
+    for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
+    if (!on || g_DeviceModel != kModelWithoutDimming) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
+}
+
+// --- what a tab sends when it is shown --------------------------------------------
+
+// Step 1 of voice mode 1. Bytes 0, 1 and 6 go out as the last request left them.
+void RequestVoiceProgram() {
+    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[2] = CMD_PROGRAM_STEP_READ;
+        f[3] = g_DeviceModel;
+        f[4] = 0x01;
+        f[5] = 0x01;
+    });
+}
+
+// The air-conditioner parameters.
+void RequestAirconParameters() {
+    platform::Sleep(CVelmoraDlg::kAirconRequestPauseMs);
+    SendFrame(g_AirconFrame, 9, SEND_NO_CHECKSUM, [](std::span<uint8_t> f) {
+        constexpr std::array<uint8_t, 9> kParameterRequest{FRAME_AIRCON, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0};
+        std::copy(kParameterRequest.begin(), kParameterRequest.end(), f.begin());
+    });
+}
+
+// The codes of the central-control group chosen on the page. Bytes 0, 1, 3,
+// 5 and 6 go out as the last request left them.
+void RequestCentralGroup() {
+    g_CentralTabDlg.Item(kCheerBooButton).Enable(g_DmxSource != 0);
+    const int group = g_CentralTabDlg.Item(kCentralGroupList).CurSel();
+    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [group](std::span<uint8_t> f) {
+        f[2] = CMD_CENTRAL_GROUP;
+        f[4] = static_cast<uint8_t>(group);
+    });
+}
+
+// The fixture list from what the fixture-library read stored, then the DMX
+// timing. A page the controller has not reported yet shows an empty row.
+void ShowFixtureList() {
+    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    list.DeleteAllItems();
+    if (g_NetworkMode) {
+        ui::MessageBox("串口未连接!");
+        return;
+    }
+    ui::Control reset = g_StaticSetDlg.Item(kResetLibraryButton);
+    if (!g_Connected) {
+        reset.Enable(false);
+        return;
+    }
+    reset.Enable(true);
+    platform::Sleep(CVelmoraDlg::kFixtureListPauseMs);
+    const auto entry = [](const std::vector<std::string>& texts, size_t i) {
+        return i < texts.size() ? texts[i] : std::string();
+    };
+    for (int i = 1; i <= kFixtureRows; ++i) {
+        const size_t page = static_cast<size_t>(i - 1);
+        list.InsertItem(-1, std::to_string(i));
+        g_LightFunction.SetFixtureRowTexts(i - 1, entry(g_FixtureNames, page), entry(g_FixtureStartAddresses, page),
+                                           entry(g_FixtureChannelCounts, page));
+    }
+    SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        const std::array<uint8_t, 9> request{FRAME_COMMAND, 0x0A, CMD_DMX_TIMING, g_DeviceModel, 0x00,
+                                             0xFF,          0x00, 0xFF,           0x00};
+        std::copy(request.begin(), request.end(), f.begin());
+    });
+}
+
+// All five device-information items; each comes back as a reply of its own.
+void RequestDeviceInfo() {
+    for (int id : kDeviceInfoTexts) g_DeviceInfoTabDlg.Item(id).SetText("");
+    if (g_NetworkMode) {
+        // Bytes 7 and 8 go out as the last 10-byte frame left them.
+        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
+            const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x0A, CMD_DEVICE_INFO, g_DeviceModel, 0xFF, 0xFF, 0xFF};
+            std::copy(head.begin(), head.end(), f.begin());
+        });
+        return;
+    }
+    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DEVICE_INFO, g_DeviceModel, 0xFF, 0xFF, 0xFF};
+        std::copy(head.begin(), head.end(), f.begin());
+    });
+}
+
+// --- the seven pages --------------------------------------------------------------
+
+// A page's place in the tab control's client area of width W and height H:
+// left, top, W - widthLess, H - heightLess, in pixels.
+struct TabPage {
+    const char* text;
+    ui::Dialog* page;
+    int left, top, widthLess, heightLess;
+    void (*onShow)();  // what the tab sends when shown; nullptr: nothing
+};
+
+// In tab order.
+const TabPage kTabPages[] = {
+    {"场景编程", &g_SceneTabDlg, 13, 25, 21, 33, nullptr},
+    {"声控编程", &g_VoiceProgDlg, 8, 25, 16, 33, RequestVoiceProgram},
+    {"空调编程", &g_AirConTabDlg, 13, 45, 21, 61, RequestAirconParameters},
+    {"中控编程", &g_CentralTabDlg, 8, 35, 21, 51, RequestCentralGroup},
+    {"全局设置", &g_StaticSetDlg, 8, 35, 21, 51, ShowFixtureList},
+    {"设备信息", &g_DeviceInfoTabDlg, -2, 65, 19, 89, RequestDeviceInfo},
+    {"关  于", &g_KovraDlg, -2, 35, 27, 67, nullptr},
+};
+// The pages are created in this order (tab numbers), not in tab order.
+constexpr int kPageCreationOrder[] = {0, 3, 1, 2, 4, 5, 6};
+
+void ShowOnlyPage(int tab) {
+    for (int i = 0; i < static_cast<int>(std::size(kTabPages)); ++i) kTabPages[i].page->ShowWindow(i == tab);
+}
+
+std::atomic<app::PriorityRaiser> g_priorityRaiser{nullptr};
+
+}  // namespace
+
+// --- the window -------------------------------------------------------------------
+
+const ui::Dialog::Entry<CVelmoraDlg> CVelmoraDlg::kMessageMap[] = {
+    {ui::Notify::TabSelChange, kTabControl, &CVelmoraDlg::OnTabSelChange},
+    {ui::Notify::Clicked, kSerialConnectButton, &CVelmoraDlg::OnConnectSerial},
+    {ui::Notify::Clicked, kRestartButton, &CVelmoraDlg::OnRestartDevice},
+    {ui::Notify::Clicked, kAllOnButton, &CVelmoraDlg::OnAllOn},
+    {ui::Notify::Clicked, kAllOffButton, &CVelmoraDlg::OnAllOff},
+    {ui::Notify::Clicked, kHighSpeedRadio, &CVelmoraDlg::OnHighSpeed},
+    {ui::Notify::Clicked, kLowSpeedRadio, &CVelmoraDlg::OnLowSpeed},
+};
 
 CVelmoraDlg::CVelmoraDlg() : ui::Dialog(resources::kMainDialog) {
     // The main window is built before the application object and must not
@@ -17,6 +250,7 @@ CVelmoraDlg::CVelmoraDlg() : ui::Dialog(resources::kMainDialog) {
     g_LibraryReadActive = 0;
     g_RetryCount = 0;
     g_ExitRequested = 0;
+    UseMessageMap<CVelmoraDlg>(kMessageMap);
 }
 
 bool CVelmoraDlg::OnInitDialog() {
@@ -27,11 +261,226 @@ bool CVelmoraDlg::OnInitDialog() {
     }
     g_AirconStatusShown = 0;
     g_Connected = 0;
+    // The window's icon is the view's business: the layer has no call for it.
     g_ExitRequested = 0;
     SetWindowText(g_ProductName);
     ui::SetApplicationTitle(g_ProductName);
-    return true;
+
+    std::vector<std::string> ports;
+    g_ComLink.ListSerialPorts(ports);
+    // Without any port the name stays empty, and "连接" reports that the port
+    // cannot be opened.
+    if (!ports.empty()) {
+        std::lock_guard lock(m_DataMutex);
+        m_PortName = ports.front();
+    }
+    ui::Control portList = Item(kPortList);
+    for (const std::string& port : ports) portList.AddString(port);
+
+    for (int id : kLinkControls) Item(id).Enable(false);
+
+    // The network threads come with the network link; nothing starts them.
+    CreateSerialWatchThread(*this);
+
+    UpdateData(false);
+
+    Item(kHighSpeedRadio).SetCheck(1);
+    SetSpeedCode(1, kSpeedCodeHigh);
+
+    ui::Control tabs = Item(kTabControl);
+    for (const TabPage& tab : kTabPages) tabs.AddString(tab.text);
+    CreatePages();
+    tabs.SetCurSel(0);
+
+    ui::Control progress = Item(kProgressBar);
+    progress.Show(false);
+    progress.SetRange(0, 100);
+
+    Item(kLoadAllRadio).SetCheck(1);
+
+    // The network link opens its sockets itself, when it is built.
+
+    g_CenterControl.DisableCodeControls();
+    g_LightFunction.DisableVoiceProgramControls();
+    g_AirConditionerControl.DisableAcPage();
+    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableGlobalSettingsControls();
+
+    Item(kRestartButton).Enable(false);
+
+    return app::RaiseProcessPriority();
 }
+
+void CVelmoraDlg::CreatePages() {
+    const ui::Rect client = Item(kTabControl).PixelRect();
+    const int w = client.width, h = client.height;
+    for (int tab : kPageCreationOrder) {
+        const TabPage& p = kTabPages[tab];
+        p.page->CreateChild(*this, kTabControl);
+        p.page->MoveWindow({p.left, p.top, w - p.widthLess, h - p.heightLess});
+    }
+    ShowOnlyPage(0);
+}
+
+void CVelmoraDlg::UpdateData(bool saveAndValidate) {
+    std::lock_guard lock(m_DataMutex);
+    ui::Control portList = Item(kPortList);
+    if (saveAndValidate) {
+        m_PortName = portList.Text();
+        m_NetworkModelText = Item(kNetworkModelText).Text();
+        m_SerialModelText = Item(kSerialModelText).Text();
+        return;
+    }
+    // A drop list can only show one of its entries: a name it lacks leaves
+    // the selection as it is.
+    for (int i = 0; i < portList.Count(); ++i) {
+        if (portList.ItemText(i) == m_PortName) {
+            portList.SetCurSel(i);
+            break;
+        }
+    }
+    Item(kNetworkModelText).SetText(m_NetworkModelText);
+    Item(kSerialModelText).SetText(m_SerialModelText);
+}
+
+void CVelmoraDlg::SetSerialModelText(std::string text) {
+    std::lock_guard lock(m_DataMutex);
+    m_SerialModelText = std::move(text);
+}
+
+void CVelmoraDlg::SetNetworkModelText(std::string text) {
+    std::lock_guard lock(m_DataMutex);
+    m_NetworkModelText = std::move(text);
+}
+
+std::string CVelmoraDlg::SerialModelText() const {
+    std::lock_guard lock(m_DataMutex);
+    return m_SerialModelText;
+}
+
+std::string CVelmoraDlg::NetworkModelText() const {
+    std::lock_guard lock(m_DataMutex);
+    return m_NetworkModelText;
+}
+
+// --- connect and disconnect --------------------------------------------------------
+
+void CVelmoraDlg::OnConnectSerial() {
+    if (Item(kSerialConnectButton).Text() == kConnectText) {
+        Connect();
+    } else {
+        Disconnect();
+    }
+}
+
+void CVelmoraDlg::Connect() {
+    // A port still open from an attempt nobody answered. Closing it drops
+    // whatever is still queued either way.
+    if (g_PortOpen) {
+        g_ComLink.ClosePort();
+        g_PortOpen = 0;
+    }
+    g_WatchLoopCount = 0;
+    g_ReplyCount = 0;
+    g_PendingRequest = PENDING_NONE;
+    g_NetworkMode = 0;
+    app::CreateWaitBoxThread();
+    {
+        std::lock_guard lock(m_DataMutex);
+        m_PortName = Item(kPortList).Text();
+    }
+    if (!g_ComLink.OpenPort(m_PortName)) return;  // the link has said so
+    // The connect frame carries its sum already; the request buffer keeps it,
+    // so the requests that follow carry its parameter bytes.
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR,
+              [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
+    g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud4800;
+    UpdateData(false);
+    g_ComLink.ClearTransmit();
+    // The button turns into "断开" when the controller answers.
+}
+
+void CVelmoraDlg::Disconnect() {
+    g_ReadLibraryOnConnect = 0;
+    g_Connected = 0;
+    g_PortOpen = 0;
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
+        const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF, 0xFF, 0xFF};
+        std::copy(head.begin(), head.end(), f.begin());
+    });
+    platform::Sleep(kDisconnectPauseMs);
+    g_ComLink.ClosePort();
+
+    SetSerialModelText({});
+    UpdateData(false);
+
+    g_CenterControl.DisableCodeControls();
+    g_LightFunction.DisableVoiceProgramControls();
+    g_AirConditionerControl.DisableAcPage();
+    g_LightFunction.DisableSceneButtons();
+
+    // The watch thread is paused: nothing else touches the buffer now.
+    std::fill_n(g_RxBuffer.begin(), kRxClearedOnDisconnect, uint8_t{0});
+
+    for (int id : kConnectControls) Item(id).Enable(true);
+    Item(kRestartButton).Enable(false);
+    for (int id : kLinkControls) Item(id).Enable(false);
+    Item(kSerialConnectButton).SetText(kConnectText);
+}
+
+// --- the other handlers ------------------------------------------------------------
+
+void CVelmoraDlg::OnTabSelChange() {
+    const int tab = Item(kTabControl).CurSel();
+    ShowOnlyPage(tab);
+    if (tab < 0 || tab >= static_cast<int>(std::size(kTabPages))) return;
+    if (kTabPages[tab].onShow) kTabPages[tab].onShow();
+}
+
+void CVelmoraDlg::OnRestartDevice() {
+    EnableSceneButtons(false);
+    if (g_NetworkMode) {
+        // Bytes 4 to 6 and 8 go out as the last 10-byte frame left them.
+        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
+            f[0] = FRAME_COMMAND;
+            f[1] = 0x0A;
+            f[2] = CMD_RESTART;
+            f[3] = g_DeviceModel;
+            f[7] = kNetworkRestartFlag;
+        });
+    } else {
+        // Bytes 4 to 6 go out as the last request left them.
+        SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
+            f[0] = FRAME_COMMAND;
+            f[1] = 0x08;
+            f[2] = CMD_RESTART;
+            f[3] = g_DeviceModel;
+        });
+    }
+    // The controller takes this long to come back; the window waits with it.
+    platform::Sleep(kRestartPauseMs);
+    EnableSceneButtons(true);
+}
+
+void CVelmoraDlg::OnAllOn() {
+    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [](std::span<uint8_t> f) {
+        f[0] = FRAME_SCENE_RECALL;
+        f[1] = kAllOnScene;
+        f[2] = kSceneRecallEnd;
+    });
+}
+
+void CVelmoraDlg::OnAllOff() {
+    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [](std::span<uint8_t> f) {
+        f[0] = FRAME_SCENE_RECALL;
+        f[1] = kAllOffScene;
+        f[2] = kSceneRecallEnd;
+    });
+}
+
+void CVelmoraDlg::OnHighSpeed() { SetSpeedCode(1, kSpeedCodeHigh); }
+
+void CVelmoraDlg::OnLowSpeed() { SetSpeedCode(0, kSpeedCodeLow); }
 
 void CVelmoraDlg::OnSysCommand(int commandId) {
     // The low four bits of a system command are the system's own.
@@ -78,3 +527,18 @@ void CVelmoraDlg::OnTrayNotify(ui::TrayEvent event) {
             break;
     }
 }
+
+// --- process priority --------------------------------------------------------------
+
+namespace app {
+
+bool RaiseProcessPriority() {
+    if (PriorityRaiser raiser = g_priorityRaiser.load()) return raiser();
+    // The highest priority of normal scheduling; without the right to it the
+    // program runs on at the priority it has.
+    return ::setpriority(PRIO_PROCESS, 0, -20) == 0;
+}
+
+void SetPriorityRaiser(PriorityRaiser raiser) { g_priorityRaiser.store(raiser); }
+
+}  // namespace app

@@ -2,6 +2,7 @@
 // and the tab control of the seven pages. The program is this one modal dialog.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -14,6 +15,14 @@ public:
     // The notification-area icon and the one command of its pop-up menu.
     static constexpr int kTrayIconId = 128;
     static constexpr int kTrayExitCommand = ui::IDCANCEL;
+    // How long the restart keeps the scene buttons disabled, and how long the
+    // disconnect gives the disconnect frame before the port closes (ms).
+    static constexpr unsigned kRestartPauseMs = 3000;
+    static constexpr unsigned kDisconnectPauseMs = 50;
+    // The pause before the fixture list of "全局设置" is filled (ms).
+    static constexpr unsigned kFixtureListPauseMs = 500;
+    // The pause before the air-conditioner parameter request (ms).
+    static constexpr unsigned kAirconRequestPauseMs = 5;
 
     CVelmoraDlg();
 
@@ -33,13 +42,24 @@ public:
     void DispatchReplies();
 
     // Data exchange of the port name and the two model texts: false moves
-    // the members into the controls, true reads the controls back.
+    // the members into the controls, true reads the controls back. Safe on
+    // any thread (the watch thread refreshes the window after replies).
     void UpdateData(bool saveAndValidate);
 
     // Members behind controls 1245, 1280 and 1281 (empty after construction).
+    // The watch thread writes the model texts while the user-interface thread
+    // may move them into the controls: outside the user-interface thread,
+    // change them only through the setters, which hold m_DataMutex as
+    // UpdateData does.
     std::string m_PortName;
     std::string m_NetworkModelText;
     std::string m_SerialModelText;
+    void SetSerialModelText(std::string text);
+    void SetNetworkModelText(std::string text);
+    std::string SerialModelText() const;
+    std::string NetworkModelText() const;
+    mutable std::mutex m_DataMutex;
+
     void OnSysCommand(int commandId) override;
     // Closing asks first; only Yes ends the program.
     void OnClose() override;
@@ -50,6 +70,24 @@ public:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void OnTrayNotify(ui::TrayEvent event);
+
+private:
+    void Connect();
+    void Disconnect();
+    void CreatePages();
+
+    static const Entry<CVelmoraDlg> kMessageMap[];
 };
 
 extern CVelmoraDlg g_MainDlg;
+
+namespace app {
+
+// Raises the priority of the whole process as far as the system lets a
+// normal program (best effort): true when it was raised. Tests replace it,
+// so that a test run never changes the priority of the machine's processes.
+using PriorityRaiser = bool (*)();
+bool RaiseProcessPriority();
+void SetPriorityRaiser(PriorityRaiser raiser);  // nullptr: the real one
+
+}  // namespace app

@@ -190,3 +190,11 @@ std::atomic<int> g_LibraryLoadSource{0};
 std::atomic<int> g_LibraryReadActive{0};
 std::atomic<int> g_RetryCount{0};
 std::atomic<int> g_ExitRequested{0};
+std::atomic<int> g_NetworkMode{0};
+std::atomic<int> g_HighSpeed{0};
+
+// Defined after the start-up objects, so that they are destroyed (and, at the
+// latest there, stopped and joined) before any object they use.
+platform::WorkerThread g_WaitBoxThread;
+platform::WorkerThread g_DiscoveryThread;
+platform::WorkerThread g_UdpReceiveThread;

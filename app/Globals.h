@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/thread/WorkerThread.h"
 #include "platform/ui/Dialog.h"
 
 extern std::string g_CheerProgText;
@@ -54,3 +55,18 @@ extern std::atomic<int> g_LibraryLoadSource;     // library editor running a loa
 extern std::atomic<int> g_LibraryReadActive;     // the fixture-library read is running
 extern std::atomic<int> g_RetryCount;            // resends of the running transfer
 extern std::atomic<int> g_ExitRequested;         // the exit prompt's flag
+
+// 1 while the link runs over the network instead of the serial port. No
+// control enters network mode; the serial connect clears it.
+extern std::atomic<int> g_NetworkMode;
+// The transfer speed the next block transfer asks for: "高速" (1) or "低速" (0).
+extern std::atomic<int> g_HighSpeed;
+
+// The thread that shows the wait box while the fixture library is read after
+// a connect. Each serial connect creates it anew, suspended; the connect's
+// parameter reply resumes it. It runs the box once and then ends by itself,
+// so nobody else stops it before the next connect or the exit.
+extern platform::WorkerThread g_WaitBoxThread;
+// The threads of the network link. Nothing creates them yet.
+extern platform::WorkerThread g_DiscoveryThread;
+extern platform::WorkerThread g_UdpReceiveThread;

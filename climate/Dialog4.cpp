@@ -1,5 +1,107 @@
 #include "climate/Dialog4.h"
 
+#include <cstdio>
+#include <string>
+
 #include "resources/ResourceIds.h"
 
+namespace {
+
+// The commands between the lamp scenes and the numbered codes, label 41 to 87
+// (command index 111 to 157). The texts are kept character for character,
+// "中控72" and "中控C0" without their closing bracket.
+constexpr std::string_view kNamedCommands41[] = {
+    "中控41(服务灯闪烁)", "中控42(取消服务灯闪烁)", "中控43(服务灯常亮)", "中控44(取消服务灯常亮)",
+    "中控45(电脑音乐+)", "中控46(电脑音乐-)", "中控47(功放音乐+)", "中控48(功放音乐-)",
+    "中控49(麦克风+)", "中控50(麦克风-)", "中控51(升调)", "中控52(标准调)",
+    "中控53(降调)", "中控54(混响+)", "中控55(混响中)", "中控56(混响-)",
+    "中控57(切歌)", "中控58(重唱)", "中控59(原/伴唱)", "中控60(静音)",
+    "中控61(暂停)", "中控62(喝彩)", "中控63(献花)", "中控64(倒彩)",
+    "中控65(口哨)", "中控66(导唱)", "中控67(原唱)", "中控68(伴唱)",
+    "中控69(幻影 切屏)", "中控70(标准/业余 音效1)", "中控71(流行/剧场 音效2)", "中控72(专业 音效3",
+    "中控73(抒情 音效4)", "中控74(唱将 音效5)", "中控75(搞怪 音效6)", "中控76(和声 音效7)",
+    "中控77(整蛊 音效8)", "中控78(摇滚 音效9)", "中控79(电视)", "中控80(频道+)",
+    "中控81(频道-)", "中控82(录音)", "中控83(停止录音)", "中控84(录音回放)",
+    "中控85(快进)", "中控86(快退)", "中控87(欣赏)",
+};
+
+// Labels A8 to C5 (command index 178 to 195).
+constexpr std::string_view kNamedCommandsA8[] = {
+    "中控A8(测试1)", "中控A9(测试2)", "中控B0(预留)", "中控B1(门牌灯熄灭)",
+    "中控B2(门牌灯红色常亮)", "中控B3(门牌灯红色闪烁)", "中控B4(门牌灯绿色常亮)", "中控B5(门牌灯绿色闪烁)",
+    "中控B6(门牌灯蓝色常亮)", "中控B7(门牌灯蓝色闪烁)", "中控B8(门牌灯黄色常亮)", "中控B9(门牌灯黄色闪烁)",
+    "中控C0(门牌灯紫色常亮", "中控C1(门牌灯紫色闪烁)", "中控C2(门牌灯青色常亮)", "中控C3(门牌灯青色闪烁)",
+    "中控C4(门牌灯白色常亮)", "中控C5(门牌灯白色闪烁)",
+};
+
+// Numbered labels without a name: a prefix and a run of numbers, printed
+// with the given format.
+struct NumberedCommands {
+    const char* format;
+    int first, last;
+};
+
+// The lamp scenes 0 to 36, each with its brightness up and down.
+constexpr int kLampScenes = 37;
+constexpr std::string_view kLampSceneSuffixes[] = {"", "亮度加", "亮度减"};
+
+// Boxes and buttons that nothing enables: the unused boxes of the infrared
+// and first wall-panel rows, and the whole rows of wall panels 2 to 4.
+constexpr int kAlwaysDisabled[] = {
+    // "红外码：", boxes 5 to 12
+    1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224,
+    // "串口墙板1：", boxes 6 to 12
+    1195, 1202, 1209, 1216, 1240, 1241, 1242,
+    // "串口墙板2：" to "串口墙板4：": boxes, then 学习, 写入, 擦除, 退出学习
+    1176, 1183, 1161, 1168, 1189, 1196, 1203, 1210, 1217, 1237, 1238, 1239, 1392, 1397, 1402, 1676,
+    1177, 1184, 1162, 1169, 1190, 1197, 1204, 1211, 1218, 1234, 1235, 1236, 1393, 1398, 1403, 1677,
+    1178, 1185, 1163, 1170, 1191, 1198, 1205, 1212, 1219, 1231, 1232, 1233, 1394, 1399, 1404, 1678,
+};
+
+std::string Format(const char* format, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+void FillCommandList(ui::Control list) {
+    for (int scene = 0; scene < kLampScenes; ++scene) {
+        const std::string name = Format("灯光%02d", scene);
+        for (std::string_view suffix : kLampSceneSuffixes) list.AddString(name + std::string(suffix));
+    }
+    for (std::string_view name : kNamedCommands41) list.AddString(name);
+    for (const NumberedCommands& run : {NumberedCommands{"中控%d", 88, 99}, NumberedCommands{"中控A%d", 0, 7}})
+        for (int n = run.first; n <= run.last; ++n) list.AddString(Format(run.format, n));
+    for (std::string_view name : kNamedCommandsA8) list.AddString(name);
+    for (const NumberedCommands& run : {NumberedCommands{"中控C%d", 6, 9}, NumberedCommands{"中控D%d", 0, 1}})
+        for (int n = run.first; n <= run.last; ++n) list.AddString(Format(run.format, n));
+}
+
+}  // namespace
+
 Dialog4::Dialog4() : ui::Dialog(resources::kCentralTabDialog) {}
+
+bool Dialog4::OnInitDialog() {
+    ui::Control commands = Item(kCommandList);
+    FillCommandList(commands);
+    commands.SetCurSel(0);
+
+    // The frequency list gets no selection of its own: it follows the
+    // trackbar from the trackbar's first drawing on.
+    ui::Control frequencies = Item(kFrequencyList);
+    for (int f = kLowestFrequency; f <= kHighestFrequency; ++f) frequencies.AddString(std::to_string(f));
+    Item(kFrequencySlider).SetRange(kLowestFrequency, kHighestFrequency);
+
+    for (int id : kAlwaysDisabled) Item(id).Enable(false);
+
+    ui::Control cheer = Item(kCheerList);
+    cheer.AddString("关闭");
+    cheer.AddString("打开");
+    cheer.SetCurSel(0);
+    // The boo list's "on" row has always carried a trailing blank.
+    ui::Control boo = Item(kBooList);
+    boo.AddString("关闭");
+    boo.AddString("打开 ");
+    boo.SetCurSel(0);
+    return true;
+}

@@ -1,5 +1,511 @@
 #include "link/ReplyDispatcher.h"
 
-#include "app/CVelmoraDlg.h"
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 
-void CVelmoraDlg::DispatchReplies() {}
+#include "app/CKovra.h"
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "platform/text/Gbk.h"
+#include "presenters/LightFunction.h"
+#include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "settings/Dialog11.h"
+#include "voice/CVoiceProg.h"
+
+std::array<uint8_t, kRxBufferSize> g_RxBuffer{};
+std::atomic<int> g_HasEffectLights{1};
+std::atomic<int> g_DmxSource{0};
+std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords{};
+std::mutex g_DeviceRecordsMutex;
+
+void CVelmoraDlg::DispatchReplies() {
+    // In network mode the receiver has already put the datagram into the
+    // buffer (zeros after it); in serial mode the buffer is refilled here.
+    size_t received = g_RxBuffer.size();
+    if (g_NetworkMode == 0) {
+        g_RxBuffer.fill(0);
+        received = static_cast<size_t>(std::max(0, g_ComLink.ReadPort(g_RxBuffer)));
+    }
+    replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(received));
+}
+
+namespace replies {
+
+namespace {
+
+// --- the routing table ---------------------------------------------------------
+
+enum class Expect : uint8_t {
+    OneOf,                 // one of `values`
+    ModelOfLastRequest,    // byte [3] of g_RequestFrame
+    TypeOfRecordInFlight,  // byte [8] of g_BlockRecord: the record last sent
+};
+
+// One byte of a reply and what it must hold. A default row is an unused slot.
+struct ByteTest {
+    int index = -1;
+    Expect expect = Expect::OneOf;
+    std::array<uint8_t, 3> values{};
+    int count = 0;
+};
+
+constexpr ByteTest Is(int index, uint8_t v) { return {index, Expect::OneOf, {v, 0, 0}, 1}; }
+constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b) {
+    return {index, Expect::OneOf, {a, b, 0}, 2};
+}
+constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b, uint8_t c) {
+    return {index, Expect::OneOf, {a, b, c}, 3};
+}
+constexpr ByteTest IsModelOfLastRequest(int index) { return {index, Expect::ModelOfLastRequest, {}, 0}; }
+constexpr ByteTest IsTypeOfRecordInFlight(int index) {
+    return {index, Expect::TypeOfRecordInFlight, {}, 0};
+}
+
+constexpr ByteTest kFd = Is(0, FRAME_REPLY);
+constexpr ByteTest Len(uint8_t v) { return Is(1, v); }
+constexpr ByteTest Len(uint8_t a, uint8_t b) { return IsOneOf(1, a, b); }
+constexpr ByteTest Cmd(uint8_t v) { return Is(2, v); }
+constexpr ByteTest Cmd(uint8_t a, uint8_t b) { return IsOneOf(2, a, b); }
+
+using Tests = std::array<ByteTest, 6>;
+
+struct Route {
+    std::string_view family;
+    Tests when;    // all hold: the row takes the reply
+    Tests orStop;  // the row took it but one of these fails: the reply goes no further
+    ReplyHandler handler;
+};
+
+constexpr uint8_t kSceneStatusHead = 0xFC;
+constexpr uint8_t kSceneEchoHead = FRAME_SCENE_RECALL;
+constexpr uint8_t kAirconStatusHead = 0xCA;
+constexpr uint8_t kBaudProbeHead = 0xBB;
+constexpr uint8_t kBusMonitorHead = 0x30;
+constexpr uint8_t kDeviceReplyMark = 0xB9;
+constexpr uint8_t kCopyDone = 0x64;
+constexpr uint8_t kRecallMark = 0xC0;       // byte [2] of a scene-recall frame and its echo
+constexpr uint8_t kOldCopyData = 0x90;      // older copy: a data block
+constexpr uint8_t kOldCopyStep = 0x93;      // older voice editor: the step written back
+constexpr uint8_t kLearnProgress = 0x9D;    // batch learning: steps learned so far
+constexpr std::array<uint8_t, 6> kBlockMarker{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F};
+
+// In the controller's order. The families exclude each other by their first
+// bytes, so in practice one handler runs; the rows after it are still tested,
+// and some of them end a reply that an earlier row handled (every FD 40 reply
+// reaches the older voice library row and stops there).
+constexpr Route kRoutes[] = {
+    {"connect reply", {kFd, Cmd(CMD_CONNECT), Len(0x08)}, {}, OnConnectReply},
+    {"air-conditioner mode search", {kFd, Len(0x0A), Cmd(CMD_MODE_SEARCH), Is(4, 0x55), Is(5, 0xAA)}, {},
+     OnModeSearchReply},
+    {"device information", {kFd, Len(0x5A), Cmd(CMD_DEVICE_INFO)}, {}, OnDeviceInfoReply},
+    {"network device record", {kFd, Cmd(CMD_CONNECT), Len(0x0A)}, {}, OnNetworkDeviceRecord},
+    {"scene library step", {kFd, Len(0x40), Cmd(CMD_SCENE_LIB_STEP)}, {}, OnSceneLibraryStepReply},
+    {"scene library selection", {kFd, Len(0x40), Cmd(CMD_SCENE_LIB_SELECT)}, {}, OnSceneLibrarySelectReply},
+    {"scene library step count", {kFd, Cmd(CMD_SCENE_LIB_STEPS_READ, CMD_SCENE_LIB_STEPS_WRITE)}, {},
+     OnSceneLibraryStepCountReply},
+    {"voice library step", {kFd, Len(0x40), Cmd(CMD_VOICE_LIB_STEP)}, {}, OnVoiceLibraryStepReply},
+    {"voice library selection", {kFd, Len(0x40), Cmd(CMD_VOICE_LIB_SELECT)}, {}, OnVoiceLibrarySelectReply},
+    {"voice library step count", {kFd, Cmd(CMD_VOICE_LIB_STEPS_READ, CMD_VOICE_LIB_STEPS_WRITE)}, {},
+     OnVoiceLibraryStepCountReply},
+    {"library copy done", {kFd, Len(0x08), Cmd(CMD_LIB_COPY)}, {Is(4, kCopyDone)}, OnLibraryCopyDoneReply},
+    {"all steps cleared or filled", {kFd, Len(0x0A), Cmd(CMD_LIB_FILL)}, {}, OnLibraryFillReply},
+    {"scene record", {kFd, Len(0x5F), Cmd(CMD_SCENE_READ, CMD_SCENE_WRITE)}, {}, OnSceneRecordReply},
+    {"scene effect record", {kFd, Len(0x36)}, {Cmd(CMD_SCENE_EFFECT_READ, CMD_SCENE_EFFECT_WRITE)},
+     OnSceneEffectRecordReply},
+    {"program step record", {kFd, Len(0x5F)}, {Cmd(CMD_PROGRAM_STEP_READ, CMD_PROGRAM_STEP_WRITE)},
+     OnProgramStepRecordReply},
+    {"fixture library", {kFd, Len(0x40), Cmd(CMD_FIXTURE_RECORD)}, {IsOneOf(4, 0x00, 0x01, 0xFF)},
+     OnFixtureLibraryReply},
+    {"channel enables", {kFd, Len(0x23)}, {Cmd(CMD_VOICE_LIB_CHANNELS, CMD_VOICE_LIB_CHANNELS_READ)},
+     OnChannelEnableReply},
+    {"system parameters and speed switch", {kFd, Len(0x14), Cmd(CMD_SYS_PARAMS_READ, CMD_SYS_PARAMS_WRITE)}, {},
+     OnSystemParamsReply},
+    {"older scene block", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_BLOCK_READ, CMD_OLD_SCENE_BLOCK_WRITE)}, {},
+     OnOldSceneBlockReply},
+    {"scene copy", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_COPY)}, {}, OnOldSceneCopyReply},
+    {"scene switch masks", {kFd, Len(0x14), Cmd(CMD_OLD_SCENE_FOLLOWUP_READ, CMD_SCENE_SWITCHES)}, {},
+     OnSceneSwitchMasksReply},
+    {"program step follow-up", {kFd, Len(0x30)}, {Cmd(CMD_PROGRAM_FOLLOWUP_READ)}, OnProgramFollowUpReply},
+    {"scene status", {Is(0, kSceneStatusHead)}, {Is(4, kDeviceReplyMark)}, OnSceneStatusReply},
+    {"scene echo", {Is(0, kSceneEchoHead)}, {Is(2, kRecallMark), Is(27, kSceneStatusHead)}, OnSceneEchoReply},
+    {"older configuration record count", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_BACKUP_COUNT), IsModelOfLastRequest(3)},
+     {}, OnOldBackupCountReply},
+    {"older configuration record", {kFd, Len(0x48)}, {Cmd(CMD_OLD_BACKUP_READ)}, OnOldBackupRecordReply},
+    {"older configuration restore acknowledgement", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_RESTORE_WRITE)}, {},
+     OnOldRestoreAckReply},
+    {"air-conditioner status", {Is(0, kAirconStatusHead)}, {Is(8, kDeviceReplyMark)}, OnAirconStatusReply},
+    {"central-control codes", {kFd, Len(0x40), Cmd(CMD_CENTRAL_GROUP)}, {}, OnCentralCodesReply},
+    {"learned code", {kFd, Len(0x14)}, {Cmd(CMD_CODE_LEARN)}, OnLearnedCodeReply},
+    {"infrared multi-code", {kFd, Len(0x40), Cmd(CMD_IR_MULTICODE)}, {}, OnIrMultiCodeReply},
+    {"infrared codes", {kFd, Len(0x40), Cmd(CMD_IR_CODE_BLOCK)}, {}, OnIrCodesReply},
+    {"older scene library page; DMX test page", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_LIB_SELECT)}, {},
+     OnOldSceneLibraryPageReply},
+    {"older scene library step; DMX test", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_LIB_STEP)}, {},
+     OnOldSceneLibraryStepReply},
+    {"older scene library step count",
+     {kFd, Len(0x08), Cmd(CMD_OLD_SCENE_LIB_FOLLOWUP_READ, CMD_OLD_SCENE_LIB_STEPS_WRITE)}, {},
+     OnOldSceneLibraryStepCountReply},
+    {"older copy done", {kFd, Len(0x08), Cmd(CMD_OLD_LIB_COPY)}, {Is(4, kCopyDone)}, OnOldCopyDoneReply},
+    {"older copy", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_COPY)}, {}, OnOldCopyReply},
+    {"older copy data", {kFd, Len(0x40), Cmd(kOldCopyData, CMD_OLD_LIB_COPY)}, {}, OnOldCopyDataReply},
+    {"older voice editor copy", {kFd, Len(0x40), Cmd(CMD_OLD_LIB_STEP_ECHO, kOldCopyStep)}, {}, OnOldCopyStepReply},
+    {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, kLearnProgress)}, {}, OnOldFillReply},
+    {"learning started", {kFd, Len(0x40), Cmd(CMD_LEARN_START)}, {}, OnLearnStartReply},
+    {"learning left", {kFd, Len(0x40), Cmd(CMD_LEARN_EXIT)}, {}, OnLearnExitReply},
+    {"older voice library", {kFd, Len(0x40)}, {Cmd(CMD_OLD_VOICE_LIB_SELECT, CMD_OLD_VOICE_LIB_STEP)},
+     OnOldVoiceLibraryReply},
+    {"older voice library step count", {kFd, Len(0x08)},
+     {Cmd(CMD_OLD_VOICE_LIB_STEPS_READ, CMD_OLD_VOICE_LIB_STEPS_WRITE)}, OnOldVoiceLibraryStepCountReply},
+    {"DMX byte and frame interval", {kFd, Cmd(CMD_DMX_TIMING)}, {Len(0x0A)}, OnDmxTimingReply},
+    {"baud-rate probe answer", {Is(0, kBaudProbeHead)}, {Is(6, 0xCC)}, OnBaudProbeReply},
+    {"air-conditioner bus monitor", {Is(0, kBusMonitorHead)}, {}, OnAcBusMonitorFrame},
+    {"configuration block count", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BACKUP_START)}, {}, OnConfigBlockCountReply},
+    {"library block acknowledgement", {kFd, Len(0x0A), Cmd(CMD_LIB_BLOCK_WRITE)}, {}, OnLibraryBlockAckReply},
+    {"block record",
+     {Is(0, kBlockMarker[0]), Is(1, kBlockMarker[1]), Is(2, kBlockMarker[2]), Is(3, kBlockMarker[3]),
+      Is(4, kBlockMarker[4]), Is(5, kBlockMarker[5])},
+     {IsOneOf(6, CMD_LIB_BLOCK_READ, CMD_CONFIG_BLOCK_READ)}, OnBlockRecord},
+    {"configuration record acknowledgement", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BLOCK_WRITE)},
+     {IsTypeOfRecordInFlight(4)}, OnConfigRecordAckReply},
+};
+
+bool Holds(const ByteTest& test, std::span<const uint8_t> reply) {
+    if (test.index < 0)
+        return true;
+    if (static_cast<size_t>(test.index) >= reply.size())
+        return false;
+    const uint8_t b = reply[static_cast<size_t>(test.index)];
+    switch (test.expect) {
+        case Expect::OneOf:
+            return std::find(test.values.begin(), test.values.begin() + test.count, b) !=
+                   test.values.begin() + test.count;
+        case Expect::ModelOfLastRequest: {
+            const auto lock = LockFrames();
+            return b == g_RequestFrame[3];
+        }
+        case Expect::TypeOfRecordInFlight: {
+            const auto lock = LockFrames();
+            return b == g_BlockRecord[8];
+        }
+    }
+    return false;
+}
+
+bool AllHold(const Tests& tests, std::span<const uint8_t> reply) {
+    return std::all_of(tests.begin(), tests.end(), [reply](const ByteTest& t) { return Holds(t, reply); });
+}
+
+RouteTrace g_RouteTrace;
+
+void RouteReply(std::span<const uint8_t> reply) {
+    for (size_t i = 0; i < std::size(kRoutes); ++i) {
+        const Route& route = kRoutes[i];
+        if (!AllHold(route.when, reply))
+            continue;
+        const bool stopped = !AllHold(route.orStop, reply);
+        if (g_RouteTrace)
+            g_RouteTrace(RouteEvent{static_cast<int>(i) + 1, stopped, reply});
+        if (stopped || route.handler(reply) == Next::Stop)
+            return;
+    }
+}
+
+// --- cutting a burst into replies ----------------------------------------------
+
+// A reply that claims more bytes than have arrived.
+constexpr size_t kCutOff = SIZE_MAX;
+// Head, length, command and model byte: the least an FD reply can be.
+constexpr size_t kShortestReply = 4;
+
+struct FixedSize {
+    uint8_t head;
+    size_t length;
+};
+// The families without a length byte. The scene echo carries the status
+// frame that follows it ([27] FC, [32] the level) as part of itself.
+constexpr FixedSize kFixedSizes[] = {
+    {kSceneStatusHead, 6},
+    {kSceneEchoHead, 33},
+    {kAirconStatusHead, 9},
+    {kBaudProbeHead, 7},
+};
+constexpr size_t kBlockRecordSize = 527;
+
+struct BusMonitorForm {
+    Tests tests;
+    size_t length;
+};
+// Longest first: a frame that fits two forms is one frame of the longer one.
+constexpr BusMonitorForm kBusMonitorForms[] = {
+    {{Is(1, 0x53), Is(2, 0xB0), Is(20, 0xFF), Is(21, 0xDD), Is(22, 0xDD)}, 23},
+    {{Is(21, 0xFF)}, 22},
+    {{IsOneOf(2, 0xA0, 0xB0), Is(20, 0xEE)}, 21},
+};
+
+// The length of the reply that starts `bytes`: 0 when no reply starts there,
+// kCutOff (or any count above bytes.size()) when it has not all arrived.
+size_t ReplyLength(std::span<const uint8_t> bytes) {
+    if (bytes.empty())
+        return 0;
+    const uint8_t head = bytes[0];
+    if (head == FRAME_REPLY) {
+        if (bytes.size() < 2)
+            return kCutOff;
+        return bytes[1] < kShortestReply ? 0 : bytes[1];
+    }
+    for (const FixedSize& family : kFixedSizes) {
+        if (head == family.head)
+            return family.length;
+    }
+    if (head == kBlockMarker[0]) {
+        const size_t seen = std::min(bytes.size(), kBlockMarker.size());
+        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), kBlockMarker.begin()))
+            return 0;
+        return seen < kBlockMarker.size() ? kCutOff : kBlockRecordSize;
+    }
+    if (head == kBusMonitorHead) {
+        for (const BusMonitorForm& form : kBusMonitorForms) {
+            if (AllHold(form.tests, bytes))
+                return form.length;
+        }
+        // Traffic of none of the forms: nothing tells where it ends.
+        return bytes.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void RouteBurst(std::span<const uint8_t> burst) {
+    size_t offset = 0;
+    while (offset < burst.size()) {
+        const std::span<const uint8_t> rest = burst.subspan(offset);
+        const size_t length = ReplyLength(rest);
+        if (length == 0 || length > rest.size())
+            return;
+        RouteReply(rest.first(length));
+        offset += length;
+    }
+}
+
+void SetRouteTrace(RouteTrace trace) { g_RouteTrace = std::move(trace); }
+
+int RouteCount() { return static_cast<int>(std::size(kRoutes)); }
+
+std::string_view RouteFamily(int row) {
+    if (row < 1 || row > RouteCount())
+        return {};
+    return kRoutes[row - 1].family;
+}
+
+// --- connect reply, device information, network device record --------------------
+
+namespace {
+
+// Main window (dialog 102).
+constexpr int kTabControl = 1013;
+constexpr int kPortCombo = 1245;
+constexpr int kDeviceCombo = 1472;
+constexpr int kNetworkConnectButton = 1257;
+constexpr int kSerialConnectButton = 1258;
+constexpr int kLoadLightsRadio = 1416;
+constexpr int kLoadAirconRadio = 1417;
+constexpr int kLoadAllRadio = 1690;
+constexpr int kLoadEffectLightsButton = 1001;
+constexpr int kBackupEffectLightsButton = 1003;
+// Central-control page (dialog 228).
+constexpr int kCheerLabel = 1681;
+constexpr int kBooLabel = 1682;
+constexpr int kCheerCombo = 1672;
+constexpr int kBooCombo = 1673;
+constexpr int kCheerBooButton = 1679;
+// Device-information page (dialog 185).
+constexpr int kAllOnTestButton = 1801;
+constexpr int kAllOffTestButton = 1002;
+constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
+
+constexpr std::array<uint8_t, 2> kModelsWithoutEffectLights{0xAC, 0xAD};
+// Bytes 1 to 9 of a device record: the name and its terminating zero.
+constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
+
+void ShowScenePage() {
+    g_MainDlg.Item(kTabControl).SetCurSel(0);
+    g_SceneTabDlg.ShowWindow(true);
+    for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
+                                                               &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
+        page->ShowWindow(false);
+    g_MainDlg.Item(kTabControl).SetCurSel(0);
+}
+
+// Asks for the system parameters: FA 08 D5 model, bytes 4 to 6 as the last
+// request left them.
+void RequestSystemParams(uint8_t model, unsigned flags) {
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), flags, [model](std::span<uint8_t> frame) {
+        frame[0] = FRAME_COMMAND;
+        frame[1] = static_cast<uint8_t>(g_RequestFrame.size());
+        frame[2] = CMD_SYS_PARAMS_READ;
+        frame[3] = model;
+    });
+}
+
+}  // namespace
+
+Next OnConnectReply(std::span<const uint8_t> reply) {
+    if (reply.size() < 4)
+        return Next::Continue;
+    const uint8_t model = reply[3];
+
+    ShowScenePage();
+    for (int id : {kPortCombo, kDeviceCombo, kNetworkConnectButton})
+        g_MainDlg.Item(id).Enable(false);
+    g_Connected = 1;
+    g_MainDlg.Item(kSerialConnectButton).SetText("断开");
+    // The texts reach their statics when the system-parameter reply moves
+    // the members into the controls.
+    if (g_NetworkMode == 0) {
+        std::string text = g_MainDlg.SerialModelText();
+        LightFunction::GetModelName(model, text);
+        g_MainDlg.SetSerialModelText(std::move(text));
+    } else {
+        std::string text = g_MainDlg.NetworkModelText();
+        g_LightFunction.ApplyNetworkModel(model, text);
+        g_MainDlg.SetNetworkModelText(std::move(text));
+    }
+    g_DeviceModel = model;
+    g_HasEffectLights = std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(), model) ==
+                                kModelsWithoutEffectLights.end()
+                            ? 1
+                            : 0;
+    g_ReadLibraryOnConnect = 1;
+    for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio})
+        g_MainDlg.Item(id).Enable(true);
+    g_MainDlg.Item(kNetworkConnectButton).Enable(false);
+    g_MainDlg.Item(kDeviceCombo).Enable(false);
+    g_MainDlg.Item(kLoadEffectLightsButton).Show(true);
+    g_MainDlg.Item(kBackupEffectLightsButton).Show(true);
+    for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo})
+        g_CentralTabDlg.Item(id).Show(true);
+    g_CentralTabDlg.Item(kCheerBooButton).Enable(true);
+    RequestSystemParams(model, SEND_DEFAULT);
+    return Next::Continue;
+}
+
+Next OnDeviceInfoReply(std::span<const uint8_t> reply) {
+    g_DeviceInfoTabDlg.Item(kAllOnTestButton).Enable(true);
+    g_DeviceInfoTabDlg.Item(kAllOffTestButton).Enable(true);
+    constexpr size_t kText = 6;
+    if (reply.size() < kText)
+        return Next::Continue;
+    const uint8_t item = reply[4];
+    if (item < 1 || item > kInfoTexts.size())
+        return Next::Continue;
+    // A length that runs past the reply ends the text at the reply's end; a
+    // zero byte ends it earlier, as the controller terminates its texts.
+    const auto begin = reinterpret_cast<const char*>(reply.data()) + kText;
+    std::string_view text(begin, std::min<size_t>(reply[5], reply.size() - kText));
+    text = text.substr(0, text.find('\0'));
+    g_DeviceInfoTabDlg.Item(kInfoTexts[item - 1]).SetText(platform::GbkToUtf8Lossy(text));
+    return Next::Continue;
+}
+
+Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
+    if (reply.size() < 4)
+        return Next::Continue;
+    // The record belongs to the device chosen in the combo; with none chosen
+    // (the combo is empty in serial operation) there is nowhere to keep it.
+    const int selection = g_MainDlg.Item(kDeviceCombo).CurSel();
+    if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size())
+        return Next::Continue;
+    const uint8_t model = reply[3];
+
+    std::string text = g_MainDlg.NetworkModelText();
+    LightFunction::GetModelName(model, text);
+    g_MainDlg.SetNetworkModelText(text);
+    const std::string name = platform::Utf8ToGbk(platform::FitGbk(text, kDeviceNameBytes)).value_or("");
+    {
+        std::lock_guard lock(g_DeviceRecordsMutex);
+        DeviceRecord& record = g_DeviceRecords[static_cast<size_t>(selection)];
+        record.fill(0);
+        record[0] = model;
+        std::copy_n(name.begin(), std::min(name.size(), kDeviceNameBytes), record.begin() + 1);
+    }
+    g_MainDlg.UpdateData(false);
+    RequestSystemParams(model, SEND_NO_CLEAR);
+    return Next::Continue;
+}
+
+// --- handlers that come with their own families' work ---------------------------
+// Each takes its reply and, for now, does nothing with it.
+
+// System parameters, speed switch and DMX timing.
+Next OnSystemParamsReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnDmxTimingReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Scene and program records.
+Next OnSceneRecordReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneEffectRecordReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneBlockReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneCopyReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneSwitchMasksReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Effect-light libraries, the older library editors and the DMX test.
+Next OnSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnVoiceLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnVoiceLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLibraryCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLibraryFillReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnChannelEnableReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneLibraryPageReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldCopyReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldCopyDataReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldCopyStepReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldFillReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLearnStartReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLearnExitReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldVoiceLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Fixture library.
+Next OnFixtureLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Air conditioning and central control.
+Next OnModeSearchReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnAirconStatusReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnCentralCodesReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLearnedCodeReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnIrMultiCodeReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnIrCodesReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnBaudProbeReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnAcBusMonitorFrame(std::span<const uint8_t>) { return Next::Continue; }
+
+// Scene status in test mode.
+Next OnSceneStatusReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneEchoReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Older configuration transfer.
+Next OnOldBackupCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldBackupRecordReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldRestoreAckReply(std::span<const uint8_t>) { return Next::Continue; }
+
+// Block transfer: backup and load.
+Next OnConfigBlockCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnLibraryBlockAckReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnBlockRecord(std::span<const uint8_t>) { return Next::Continue; }
+Next OnConfigRecordAckReply(std::span<const uint8_t>) { return Next::Continue; }
+
+}  // namespace replies

@@ -1,2 +1,152 @@
-// The reply dispatcher: recognises what the controller sent and applies it.
+// The reply dispatcher: recognises what the controller sent and applies it
+// to the pages.
+//
+// CVelmoraDlg::DispatchReplies (app/CVelmoraDlg.h) reads a burst into
+// g_RxBuffer and hands it to replies::RouteBurst, which cuts it into replies
+// and runs each through the routing table, in the table's order. A reply is
+// always tested from its own first byte: byte [i] of a handler's span is
+// byte [i] of that reply, whatever came before it in the burst.
 #pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+inline constexpr size_t kRxBufferSize = 2048;
+// What the controller sent: read by the dispatcher in serial mode, filled by
+// the network receiver in network mode. The serial watch thread owns it while
+// it runs; the disconnect clears its head only after that thread is paused.
+extern std::array<uint8_t, kRxBufferSize> g_RxBuffer;
+
+// 1 when the connected model has effect lights, 0 for the models 0xAC and
+// 0xAD. Written by the connect reply only.
+extern std::atomic<int> g_HasEffectLights;
+
+// Byte 14 of the last system-parameter reply: 0 external DMX source ("外置"),
+// 1 internal ("内置"). The effect-light controls are offered only for the
+// internal source.
+extern std::atomic<int> g_DmxSource;
+
+// The devices found on the network, one record per entry of the device combo
+// 1472: byte 0 the model code, bytes 1 to 9 the model name in GBK (as the
+// controller's own texts are kept), zero-terminated. Entries beyond the table
+// are never written.
+inline constexpr size_t kDeviceRecordSize = 10;
+inline constexpr size_t kDeviceRecordCount = 256;
+using DeviceRecord = std::array<uint8_t, kDeviceRecordSize>;
+extern std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords;
+// Held while g_DeviceRecords is read or written: the dispatcher writes it on
+// its thread, the device combo's handler reads it on the user-interface thread.
+extern std::mutex g_DeviceRecordsMutex;
+
+namespace replies {
+
+// What a handler tells the dispatcher after it ran.
+enum class Next : uint8_t {
+    Continue,  // the rows after this one are still tested on the same reply
+    Stop,      // nothing more is tested on this reply
+};
+
+// One reply: byte 0 is its first byte and size() the bytes it has. Every
+// handler checks the bytes it reads against size().
+using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
+
+// Dispatches every whole reply of a burst in turn, each from its own first
+// byte. A reply's length is byte [1] for the FD family and the family's size
+// for the others (BlockRecord 527, scene echo FB 33, air-conditioner status
+// CA 9, baud probe BB 7, scene status FC 6, bus monitor 30 by its form:
+// 23, 22 or 21, or the rest of the burst when no form fits). The burst ends
+// at the first byte that starts no reply and at a reply that was cut off.
+void RouteBurst(std::span<const uint8_t> burst);
+
+// --- seam for tests -----------------------------------------------------------
+// A row of the routing table took a reply: its handler is about to run, or
+// (stopped) the row's further condition failed and the reply goes no further.
+struct RouteEvent {
+    int row;  // 1 = the first row of the table
+    bool stopped;
+    std::span<const uint8_t> reply;
+};
+using RouteTrace = std::function<void(const RouteEvent&)>;
+// Installed by tests while nothing dispatches; an empty trace removes it.
+void SetRouteTrace(RouteTrace trace);
+int RouteCount();
+// The family a row handles ("connect reply"), "" for a row beyond the table.
+std::string_view RouteFamily(int row);
+
+// --- handlers, by topic ---------------------------------------------------------
+// Link: connect, device information, network device record.
+Next OnConnectReply(std::span<const uint8_t> reply);
+Next OnDeviceInfoReply(std::span<const uint8_t> reply);
+Next OnNetworkDeviceRecord(std::span<const uint8_t> reply);
+
+// System parameters, speed switch and DMX timing.
+Next OnSystemParamsReply(std::span<const uint8_t> reply);
+Next OnDmxTimingReply(std::span<const uint8_t> reply);
+
+// Scene and program records.
+Next OnSceneRecordReply(std::span<const uint8_t> reply);
+Next OnSceneEffectRecordReply(std::span<const uint8_t> reply);
+Next OnProgramStepRecordReply(std::span<const uint8_t> reply);
+Next OnOldSceneBlockReply(std::span<const uint8_t> reply);
+Next OnOldSceneCopyReply(std::span<const uint8_t> reply);
+Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply);
+Next OnProgramFollowUpReply(std::span<const uint8_t> reply);
+
+// Effect-light libraries, the older library editors and the DMX test.
+Next OnSceneLibraryStepReply(std::span<const uint8_t> reply);
+Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply);
+Next OnSceneLibraryStepCountReply(std::span<const uint8_t> reply);
+Next OnVoiceLibraryStepReply(std::span<const uint8_t> reply);
+Next OnVoiceLibrarySelectReply(std::span<const uint8_t> reply);
+Next OnVoiceLibraryStepCountReply(std::span<const uint8_t> reply);
+Next OnLibraryCopyDoneReply(std::span<const uint8_t> reply);
+Next OnLibraryFillReply(std::span<const uint8_t> reply);
+Next OnChannelEnableReply(std::span<const uint8_t> reply);
+Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply);
+Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply);
+Next OnOldSceneLibraryStepCountReply(std::span<const uint8_t> reply);
+Next OnOldCopyDoneReply(std::span<const uint8_t> reply);
+Next OnOldCopyReply(std::span<const uint8_t> reply);
+Next OnOldCopyDataReply(std::span<const uint8_t> reply);
+Next OnOldCopyStepReply(std::span<const uint8_t> reply);
+Next OnOldFillReply(std::span<const uint8_t> reply);
+Next OnLearnStartReply(std::span<const uint8_t> reply);
+Next OnLearnExitReply(std::span<const uint8_t> reply);
+Next OnOldVoiceLibraryReply(std::span<const uint8_t> reply);
+Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t> reply);
+
+// Fixture library.
+Next OnFixtureLibraryReply(std::span<const uint8_t> reply);
+
+// Air conditioning and central control.
+Next OnModeSearchReply(std::span<const uint8_t> reply);
+Next OnAirconStatusReply(std::span<const uint8_t> reply);
+Next OnCentralCodesReply(std::span<const uint8_t> reply);
+Next OnLearnedCodeReply(std::span<const uint8_t> reply);
+Next OnIrMultiCodeReply(std::span<const uint8_t> reply);
+Next OnIrCodesReply(std::span<const uint8_t> reply);
+Next OnBaudProbeReply(std::span<const uint8_t> reply);
+Next OnAcBusMonitorFrame(std::span<const uint8_t> reply);
+
+// Scene status in test mode.
+Next OnSceneStatusReply(std::span<const uint8_t> reply);
+Next OnSceneEchoReply(std::span<const uint8_t> reply);
+
+// Older configuration transfer.
+Next OnOldBackupCountReply(std::span<const uint8_t> reply);
+Next OnOldBackupRecordReply(std::span<const uint8_t> reply);
+Next OnOldRestoreAckReply(std::span<const uint8_t> reply);
+
+// Block transfer: backup and load.
+Next OnConfigBlockCountReply(std::span<const uint8_t> reply);
+Next OnLibraryBlockAckReply(std::span<const uint8_t> reply);
+Next OnBlockRecord(std::span<const uint8_t> reply);
+Next OnConfigRecordAckReply(std::span<const uint8_t> reply);
+
+}  // namespace replies

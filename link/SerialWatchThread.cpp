@@ -1,1 +1,398 @@
 #include "link/SerialWatchThread.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "app/CTitleDialog.h"
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "link/StringControl.h"
+#include "platform/ui/Ui.h"
+#include "presenters/CCenterControl.h"
+#include "presenters/LightFunction.h"
+#include "scenes/CSceneProg.h"
+#include "settings/CStaticSetDialog.h"
+
+std::atomic<int> g_WatchLoopCount{0};
+std::atomic<int> g_ReplyCount{0};
+std::atomic<int> g_ReplyCountMark{0};
+std::atomic<int> g_WatchLoopMark{0};
+std::atomic<int> g_LoadActive{0};
+std::atomic<platform::TickStamp> g_LoadRecordTick{};
+std::atomic<platform::TickStamp> g_LibraryRequestTick{};
+std::atomic<int> g_LibraryBlock{0};
+std::atomic<platform::TickStamp> g_BackupRequestTick{};
+std::atomic<platform::TickStamp> g_LoadResendTick{};
+std::atomic<platform::TickStamp> g_RequestResendTick{};
+std::atomic<int> g_LastElapsed{0};
+std::atomic<int> g_TransferFileClosed{0};
+std::atomic<int> g_LoadLightsOnly{0};
+
+namespace {
+
+// Controls of the main window that the failures hide and enable.
+constexpr int kProgressBar = 1446;
+constexpr int kStatusText = 1465;
+constexpr int kBlockText = 1689;
+constexpr int kLoadEffectLightsButton = 1001;
+// The progress bar of the fixture-library wait box.
+constexpr int kWaitBoxProgress = 1994;
+// The fixture page combo of the scene programming dialog.
+constexpr int kScenePageCombo = 1706;
+
+// Where the parts of a block record sit.
+constexpr size_t kBlockModelByte = 7;
+constexpr size_t kBlockTypeByte = 8;
+constexpr size_t kBlockSumByte = 523;  // the sum of bytes 0..522
+constexpr size_t kBlockRecordLength = 527;
+constexpr std::array<uint8_t, 3> kBlockTail{0xFF, 0x88, 0x89};
+constexpr uint8_t kBlockTypeNone = 5;
+
+constexpr uint8_t kSpeedCode4800 = 0x48;
+constexpr uint8_t kSpeedCode9600 = 0x96;
+constexpr int kBaudIndex9600 = 1;
+
+// The time since `stamp` into g_LastElapsed; nothing while the stamp is off.
+std::optional<int32_t> MeasureSince(const std::atomic<platform::TickStamp>& stamp)
+{
+    const auto elapsed = stamp.load().Elapsed(platform::TickCount());
+    if (elapsed)
+        g_LastElapsed = *elapsed;
+    return elapsed;
+}
+
+bool Within(int32_t value, int32_t lo, int32_t hi) { return value >= lo && value <= hi; }
+
+void ArmNow(std::atomic<platform::TickStamp>& stamp) { stamp = platform::TickStamp::At(platform::TickCount()); }
+
+// Changes bytes of a frame buffer without sending it.
+void PatchBlockRecord(size_t index, uint8_t value)
+{
+    const auto lock = LockFrames();
+    g_BlockRecord[index] = value;
+}
+
+uint8_t RequestCommandByte()
+{
+    const auto lock = LockFrames();
+    return g_RequestFrame[2];
+}
+
+// The normal speed the port goes back to after a transfer: 9600 or 4800
+// baud, as the global settings page chooses.
+unsigned NormalBaudRate(int baudIndex) { return baudIndex == kBaudIndex9600 ? 9600 : 4800; }
+
+// --- step 1 ---------------------------------------------------------------------
+
+// Waits until no character has arrived for quietMs: a reply is over once
+// the line has been quiet that long.
+void WaitForQuiet(const SerialWatchLimits& limits)
+{
+    size_t seen = g_SerialPort.Available();
+    for (;;) {
+        platform::Sleep(limits.quietMs);
+        const size_t now = g_SerialPort.Available();
+        if (now == seen)
+            return;
+        seen = now;
+    }
+}
+
+// True while only a reply can give the steps after the receive something
+// to do. A transfer, a resend timer or the delayed select comes due by
+// itself, and the probe and the missing-reply check count passes: then the
+// passes keep their short pace.
+bool Idle(const SerialWatchLimits& limits)
+{
+    const bool probePending = g_ReplyCount == 0 && g_WatchLoopCount < limits.probePass;
+    const bool replyWatched = g_ReplyCountMark == g_ReplyCount
+                              && int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark} <= limits.missingReplyPasses;
+    return g_LoadActive != 1 && g_LibraryReadActive != 1 && !g_BackupRequestTick.load().Armed()
+           && !g_LoadResendTick.load().Armed() && !g_RequestResendTick.load().Armed()
+           && g_PendingRequest != PENDING_OLD_PAGE_SELECT && !probePending && !replyWatched;
+}
+
+// False when a pause or stop of the thread ended the wait: the pass ends.
+bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits)
+{
+    const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
+    switch (g_ComLink.WaitForReceived(waitMs)) {
+        case platform::InputWait::Woken:
+            // A pause or stop of the thread ends its pass; the top of the
+            // next one parks or ends. A wake left over from an earlier pause
+            // (or a pass run on another thread) is no reason to stop here.
+            if (g_SerialWatchThread.OnWorker()
+                && (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested()))
+                return false;
+            break;
+        case platform::InputWait::Received:
+            WaitForQuiet(limits);
+            window.DispatchReplies();
+            ++g_ReplyCount;
+            break;
+        case platform::InputWait::TimedOut:
+        case platform::InputWait::LineLost:
+            // A lost line is reported once; later waits leave it out, so
+            // the loop goes on at its own pace until the port is reopened.
+            break;
+    }
+    platform::Sleep(limits.passSleepMs);
+    ++g_WatchLoopCount;
+    return true;
+}
+
+// --- failures ---------------------------------------------------------------------
+
+// The return-speed frame that ends a transfer: the controller goes back to
+// the normal speed, then the port follows.
+void SendReturnSpeed(int baudIndex)
+{
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_SystemParamFrame, g_SystemParamFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = 0x14;
+        f[2] = CMD_SYS_PARAMS_WRITE;
+        f[3] = model;
+        f[5] = baudIndex == kBaudIndex9600 ? kSpeedCode9600 : kSpeedCode4800;
+    });
+}
+
+void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits)
+{
+    g_TitleDlg.PostClose();
+    ui::MessageBox("加载数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
+    g_RetryCount = 0;
+    g_LastElapsed = 0;
+    g_LoadActive = 0;
+    window.Item(kProgressBar).Show(false);
+    g_TransferFile.close();
+    PatchBlockRecord(kBlockModelByte, g_DeviceModel);
+    window.Item(kStatusText).Show(false);
+    g_TransferFileClosed = 1;
+    g_LoadResendTick = platform::TickStamp{};
+    PatchBlockRecord(kBlockTypeByte, kBlockTypeNone);
+    g_PendingRequest = PENDING_NONE;
+    window.Item(kBlockText).Show(false);
+    g_LoadAll = 0;
+    g_LoadCentralOnly = 0;
+    g_LoadLightsOnly = 0;
+    platform::Sleep(limits.loadFailureFrameDelayMs);
+
+    const int baudIndex = g_StaticSetDlg.m_BaudIndex;
+    SendReturnSpeed(baudIndex);
+    g_ComLink.SetBaudRate(NormalBaudRate(baudIndex));
+    if (baudIndex != kBaudIndex9600)
+        g_StaticSetDlg.m_BaudIndex = 0;
+    window.UpdateData(false);
+    platform::Sleep(limits.loadFailureEnableDelayMs);
+    window.Item(kLoadEffectLightsButton).Enable(true);
+}
+
+void FailLibraryRead()
+{
+    g_TitleDlg.PostClose();
+    ui::MessageBox("加载灯库数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
+    // The wait-box thread ends by itself once its box has closed; there is
+    // nothing else to release.
+    g_RetryCount = 0;
+    g_LibraryReadActive = 0;
+    g_ReadLibraryOnConnect = 0;
+    g_LastElapsed = 0;
+}
+
+void FailBackup(CVelmoraDlg& window)
+{
+    ui::MessageBox("备份配置失败！");
+    g_BackupRequestTick = platform::TickStamp{};
+    g_PendingRequest = PENDING_NONE;
+    window.Item(kStatusText).Show(false);
+    window.Item(kProgressBar).Show(false);
+    window.Item(kBlockText).Show(false);
+    g_TransferFile.close();
+    // Any choice but 4800 goes back to 9600 here, and the choice stays.
+    g_ComLink.SetBaudRate(g_StaticSetDlg.m_BaudIndex != 0 ? 9600 : 4800);
+    g_TransferFileClosed = 1;
+}
+
+// --- steps 2 to 9 -------------------------------------------------------------------
+
+void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits)
+{
+    if (g_LoadActive != 1)
+        return;
+    const auto elapsed = MeasureSince(g_LoadRecordTick);
+    if (!elapsed || *elapsed <= limits.loadTimeoutMs)
+        return;
+    if (g_RetryCount >= limits.loadResends) {
+        FailLoad(window, limits);
+        return;
+    }
+    ++g_RetryCount;
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_BlockRecord, kBlockRecordLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[kBlockModelByte] = model;
+        std::copy(kBlockTail.begin(), kBlockTail.end(), f.begin() + kBlockSumByte + 1);
+        g_StringControl.AppendChecksum(f, static_cast<int>(kBlockSumByte));
+    });
+    ArmNow(g_LoadRecordTick);
+    g_ComLink.ClearTransmit();
+}
+
+void CheckLibraryTimeout(const SerialWatchLimits& limits)
+{
+    if (g_LibraryReadActive != 1)
+        return;
+    const auto elapsed = MeasureSince(g_LibraryRequestTick);
+    if (!elapsed || *elapsed <= limits.libraryTimeoutMs)
+        return;
+    if (g_RetryCount >= limits.libraryResends) {
+        FailLibraryRead();
+        return;
+    }
+    ++g_RetryCount;
+    const int block = g_LibraryBlock;
+    g_TitleDlg.Item(kWaitBoxProgress).Show(true);
+    g_TitleDlg.Item(kWaitBoxProgress).SetPos(block);
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = 0x0A;
+        f[2] = CMD_FIXTURE_RECORD;
+        f[3] = model;
+        f[4] = 0x00;
+        f[5] = static_cast<uint8_t>(block);
+    });
+    ArmNow(g_LibraryRequestTick);
+}
+
+// Nothing has answered since the connect: perhaps the controller is set to
+// 4800 baud. The port stays there, so such a controller answers this frame.
+void ProbeAt4800(const SerialWatchLimits& limits)
+{
+    if (g_ReplyCount != 0 || g_WatchLoopCount != limits.probePass)
+        return;
+    g_ComLink.SetBaudRate(4800);
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM,
+              [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
+}
+
+// The request goes out again, as it was, until the controller answers.
+void SendRequestAgain()
+{
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR);
+}
+
+void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits)
+{
+    const auto elapsed = MeasureSince(g_BackupRequestTick);
+    if (!elapsed)
+        return;
+    if (Within(*elapsed, limits.backupRepeatMinMs, limits.backupRepeatMaxMs)) {
+        ArmNow(g_BackupRequestTick);
+        SendRequestAgain();
+    }
+    if (*elapsed > limits.backupFailMs)
+        FailBackup(window);
+}
+
+// Right after an acknowledgement the next record or block request may be
+// lost; it goes out again on every pass of the window, since the stamp is
+// only renewed by the next acknowledgement.
+void QuickResend(const SerialWatchLimits& limits)
+{
+    const auto elapsed = MeasureSince(g_LoadResendTick);
+    if (!elapsed || !Within(*elapsed, limits.quickResendMinMs, limits.quickResendMaxMs))
+        return;
+    if (g_LibraryReadActive == 1) {
+        const int block = g_LibraryBlock;
+        SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR,
+                  [&](std::span<uint8_t> f) { f[5] = static_cast<uint8_t>(block); });
+    } else if (g_LoadCentralOnly != 1) {
+        const uint8_t model = g_DeviceModel;
+        SendFrame(g_BlockRecord, kBlockRecordLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
+                  [&](std::span<uint8_t> f) { f[kBlockModelByte] = model; });
+    }
+    platform::Sleep(limits.quickResendSleepMs);
+}
+
+void ResendRequest(const SerialWatchLimits& limits)
+{
+    const auto elapsed = MeasureSince(g_RequestResendTick);
+    if (!elapsed)
+        return;
+    if (Within(*elapsed, limits.requestResendMinMs, limits.requestResendMaxMs))
+        SendRequestAgain();
+    platform::Sleep(limits.requestResendSleepMs);
+}
+
+// A page whose read went unanswered is disabled, so that nobody edits what
+// was never shown.
+void CheckMissingReply(const SerialWatchLimits& limits)
+{
+    if (g_ReplyCountMark != g_ReplyCount)
+        return;
+    const int64_t passes = int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark};
+    if (passes <= limits.missingReplyPasses)
+        return;
+    switch (RequestCommandByte()) {
+        case CMD_CENTRAL_GROUP:
+            g_CenterControl.DisableCodeControls();
+            break;
+        case CMD_PROGRAM_FOLLOWUP_READ:
+            g_LightFunction.DisableVoiceProgramControls();
+            break;
+        default:
+            break;
+    }
+}
+
+// Bytes 0, 1 and 3 stay as the previous request left them.
+void SelectPageLater(const SerialWatchLimits& limits)
+{
+    if (g_PendingRequest != PENDING_OLD_PAGE_SELECT)
+        return;
+    platform::Sleep(limits.pageSelectDelayMs);
+    const int page = g_SceneProgDlg.Item(kScenePageCombo).CurSel();
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[2] = CMD_OLD_SCENE_LIB_SELECT;
+        f[4] = static_cast<uint8_t>(page - 1);
+        f[5] = 0x01;
+        f[6] = 0x01;
+    });
+    g_PendingRequest = PENDING_NONE;
+}
+
+}  // namespace
+
+void CreateSerialWatchThread(CVelmoraDlg& window)
+{
+    g_SerialWatchThread.Create([&window] { SerialWatchPass(window, kSerialWatchThreadLimits); });
+}
+
+void SerialWatchPass()
+{
+    SerialWatchPass(g_MainDlg, SerialWatchLimits{});
+}
+
+void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits)
+{
+    if (!g_SerialPort.IsOpen()) {
+        g_ComLink.WaitForReceived(limits.noPortWaitMs);
+        return;
+    }
+    if (!Receive(window, limits))
+        return;
+    CheckLoadTimeout(window, limits);
+    CheckLibraryTimeout(limits);
+    ProbeAt4800(limits);
+    RepeatBackupRequest(window, limits);
+    QuickResend(limits);
+    ResendRequest(limits);
+    CheckMissingReply(limits);
+    SelectPageLater(limits);
+}

@@ -1,2 +1,111 @@
 // The serial watch thread: receives bursts and runs every time-out.
+//
+// Each pass waits for received characters, lets a burst end (20 ms without a
+// new character), hands it to the reply dispatcher, and then runs the
+// time-outs in a fixed order: the load resends and failure, the fixture-
+// library resends and failure, the connect probe at 4800 baud, the backup
+// repeat and failure, the quick resend, the request resend, the missing-reply
+// check and the delayed page select.
+//
+// The transfer state below is shared with the user-interface thread and the
+// reply dispatcher; every item is atomic. A stamp is a platform::TickStamp:
+// a timer the transfers switch off is disarmed, never set to a tick value.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/time/Clock.h"
+
+class CVelmoraDlg;
+
+// --- transfer state -----------------------------------------------------------
+// Passes of the loop and bursts handed to the dispatcher since the last
+// connect (the connect clears both).
+extern std::atomic<int> g_WatchLoopCount;
+extern std::atomic<int> g_ReplyCount;
+// The two counters as a sender whose reply is watched last saw them.
+extern std::atomic<int> g_ReplyCountMark;
+extern std::atomic<int> g_WatchLoopMark;
+// 1 while a configuration load waits for acknowledgements.
+extern std::atomic<int> g_LoadActive;
+// The last record sent during a configuration load.
+extern std::atomic<platform::TickStamp> g_LoadRecordTick;
+// The last fixture-library block request, and the block it asked for.
+extern std::atomic<platform::TickStamp> g_LibraryRequestTick;
+extern std::atomic<int> g_LibraryBlock;
+// The last configuration backup request; off while no backup runs.
+extern std::atomic<platform::TickStamp> g_BackupRequestTick;
+// The last acknowledgement of a configuration load; off outside a load.
+extern std::atomic<platform::TickStamp> g_LoadResendTick;
+// The last request of a copy in the older library editors; off otherwise.
+extern std::atomic<platform::TickStamp> g_RequestResendTick;
+// The interval the time-outs measured last (ms); the backup reads it.
+extern std::atomic<int> g_LastElapsed;
+// 1 once a transfer end or failure has closed g_TransferFile.
+extern std::atomic<int> g_TransferFileClosed;
+// Configuration load: restore the lights only.
+extern std::atomic<int> g_LoadLightsOnly;
+
+// --- limits -----------------------------------------------------------------
+// The time-outs, retry limits and pauses of the loop. The defaults are the
+// system's; tests run them on virtual time.
+struct SerialWatchLimits {
+    // Real time a pass waits for the first character of a burst. 0 only
+    // looks, which is what a pass on virtual time needs; the thread waits,
+    // so that an idle port costs no processor time.
+    int receiveWaitMs = 0;
+    // The same while no time-out can come due and no count of passes is
+    // running (no transfer, no resend timer, the probe and the missing-
+    // reply watch over): the pass then only waits for the controller.
+    int idleWaitMs = 0;
+    // Real time a pass waits while no port is open (a running thread is
+    // normally paused then; this only keeps it from spinning).
+    int noPortWaitMs = 0;
+    uint32_t quietMs = 20;      // a burst has ended after this long without a character
+    uint32_t passSleepMs = 5;   // every pass sleeps this long after receiving
+
+    int32_t loadTimeoutMs = 10000;  // a load record unanswered for longer is sent again
+    int loadResends = 6;            // ... this often; the next time-out fails the load
+    int32_t libraryTimeoutMs = 5000;
+    int libraryResends = 4;
+
+    int probePass = 20;  // without any reply, this pass probes at 4800 baud
+
+    int32_t backupRepeatMinMs = 51;  // a backup request unanswered this long is repeated
+    int32_t backupRepeatMaxMs = 9999;
+    int32_t backupFailMs = 10000;    // more than this between two checks fails the backup
+
+    int32_t quickResendMinMs = 301;  // window after a load acknowledgement
+    int32_t quickResendMaxMs = 999;
+    uint32_t quickResendSleepMs = 200;
+
+    int32_t requestResendMinMs = 301;  // window after an older editor's copy request
+    int32_t requestResendMaxMs = 4999;
+    uint32_t requestResendSleepMs = 10;
+
+    int missingReplyPasses = 20;  // passes without a reply after a watched request
+
+    uint32_t pageSelectDelayMs = 12;
+    uint32_t loadFailureFrameDelayMs = 150;    // before the return-speed frame
+    uint32_t loadFailureEnableDelayMs = 1500;  // before "加载效果灯数据" comes back
+};
+
+// What the thread itself runs with: it waits on the port between passes.
+inline constexpr SerialWatchLimits kSerialWatchThreadLimits{
+    .receiveWaitMs = 5, .idleWaitMs = 100, .noPortWaitMs = 100};
+
+// --- the thread -----------------------------------------------------------------
+// Creates g_SerialWatchThread suspended, running passes for `window`;
+// ComLink::OpenPort resumes it and ComLink::ClosePort pauses it. Does
+// nothing when the thread exists already.
+void CreateSerialWatchThread(CVelmoraDlg& window);
+
+// One pass of the loop for g_MainDlg: receive, then each time-out in order.
+// With the default limits it only looks for received characters and sleeps
+// through platform::Sleep alone, so passes run deterministically on a
+// VirtualClock. A pass with no port open does nothing but wait
+// limits.noPortWaitMs; a pause or stop of the thread ends the wait and the
+// pass.
+void SerialWatchPass();
+void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits);

@@ -1,9 +1,84 @@
 // The page-state presenter: enables, hides and fills the controls of the
 // pages from the device model, the link state and received data. It keeps no
-// data of its own.
+// data of its own: every method writes the controls of a page through the
+// page's global object, by id. A page or dialog whose window is not open
+// takes no write, so every method may be called at any time, from the
+// user-interface thread or the serial watch thread.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 class LightFunction {
+public:
+    // The pause inside DisableVoiceProgramControls, between the mode combo
+    // with the LED page buttons and the rest of the page.
+    static constexpr uint32_t kVoiceControlsPauseMs = 100;
+
+    virtual ~LightFunction() = default;
+
+    // --- scene tab -----------------------------------------------------------
+    // The 36 scene buttons, "调光设置" and the 28 scene name labels.
+    void DisableSceneButtons();
+    // The same controls; "调光设置" only where the model has it.
+    void EnableSceneButtons();
+
+    // --- voice and cheer/boo program pages ----------------------------------
+    // The lamp columns of both program pages by model, then the common
+    // controls of the voice page.
+    void EnableProgramControlsForModel();
+    // Every control of the voice page; pauses kVoiceControlsPauseMs.
+    void DisableVoiceProgramControls();
+
+    // --- main window and global settings ----------------------------------
+    // The four global-settings combos and the connection controls; the
+    // effect-light controls as g_HasEffectLights says.
+    void EnableConnectedControls();
+    void DisableGlobalSettingsControls();
+
+    // --- scene programming dialog --------------------------------------------
+    // Mode combo, level slider and level combo of the 12 record lamps.
+    void DisableSceneLampControls();
+    // Nothing calls it: mode combos of lamps 1 to 6 on, 7 to 12 off, every
+    // level combo and the level sliders of lamps 1 to 6 off.
+    void LimitSceneLampControls(int unused);
+
+    // --- older effect-light editors -------------------------------------------
+    // Page markers: the marker of page 1 to 10 shown, the others hidden; any
+    // other page hides all ten.
+    void ShowSceneEffectPage(int page);
+    void ShowVoiceEffectPage(int page);
+    void DisableSceneEffectEditor();
+    void EnableSceneEffectEditor();
+    void DisableVoiceEffectEditor();
+    void EnableVoiceEffectEditor();
+
+    // --- disabling sets of the network models --------------------------------
+    void DisableSceneControlsForModel();
+    void DisableDimmingLimits();
+    void DisableDimmingLimitsUpperLamps();
+    void DisableDimmingLimitsExtraGroups();
+
+    // --- model names --------------------------------------------------------
+    // The name of a controller model (0xB2 "HX-940" ... 0xB5 "HX-910"); ""
+    // for any other code, so a default file name simply starts without one.
+    static std::string GetModelName(uint8_t model);
+    // Writes the name into `text`; any other code leaves `text` as it was
+    // (an earlier model name stays).
+    static void GetModelName(uint8_t model, std::string& text);
+    // The model table of network mode: the model's name into `text` (codes
+    // without a name leave it unchanged) and the pages' controls the model
+    // lacks disabled or hidden.
+    void ApplyNetworkModel(uint8_t model, std::string& text);
+
+    // --- fixture list of the global-settings tab -----------------------------
+    // Columns 1 to 3 (name, DMX start address, channel count) of one row.
+    void SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
+                            std::string_view count);
+    // The same from entry `row` of g_FixtureNames, g_FixtureStartAddresses
+    // and g_FixtureChannelCounts; an entry not received (yet) shows blanks.
+    void SetFixtureRowTexts(int row);
 };
 
 extern LightFunction g_LightFunction;

@@ -1,5 +1,80 @@
 #include "settings/CStaticSetDialog.h"
 
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "resources/ResourceIds.h"
 
+std::atomic<int> g_FixtureRestoreActive{0};
+
+namespace {
+
+constexpr std::string_view kBaudRates[] = {"4800", "9600"};
+constexpr std::string_view kProtocolTypes[] = {"Kovra", "S Y", "q-51"};
+constexpr std::string_view kDmxSources[] = {"外置", "内置"};
+constexpr std::string_view kShakeSceneModes[] = {"单次", "循环"};
+
+// Intervals 0 to 200 (microseconds between bytes, milliseconds between
+// frames); exit times 0 to 60 seconds.
+constexpr int kLongestInterval = 200;
+constexpr int kLongestExitTime = 60;
+
+// The fixture list: one row per fixture page; widths in pixels.
+struct FixtureColumn {
+    std::string_view heading;
+    int width;
+};
+constexpr FixtureColumn kFixtureColumns[] = {
+    {"序号", 50},
+    {"灯具名称", 240},
+    {"起始地址", 180},
+    {"占用通道数", 250},
+};
+
+void Fill(ui::Control list, std::span<const std::string_view> rows) {
+    for (std::string_view row : rows) list.AddString(row);
+}
+
+void FillNumbers(ui::Control list, int last) {
+    for (int n = 0; n <= last; ++n) list.AddString(std::to_string(n));
+}
+
+}  // namespace
+
 CStaticSetDialog::CStaticSetDialog() : ui::Dialog(resources::kStaticSetDialog) {}
+
+bool CStaticSetDialog::OnInitDialog() {
+    g_FixtureRestoreActive = 0;
+
+    Fill(Item(kBaudRateList), kBaudRates);
+    Fill(Item(kProtocolTypeList), kProtocolTypes);
+    m_BaudIndex = kBaud9600;
+    m_ProtocolIndex = 0;
+    UpdateData(false);
+
+    FillNumbers(Item(kByteIntervalList), kLongestInterval);
+    FillNumbers(Item(kFrameIntervalList), kLongestInterval);
+    Fill(Item(kDmxSourceList), kDmxSources);
+    Fill(Item(kShakeScene1ModeList), kShakeSceneModes);
+    Fill(Item(kShakeScene2ModeList), kShakeSceneModes);
+    FillNumbers(Item(kSingleRunExitTimeList), kLongestExitTime);
+    for (int id : {kByteIntervalList, kFrameIntervalList, kDmxSourceList, kShakeScene1ModeList,
+                   kShakeScene2ModeList, kSingleRunExitTimeList})
+        Item(id).SetCurSel(0);
+
+    ui::Control fixtures = Item(kFixtureList);
+    int col = 0;
+    for (const FixtureColumn& c : kFixtureColumns) fixtures.InsertColumn(col++, c.heading, c.width);
+    return true;
+}
+
+void CStaticSetDialog::UpdateData(bool saveAndValidate) {
+    if (saveAndValidate) {
+        m_BaudIndex = Item(kBaudRateList).CurSel();
+        m_ProtocolIndex = Item(kProtocolTypeList).CurSel();
+    } else {
+        Item(kBaudRateList).SetCurSel(m_BaudIndex);
+        Item(kProtocolTypeList).SetCurSel(m_ProtocolIndex);
+    }
+}

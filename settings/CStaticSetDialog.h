@@ -1,11 +1,45 @@
-// The global settings tab: DMX timing, baud rate, protocol, DMX source, the fixture list.
+// The global settings tab: DMX timing, baud rate, light protocol, the DMX
+// source group and the fixture list.
 #pragma once
+
+#include <atomic>
 
 #include "platform/ui/Dialog.h"
 
 class CStaticSetDialog : public ui::Dialog {
 public:
+    enum ControlId : int {
+        kByteIntervalList = 1905,
+        kFrameIntervalList = 1906,
+        kBaudRateList = 1247,
+        kProtocolTypeList = 1248,
+        kDmxSourceList = 1249,
+        kShakeScene1ModeList = 1938,
+        kShakeScene2ModeList = 1003,
+        kSingleRunExitTimeList = 1004,
+        kFixtureList = 1939,
+        kResetLibraryButton = 1995,
+    };
+    // Rows of the baud-rate list.
+    static constexpr int kBaud4800 = 0;
+    static constexpr int kBaud9600 = 1;
+
     CStaticSetDialog();
+
+    bool OnInitDialog() override;
+
+    // Data exchange of the two list rows: false moves the members into the
+    // lists, true reads the lists' selections back (-1: none).
+    void UpdateData(bool saveAndValidate);
+
+    // The baud-rate choice (row of 1247): the rate the link returns to after
+    // a block transfer. Read by the serial watch thread and the transfers.
+    std::atomic<int> m_BaudIndex{kBaud9600};
+    // The light protocol type (row of 1248).
+    std::atomic<int> m_ProtocolIndex{0};
 };
 
 extern CStaticSetDialog g_StaticSetDlg;
+
+// 1 while the one-key fixture-library reset runs.
+extern std::atomic<int> g_FixtureRestoreActive;

@@ -1,11 +1,23 @@
 // The device information tab.
 #pragma once
 
+#include <array>
+
 #include "platform/ui/Dialog.h"
 
 class Dialog11 : public ui::Dialog {
 public:
+    // The information lines 1 to 5 that the controller reports.
+    static constexpr std::array<int, 5> kInfoLines{1796, 1797, 1798, 1799, 1800};
+    static constexpr int kAllOnTestButton = 1801;
+    static constexpr int kAllOffTestButton = 1002;
+    static constexpr int kDmxTestButton = 1802;
+    static constexpr int kLedDecoderTestButton = 1003;
+
     Dialog11();
+
+    // The lamp tests wait for the first device-information reply.
+    bool OnInitDialog() override;
 };
 
 extern Dialog11 g_DeviceInfoTabDlg;

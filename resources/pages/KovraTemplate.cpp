@@ -3,9 +3,28 @@
 #include "resources/pages/PageTemplates.h"
 
 namespace resources {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlTemplate;
+
+constexpr int kStatic = -1;
+
+// The about page: the maker, its home page as a link that reports clicks,
+// and the download page.
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::Picture, kAboutIconControl, "", 40, 30, 21, 20},
+    {ControlKind::Static, kStatic, "柯沃拉智能科技有限公司", 72, 30, 300, 10},
+    {ControlKind::Static, kStatic, "Kovra Intelligent Technology Co., Ltd.", 72, 44, 300, 10},
+    {ControlKind::Static, kStatic, "公司主页: ", 72, 70, 40, 10},
+    {ControlKind::Static, 1902, "http://www.kovra.example", 112, 70, 160, 10, ui::kNotify},
+    {ControlKind::PushButton, 1913, "资料下载", 72, 96, 60, 16},
+};
+
+}  // namespace
 
 const ui::DialogTemplate& KovraTemplate() {
-    static const ui::DialogTemplate t{kKovraDialog, 540, 320, "", "宋体", 9, ui::kDsChild, {}};
+    static const ui::DialogTemplate t{kKovraDialog, 540, 320, "", "宋体", 9, ui::kDsChild, kControls};
     return t;
 }
 

@@ -2,14 +2,18 @@
 // the exit rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "link/ComLink.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
+#include "tests/support/PortDirectory.h"
 
 namespace {
 
@@ -17,7 +21,12 @@ using ui::ControlKind;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { resources::RegisterTemplates(); }
+    void SetUp() override {
+        resources::RegisterTemplates();
+        // No port of the machine shows up in the window.
+        g_ComLink.SetPortDirectory(noPorts.Path());
+    }
+    void TearDown() override { g_ComLink.SetPortDirectory("/dev"); }
 
     // Runs the main window modally with `work` inside the run.
     int RunMain(std::function<void(ui::Dialog&)> work) {
@@ -26,6 +35,7 @@ protected:
     }
 
     ui::test::Driver driver;
+    fake::PortDirectory noPorts;
 };
 
 struct ControlRow {
@@ -71,6 +81,9 @@ const ControlRow kMainControls[] = {
     {ControlKind::Tab, 1013, "", {7, 99, 569, 362}},
 };
 
+const int kDisabledAtStart[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414,
+                                1415, 1001, 1003, 1907, 1908, 1708};
+
 TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
     std::optional<ui::WindowSnapshot> snap;
     RunMain([&](ui::Dialog& dlg) { snap = ui::Snapshot(dlg); });
@@ -91,9 +104,11 @@ TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
         EXPECT_EQ(got.id, want.id);
         EXPECT_EQ(got.text, want.text);
         EXPECT_EQ(got.duRect, want.du);
-        // Only the transfer status text starts hidden.
-        EXPECT_EQ(got.visible, want.id != 1465);
-        EXPECT_TRUE(got.enabled);
+        // The status text is hidden in the template, the progress bar by the
+        // window's start; the controls that need a controller start disabled.
+        EXPECT_EQ(got.visible, want.id != 1465 && want.id != 1446);
+        EXPECT_EQ(got.enabled, std::find(std::begin(kDisabledAtStart), std::end(kDisabledAtStart), want.id) ==
+                                   std::end(kDisabledAtStart));
         if (got.kind == ControlKind::ComboBox) {
             EXPECT_EQ(got.style & ui::kDropDown, 0u) << "a drop list";
         }
@@ -103,6 +118,8 @@ TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
 TEST_F(MainWindowTest, RadiosFormTwoGroups) {
     RunMain([](ui::Dialog& dlg) {
         const auto checked = [&](int id) { return dlg.Item(id).Check(); };
+        // They wait for a controller; enabled here as a connect leaves them.
+        for (int id : {1416, 1690, 1700, 1701}) dlg.Item(id).Enable(true);
         ui::input::Click(dlg, 1416);
         ui::input::Click(dlg, 1700);
         EXPECT_EQ(checked(1416), 1) << "the speed radios are a group of their own";

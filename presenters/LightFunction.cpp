@@ -1,0 +1,444 @@
+#include "presenters/LightFunction.h"
+
+#include <iterator>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "climate/Dialog4.h"
+#include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
+#include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "presenters/AirConditionerControl.h"
+#include "presenters/CCenterControl.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog1.h"
+#include "scenes/Dialog5.h"
+#include "settings/CStaticSetDialog.h"
+#include "voice/CCheerProg.h"
+#include "voice/CVoiceProg.h"
+
+namespace {
+
+using Ids = std::span<const int>;
+
+void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
+    for (int id : ids) dlg.Item(id).Enable(on);
+}
+
+// --- the lamp controls each model has ----------------------------------------------
+// Record lamps and program columns are numbered 1 to 12; columns 1 to 4 are
+// the dimmable lamps.
+struct LampControls {
+    uint8_t model;
+    int firstModeLamp, lastModeLamp;  // usable mode combos of the scene programming dialog
+    int levelLamps;                   // lamps 1..n with usable level controls there
+    int programColumns;               // lamp columns 1..n of the voice and cheer/boo pages
+    bool dimmingButton;               // EnableSceneButtons enables "调光设置"
+};
+
+constexpr LampControls kLampControlsByModel[] = {
+    {0xB2, 1, 12, 4, 4, true},   // HX-940
+    {0xB3, 1, 10, 2, 2, true},   // HX-930
+    {0xB4, 3, 10, 0, 0, false},  // HX-920
+    {0xB5, 3, 10, 0, 0, true},   // HX-910
+};
+
+// nullptr for a model outside the table: its scene lamps stay disabled, its
+// program columns stay as they are, and "调光设置" is enabled.
+const LampControls* LampControlsFor(uint8_t model) {
+    for (const auto& row : kLampControlsByModel) {
+        if (row.model == model) return &row;
+    }
+    return nullptr;
+}
+
+// --- scene tab (Dialog1) ----------------------------------------------------------------
+constexpr int kSceneButtons[] = {
+    1253, 1001, 1003, 1006, 1007,                                                  // scenes 0 to 4
+    1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028,
+    1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040,
+    1046, 1045, 1044, 1043, 1042, 1041,                                            // up to scene 36
+};
+constexpr int kDimmingButton = 1254;  // "调光设置"
+constexpr int kSceneNameLabels[] = {
+    1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837,
+    1838, 1839, 1840, 1841, 1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851,
+};
+
+// --- voice page (CVoiceProg) and cheer/boo editor (CCheerProg): the same ids --------
+constexpr int kLampLevelSliders[] = {1386, 1062, 1063, 1064, 1065, 1079,
+                                                   1082, 1083, 1084, 1085, 1086, 1087};
+constexpr int kLampKeepCombos[] = {1384, 1383, 1382, 1381, 1380, 1379,
+                                                 1377, 1378, 1109, 1110, 1111, 1112};
+constexpr int kLampValueCombos[] = {1602, 1603, 1604, 1605, 1606, 1607,
+                                                  1608, 1609, 1610, 1611, 1612, 1613};
+constexpr int kLedLevelSliders[] = {1073, 1077, 1088, 1089, 1090, 1091, 1117, 1124,
+                                                  1125, 1126, 1127, 1128, 1129, 1130, 1131};
+constexpr int kLedKeepCombos[] = {1136, 1137, 1138, 1142, 1143, 1144, 1145, 1146,
+                                                1147, 1148, 1149, 1150, 1151, 1152, 1153};
+constexpr int kLedValueCombos[] = {1614, 1615, 1616, 1625, 1621, 1617, 1626, 1622,
+                                                 1618, 1627, 1623, 1619, 1628, 1624, 1620};
+constexpr int kVoiceModeCombo = 1376;
+constexpr int kVoiceStepCombo = 1375;
+constexpr int kRunStyleRadios[] = {1008, 1009, 1010};       // "单步", "全部", "双步"
+constexpr int kRunStyleRadiosAgain[] = {1009, 1008, 1010};
+constexpr int kVoiceLedPageButtons[] = {2025, 2032, 2026};  // "LED6-LED10", "LED1-LED5", "全彩LED"
+constexpr int kVoiceButtons[] = {1601, 1445};               // "效果灯声控设置", "测试"
+constexpr int kVoiceDuration[] = {1805, 1806};              // slider, edit
+
+// --- main window (CVelmoraDlg) ------------------------------------------------------
+constexpr int kConnectionControls[] = {
+    1245, 1258,              // port combo, "连接"
+    1416, 1417, 1418, 1690,  // load-part radios "灯光", "空调", "中控", "全部"
+    1414, 1415,              // "加载配置", "备份配置"
+    1907, 1908, 1708,        // "全开", "全关", "重启设备(&R)"
+};
+constexpr int kEffectLightControls[] = {
+    1001, 1003,  // "加载效果灯数据", "备份效果灯数据"
+    1700, 1701,  // "高速", "低速"
+};
+constexpr int kEffectLightTransfers[] = {1001, 1003};
+
+// --- global settings tab (CStaticSetDialog) -------------------------------------
+constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};
+constexpr int kFixtureList = 1939;
+
+// --- scene programming dialog (CSceneProg) ---------------------------------------
+constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007,
+                                                      1008, 1009, 1010, 1305, 1306, 1013};
+constexpr int kSceneLampLevelSliders[] = {1348, 1068, 1069, 1070, 1071, 1072,
+                                                        1076, 1349, 1078, 1350, 1080, 1081};
+constexpr int kSceneLampLevelCombos[] = {1632, 1633, 1634, 1635, 1636, 1637,
+                                                       1638, 1639, 1640, 1641, 1642, 1643};
+constexpr int kSceneLedModeCombos[] = {1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314,
+                                                     1315, 1316, 1317, 1318, 1319, 1320, 1321};
+constexpr int kSceneLedValueCombos[] = {1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651,
+                                                      1016, 1648, 1652, 1017, 1649, 1653, 1018};
+constexpr int kSceneLedLevelSliders[] = {1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357,
+                                                       1361, 1354, 1358, 1362, 1355, 1359, 1363};
+constexpr int kSceneLedGroups[] = {1740, 1741, 1742, 1743, 1744};
+// The global, gradient, bass-voice, shake-microphone and effect-light areas.
+constexpr int kSceneEffectAreas[] = {
+    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366,
+    1656, 1755, 1367, 1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761,
+    1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437, 1438, 1439,
+    1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531,
+};
+
+// --- dimming limits (Dialog5) ---------------------------------------------------------------
+constexpr int kDimmingLimitControls[] = {
+    1282, 1304, 1283, 1284, 1278, 1293, 1294, 1295,  // limit sliders
+    1661, 1662, 1663, 1664, 1673, 1674, 1675, 1676,  // limit combos
+    1002, 1011, 1012, 1097,                          // "可调"/"不可调"
+};
+constexpr int kDimmingUpperLampControls[] = {1283, 1284, 1294, 1295, 1663,
+                                                           1664, 1675, 1676, 1012, 1097};
+constexpr int kDimmingExtraGroups[] = {
+    1794, 1795,              // "灯11", "灯12"
+    1294, 1295,              // their sliders
+    1790, 1793, 1791, 1792,  // "灯光上限", "灯光下限"
+};
+
+// --- older effect-light editors (Dialog8, Dialog9) ---------------------------------
+// "当前通道" beside the page buttons of pages 1 to 10.
+constexpr int kEffectPageMarkers[] = {1463, 1465, 1596, 1466, 1467,
+                                                    1468, 1469, 1470, 1471, 1472};
+constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542,
+                                                 1543, 1544, 1545, 1546, 1547, 1548, 1549,
+                                                 1550, 1551, 1552, 1553, 1558, 1559};
+constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569,
+                                               1570, 1571, 1572, 1573, 1574, 1575, 1576,
+                                               1582, 1583, 1584, 1585, 1586, 1587};
+constexpr int kEffectPageButtons[] = {1001, 1003, 1006, 1007, 1014,
+                                                    1015, 1016, 1017, 1018, 1019};
+constexpr int kSceneEffectEditorControls[] = {
+    1593, 1597,        // step and total-steps combos
+    1666,              // "复制上一步"
+    1445,              // "效果灯测试"
+    1706, 1709, 1707,  // "逐步学习", "批量学习", "退出学习"
+    1718,              // console combo
+    1803, 1592,        // duration slider and edit
+    1520, 1598, 1521, 1522,  // "清零", "满值", "全部清零", "全部满值"
+    1667, 1664, 1100, 1663,
+    1665,              // "复制到当前"
+};
+constexpr int kVoiceEffectEditorControls[] = {
+    1593, 1597,
+    1448,
+    1445,
+    1447, 1449, 1707,
+    1719,
+    1098, 1592,
+    1520, 1598, 1521, 1599,
+    1667, 1664, 1100, 1663,
+    1665,
+};
+constexpr int kVoiceEffectRadiosOff[] = {1008, 1009};  // "单步", "全部"
+
+void EnableEffectEditor(const ui::Dialog& dlg, Ids ownControls, bool on) {
+    EnableAll(dlg, kChannelSliders, on);
+    EnableAll(dlg, kChannelEdits, on);
+    EnableAll(dlg, kEffectPageButtons, on);
+    EnableAll(dlg, ownControls, on);
+}
+
+void ShowEffectPage(const ui::Dialog& dlg, int page) {
+    for (size_t i = 0; i < std::size(kEffectPageMarkers); ++i) {
+        dlg.Item(kEffectPageMarkers[i]).Show(page == static_cast<int>(i) + 1);
+    }
+}
+
+// --- central-control tab (Dialog4) ------------------------------------------------
+constexpr int kCheerBooControls[] = {
+    1672, 1673,  // cheer and boo combos
+    1679,        // "喝彩倒彩设置"
+    1681, 1682,  // "喝彩：", "倒彩："
+};
+
+// --- the model table of network mode -------------------------------------------------
+void DisableUnsupportedPages(LightFunction& lf) {
+    g_CenterControl.DisableCodeControls();
+    lf.DisableVoiceProgramControls();
+    g_AirConditionerControl.DisableAcPage();
+    lf.DisableSceneButtons();
+}
+
+// The models without effect lights, voice or cheer programs and LED scenes.
+void DisableSmallModel(LightFunction& lf) {
+    EnableAll(g_MainDlg, kEffectLightTransfers, false);
+    g_VoiceProgDlg.ShowWindow(false);
+    EnableAll(g_CentralTabDlg, kCheerBooControls, false);
+    lf.DisableSceneControlsForModel();
+}
+
+struct NetworkModel {
+    uint8_t code;
+    std::string_view name;  // "" writes no name
+    void (*apply)(LightFunction&);
+};
+
+constexpr NetworkModel kNetworkModels[] = {
+    {0xA1, "", DisableUnsupportedPages},
+    {0xA4, "", DisableUnsupportedPages},
+    {0xA5, "", DisableUnsupportedPages},
+    {0xA6, "", DisableUnsupportedPages},
+    {0xA7, "HX-860", nullptr},
+    {0xA8, "HX-861", nullptr},
+    {0xA9, "HX-850", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
+    {0xAA, "HX-851", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
+    {0xAB, "HX-830", [](LightFunction& lf) { lf.DisableDimmingLimitsExtraGroups(); }},
+    {0xAC, "HX-82",
+     [](LightFunction& lf) {
+         DisableSmallModel(lf);
+         g_SceneTabDlg.Item(kDimmingButton).Enable(false);
+         lf.DisableDimmingLimits();
+     }},
+    {0xAD, "HX-880", nullptr},
+    {0xAE, "X-881", nullptr},
+    {0xAF, "HX-81",
+     [](LightFunction& lf) {
+         DisableSmallModel(lf);
+         g_CentralTabDlg.ShowWindow(false);
+         lf.DisableDimmingLimits();
+     }},
+    {0xB0, "中控Q51S", nullptr},
+    {0xB1, "中控Q51E", nullptr},
+    {0xB2, "中控Q升级1", nullptr},
+    {0xB3, "中控Q升级2", nullptr},
+};
+
+struct ModelName {
+    uint8_t code;
+    std::string_view name;
+};
+
+constexpr ModelName kModelNames[] = {
+    {0xB2, "HX-940"},
+    {0xB3, "HX-930"},
+    {0xB4, "HX-920"},
+    {0xB5, "HX-910"},
+};
+
+// Entry `index` of a fixture array, "" when the controller has not sent it.
+std::string_view EntryOrBlank(const std::vector<std::string>& entries, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= entries.size()) return {};
+    return entries[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+// --- scene tab ---------------------------------------------------------------------
+
+void LightFunction::DisableSceneButtons() {
+    EnableAll(g_SceneTabDlg, kSceneButtons, false);
+    g_SceneTabDlg.Item(kDimmingButton).Enable(false);
+    EnableAll(g_SceneTabDlg, kSceneNameLabels, false);
+}
+
+void LightFunction::EnableSceneButtons() {
+    EnableAll(g_SceneTabDlg, kSceneButtons, true);
+    EnableAll(g_SceneTabDlg, kSceneNameLabels, true);
+    const LampControls* lamps = LampControlsFor(g_DeviceModel);
+    if (lamps == nullptr || lamps->dimmingButton) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
+}
+
+// --- program pages ----------------------------------------------------------------
+
+void LightFunction::EnableProgramControlsForModel() {
+    if (const LampControls* lamps = LampControlsFor(g_DeviceModel)) {
+        for (const ui::Dialog* page : {static_cast<const ui::Dialog*>(&g_VoiceProgDlg),
+                                       static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
+            for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
+                for (size_t k = 0; k < column.size(); ++k) {
+                    page->Item(column[k]).Enable(static_cast<int>(k) < lamps->programColumns);
+                }
+            }
+        }
+    }
+    // The LED page buttons are the dispatcher's: it enables them itself.
+    const ui::Dialog& voice = g_VoiceProgDlg;
+    voice.Item(kVoiceModeCombo).Enable(true);
+    EnableAll(voice, kRunStyleRadios, true);
+    EnableAll(voice, kVoiceButtons, true);
+    voice.Item(kVoiceStepCombo).Enable(true);
+    EnableAll(voice, kLedLevelSliders, true);
+    EnableAll(voice, kLedKeepCombos, true);
+    EnableAll(voice, kVoiceDuration, true);
+    EnableAll(voice, kLedValueCombos, true);
+    EnableAll(voice, kRunStyleRadiosAgain, true);
+}
+
+void LightFunction::DisableVoiceProgramControls() {
+    const ui::Dialog& voice = g_VoiceProgDlg;
+    voice.Item(kVoiceModeCombo).Enable(false);
+    EnableAll(voice, kVoiceLedPageButtons, false);
+    platform::Sleep(kVoiceControlsPauseMs);
+    voice.Item(kVoiceStepCombo).Enable(false);
+    EnableAll(voice, kRunStyleRadios, false);
+    EnableAll(voice, kVoiceButtons, false);
+    EnableAll(voice, kLedLevelSliders, false);
+    EnableAll(voice, kLampLevelSliders, false);
+    EnableAll(voice, kLedKeepCombos, false);
+    EnableAll(voice, kLampKeepCombos, false);
+    EnableAll(voice, kVoiceDuration, false);
+    EnableAll(voice, kLedValueCombos, false);
+    EnableAll(voice, kLampValueCombos, false);
+    EnableAll(voice, kRunStyleRadios, false);
+}
+
+// --- main window and global settings ---------------------------------------------
+
+void LightFunction::EnableConnectedControls() {
+    EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, true);
+    EnableAll(g_MainDlg, kConnectionControls, true);
+    EnableAll(g_MainDlg, kEffectLightControls, g_HasEffectLights != 0);
+}
+
+void LightFunction::DisableGlobalSettingsControls() {
+    EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, false);
+}
+
+// --- scene programming dialog ------------------------------------------------------
+
+void LightFunction::DisableSceneLampControls() {
+    for (size_t k = 0; k < std::size(kSceneLampModeCombos); ++k) {
+        g_SceneProgDlg.Item(kSceneLampLevelCombos[k]).Enable(false);
+        g_SceneProgDlg.Item(kSceneLampLevelSliders[k]).Enable(false);
+        g_SceneProgDlg.Item(kSceneLampModeCombos[k]).Enable(false);
+    }
+}
+
+void LightFunction::LimitSceneLampControls(int /*unused*/) {
+    for (size_t k = 0; k < std::size(kSceneLampModeCombos); ++k) {
+        g_SceneProgDlg.Item(kSceneLampModeCombos[k]).Enable(k < 6);
+        g_SceneProgDlg.Item(kSceneLampLevelCombos[k]).Enable(false);
+        if (k < 6) g_SceneProgDlg.Item(kSceneLampLevelSliders[k]).Enable(false);
+    }
+}
+
+// --- older effect-light editors ----------------------------------------------------
+
+void LightFunction::ShowSceneEffectPage(int page) { ShowEffectPage(g_OldSceneLightsDlg, page); }
+
+void LightFunction::ShowVoiceEffectPage(int page) { ShowEffectPage(g_OldVoiceLightsDlg, page); }
+
+void LightFunction::DisableSceneEffectEditor() {
+    EnableEffectEditor(g_OldSceneLightsDlg, kSceneEffectEditorControls, false);
+}
+
+void LightFunction::EnableSceneEffectEditor() {
+    EnableEffectEditor(g_OldSceneLightsDlg, kSceneEffectEditorControls, true);
+}
+
+void LightFunction::DisableVoiceEffectEditor() {
+    EnableEffectEditor(g_OldVoiceLightsDlg, kVoiceEffectEditorControls, false);
+    EnableAll(g_OldVoiceLightsDlg, kVoiceEffectRadiosOff, false);
+}
+
+void LightFunction::EnableVoiceEffectEditor() {
+    EnableEffectEditor(g_OldVoiceLightsDlg, kVoiceEffectEditorControls, true);
+    EnableAll(g_OldVoiceLightsDlg, kRunStyleRadios, true);
+}
+
+// --- disabling sets of the network models ----------------------------------------
+
+void LightFunction::DisableSceneControlsForModel() {
+    EnableAll(g_SceneProgDlg, kSceneLedModeCombos, false);
+    EnableAll(g_SceneProgDlg, kSceneLedValueCombos, false);
+    EnableAll(g_SceneProgDlg, kSceneLedLevelSliders, false);
+    EnableAll(g_SceneProgDlg, kSceneLedGroups, false);
+    EnableAll(g_SceneProgDlg, kSceneEffectAreas, false);
+}
+
+void LightFunction::DisableDimmingLimits() { EnableAll(g_DimmingDlg, kDimmingLimitControls, false); }
+
+void LightFunction::DisableDimmingLimitsUpperLamps() {
+    EnableAll(g_DimmingDlg, kDimmingUpperLampControls, false);
+}
+
+void LightFunction::DisableDimmingLimitsExtraGroups() {
+    EnableAll(g_DimmingDlg, kDimmingExtraGroups, false);
+}
+
+// --- model names ----------------------------------------------------------------
+
+std::string LightFunction::GetModelName(uint8_t model) {
+    for (const auto& row : kModelNames) {
+        if (row.code == model) return std::string(row.name);
+    }
+    return {};
+}
+
+void LightFunction::GetModelName(uint8_t model, std::string& text) {
+    std::string name = GetModelName(model);
+    if (!name.empty()) text = std::move(name);
+}
+
+void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
+    for (const auto& row : kNetworkModels) {
+        if (row.code != model) continue;
+        if (!row.name.empty()) text = row.name;
+        if (row.apply != nullptr) row.apply(*this);
+        return;
+    }
+}
+
+// --- fixture list --------------------------------------------------------------------
+
+void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
+                                       std::string_view count) {
+    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    list.SetItemText(row, 1, name);
+    list.SetItemText(row, 2, start);
+    list.SetItemText(row, 3, count);
+}
+
+void LightFunction::SetFixtureRowTexts(int row) {
+    SetFixtureRowTexts(row, EntryOrBlank(g_FixtureNames, row), EntryOrBlank(g_FixtureStartAddresses, row),
+                       EntryOrBlank(g_FixtureChannelCounts, row));
+}

@@ -1,0 +1,270 @@
+// The main window against a controller on a pseudo-terminal, through the
+// real termios link, the real serial watch thread and the real dispatcher.
+// The test thread is the user-interface thread: it works the window and
+// pumps while it waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
+#include "link/SerialWatchThread.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+#include "settings/Dialog11.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kLinkControls[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908};
+constexpr int kConnectControls[] = {1245, 1472, 1257, 1258};
+
+class ConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
+        g_ComLink.SetPortDirectory(ports.Path());
+        g_Connected = 0;
+        g_DeviceModel = 0;
+        g_NetworkMode = 0;
+        const auto lock = LockFrames();
+        g_RequestFrame.fill(0);
+    }
+
+    void TearDown() override {
+        app::StopWorkerThreads();
+        g_ComLink.ClosePort();
+        g_PortOpen = 0;
+        g_Connected = 0;
+        g_ComLink.SetPortDirectory("/dev");
+    }
+
+    // Runs the main window modally with `work` inside the run.
+    void RunMain(std::function<void(ui::Dialog&)> work) {
+        driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
+            work(dlg);
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        g_MainDlg.DoModal();
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
+
+    bool Sent(const Bytes& frame) const {
+        const auto frames = line.Frames();
+        return std::any_of(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; });
+    }
+    // Pumps until the controller has received `frame`.
+    bool WaitUntilSent(const Bytes& frame) {
+        return PumpUntil([&] { return Sent(frame); });
+    }
+
+    // Chooses the port and presses "连接"; true once the button says "断开".
+    bool Connect(ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        return PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; });
+    }
+
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    ui::test::Driver driver;
+};
+
+const Bytes kParameterReadB3{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
+
+TEST_F(ConnectTest, ConnectSendsTheConnectFrameAndTheReplyConnectsModelB3) {
+    fake::Controller controller(line, {.model = 0xB3});
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        EXPECT_EQ(fake::Hex(line.Frames()[0].bytes), fake::Hex(fake::kConnectRequest));
+
+        ASSERT_TRUE(PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }));
+        EXPECT_EQ(g_DeviceModel, 0xB3);
+        EXPECT_EQ(g_Connected, 1);
+        EXPECT_EQ(g_MainDlg.SerialModelText(), "HX-930");
+        EXPECT_FALSE(dlg.Item(1245).Enabled()) << "the port is chosen while connected";
+        // The parameter read follows, carrying the connect frame's bytes 4 to 6.
+        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
+    });
+    EXPECT_EQ(controller.ConnectsAnswered(), 1);
+}
+
+TEST_F(ConnectTest, AControllerSetTo4800BaudIsFoundByTheProbe) {
+    fake::Controller controller(line, {.model = 0xB2, .baud = 4800});
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        EXPECT_EQ(g_DeviceModel, 0xB2);
+        EXPECT_EQ(line.BaudRate(), 4800u);
+        ASSERT_TRUE(WaitUntilSent({0xFA, 0x08, 0xD5, 0xB2, 0x20, 0x00, 0x00, 0xA9}));
+    });
+    const auto frames = line.Frames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[0].bytes, fake::kConnectRequest) << "first at 9600, unanswered";
+    EXPECT_EQ(frames[1].bytes, fake::kConnectRequest) << "then the probe at 4800";
+    EXPECT_EQ(controller.ConnectsAnswered(), 1);
+}
+
+TEST_F(ConnectTest, DisconnectClosesThePortAndRestoresTheStartState) {
+    fake::Controller controller(line, {.model = 0xB3});
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
+        // The parameter reply has been read into the receive buffer.
+        ASSERT_TRUE(PumpUntil([] { return g_ReplyCount >= 2; }));
+        ASSERT_TRUE(PumpUntil([] { return g_RxBuffer[0] == 0xFD; }));
+        // As the replies after a connect leave the window.
+        for (int id : kLinkControls) dlg.Item(id).Enable(true);
+        dlg.Item(1708).Enable(true);
+        line.ClearFrames();
+
+        ui::input::Click(dlg, 1258);
+
+        ASSERT_TRUE(line.WaitForFrames(1));
+        EXPECT_EQ(fake::Hex(line.Frames().back().bytes), "FA 08 C3 B3 FF FF FF 75");
+        EXPECT_FALSE(g_SerialPort.IsOpen());
+        EXPECT_EQ(g_PortOpen, 0);
+        EXPECT_EQ(g_Connected, 0);
+        EXPECT_EQ(g_ReadLibraryOnConnect, 0);
+        EXPECT_TRUE(std::all_of(g_RxBuffer.begin(), g_RxBuffer.begin() + 612, [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(g_MainDlg.SerialModelText(), "");
+        EXPECT_EQ(dlg.Item(1281).Text(), "");
+        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        for (int id : kConnectControls) EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
+        for (int id : kLinkControls) EXPECT_FALSE(dlg.Item(id).Enabled()) << id;
+        EXPECT_FALSE(dlg.Item(1708).Enabled());
+    });
+}
+
+TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
+    struct Case {
+        const char* name;
+        int gapMs;
+    };
+    // The controller may send the five items in one burst or one by one.
+    const Case cases[] = {{"one burst", 0}, {"one by one", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::FakeController caseLine;
+        fake::PortDirectory casePorts;
+        ASSERT_TRUE(casePorts.Link("ttyUSB0", caseLine.SlavePath()));
+        g_ComLink.SetPortDirectory(casePorts.Path());
+        fake::Controller::Setup setup{.model = 0xB3, .deviceInfo = {"HX-930", "固件V1.30", "2026-12-01", "包厢A01", "序列号0001"},
+                                      .deviceInfoGapMs = c.gapMs};
+        fake::Controller controller(caseLine, setup);
+        RunMain([&](ui::Dialog& dlg) {
+            ui::input::ChooseItem(dlg, 1245, 0);
+            ui::input::Click(dlg, 1258);
+            ASSERT_TRUE(PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }));
+            ui::input::ChooseTab(dlg, 1013, 5);
+            EXPECT_TRUE(g_DeviceInfoTabDlg.IsWindowVisible());
+            const auto shown = [&] {
+                for (int i = 0; i < 5; ++i) {
+                    if (g_DeviceInfoTabDlg.Item(1796 + i).Text() != setup.deviceInfo[static_cast<size_t>(i)])
+                        return false;
+                }
+                return true;
+            };
+            EXPECT_TRUE(PumpUntil(shown));
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(g_DeviceInfoTabDlg.Item(1796 + i).Text(), setup.deviceInfo[static_cast<size_t>(i)]);
+            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
+            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
+        });
+        const auto frames = caseLine.Frames();
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const fake::Frame& f) {
+            return fake::Hex(f.bytes) == "FA 08 DB B3 FF FF FF 8D";
+        }));
+        app::StopWorkerThreads();
+        g_ComLink.ClosePort();
+        g_PortOpen = 0;
+    }
+}
+
+TEST_F(ConnectTest, VoiceTabAsksForStepOneOfVoiceModeOne) {
+    fake::Controller controller(line, {.model = 0xB3});
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
+        ui::input::ChooseTab(dlg, 1013, 1);
+        // Bytes 0, 1 and 6 are those of the parameter read before it.
+        EXPECT_TRUE(WaitUntilSent({0xFA, 0x08, 0x35, 0xB3, 0x01, 0x01, 0x00, 0xEC}));
+    });
+}
+
+TEST_F(ConnectTest, AllOnAndAllOffAreSentWithoutChecksum) {
+    fake::Controller controller(line, {.model = 0xB3});
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        // The end of the fixture-library read enables them.
+        dlg.Item(1907).Enable(true);
+        dlg.Item(1908).Enable(true);
+        ui::input::Click(dlg, 1907);
+        ui::input::Click(dlg, 1908);
+        // Scene recalls only: the replies of the connect go on meanwhile.
+        const auto recalls = [&] {
+            std::vector<std::string> sent;
+            for (const fake::Frame& f : line.Frames())
+                if (!f.bytes.empty() && f.bytes[0] == 0xFB) sent.push_back(fake::Hex(f.bytes));
+            return sent;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return recalls().size() >= 2; }));
+        EXPECT_EQ(recalls(), (std::vector<std::string>{"FB 0C C0", "FB 0B C0"}));
+    });
+}
+
+// The watch thread raises a box just as the user disconnects. A box on
+// another thread waits for the user-interface thread (as the Qt view shows
+// it there), and the disconnect waits for the watch thread to pause: the
+// user-interface thread must go on serving while it waits.
+TEST_F(ConnectTest, DisconnectWhileTheWatchThreadShowsABoxDoesNotHang) {
+    fake::Controller controller(line, {.model = 0xB3});
+    std::atomic<bool> boxOpen{false}, disconnecting{false}, served{false};
+    driver.SetBoxAnswerer([&](const ui::MessageBoxRequest&) {
+        if (ui::IsGuiThread()) return static_cast<int>(ui::IDOK);
+        boxOpen = true;
+        fake::WaitFor([&] { return disconnecting.load(); });
+        auto shown = std::make_shared<std::promise<void>>();
+        std::future<void> answered = shown->get_future();
+        ui::Post([shown] { shown->set_value(); });
+        served = answered.wait_for(std::chrono::milliseconds(fake::kGenerousMs)) == std::future_status::ready;
+        return static_cast<int>(ui::IDOK);
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
+        // A backup whose request has gone unanswered for much too long: the
+        // next pass fails it with a box.
+        g_BackupRequestTick = platform::TickStamp::At(platform::TickCount() - 20000);
+        ASSERT_TRUE(fake::WaitFor([&] { return boxOpen.load(); }));
+        disconnecting = true;
+        ui::input::Click(dlg, 1258);
+        EXPECT_TRUE(served) << "the box was answered while the disconnect waited";
+        EXPECT_FALSE(g_SerialPort.IsOpen());
+        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+    });
+    const auto boxes = driver.Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].request.text, "备份配置失败！");
+}
+
+}  // namespace

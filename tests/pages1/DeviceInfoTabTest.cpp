@@ -1,0 +1,79 @@
+// The device information tab: its controls and the state it starts in.
+#include <gtest/gtest.h>
+
+#include "PageLayout.h"
+#include "resources/Templates.h"
+#include "settings/Dialog11.h"
+
+namespace {
+
+using pages1::Bottom;
+using pages1::Contains;
+using pages1::FindById;
+using ui::ControlKind;
+
+struct Row {
+    const char* group;
+    ControlKind kind;
+    int id;
+    const char* text;
+};
+
+const Row kControls[] = {
+    {"设备信息", ControlKind::Static, 1796, ""},
+    {"设备信息", ControlKind::Static, 1797, ""},
+    {"设备信息", ControlKind::Static, 1798, ""},
+    {"设备信息", ControlKind::Static, 1799, ""},
+    {"设备信息", ControlKind::Static, 1800, ""},
+    {"设备测试", ControlKind::PushButton, 1801, "全开测试"},
+    {"设备测试", ControlKind::PushButton, 1002, "全关测试"},
+    {"设备测试", ControlKind::PushButton, 1802, "DMX测试"},
+    {"设备测试", ControlKind::PushButton, 1003, "LED解码器测试"},
+};
+
+class DeviceInfoTabTest : public ::testing::Test {
+protected:
+    void SetUp() override { resources::RegisterTemplates(); }
+
+    ui::test::Driver driver;
+    Dialog11 page;
+};
+
+TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
+    std::optional<ui::WindowSnapshot> snap;
+    pages1::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+    ASSERT_TRUE(snap.has_value());
+    EXPECT_EQ(snap->style, ui::kDsChild);
+    EXPECT_EQ(snap->controls.size(), std::size(kControls) + 2);
+
+    int lastLineTop = -1;
+    for (const auto& r : kControls) {
+        SCOPED_TRACE(r.id);
+        const auto* c = FindById(*snap, r.id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->kind, r.kind);
+        EXPECT_EQ(c->text, r.text);
+        const auto groups = pages1::FindByText(*snap, ControlKind::GroupBox, r.group);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_TRUE(Contains(groups.front()->duRect, c->duRect));
+        if (r.kind == ControlKind::Static) {
+            // Lines 1 to 5 from the top down, each wide enough for the 84
+            // bytes a reply can carry.
+            EXPECT_GE(c->duRect.top, lastLineTop + 10);
+            lastLineTop = c->duRect.top;
+            EXPECT_GE(c->duRect.width, 84 * 4);
+        }
+    }
+    pages1::ExpectFinishedLayout(*snap);
+}
+
+TEST_F(DeviceInfoTabTest, LampTestsStartDisabled) {
+    pages1::WithPage(driver, page, [&] {
+        EXPECT_FALSE(page.Item(1801).Enabled());
+        EXPECT_FALSE(page.Item(1002).Enabled());
+        EXPECT_TRUE(page.Item(1802).Enabled());
+        EXPECT_TRUE(page.Item(1003).Enabled());
+    });
+}
+
+}  // namespace

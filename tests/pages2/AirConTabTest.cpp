@@ -1,0 +1,215 @@
+// The air-conditioner tab: its controls, its layout and what the page sets
+// up when its window is created.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "climate/Dialog2.h"
+#include "tests/pages2/PageCheck.h"
+
+namespace pages2 {
+namespace {
+
+using ui::ControlKind;
+constexpr int S = -1;  // labels nothing addresses
+
+const ControlRow kControls[] = {
+    {ControlKind::GroupBox, S, "参数", {7, 5, 200, 62}},
+    {ControlKind::PushButton, 1453, "读取参数", {15, 18, 88, 14}},
+    {ControlKind::PushButton, 1454, "设为开机默认值", {109, 18, 88, 14}},
+    {ControlKind::PushButton, 1455, "取消开机默认值", {109, 36, 88, 14}},
+    {ControlKind::PushButton, 1456, "恢复出厂设置", {15, 36, 88, 14}},
+    {ControlKind::Static, 1693, "", {15, 54, 40, 8}, ui::kHidden},
+    {ControlKind::Static, 1694, "", {60, 54, 40, 8}, ui::kHidden},
+    {ControlKind::Static, 1695, "", {105, 54, 40, 8}, ui::kHidden},
+    {ControlKind::Static, 1696, "", {150, 54, 40, 8}, ui::kHidden},
+    {ControlKind::GroupBox, S, "控制方式", {215, 5, 150, 62}},
+    {ControlKind::RadioButton, 1447, "独立", {225, 22, 40, 10}, ui::kGroup},
+    {ControlKind::RadioButton, 1448, "同步（空调1与空调2参数同步）", {225, 40, 132, 10}},
+    {ControlKind::GroupBox, S, "运行模式", {373, 5, 177, 62}},
+    {ControlKind::RadioButton, 1010, "制冷", {385, 31, 44, 10}, ui::kGroup},
+    {ControlKind::RadioButton, 1049, "制热", {437, 31, 44, 10}},
+    {ControlKind::RadioButton, 1050, "送风", {489, 31, 44, 10}},
+    {ControlKind::GroupBox, S, "空调类型", {7, 72, 543, 108}},
+    {ControlKind::GroupBox, S, "风机盘管类型", {15, 84, 170, 88}},
+    {ControlKind::Static, S, "风机类型:", {23, 102, 40, 8}},
+    {ControlKind::ComboBox, 1368, "", {65, 100, 112, 60}},
+    {ControlKind::PushButton, 1814, "分体空调测试", {23, 124, 80, 14}},
+    {ControlKind::GroupBox, S, "中央空调", {193, 84, 349, 88}},
+    {ControlKind::Static, 1823, "墙板温度显示:", {201, 124, 60, 8}},
+    {ControlKind::RadioButton, 1458, "取墙板", {263, 123, 48, 10}, ui::kGroup},
+    {ControlKind::RadioButton, 1459, "取空调", {315, 123, 48, 10}},
+    {ControlKind::Static, 1463, "中央空调模式：", {201, 102, 60, 8}},
+    {ControlKind::ComboBox, 1457, "", {263, 100, 150, 200}},
+    {ControlKind::PushButton, 1894, "功能介绍", {421, 99, 56, 14}},
+    {ControlKind::Static, 1895, "空调地址:", {375, 124, 40, 8}},
+    {ControlKind::ComboBox, 1896, "", {421, 122, 56, 150}},
+    {ControlKind::PushButton, 1997, "模式搜索", {201, 146, 56, 14}},
+    {ControlKind::Static, 1998, "", {263, 149, 120, 8}},
+    {ControlKind::GroupBox, S, "排风控制", {423, 188, 127, 84}},
+    {ControlKind::PushButton, 1451, "排风1", {433, 206, 44, 14}},
+    {ControlKind::Picture, 1599, "", {483, 200, 32, 28}},
+    {ControlKind::PushButton, 1452, "排风2", {433, 240, 44, 14}},
+    {ControlKind::Picture, 1600, "", {483, 234, 32, 28}},
+    {ControlKind::Static, 1596, "", {519, 210, 26, 8}},
+    {ControlKind::GroupBox, S, "空调1", {7, 188, 200, 84}},
+    {ControlKind::RadioButton, 1051, "1档", {17, 206, 34, 10}, ui::kGroup},
+    {ControlKind::RadioButton, 1052, "2档", {53, 206, 34, 10}},
+    {ControlKind::RadioButton, 1053, "3档", {89, 206, 34, 10}},
+    {ControlKind::RadioButton, 1054, "自动", {125, 206, 34, 10}},
+    {ControlKind::RadioButton, 1055, "关机", {161, 206, 34, 10}},
+    {ControlKind::Static, S, "设定温度：", {17, 230, 42, 8}},
+    {ControlKind::ComboBox, 1369, "", {61, 228, 40, 100}},
+    {ControlKind::Static, S, "当前温度：", {17, 254, 42, 8}},
+    {ControlKind::Static, 1449, "", {61, 254, 30, 8}},
+    {ControlKind::GroupBox, 1811, "空调2", {215, 188, 200, 84}},
+    {ControlKind::RadioButton, 1056, "1档", {225, 206, 34, 10}, ui::kGroup},
+    {ControlKind::RadioButton, 1057, "2档", {261, 206, 34, 10}},
+    {ControlKind::RadioButton, 1058, "3档", {297, 206, 34, 10}},
+    {ControlKind::RadioButton, 1059, "自动", {333, 206, 34, 10}},
+    {ControlKind::RadioButton, 1060, "关机", {369, 206, 34, 10}},
+    {ControlKind::Static, 1812, "设定温度：", {225, 230, 42, 8}},
+    {ControlKind::ComboBox, 1370, "", {269, 228, 40, 100}},
+    {ControlKind::Static, 1813, "当前温度：", {225, 254, 42, 8}},
+    {ControlKind::Static, 1450, "", {269, 254, 30, 8}},
+};
+
+// Hidden once the page is created: the central air-conditioning controls
+// until a global status shows them, the second exhaust fan for good, and the
+// unused labels of the template.
+const std::set<int> kHiddenAfterCreation = {1457, 1458, 1459, 1463, 1823, 1896, 1895, 1894, 1814,
+                                            1452, 1600, 1693, 1694, 1695, 1696};
+
+// The page is placed 13, 45 in the tab control, 21 and 61 pixels smaller.
+constexpr TabPlace kPlace{13, 45, 21, 61};
+
+class AirConTabTest : public PageTest {
+protected:
+    Dialog2 page;
+};
+
+std::vector<std::string> Numbers(int first, int last) {
+    std::vector<std::string> out;
+    for (int n = first; n <= last; ++n) out.push_back(std::to_string(n));
+    return out;
+}
+
+TEST_F(AirConTabTest, WindowHasEveryControlOfTheTemplateInPlace) {
+    WithPage(page, [&](ui::Dialog& host) {
+        const auto snap = ui::Snapshot(page);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(snap->templateId, 130);
+        EXPECT_EQ(snap->duSize, (ui::Rect{0, 0, 560, 310}));
+        EXPECT_EQ(snap->style, static_cast<uint32_t>(ui::kDsChild));
+        EXPECT_EQ(snap->font, "宋体");
+        EXPECT_EQ(snap->host, &host);
+        ExpectControls(*snap, kControls);
+        for (const auto& c : snap->controls) {
+            if (c.kind == ControlKind::ComboBox) {
+                EXPECT_EQ(c.style & ui::kDropDown, 0u) << c.id << " is a drop list";
+            }
+        }
+    });
+}
+
+TEST_F(AirConTabTest, LayoutFitsTheVisiblePageWithoutOverlap) {
+    // The mode-search result and the current temperatures are written later.
+    const LaterText later[] = {{1998, "模式: 255 地址: 255"}, {1449, "255"}, {1450, "255"}};
+    WithPage(page, [&](ui::Dialog& host) {
+        const auto snap = ui::Snapshot(page);
+        ASSERT_TRUE(snap.has_value());
+        ExpectSoundLayout(host, page, *snap, kPlace, later);
+    });
+}
+
+TEST_F(AirConTabTest, CreationFillsTheListsAndSelectsTheirFirstRows) {
+    std::vector<std::string> protocols = {
+        "1(格力4835)", "2(美的红外)", "3(奥克斯红外)", "4(大金转换器 TYC-VRV)", "5(格力红外)",
+        "6(海尔红外)", "7(约克红外)", "8(格力XK27)", "9(格力Z4535)", "10(LG红外6711A20091M)",
+        "11(美的红外RN02H-BG)", "12(志高红外ZH/JT-01)", "13(海尔红外)", "14(海信红外HYC_Q01)",
+        "15(海信红外Y_H1_02C)", "16(YAIR红外-TY_DQ_10045)", "17(CHEBLO红外-KK28A-1)",
+        "18(麦克维尔红外-MCGS01)", "19(春兰红外)", "20(大金红外-BRC4C158)", "21(格力红外-YAPOF)",
+        "22(长虹红外-KK22A)", "23(日立红外-PC_LH6Q)", "24(海信485-集控盒B541)"};
+    for (const std::string& n : Numbers(25, 255)) protocols.push_back(n);
+    ASSERT_EQ(protocols.size(), 255u);
+
+    struct Case {
+        int id;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {1368, {"盘管式单线阀", "盘管式双线阀", "盘管式冷热水管"}},
+        {1369, Numbers(18, 30)},
+        {1370, Numbers(18, 30)},
+        {1896, Numbers(0, 254)},
+        {1457, protocols},
+    };
+    WithPage(page, [&](ui::Dialog&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("list " + std::to_string(c.id));
+            const auto snap = ui::Snapshot(page, c.id);
+            ASSERT_TRUE(snap.has_value());
+            EXPECT_EQ(snap->items, c.rows);
+            EXPECT_EQ(snap->curSel, 0);
+        }
+    });
+}
+
+TEST_F(AirConTabTest, CreationHidesTheCentralControlsAndTheSecondExhaustFan) {
+    WithPage(page, [&](ui::Dialog&) {
+        const auto snap = ui::Snapshot(page);
+        ASSERT_TRUE(snap.has_value());
+        for (const auto& c : snap->controls) {
+            SCOPED_TRACE("id " + std::to_string(c.id) + " " + c.text);
+            EXPECT_EQ(c.visible, c.id < 0 || kHiddenAfterCreation.count(c.id) == 0);
+            EXPECT_TRUE(c.enabled) << "the main window disables the page, not the page itself";
+            EXPECT_EQ(c.check, 0);
+        }
+        // Both exhaust pictures show the still fan.
+        EXPECT_EQ(page.Item(1599).Picture(), 148);
+        EXPECT_EQ(page.Item(1600).Picture(), 148);
+        EXPECT_EQ(page.Item(1998).Text(), "");
+        EXPECT_EQ(page.Item(1449).Text(), "");
+    });
+}
+
+TEST_F(AirConTabTest, ConstructionAndCreationClearTheStatusFlags) {
+    g_AirconStatusShown = 1;
+    g_PowerOnDefaultCleared = 1;
+    Dialog2 fresh;
+    EXPECT_EQ(g_AirconStatusShown.load(), 0);
+    EXPECT_EQ(g_PowerOnDefaultCleared.load(), 0);
+
+    // A status shown since construction counts again only after the page is
+    // created; creation leaves the power-on default flag alone.
+    g_AirconStatusShown = 1;
+    g_PowerOnDefaultCleared = 1;
+    WithPage(fresh, [&](ui::Dialog&) {
+        EXPECT_EQ(g_AirconStatusShown.load(), 0);
+        EXPECT_EQ(g_PowerOnDefaultCleared.load(), 1);
+    });
+    g_PowerOnDefaultCleared = 0;
+}
+
+TEST_F(AirConTabTest, RadiosFormOneGroupPerSetting) {
+    // First and second radio of each group, from the page's groups.
+    const std::pair<int, int> groups[] = {{1447, 1448}, {1010, 1049}, {1458, 1459}, {1051, 1052}, {1056, 1057}};
+    WithPage(page, [&](ui::Dialog&) {
+        page.Item(1458).Show(true);  // as a global status shows them
+        page.Item(1459).Show(true);
+        for (const auto& [first, second] : groups) ui::input::Click(page, first);
+        for (const auto& [first, second] : groups) EXPECT_EQ(page.Item(first).Check(), 1) << first;
+        ui::input::Click(page, 1448);
+        ui::input::Click(page, 1057);
+        EXPECT_EQ(page.Item(1447).Check(), 0);
+        EXPECT_EQ(page.Item(1056).Check(), 0);
+        for (int id : {1010, 1458, 1051}) EXPECT_EQ(page.Item(id).Check(), 1) << id << " is in another group";
+        // The fan radios of a unit are one group of five.
+        ui::input::Click(page, 1055);
+        for (int id = 1051; id <= 1054; ++id) EXPECT_EQ(page.Item(id).Check(), 0) << id;
+    });
+}
+
+}  // namespace
+}  // namespace pages2

@@ -1,0 +1,278 @@
+// The page-state presenter beyond the per-model rules: the pause of the
+// voice page, the older editors' page markers and editing controls, the
+// network model table, and calls while windows are closed.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
+#include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
+#include "presenters/LightFunction.h"
+#include "resources/ResourceIds.h"
+#include "scenes/Dialog1.h"
+#include "scenes/Dialog5.h"
+#include "tests/presenters/PresenterFixture.h"
+#include "voice/CVoiceProg.h"
+
+namespace presenters_test {
+namespace {
+
+// --- the voice page's pause ---------------------------------------------------------
+
+// Sees, at each pause, which of the voice page's controls are already off.
+class PauseProbe final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return 0; }
+    void Sleep(uint32_t ms) override {
+        pauses.push_back(ms);
+        offAtPause = NotEnabled(g_VoiceProgDlg, kProbed, false);
+    }
+    static constexpr int kProbed[] = {1376, 2025, 2032, 2026, 1375, 1008, 1386, 1806};
+    std::vector<uint32_t> pauses;
+    std::vector<int> offAtPause;  // the probed ids still enabled at the pause
+};
+
+TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtons) {
+    WithMainWindow([&] {
+        SetEnabled(g_VoiceProgDlg, PauseProbe::kProbed, true);
+        PauseProbe probe;
+        platform::SetClock(&probe);
+        g_LightFunction.DisableVoiceProgramControls();
+        platform::SetClock(&clock);
+
+        EXPECT_EQ(probe.pauses, std::vector<uint32_t>{LightFunction::kVoiceControlsPauseMs});
+        EXPECT_EQ(LightFunction::kVoiceControlsPauseMs, 100u);
+        // Mode combo and page buttons went before the pause; the rest after it.
+        EXPECT_EQ(probe.offAtPause, (std::vector<int>{1375, 1008, 1386, 1806}));
+        EXPECT_EQ(NotEnabled(g_VoiceProgDlg, PauseProbe::kProbed, false), std::vector<int>{});
+    });
+}
+
+// --- the older effect-light editors ------------------------------------------------
+
+constexpr int kPageMarkers[] = {1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
+constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
+                                   1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
+constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572,
+                                 1573, 1574, 1575, 1576, 1582, 1583, 1584, 1585, 1586, 1587};
+constexpr int kPageButtons[] = {1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019};
+constexpr int kVoiceEditorOwn[] = {1593, 1597, 1448, 1445, 1447, 1449, 1707, 1719, 1098, 1592,
+                                   1520, 1598, 1521, 1599, 1667, 1664, 1100, 1663, 1665};
+constexpr int kSceneEditorOwn[] = {1593, 1597, 1666, 1445, 1706, 1709, 1707, 1718, 1803, 1592,
+                                   1520, 1598, 1521, 1522, 1667, 1664, 1100, 1663, 1665};
+constexpr int kRunStyleRadios[] = {1008, 1009, 1010};
+
+class OlderEditors : public PresenterTest {
+protected:
+    void SetUp() override {
+        PresenterTest::SetUp();
+        UseStandInUnlessReal(resources::kOldSceneLightsDialog,
+                             {kPageMarkers, kChannelSliders, kChannelEdits, kPageButtons, kSceneEditorOwn});
+        UseStandInUnlessReal(resources::kOldVoiceLightsDialog,
+                             {kPageMarkers, kChannelSliders, kChannelEdits, kPageButtons, kVoiceEditorOwn,
+                              kRunStyleRadios});
+    }
+
+    // The shown markers after ShowXEffectPage(page).
+    std::vector<int> ShownMarkers(ui::Dialog& dlg, void (LightFunction::*show)(int), int page) {
+        std::vector<int> shown;
+        WithModal(dlg, [&] {
+            (g_LightFunction.*show)(page);
+            for (int id : kPageMarkers) {
+                if (dlg.Item(id).Visible()) shown.push_back(id);
+            }
+        });
+        return shown;
+    }
+};
+
+TEST_F(OlderEditors, PageMarkerOfTheChosenPageOnly) {
+    struct Case {
+        int page;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {{1, {1463}}, {3, {1596}}, {4, {1466}}, {10, {1472}}, {0, {}}, {11, {}}, {-1, {}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShownMarkers(g_OldSceneLightsDlg, &LightFunction::ShowSceneEffectPage, c.page), c.shown)
+            << "scene editor, page " << c.page;
+        EXPECT_EQ(ShownMarkers(g_OldVoiceLightsDlg, &LightFunction::ShowVoiceEffectPage, c.page), c.shown)
+            << "voice editor, page " << c.page;
+    }
+}
+
+TEST_F(OlderEditors, CopyDisablesTheEditorAndTheReplyEnablesItAgain) {
+    WithModal(g_OldSceneLightsDlg, [&] {
+        const ui::Dialog& dlg = g_OldSceneLightsDlg;
+        g_LightFunction.DisableSceneEffectEditor();
+        for (std::span<const int> list : {std::span<const int>(kChannelSliders), std::span<const int>(kChannelEdits),
+                                          std::span<const int>(kPageButtons), std::span<const int>(kSceneEditorOwn)}) {
+            EXPECT_EQ(NotEnabled(dlg, list, false), std::vector<int>{});
+        }
+        g_LightFunction.EnableSceneEffectEditor();
+        for (std::span<const int> list : {std::span<const int>(kChannelSliders), std::span<const int>(kChannelEdits),
+                                          std::span<const int>(kPageButtons), std::span<const int>(kSceneEditorOwn)}) {
+            EXPECT_EQ(NotEnabled(dlg, list, true), std::vector<int>{});
+        }
+    });
+}
+
+TEST_F(OlderEditors, VoiceEditorDisablingLeavesDoubleStepEnablingTakesAllThree) {
+    WithModal(g_OldVoiceLightsDlg, [&] {
+        const ui::Dialog& dlg = g_OldVoiceLightsDlg;
+        SetEnabled(dlg, kRunStyleRadios, true);
+        g_LightFunction.DisableVoiceEffectEditor();
+        EXPECT_FALSE(dlg.Item(1008).Enabled());
+        EXPECT_FALSE(dlg.Item(1009).Enabled());
+        EXPECT_TRUE(dlg.Item(1010).Enabled());
+        EXPECT_EQ(NotEnabled(dlg, kVoiceEditorOwn, false), std::vector<int>{});
+        EXPECT_EQ(NotEnabled(dlg, kChannelSliders, false), std::vector<int>{});
+
+        SetEnabled(dlg, kRunStyleRadios, false);
+        g_LightFunction.EnableVoiceEffectEditor();
+        EXPECT_EQ(NotEnabled(dlg, kRunStyleRadios, true), std::vector<int>{});
+        EXPECT_EQ(NotEnabled(dlg, kVoiceEditorOwn, true), std::vector<int>{});
+        EXPECT_EQ(NotEnabled(dlg, kChannelEdits, true), std::vector<int>{});
+    });
+}
+
+// --- the network model table ---------------------------------------------------------
+
+constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kDimmingButtonOnly[] = {kDimmingButton};
+constexpr int kCheerBooControls[] = {1672, 1673, 1679, 1681, 1682};
+constexpr int kMainEffectTransfers[] = {1001, 1003};
+constexpr int kConfigTransfers[] = {1414, 1415};  // "加载配置", "备份配置"
+constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
+constexpr int kDimmingOthers[] = {1282, 1304, 1278, 1293, 1661, 1662, 1673, 1674, 1002, 1011};
+constexpr int kDimmingExtraGroups[] = {1794, 1795, 1790, 1793, 1791, 1792};
+
+TEST_F(PresenterTest, NetworkModelsWithoutPagesDisableThemAndKeepTheText) {
+    WithMainWindow([&] {
+        for (uint8_t code : {0xA1, 0xA4, 0xA5, 0xA6}) {
+            SetEnabled(g_SceneTabDlg, kSceneButtons, true);
+            SetEnabled(g_CentralTabDlg, kCodeBoxes, true);
+            SetEnabled(g_VoiceProgDlg, kVoiceCommonControls, true);
+            SetEnabled(g_AirConTabDlg, kAcProbe, true);
+            std::string text = "HX-930";
+            g_LightFunction.ApplyNetworkModel(code, text);
+            EXPECT_EQ(text, "HX-930") << int(code);
+            EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneButtons, false), std::vector<int>{}) << int(code);
+            EXPECT_EQ(NotEnabled(g_CentralTabDlg, kCodeBoxes, false), std::vector<int>{}) << int(code);
+            EXPECT_EQ(NotEnabled(g_VoiceProgDlg, kVoiceCommonControls, false), std::vector<int>{}) << int(code);
+            EXPECT_EQ(NotEnabled(g_AirConTabDlg, kAcProbe, false), std::vector<int>{})
+                << int(code);
+        }
+    });
+}
+
+TEST_F(PresenterTest, SmallNetworkModelsLoseEffectLightsVoiceAndCheer) {
+    struct Case {
+        uint8_t code;
+        const char* name;
+        bool centralPageHidden;
+        bool dimmingButtonAfter;  // "调光设置" enabled before the call
+    };
+    for (const Case& c : {Case{0xAC, "HX-82", false, false}, Case{0xAF, "HX-81", true, true}}) {
+        WithMainWindow([&] {
+            SetEnabled(g_MainDlg, kMainEffectTransfers, true);
+            SetEnabled(g_MainDlg, kConfigTransfers, true);
+            SetEnabled(g_CentralTabDlg, kCheerBooControls, true);
+            SetEnabled(g_SceneTabDlg, kDimmingButtonOnly, true);
+            g_CentralTabDlg.ShowWindow(true);
+            g_VoiceProgDlg.ShowWindow(true);
+            std::string text = "old";
+            g_LightFunction.ApplyNetworkModel(c.code, text);
+            EXPECT_EQ(text, c.name);
+            EXPECT_EQ(NotEnabled(g_MainDlg, kMainEffectTransfers, false), std::vector<int>{}) << c.name;
+            EXPECT_EQ(NotEnabled(g_CentralTabDlg, kCheerBooControls, false), std::vector<int>{}) << c.name;
+            EXPECT_FALSE(g_VoiceProgDlg.IsWindowVisible()) << c.name;
+            EXPECT_EQ(g_CentralTabDlg.IsWindowVisible(), !c.centralPageHidden) << c.name;
+            EXPECT_EQ(g_SceneTabDlg.Item(kDimmingButton).Enabled(), c.dimmingButtonAfter) << c.name;
+            // The load and backup of the configuration stay.
+            EXPECT_EQ(NotEnabled(g_MainDlg, kConfigTransfers, true), std::vector<int>{}) << c.name;
+        });
+    }
+}
+
+TEST_F(PresenterTest, NetworkModelsWithFewerLampsLoseTheirDimmingLimits) {
+    UseStandInUnlessReal(resources::kDimmingDialog, {kDimmingUpperLamps, kDimmingOthers, kDimmingExtraGroups});
+    struct Case {
+        uint8_t code;
+        std::vector<int> disabled;
+    };
+    std::vector<int> upper(std::begin(kDimmingUpperLamps), std::end(kDimmingUpperLamps));
+    std::vector<int> extra = {1794, 1795, 1294, 1295, 1790, 1793, 1791, 1792};
+    std::vector<int> all = upper;
+    all.insert(all.end(), std::begin(kDimmingOthers), std::end(kDimmingOthers));
+    const Case cases[] = {{0xA9, upper}, {0xAA, upper}, {0xAB, extra}, {0xA7, {}}, {0xAD, {}}};
+    for (const Case& c : cases) {
+        WithModal(g_DimmingDlg, [&] {
+            std::string text;
+            g_LightFunction.ApplyNetworkModel(c.code, text);
+            std::vector<int> disabled;
+            for (std::span<const int> list : {std::span<const int>(kDimmingUpperLamps),
+                                              std::span<const int>(kDimmingOthers),
+                                              std::span<const int>(kDimmingExtraGroups)}) {
+                for (int id : list) {
+                    if (!g_DimmingDlg.Item(id).Enabled() &&
+                        std::find(disabled.begin(), disabled.end(), id) == disabled.end())
+                        disabled.push_back(id);
+                }
+            }
+            std::vector<int> expected = c.disabled;
+            std::sort(expected.begin(), expected.end());
+            std::sort(disabled.begin(), disabled.end());
+            EXPECT_EQ(disabled, expected) << int(c.code);
+        });
+    }
+    // 0xAC and 0xAF take every limit control.
+    WithModal(g_DimmingDlg, [&] {
+        std::string text;
+        g_LightFunction.ApplyNetworkModel(0xAC, text);
+        std::vector<int> offAll = all;
+        EXPECT_EQ(NotEnabled(g_DimmingDlg, offAll, false), std::vector<int>{});
+    });
+}
+
+// --- windows that are not open ---------------------------------------------------
+
+TEST_F(PresenterTest, EveryMethodIsHarmlessWhileNoWindowIsOpen) {
+    LightFunction& lf = g_LightFunction;
+    for (uint8_t model : {0x00, 0xB2, 0xB4, 0xAC}) {
+        g_DeviceModel = model;
+        lf.DisableSceneButtons();
+        lf.EnableSceneButtons();
+        lf.EnableProgramControlsForModel();
+        lf.DisableVoiceProgramControls();
+        lf.EnableConnectedControls();
+        lf.DisableGlobalSettingsControls();
+        lf.DisableSceneLampControls();
+        lf.LimitSceneLampControls(0);
+        lf.ShowSceneEffectPage(1);
+        lf.ShowVoiceEffectPage(99);
+        lf.DisableSceneEffectEditor();
+        lf.EnableSceneEffectEditor();
+        lf.DisableVoiceEffectEditor();
+        lf.EnableVoiceEffectEditor();
+        lf.DisableSceneControlsForModel();
+        lf.DisableDimmingLimits();
+        lf.DisableDimmingLimitsUpperLamps();
+        lf.DisableDimmingLimitsExtraGroups();
+        lf.SetFixtureRowTexts(0);
+        lf.SetFixtureRowTexts(-1, "a", "b", "c");
+    }
+    for (int code = 0; code < 256; ++code) {
+        std::string text;
+        lf.ApplyNetworkModel(static_cast<uint8_t>(code), text);
+    }
+    EXPECT_FALSE(g_SceneTabDlg.HasWindow());
+}
+
+}  // namespace
+}  // namespace presenters_test

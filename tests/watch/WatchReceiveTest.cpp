@@ -1,0 +1,204 @@
+// Receiving: the quiet window that makes one burst of a reply, a line that
+// hangs up, and the connect probe at 4800 baud.
+#include <chrono>
+#include <deque>
+#include <future>
+#include <optional>
+
+#include "tests/watch/WatchFixture.h"
+
+namespace watch_test {
+namespace {
+
+const Bytes kConnect(kConnectFrame.begin(), kConnectFrame.end());
+const Bytes kConnectReply{0xFD, 0x08, 0xC9, kModel, 0x20, 0x00, 0x00, 0xA1};
+
+// Virtual time on which each 20 ms sleep of the quiet window lets the next
+// piece of a reply arrive, so the pieces come "less than 20 ms apart".
+class FeedingClock final : public platform::Clock {
+public:
+    FeedingClock(fake::FakeController& fake, std::deque<Bytes> pieces) : fake_(fake), pieces_(std::move(pieces)) {}
+
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override
+    {
+        now_ += ms;
+        sleeps.push_back(ms);
+        if (ms != 20 || pieces_.empty())
+            return;
+        const size_t expected = g_SerialPort.Available() + pieces_.front().size();
+        fake_.Send(pieces_.front());
+        pieces_.pop_front();
+        EXPECT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() == expected; }));
+    }
+
+    std::vector<uint32_t> sleeps;
+
+private:
+    fake::FakeController& fake_;
+    std::deque<Bytes> pieces_;
+    uint32_t now_ = kStart;
+};
+
+TEST_F(WatchTest, ReplyInPiecesIsHandedOverOnceAfter20QuietMs)
+{
+    FeedingClock feeding(fake, {{0xB3, 0x20, 0x00}, {0x00, 0xA1}});
+    platform::SetClock(&feeding);
+    fake.Send({0xFD, 0x08, 0xC9});
+    ASSERT_TRUE(fake::WaitFor([] { return g_SerialPort.Available() == 3; }));
+
+    SerialWatchPass();
+
+    // Two pieces came inside the window, the third 20 ms stayed quiet.
+    EXPECT_EQ(feeding.sleeps, (std::vector<uint32_t>{20, 20, 20, kPass}));
+    EXPECT_EQ(g_ReplyCount, 2);
+    EXPECT_EQ(g_WatchLoopCount, 1);
+    platform::SetClock(&clock);
+}
+
+TEST_F(WatchTest, NothingReceivedMeansNoDispatch)
+{
+    Passes(3);
+    EXPECT_EQ(g_ReplyCount, 1);
+    EXPECT_EQ(g_WatchLoopCount, 3);
+    EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, kPass, kPass}));
+}
+
+TEST_F(WatchTest, HungUpLineIsNoReplyAndTheLoopGoesOn)
+{
+    fake.HangUp();
+    Passes(5);
+    EXPECT_EQ(g_ReplyCount, 1);
+    EXPECT_EQ(g_WatchLoopCount, 5);
+    // Each pass only took its own pause; no pass repeated the hang-up.
+    EXPECT_EQ(NewSleeps(), std::vector<uint32_t>(5, kPass));
+}
+
+// --- the pace of the wait -----------------------------------------------------------
+
+// A wait far longer than any test: a pass that takes it never returns.
+constexpr SerialWatchLimits kLongIdleWait{.idleWaitMs = 600000};
+
+// Runs one pass on another thread; false when it is still waiting after
+// the generous deadline (it is then let go with a byte from the controller).
+bool PassReturns(fake::FakeController& fake)
+{
+    auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongIdleWait); });
+    if (pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)) == std::future_status::ready)
+        return true;
+    fake.Send({0x55});
+    pass.wait();
+    return false;
+}
+
+TEST_F(WatchTest, IdlePassWaitsForTheControllerAndHandsTheReplyOver)
+{
+    auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongIdleWait); });
+    fake.Send({0x55, 0x66});
+    ASSERT_EQ(pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
+    EXPECT_EQ(g_ReplyCount, 2);
+}
+
+// While a time-out can come due or passes are being counted, a pass only
+// takes the short wait.
+struct BusyCase {
+    const char* name;
+    void (*start)();
+};
+
+const BusyCase kBusyCases[] = {
+    {"Load", [] { g_LoadActive = 1; g_LoadRecordTick = platform::TickStamp::At(kStart); }},
+    {"LibraryRead", [] { g_LibraryReadActive = 1; g_LibraryRequestTick = platform::TickStamp::At(kStart); }},
+    {"Backup", [] { g_BackupRequestTick = platform::TickStamp::At(kStart); }},
+    {"QuickResend", [] { g_LoadResendTick = platform::TickStamp::At(kStart); }},
+    {"RequestResend", [] { g_RequestResendTick = platform::TickStamp::At(kStart); }},
+    {"PageSelect", [] { g_PendingRequest = PENDING_OLD_PAGE_SELECT; }},
+    {"ProbeAhead", [] { g_ReplyCount = 0; g_WatchLoopCount = 19; }},
+    {"ReplyWatched", [] { g_ReplyCountMark = 1; g_WatchLoopCount = 40; g_WatchLoopMark = 20; }},
+};
+
+class BusyPaceTest : public WatchTest, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyPaceTest, PassDoesNotWaitForTheController)
+{
+    GetParam().start();
+    EXPECT_TRUE(PassReturns(fake));
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, BusyPaceTest, ::testing::ValuesIn(kBusyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the connect probe ---------------------------------------------------------------
+
+// Passes until a reply has been handed over; the controller answers in real
+// time, so these passes wait for it (bounded).
+bool PassUntilReply()
+{
+    constexpr SerialWatchLimits waiting{.receiveWaitMs = 100, .idleWaitMs = 100};
+    const int before = g_ReplyCount;
+    for (int i = 0; i < fake::kGenerousMs / 100 && g_ReplyCount == before; ++i)
+        SerialWatchPass(g_MainDlg, waiting);
+    return g_ReplyCount > before;
+}
+
+TEST_F(WatchTest, ControllerAt4800IsFoundByTheProbeOnThe20thPass)
+{
+    g_ReplyCount = 0;
+    auto& at4800 = fake.Expect(kConnect).OnlyAtBaud(4800).Reply(kConnectReply);
+    // The connect frame at 9600 gets no answer.
+    ASSERT_EQ(g_ComLink.WritePort(kConnect), 8);
+
+    Passes(19);
+    EXPECT_EQ(Hex(Sent()), Hex({kConnect}));
+    EXPECT_EQ(fake.BaudRate(), 9600u);
+
+    Passes(1);
+    EXPECT_EQ(fake.BaudRate(), 4800u);
+    ASSERT_TRUE(PassUntilReply());
+    EXPECT_EQ(at4800.Matched(), 1);
+    const auto sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(kConnect));
+    EXPECT_EQ(fake.BaudRate(), 4800u);
+}
+
+struct ProbeCase {
+    const char* name;
+    std::optional<int> replyAfterPass;  // a reply arrives after this many passes
+    int passes;
+    size_t probes;
+};
+
+const ProbeCase kProbeCases[] = {
+    {"SilentControllerIsProbedOnce", std::nullopt, 200, 1},
+    {"ReplyAtTheStartMeansNoProbe", 0, 60, 0},
+    {"ReplyInThe20thPassMeansNoProbe", 19, 60, 0},
+    {"ReplyAfterTheProbeBringsNoSecond", 25, 200, 1},
+};
+
+class ProbeTest : public WatchTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ProbeTest, FiresOnlyWithoutAReplyAndOnlyOnce)
+{
+    const ProbeCase& c = GetParam();
+    g_ReplyCount = 0;
+    for (int pass = 0; pass < c.passes; ++pass) {
+        if (c.replyAfterPass == pass) {
+            // Bytes no reply family starts with: only the count matters here.
+            fake.Send({0x55, 0x66});
+            ASSERT_TRUE(PassUntilReply());
+        }
+        SerialWatchPass();
+    }
+    size_t probes = 0;
+    for (const auto& f : Sent())
+        probes += f == kConnect ? 1 : 0;
+    EXPECT_EQ(probes, c.probes);
+    EXPECT_EQ(fake.BaudRate(), c.probes ? 4800u : 9600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, ProbeTest, ::testing::ValuesIn(kProbeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace watch_test
