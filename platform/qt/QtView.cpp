@@ -548,6 +548,9 @@ QWidget* QtView::BuildControl(Dialog* dlg, const ControlSnapshot& c, QWidget* pa
         } else {
             l->setAlignment(Qt::AlignCenter);
         }
+        // A static that does not report clicks lets them through to what lies
+        // under it (a label drawn over a scene button).
+        if (!(c.style & kNotify)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (c.style & kSunken)
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         else if (c.style & kBorder)
