@@ -268,11 +268,11 @@ bool CVelmoraDlg::OnInitDialog() {
 
     std::vector<std::string> ports;
     g_ComLink.ListSerialPorts(ports);
-    // Without any port the name stays empty, and "连接" reports that the port
+    // Without any port there is no name, and "连接" reports that the port
     // cannot be opened.
-    if (!ports.empty()) {
+    {
         std::lock_guard lock(m_DataMutex);
-        m_PortName = ports.front();
+        m_PortName = ports.empty() ? std::string() : ports.front();
     }
     ui::Control portList = Item(kPortList);
     for (const std::string& port : ports) portList.AddString(port);

@@ -332,7 +332,8 @@ constexpr int kAllOffTestButton = 1002;
 constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
 
 constexpr std::array<uint8_t, 2> kModelsWithoutEffectLights{0xAC, 0xAD};
-// Bytes 1 to 9 of a device record: the name and its terminating zero.
+// Bytes 1 to 9 of a device record hold the name and its terminating zero,
+// so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
 
 void ShowScenePage() {
@@ -379,10 +380,10 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
         g_MainDlg.SetNetworkModelText(std::move(text));
     }
     g_DeviceModel = model;
-    g_HasEffectLights = std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(), model) ==
-                                kModelsWithoutEffectLights.end()
-                            ? 1
-                            : 0;
+    const bool withoutEffectLights =
+        std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(), model) !=
+        kModelsWithoutEffectLights.end();
+    g_HasEffectLights = withoutEffectLights ? 0 : 1;
     g_ReadLibraryOnConnect = 1;
     for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio})
         g_MainDlg.Item(id).Enable(true);

@@ -29,6 +29,7 @@
 #include "settings/Dialog11.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
+#include "tests/support/Wait.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -225,6 +226,10 @@ TEST_F(MainWindowStateTest, ConnectTwiceWithoutAReplyClosesTheFirstPortBeforeOpe
     RunMain([&](ui::Dialog& dlg) {
         ui::input::Click(dlg, 1258);
         ASSERT_TRUE(silent.WaitForFrames(1));
+        // Each attempt makes the wait-box thread anew, suspended until the
+        // controller's parameter reply.
+        EXPECT_TRUE(g_WaitBoxThread.Created());
+        EXPECT_TRUE(fake::WaitFor([] { return g_WaitBoxThread.Parked(); }));
         // The port is held exclusively: had the first stayed open, this open
         // would fail with "串口打开失败！".
         ui::input::Click(dlg, 1258);
@@ -232,6 +237,8 @@ TEST_F(MainWindowStateTest, ConnectTwiceWithoutAReplyClosesTheFirstPortBeforeOpe
         EXPECT_EQ(g_PortOpen, 1);
         EXPECT_TRUE(g_SerialPort.IsOpen());
         EXPECT_EQ(dlg.Item(1258).Text(), "连接") << "nobody answered";
+        EXPECT_TRUE(fake::WaitFor([] { return g_WaitBoxThread.Parked(); }));
+        EXPECT_TRUE(driver.ModalRuns() == std::vector<int>{102}) << "no wait box was shown";
     });
     EXPECT_TRUE(driver.Boxes().empty());
     const auto frames = silent.Frames();

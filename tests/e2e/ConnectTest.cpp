@@ -76,11 +76,18 @@ protected:
         return PumpUntil([&] { return Sent(frame); });
     }
 
-    // Chooses the port and presses "连接"; true once the button says "断开".
+    // Chooses the port and presses "连接"; true once the button says "断开"
+    // and the connect reply has been handled to its end, the parameter read.
     bool Connect(ui::Dialog& dlg) {
         ui::input::ChooseItem(dlg, 1245, 0);
         ui::input::Click(dlg, 1258);
-        return PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; });
+        return PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }) && WaitUntilParameterRead();
+    }
+    bool WaitUntilParameterRead() {
+        return PumpUntil([&] {
+            const auto frames = line.Frames();
+            return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
+        });
     }
 
     fake::FakeController line;
@@ -99,12 +106,12 @@ TEST_F(ConnectTest, ConnectSendsTheConnectFrameAndTheReplyConnectsModelB3) {
         EXPECT_EQ(fake::Hex(line.Frames()[0].bytes), fake::Hex(fake::kConnectRequest));
 
         ASSERT_TRUE(PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }));
+        // The parameter read follows, carrying the connect frame's bytes 4 to 6.
+        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
         EXPECT_EQ(g_DeviceModel, 0xB3);
         EXPECT_EQ(g_Connected, 1);
         EXPECT_EQ(g_MainDlg.SerialModelText(), "HX-930");
         EXPECT_FALSE(dlg.Item(1245).Enabled()) << "the port is chosen while connected";
-        // The parameter read follows, carrying the connect frame's bytes 4 to 6.
-        ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
     });
     EXPECT_EQ(controller.ConnectsAnswered(), 1);
 }
@@ -174,7 +181,10 @@ TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
         RunMain([&](ui::Dialog& dlg) {
             ui::input::ChooseItem(dlg, 1245, 0);
             ui::input::Click(dlg, 1258);
-            ASSERT_TRUE(PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }));
+            ASSERT_TRUE(PumpUntil([&] {
+                const auto frames = caseLine.Frames();
+                return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
+            }));
             ui::input::ChooseTab(dlg, 1013, 5);
             EXPECT_TRUE(g_DeviceInfoTabDlg.IsWindowVisible());
             const auto shown = [&] {
