@@ -175,6 +175,10 @@ TEST(StartupOrder, TheNamedTextsHoldTheirValues) {
 // Destruction happens after main returns, so it is watched in a child process
 // that ends the way the program does.
 TEST(StartupOrderDeathTest, ObjectsAreDestroyedInReverseTableOrder) {
+    // The child runs this test alone in a fresh process: a forked copy of a
+    // process whose other tests started worker threads would hold thread
+    // objects without their threads, and stopping them would never end.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string expected;
     for (int n = kRows; n >= 1; --n) expected += "~" + std::to_string(n) + " ";
     EXPECT_EXIT(
