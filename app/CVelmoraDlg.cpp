@@ -261,7 +261,7 @@ bool CVelmoraDlg::OnInitDialog() {
     }
     g_AirconStatusShown = 0;
     g_Connected = 0;
-    // The window's icon is the view's business: the layer has no call for it.
+    SetIcon(resources::kMainIcon);
     g_ExitRequested = 0;
     SetWindowText(g_ProductName);
     ui::SetApplicationTitle(g_ProductName);

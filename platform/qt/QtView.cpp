@@ -1,5 +1,6 @@
 #include "platform/qt/QtView.h"
 
+#include <QIcon>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -455,6 +456,10 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
     if (wv.topLevel) {
         const QString title = ToQ(s.title);
         if (w->windowTitle() != title) w->setWindowTitle(title);
+        if (s.icon != wv.icon) {
+            wv.icon = s.icon;
+            w->setWindowIcon(s.icon ? QIcon(PictureFor(s.icon)) : QIcon());
+        }
         if (w->size() != QSize(r.width, r.height)) w->setFixedSize(r.width, r.height);
         // Before its modal run shows it, a top-level window stays hidden;
         // after that it follows the dialog's ShowWindow calls.

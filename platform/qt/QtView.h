@@ -81,6 +81,7 @@ private:
         QPointer<QWidget> widget;
         bool topLevel = true;
         bool shown = false;   // a modal run has shown it
+        int icon = 0;         // the icon last applied
         std::map<int, ControlView> controls;
     };
     struct ModalRun {

@@ -675,6 +675,14 @@ void Dialog::SetWindowText(std::string_view title) {
     WriteWindow(this, [title](WindowState& ws) { ws.title = std::string(title); });
 }
 
+void Dialog::SetIcon(int pictureId) {
+    WriteWindow(this, [pictureId](WindowState& ws) { ws.icon = pictureId; });
+}
+
+int Dialog::Icon() const {
+    return ReadWindow(this, 0, [](const WindowState& ws) { return ws.icon; });
+}
+
 std::string Dialog::WindowText() const {
     return ReadWindow(this, std::string(), [](const WindowState& ws) { return ws.title; });
 }

@@ -172,6 +172,9 @@ public:
     void SetWindowText(std::string_view title);
     std::string WindowText() const;
     void EnableWindow(bool on);
+    // The window's icon (title bar, task bar): a picture resource, 0 none.
+    void SetIcon(int pictureId);
+    int Icon() const;
     // The host dialog of a child page, nullptr for a top-level window.
     Dialog* Parent() const;
 

@@ -219,6 +219,7 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.host = ws->host;
     s.hostControlId = ws->hostControlId;
     s.systemMenu = ws->systemMenu;
+    s.icon = ws->icon;
     s.controls.reserve(ws->controls.size());
     for (const auto& cs : ws->controls) s.controls.push_back(Copy(cs));
     return s;

@@ -204,6 +204,7 @@ struct WindowSnapshot {
     Dialog* host = nullptr;  // child pages: the host dialog
     int hostControlId = 0;
     std::vector<std::pair<int, std::string>> systemMenu;  // id 0 = separator
+    int icon = 0;            // picture resource of the window's icon, 0 none
     std::vector<ControlSnapshot> controls;  // template order
 };
 

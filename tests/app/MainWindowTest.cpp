@@ -132,12 +132,13 @@ TEST_F(MainWindowTest, RadiosFormTwoGroups) {
     });
 }
 
-TEST_F(MainWindowTest, TitleAndSystemMenuAreSetWhenTheWindowOpens) {
+TEST_F(MainWindowTest, TitleIconAndSystemMenuAreSetWhenTheWindowOpens) {
     std::optional<ui::WindowSnapshot> snap;
     RunMain([&](ui::Dialog& dlg) { snap = ui::Snapshot(dlg); });
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(snap->title, "Zentra智能控制器管理系统V1.30");
     EXPECT_EQ(ui::ApplicationTitle(), "Zentra智能控制器管理系统V1.30");
+    EXPECT_EQ(snap->icon, 128);
     ASSERT_GE(snap->systemMenu.size(), 2u);
     const auto& menu = snap->systemMenu;
     EXPECT_EQ(menu[menu.size() - 2].first, 0) << "a separator before the about item";
