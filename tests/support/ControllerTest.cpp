@@ -7,6 +7,8 @@
 #include "platform/text/Gbk.h"
 #include "tests/support/Controller.h"
 
+#include "tests/support/Wait.h"
+
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -17,17 +19,7 @@ protected:
 
     void Send(const Bytes& frame) { ASSERT_EQ(port.Write(frame, 1000), frame.size()); }
 
-    Bytes ReadExactly(size_t n)
-    {
-        Bytes got;
-        fake::WaitFor([&] {
-            std::array<uint8_t, 1024> rx;
-            const size_t k = port.Read(std::span(rx).first(std::min(rx.size(), n - got.size())));
-            got.insert(got.end(), rx.begin(), rx.begin() + static_cast<long>(k));
-            return got.size() == n;
-        });
-        return got;
-    }
+    Bytes ReadExactly(size_t n) { return fake::ReadExactly(port, n); }
 
     static bool SumHolds(const Bytes& reply)
     {

@@ -3,6 +3,8 @@
 #include "platform/serial/SerialPort.h"
 #include "tests/support/FakeController.h"
 
+#include "tests/support/Wait.h"
+
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -14,18 +16,7 @@ protected:
 
     void Send(const Bytes& frame) { ASSERT_EQ(port.Write(frame, 1000), frame.size()); }
 
-    // Exactly n bytes from the line, once they are all there.
-    Bytes ReadExactly(size_t n)
-    {
-        Bytes got;
-        fake::WaitFor([&] {
-            std::array<uint8_t, 1024> rx;
-            const size_t k = port.Read(std::span(rx).first(std::min(rx.size(), n - got.size())));
-            got.insert(got.end(), rx.begin(), rx.begin() + static_cast<long>(k));
-            return got.size() == n;
-        });
-        return got;
-    }
+    Bytes ReadExactly(size_t n) { return fake::ReadExactly(port, n); }
 
     fake::FakeController fake;
     platform::SerialPort port;
