@@ -15,6 +15,7 @@
 #include "app/WorkerThreads.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
@@ -236,6 +237,10 @@ const ui::Dialog::Entry<CVelmoraDlg> CVelmoraDlg::kMessageMap[] = {
     {ui::Notify::Clicked, kAllOffButton, &CVelmoraDlg::OnAllOff},
     {ui::Notify::Clicked, kHighSpeedRadio, &CVelmoraDlg::OnHighSpeed},
     {ui::Notify::Clicked, kLowSpeedRadio, &CVelmoraDlg::OnLowSpeed},
+    {ui::Notify::Clicked, kBackupConfigButton, &CVelmoraDlg::OnBackupConfig},
+    {ui::Notify::Clicked, kLoadConfigButton, &CVelmoraDlg::OnLoadConfig},
+    {ui::Notify::Clicked, kBackupEffectLightsButton, &CVelmoraDlg::OnBackupEffectLights},
+    {ui::Notify::Clicked, kLoadEffectLightsButton, &CVelmoraDlg::OnLoadEffectLights},
 };
 
 CVelmoraDlg::CVelmoraDlg() : ui::Dialog(resources::kMainDialog) {
@@ -410,6 +415,8 @@ void CVelmoraDlg::Disconnect() {
     });
     platform::Sleep(kDisconnectPauseMs);
     g_ComLink.ClosePort();
+    // The watch thread is paused now: a transfer it was carrying ends here.
+    transfer::Abandon();
 
     SetSerialModelText({});
     UpdateData(false);

@@ -36,6 +36,11 @@ public:
     void OnAllOff();            // 1908
     void OnHighSpeed();         // 1700
     void OnLowSpeed();          // 1701
+    // Backups and loads to ".kvr" files; the replies carry them on.
+    void OnBackupConfig();        // 1415 "备份配置"
+    void OnLoadConfig();          // 1414 "加载配置"
+    void OnBackupEffectLights();  // 1003 "备份效果灯数据"
+    void OnLoadEffectLights();    // 1001 "加载效果灯数据"
 
     // Reads what the controller sent since the last call and applies it to
     // the pages. Runs on the serial watch thread.

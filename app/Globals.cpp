@@ -196,5 +196,6 @@ std::atomic<int> g_HighSpeed{0};
 // Defined after the start-up objects, so that they are destroyed (and, at the
 // latest there, stopped and joined) before any object they use.
 platform::WorkerThread g_WaitBoxThread;
+platform::WorkerThread g_LibraryResetThread;
 platform::WorkerThread g_DiscoveryThread;
 platform::WorkerThread g_UdpReceiveThread;

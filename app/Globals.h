@@ -67,6 +67,10 @@ extern std::atomic<int> g_HighSpeed;
 // parameter reply resumes it. It runs the box once and then ends by itself,
 // so nobody else stops it before the next connect or the exit.
 extern platform::WorkerThread g_WaitBoxThread;
+// The thread that shows the wait box while the one-key fixture reset
+// rewrites the library (app::StartLibraryResetWaitThread). Like the wait-box
+// thread, it runs its box once and then ends by itself.
+extern platform::WorkerThread g_LibraryResetThread;
 // The threads of the network link. Nothing creates them yet.
 extern platform::WorkerThread g_DiscoveryThread;
 extern platform::WorkerThread g_UdpReceiveThread;

@@ -20,6 +20,8 @@ void CreateWaitBoxThread() {
     });
 }
 
+void StartLibraryResetWaitThread() {}
+
 namespace {
 
 // A worker may be waiting for the GUI thread (a message box, a window it

@@ -8,6 +8,11 @@ namespace app {
 // A thread whose box is still open is kept for this connect too.
 void CreateWaitBoxThread();
 
+// The one-key fixture reset's wait box: creates g_LibraryResetThread and
+// starts it at once; its one pass runs g_GhostTitleDlg modally and ends the
+// thread. A thread whose box is still open is kept.
+void StartLibraryResetWaitThread();
+
 // Stops and joins every worker thread. Called when the main window has ended
 // and before main returns, so that no thread still runs while the global
 // objects it uses are destroyed.

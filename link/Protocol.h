@@ -85,6 +85,30 @@ inline constexpr uint8_t CMD_DMX_TIMING = 0xFE;
 inline constexpr uint8_t CMD_LIB_BLOCK_WRITE = 0x40;
 inline constexpr uint8_t CMD_CONFIG_BLOCK_WRITE = 0x80;
 
+// --- speed codes (byte [5] of the system-parameter frame) -----------------------
+// The controller's serial speed. The tool sends the normal speeds and the two
+// transfer speeds; the older transfer speeds are acted on when a reply
+// carries them.
+inline constexpr uint8_t SPEED_CODE_4800 = 0x48;   // normal speed "4800"
+inline constexpr uint8_t SPEED_CODE_9600 = 0x96;   // normal speed "9600"
+inline constexpr uint8_t SPEED_CODE_14400 = 0xA1;  // older transfers
+inline constexpr uint8_t SPEED_CODE_19200 = 0xA2;
+inline constexpr uint8_t SPEED_CODE_38400 = 0xA3;
+inline constexpr uint8_t SPEED_CODE_56000 = 0xA4;
+inline constexpr uint8_t SPEED_CODE_LOW = 0xA5;    // transfer speed "低速", 38400 baud
+inline constexpr uint8_t SPEED_CODE_HIGH = 0xA6;   // transfer speed "高速", 115200 baud
+
+// --- block records (byte [8]: the record type) -----------------------------------
+inline constexpr uint8_t BLOCK_KIND_LIGHTS = 1;
+inline constexpr uint8_t BLOCK_KIND_AIRCON = 2;
+inline constexpr uint8_t BLOCK_KIND_CENTRAL = 3;
+inline constexpr uint8_t BLOCK_KIND_EFFECT_LIBRARY = 4;
+inline constexpr size_t BLOCK_RECORD_SIZE = 527;
+// Bytes 524..526 of every block record the tool sends.
+inline constexpr std::array<uint8_t, 3> BLOCK_TRAILER{0xFF, 0x88, 0x89};
+// A one-mode library file: the 32 records of one effect-light library mode.
+inline constexpr size_t LIBRARY_FILE_SIZE = 16864;
+
 // --- frame heads ---------------------------------------------------------------
 inline constexpr uint8_t FRAME_COMMAND = 0xFA;      // PC to controller
 inline constexpr uint8_t FRAME_REPLY = 0xFD;        // controller to PC

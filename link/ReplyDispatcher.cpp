@@ -445,10 +445,6 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
 // --- handlers that come with their own families' work ---------------------------
 // Each takes its reply and, for now, does nothing with it.
 
-// System parameters, speed switch and DMX timing.
-Next OnSystemParamsReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnDmxTimingReply(std::span<const uint8_t>) { return Next::Continue; }
-
 // Scene and program records.
 Next OnSceneRecordReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnSceneEffectRecordReply(std::span<const uint8_t>) { return Next::Continue; }
@@ -481,9 +477,6 @@ Next OnLearnExitReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnOldVoiceLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
 
-// Fixture library.
-Next OnFixtureLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
-
 // Air conditioning and central control.
 Next OnModeSearchReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnAirconStatusReply(std::span<const uint8_t>) { return Next::Continue; }
@@ -497,16 +490,5 @@ Next OnAcBusMonitorFrame(std::span<const uint8_t>) { return Next::Continue; }
 // Scene status in test mode.
 Next OnSceneStatusReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnSceneEchoReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Older configuration transfer.
-Next OnOldBackupCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldBackupRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldRestoreAckReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Block transfer: backup and load.
-Next OnConfigBlockCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryBlockAckReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnBlockRecord(std::span<const uint8_t>) { return Next::Continue; }
-Next OnConfigRecordAckReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies

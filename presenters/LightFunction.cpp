@@ -442,3 +442,10 @@ void LightFunction::SetFixtureRowTexts(int row) {
     SetFixtureRowTexts(row, EntryOrBlank(g_FixtureNames, row), EntryOrBlank(g_FixtureStartAddresses, row),
                        EntryOrBlank(g_FixtureChannelCounts, row));
 }
+
+// --- placeholders until the presenter's label methods land ---------------------
+void LightFunction::ShowServiceCallMode(uint8_t) {}
+void LightFunction::ShowIrFrequency(uint8_t) {}
+void LightFunction::ShowLightUpcodeMask(uint8_t) {}
+void LightFunction::ShowAcUpcodeMask(uint8_t) {}
+void LightFunction::SetFixtureRowValues(int, std::string_view, uint8_t, uint8_t) {}

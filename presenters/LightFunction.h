@@ -72,6 +72,16 @@ public:
     // lacks disabled or hidden.
     void ApplyNetworkModel(uint8_t model, std::string& text);
 
+    // --- central-control page: the parameters the controller reported ------
+    // 0 checks "仅复位" (1407), 1 "复位/呼叫" (1408); other values nothing.
+    void ShowServiceCallMode(uint8_t mode);
+    // Trackbar 1061 to the frequency setting 0 to 16; larger values nothing.
+    void ShowIrFrequency(uint8_t frequency);
+    // 1 checks "屏蔽" (1409), 0 "开启" (1410); other values nothing.
+    void ShowLightUpcodeMask(uint8_t mask);
+    // The same with 1411 and 1412.
+    void ShowAcUpcodeMask(uint8_t mask);
+
     // --- fixture list of the global-settings tab -----------------------------
     // Columns 1 to 3 (name, DMX start address, channel count) of one row.
     void SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
@@ -79,6 +89,8 @@ public:
     // The same from entry `row` of g_FixtureNames, g_FixtureStartAddresses
     // and g_FixtureChannelCounts; an entry not received (yet) shows blanks.
     void SetFixtureRowTexts(int row);
+    // The same with start and count as numbers, shown as decimal text.
+    void SetFixtureRowValues(int row, std::string_view name, uint8_t start, uint8_t count);
 };
 
 extern LightFunction g_LightFunction;

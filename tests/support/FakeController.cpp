@@ -170,6 +170,20 @@ FakeController::Rule& FakeController::Rule::OnlyAtBaud(unsigned rate)
     return *this;
 }
 
+FakeController::Rule& FakeController::Rule::OnlyWhile(std::function<bool(std::optional<unsigned>)> hears)
+{
+    std::lock_guard lock(owner_.mu_);
+    hears_ = std::move(hears);
+    return *this;
+}
+
+FakeController::Rule& FakeController::Rule::Respond(Responder respond)
+{
+    std::lock_guard lock(owner_.mu_);
+    respond_ = std::move(respond);
+    return *this;
+}
+
 int FakeController::Rule::Matched() const
 {
     std::lock_guard lock(owner_.mu_);
@@ -309,14 +323,22 @@ void FakeController::Answer(const Frame& frame)
             continue;
         if (!rule->match_(frame))
             continue;
-        if (rule->baud_) {
+        if (rule->baud_ || rule->hears_) {
             if (!rate)
                 rate = platform::ReadBaudRate(master_);
-            if (rate != rule->baud_)
+            if (rule->baud_ && rate != rule->baud_)
+                continue;
+            if (rule->hears_ && !rule->hears_(rate))
                 continue;
         }
         ++rule->matched_;
         Schedule(rule->pieces_);
+        if (rule->respond_) {
+            std::vector<Rule::Piece> made;
+            for (auto& bytes : rule->respond_(frame))
+                made.push_back({0, std::move(bytes)});
+            Schedule(made);
+        }
         return;
     }
 }

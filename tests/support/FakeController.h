@@ -69,6 +69,16 @@ public:
         Rule& Times(int n);
         // Answers only while the tool's port is at this rate.
         Rule& OnlyAtBaud(unsigned rate);
+        // Answers only while `hears` says so, given the rate the tool's port
+        // is at: a controller whose own speed changes. Runs with the line's
+        // lock held, so it must not call the FakeController.
+        Rule& OnlyWhile(std::function<bool(std::optional<unsigned> toolRate)> hears);
+        // The reply is made from the request: the pieces `respond` returns
+        // are sent at once, in order (a rule answers either this way or with
+        // fixed pieces). An empty list sends nothing. Runs with the line's lock held, so
+        // it must not call the FakeController.
+        using Responder = std::function<std::vector<std::vector<uint8_t>>(const Frame& request)>;
+        Rule& Respond(Responder respond);
         int Matched() const;
 
     private:
@@ -84,6 +94,8 @@ public:
         int times_ = -1;
         int matched_ = 0;
         std::optional<unsigned> baud_;
+        std::function<bool(std::optional<unsigned>)> hears_;
+        Responder respond_;
     };
 
     FakeController();

@@ -1,0 +1,17 @@
+// The starts of block transfers: the main window's configuration and
+// effect-light backup and load, and the backup and load of one library mode
+// that the effect-light library editors call after their file dialogs.
+#pragma once
+
+#include <string>
+
+namespace transfer {
+
+// The library editors' transfers: `source` 1 the scene library editor (modes
+// 1 to 16), 2 the voice library editor (modes 1 to 8). Each opens or creates
+// the file first; false, with the user told and nothing sent, when that
+// fails or the file is not a library file.
+bool StartLibraryBackup(int source, int mode, const std::string& path);
+bool StartLibraryLoad(int source, int mode, const std::string& path);
+
+}  // namespace transfer
