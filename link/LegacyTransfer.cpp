@@ -1,7 +1,15 @@
 // The older configuration transfer of 72-byte records.
+#include "link/LegacyTransfer.h"
+
 #include <span>
 
 #include "link/ReplyDispatcher.h"
+
+namespace legacy {
+
+bool StartLoad() { return false; }
+
+}  // namespace legacy
 
 namespace replies {
 
