@@ -5,7 +5,12 @@
 
 class CGhostTitle : public ui::Dialog {
 public:
+    // The same two controls as CTitleDialog's.
+    static constexpr int kNotice = 1990;
+    static constexpr int kProgressBar = 1994;  // rows restored, 0 to 30
+
     CGhostTitle();
+    bool OnInitDialog() override;
 };
 
 extern CGhostTitle g_GhostTitleDlg;

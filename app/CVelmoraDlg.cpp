@@ -17,7 +17,9 @@
 #include "climate/Dialog4.h"
 #include "link/BlockTransfer.h"
 #include "link/ComLink.h"
+#include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
+#include "link/SystemParams.h"
 #include "link/ReplyDispatcher.h"
 #include "link/SerialWatchThread.h"
 #include "platform/time/Clock.h"
@@ -162,14 +164,12 @@ void ShowFixtureList() {
     }
     reset.Enable(true);
     platform::Sleep(CVelmoraDlg::kFixtureListPauseMs);
-    const auto entry = [](const std::vector<std::string>& texts, size_t i) {
-        return i < texts.size() ? texts[i] : std::string();
-    };
-    for (int i = 1; i <= kFixtureRows; ++i) {
-        const size_t page = static_cast<size_t>(i - 1);
-        list.InsertItem(-1, std::to_string(i));
-        g_LightFunction.SetFixtureRowTexts(i - 1, entry(g_FixtureNames, page), entry(g_FixtureStartAddresses, page),
-                                           entry(g_FixtureChannelCounts, page));
+    // A page the controller has not reported (a read that did not finish)
+    // shows blanks.
+    for (int page = 1; page <= kFixtureRows; ++page) {
+        list.InsertItem(-1, std::to_string(page));
+        const fixtures::Entry entry = fixtures::EntryOfPage(page).value_or(fixtures::Entry{});
+        g_LightFunction.SetFixtureRowTexts(page - 1, entry.name, entry.start, entry.count);
     }
     SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
         const std::array<uint8_t, 9> request{FRAME_COMMAND, 0x0A, CMD_DMX_TIMING, g_DeviceModel, 0x00,
@@ -385,6 +385,7 @@ void CVelmoraDlg::Connect() {
         g_ComLink.ClosePort();
         g_PortOpen = 0;
     }
+    replies::ForgetCutOffReply();
     g_WatchLoopCount = 0;
     g_ReplyCount = 0;
     g_PendingRequest = PENDING_NONE;
@@ -409,14 +410,25 @@ void CVelmoraDlg::Disconnect() {
     g_ReadLibraryOnConnect = 0;
     g_Connected = 0;
     g_PortOpen = 0;
+    // Nothing the controller still answers is handled after "断开": a read,
+    // a restore or a transfer under way ends here, and a controller left at
+    // a transfer speed is sent back to its normal speed first, so that the
+    // next connect finds it.
+    g_ComLink.PauseWatch();
+    if (g_TransferFile.is_open()) {
+        params::SendReturnSpeed({.length = true, .model = true});
+        params::SetPortToNormalSpeed();
+        platform::Sleep(kReturnSpeedPauseMs);
+    }
+    transfer::Abandon();
+    fixtures::Abandon();
+    replies::ForgetCutOffReply();
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
         const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF, 0xFF, 0xFF};
         std::copy(head.begin(), head.end(), f.begin());
     });
     platform::Sleep(kDisconnectPauseMs);
     g_ComLink.ClosePort();
-    // The watch thread is paused now: a transfer it was carrying ends here.
-    transfer::Abandon();
 
     SetSerialModelText({});
     UpdateData(false);

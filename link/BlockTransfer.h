@@ -1,7 +1,14 @@
 // Block transfers on the controller's replies: the backup stream of
 // configuration and effect-light data and of one library mode, the load
 // stream of library modes and of configuration files with their ends.
+//
+// All of it runs in the reply dispatcher on the serial watch thread; the
+// handlers of link/ConfigTransfer.h and the library editors start the
+// transfers, the speed reply (link/SystemParams.h) sends their first frame,
+// and the watch thread runs their time-outs.
 #pragma once
+
+#include <cstdint>
 
 namespace transfer {
 
@@ -13,6 +20,21 @@ struct BlockWindow {
 };
 BlockWindow SceneLibraryWindow(int mode);
 BlockWindow VoiceLibraryWindow(int mode);
+
+// The pauses the stream takes on the watch thread (ms). The system's values;
+// the tests run them on virtual time.
+struct StreamPauses {
+    uint32_t afterCountReply = 10;
+    uint32_t badLibraryRecord = 10;    // before the request goes out again
+    uint32_t libraryNextRequest = 20;  // before the next library block is asked for
+    uint32_t libraryAck = 150;         // per acknowledged library record
+    uint32_t olderLibraryAck = 30;     // the same in the older editors' loads
+    uint32_t configAck = 10;           // before the next record of the same kind
+    uint32_t centralPhase = 50;        // before the kind-5 phase of "中控"
+    uint32_t beforeReturnSpeed = 150;  // between a load's end message and its speed frame
+    uint32_t beforeEnable = 1500;      // before "加载/备份效果灯数据" come back
+};
+inline constexpr StreamPauses kStreamPauses{};
 
 // The link is going down in the middle of a transfer: the file is closed and
 // the transfer state cleared, so that nothing of it is sent after the next

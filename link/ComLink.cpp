@@ -43,14 +43,17 @@ int ComLink::OpenPort(std::string_view name)
     return 1;
 }
 
-void ComLink::ClosePort()
+void ComLink::PauseWatch()
 {
-    // Paused first, so that it no longer waits on or writes to the port. The
-    // watch thread may be waiting for the GUI thread (a message box it
-    // raised), so the GUI thread keeps serving it until it has parked.
     g_SerialWatchThread.RequestPause();
     ui::WaitPumping([] { return g_SerialWatchThread.Parked() || g_SerialWatchThread.Finished(); });
     g_SerialWatchThread.Pause();
+}
+
+void ComLink::ClosePort()
+{
+    // Paused first, so that it no longer waits on or writes to the port.
+    PauseWatch();
     std::lock_guard lock(mu_);
     g_SerialPort.Close();
 }

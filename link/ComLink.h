@@ -31,6 +31,10 @@ public:
     // the serial watch thread: 1. On failure shows "串口打开失败！" and
     // returns 0, and the port stays closed.
     int OpenPort(std::string_view name);
+    // Pauses the serial watch thread: nothing is received or dispatched, and
+    // no time-out runs, until the port is opened again. The GUI thread keeps
+    // serving the thread (a message box it raised) until it has parked.
+    void PauseWatch();
     // Pauses the serial watch thread, then closes the port.
     void ClosePort();
     // Hands the whole frame to the port in one piece, never interleaved with

@@ -1,15 +1,452 @@
 #include "link/ConfigTransfer.h"
 
-#include "app/CVelmoraDlg.h"
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <optional>
+#include <string>
 
-void CVelmoraDlg::OnBackupConfig() {}
-void CVelmoraDlg::OnLoadConfig() {}
-void CVelmoraDlg::OnBackupEffectLights() {}
-void CVelmoraDlg::OnLoadEffectLights() {}
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
+#include "link/BlockTransfer.h"
+#include "link/ComLink.h"
+#include "link/LegacyTransfer.h"
+#include "link/Protocol.h"
+#include "link/SerialWatchThread.h"
+#include "link/SystemParams.h"
+#include "link/TransferFile.h"
+#include "link/TransferState.h"
+#include "presenters/LightFunction.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+// Controls of the main window.
+enum : int {
+    kLoadLightsRadio = 1416,
+    kLoadAirconRadio = 1417,
+    kLoadCentralRadio = 1418,
+    kLoadAllRadio = 1690,
+    kLowSpeedRadio = 1701,
+    kProgressBar = 1446,
+    kStatusText = 1465,
+    kLoadEffectLightsButton = 1001,
+};
+
+// Controls of the two library editors.
+enum : int {
+    kEditorBackupButton = 1889,
+    kEditorLoadButton = 1892,
+    kEditorStatusText = 1808,
+    kEditorBlockText = 1891,
+};
+
+constexpr const char* kNoPort = "串口未连接！";
+constexpr const char* kLoadQuestion = "下载配置将覆盖原有数据，是否确定下载？";
+constexpr const char* kLoadQuestionCaption = "下载配置";
+constexpr const char* kEmptyFile = "此文件为空文件,请重新选择!";
+constexpr const char* kWrongFile = "数据类型错误,请重新选择!";
+constexpr const char* kNotEffectLightFile = "加载类型错误，请选择摇头灯文件！";
+constexpr const char* kKindMissing = "文件中没有所选类型的数据,请重新选择!";
+constexpr const char* kNoLoadPart = "请选择要加载的数据类型!";
+constexpr const char* kCannotCreate = "文件创建失败,请重新选择!";
+constexpr const char* kCannotOpen = "文件打开失败,请重新选择!";
+constexpr const char* kCaptionNotice = "提示";
+constexpr const char* kLoadingConfig = "正在加载配置，请稍候...";
+constexpr const char* kLibraryBackingUp = "正在备份,请稍候…………";
+constexpr const char* kLibraryLoading = "正在加载,请稍候…………";
+
+constexpr const char* kConfigName = "灯光-空调-中控";
+constexpr const char* kEffectLightName = "摇头灯";
+constexpr const char* kBackupFilter = "All Files (*.*)|*.*||";
+constexpr const char* kLoadFilter = "KVR File (*.kvr)|*.kvr|All Files (*.*)|*.*||";
+
+constexpr uint8_t kNoLoadPartKind = 5;  // the wanted kind when no load-part radio is checked
+constexpr int kLibraryRecords = 32;
+
+std::string CalendarDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::array<char, 16> text{};
+    const size_t n = std::strftime(text.data(), text.size(), "%y-%m-%d", &local);
+    return std::string(text.data(), n);
+}
+
+std::atomic<transfer::DateText> g_dateText{nullptr};
+
+std::string Today() {
+    const transfer::DateText source = g_dateText;
+    return source ? source() : CalendarDate();
+}
+
+ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
+
+bool LinkMissing() {
+    if (g_SerialPort.IsOpen() || g_NetworkMode)
+        return false;
+    ui::MessageBox(kNoPort);
+    return true;
+}
+
+bool HighSpeedChosen() { return MainItem(kLowSpeedRadio).Check() != 1; }
+
+uint8_t RequestModel() {
+    const auto lock = LockFrames();
+    return g_RequestFrame[3];
+}
+
+// The name a backup proposes: the model's name (an unknown model leaves the
+// text the path last held), the kind of data, the date.
+std::string DefaultBackupName(const char* what) {
+    std::string name = g_TransferFilePath;
+    LightFunction::GetModelName(RequestModel(), name);
+    return name + what + Today() + ".kvr";
+}
+
+std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, const std::string& defaultName) {
+    ui::FileDialogRequest request;
+    request.open = open;
+    request.defaultExt = defaultExt;
+    request.defaultName = defaultName;
+    request.filter = open ? kLoadFilter : kBackupFilter;
+    request.flags = open ? ui::OFN_ALLOWMULTISELECT | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT
+                         : ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT;
+    const auto chosen = ui::FileDialog(request);
+    if (!chosen || chosen->empty() || chosen->front().empty())
+        return std::nullopt;
+    return chosen->front();
+}
+
+// A transfer that never finished (its speed reply never came, or it was
+// still running): its file is closed and nothing of it is carried on, so the
+// new transfer's replies meet none of its state.
+void EndLeftoverTransfer() {
+    if (g_TransferFile.is_open()) {
+        g_TransferFile.close();
+        g_TransferFileClosed = 1;
+    }
+    g_TransferFile.clear();
+    legacy::ForgetLoad();
+    g_LoadActive = 0;
+    g_BackupRequestTick = platform::TickStamp();
+    g_LoadResendTick = platform::TickStamp();
+    g_LibraryBackupSource = 0;
+    g_LibraryLoadSource = 0;
+    const int pending = g_PendingRequest;
+    if (pending == PENDING_BACKUP || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST)
+        g_PendingRequest = PENDING_NONE;
+    g_LoadAll = 0;
+    g_LoadCentralOnly = 0;
+    g_LoadLightsOnly = 0;
+}
+
+bool CreateTransferFile(const std::string& path) {
+    g_TransferFile.clear();
+    g_TransferFile.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!g_TransferFile.is_open()) {
+        g_TransferFile.clear();
+        ui::MessageBox(kCannotCreate, kCaptionNotice);
+        return false;
+    }
+    g_TransferFilePath = path;
+    g_TransferFileClosed = 0;
+    return true;
+}
+
+bool OpenTransferFile(const std::string& path) {
+    g_TransferFile.clear();
+    g_TransferFile.open(path, std::ios::in | std::ios::binary);
+    if (!g_TransferFile.is_open()) {
+        g_TransferFile.clear();
+        ui::MessageBox(kCannotOpen, kCaptionNotice);
+        return false;
+    }
+    g_TransferFilePath = path;
+    g_TransferFileClosed = 0;
+    return true;
+}
+
+// A file the load will not take: closed, nothing sent.
+void RefuseFile(const char* text, const char* caption) {
+    g_TransferFile.close();
+    g_TransferFile.clear();
+    g_TransferFileClosed = 1;
+    MainItem(kStatusText).Show(false);
+    MainItem(kProgressBar).Show(false);
+    ui::MessageBox(text, caption);
+}
+
+// Puts the first record of the load into g_BlockRecord and shows its
+// progress.
+void TakeFirstRecord() {
+    MainItem(kProgressBar).Show(true);
+    transfer::ReadRecord(g_TransferFile);
+    uint8_t blockHigh = 0;
+    {
+        const auto lock = LockFrames();
+        blockHigh = g_BlockRecord[9];
+    }
+    MainItem(kProgressBar).SetPos(blockHigh);
+}
+
+void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
+    if (LinkMissing())
+        return;
+    const auto path = ChooseFile(false, defaultExt, DefaultBackupName(what));
+    if (!path)
+        return;
+    EndLeftoverTransfer();
+    if (!CreateTransferFile(*path))
+        return;
+    if (effectLights) {
+        // The radios stay as they are.
+        const auto lock = LockFrames();
+        g_RequestFrame[2] = CMD_CONFIG_BACKUP_START;
+        g_RequestFrame[3] = g_DeviceModel;
+        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
+    } else {
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame[2] = CMD_CONFIG_BACKUP_START;
+            g_RequestFrame[4] = BLOCK_KIND_LIGHTS;
+        }
+        MainItem(kLoadAllRadio).SetCheck(1);
+        for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio})
+            MainItem(id).SetCheck(0);
+    }
+    g_PendingRequest = PENDING_BACKUP;
+    params::SendSpeedRequest(HighSpeedChosen(), true, true);
+}
+
+// The load-part radios, the first checked one in this order.
+struct LoadPart {
+    int radio;
+    uint8_t kind;
+    int lightsOnly, centralOnly, all;
+};
+constexpr LoadPart kLoadParts[] = {
+    {kLoadLightsRadio, BLOCK_KIND_LIGHTS, 1, 0, 0},
+    {kLoadAirconRadio, BLOCK_KIND_AIRCON, 0, 0, 0},
+    {kLoadCentralRadio, BLOCK_KIND_CENTRAL, 0, 1, 0},
+    {kLoadAllRadio, BLOCK_KIND_LIGHTS, 0, 0, 1},
+};
+
+const LoadPart* CheckedLoadPart() {
+    for (const LoadPart& part : kLoadParts) {
+        if (MainItem(part.radio).Check() == 1)
+            return &part;
+    }
+    return nullptr;
+}
+
+bool AskBeforeLoad() { return ui::MessageBox(kLoadQuestion, kLoadQuestionCaption, ui::MB_OKCANCEL) == ui::IDOK; }
+
+void ZeroBlockRecord() {
+    const auto lock = LockFrames();
+    g_BlockRecord.fill(0);
+}
+
+// The records of the older 72-byte format: the older acknowledgements send
+// them once the controller has answered with an older speed.
+bool PrepareOlderLoad(const LoadPart& part) {
+    if (!legacy::IsOlderBackupFile(g_TransferFile, g_DeviceModel)) {
+        RefuseFile(kWrongFile, kCaptionNotice);
+        return false;
+    }
+    if (!part.all && !legacy::HasRecordOfKind(g_TransferFile, part.kind)) {
+        RefuseFile(kKindMissing, kCaptionNotice);
+        return false;
+    }
+    // A controller that answers with a block-transfer speed gets no record of
+    // an earlier transfer: this file holds none it could take.
+    ZeroBlockRecord();
+    MainItem(kProgressBar).Show(true);
+    MainItem(kProgressBar).SetPos(0);
+    return true;
+}
+
+bool PrepareBlockLoad(const LoadPart& part) {
+    if (!transfer::SeekRecord(g_TransferFile, 8, part.kind)) {
+        RefuseFile(kKindMissing, kCaptionNotice);
+        return false;
+    }
+    TakeFirstRecord();
+    return true;
+}
+
+ui::Dialog* LibraryEditor(int source) {
+    switch (source) {
+        case 1: return &g_SceneLightsDlg;
+        case 2: return &g_VoiceLightsDlg;
+        default: return nullptr;
+    }
+}
+
+std::optional<int> FirstLibraryBlock(int source, int mode) {
+    if (source == 1 && mode >= 1 && mode <= 16)
+        return transfer::SceneLibraryWindow(mode).first;
+    if (source == 2 && mode >= 1 && mode <= 8)
+        return transfer::VoiceLibraryWindow(mode).first;
+    return std::nullopt;
+}
+
+void SetLibraryMode(int source, int mode) {
+    if (source == 1)
+        g_SceneLibraryMode = mode;
+    else
+        g_VoiceLibraryMode = mode;
+}
+
+void ShowEditorTransfer(ui::Dialog& editor, const char* status) {
+    editor.Item(kEditorBackupButton).Enable(false);
+    editor.Item(kEditorLoadButton).Enable(false);
+    editor.Item(kEditorStatusText).SetText(status);
+    editor.Item(kEditorStatusText).Show(true);
+    editor.Item(kEditorBlockText).Show(true);
+}
+
+}  // namespace
+
+// --- the main window's handlers ----------------------------------------------------
+
+void CVelmoraDlg::OnBackupConfig() { StartBackup(kConfigName, "kvr", false); }
+
+void CVelmoraDlg::OnBackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
+
+void CVelmoraDlg::OnLoadConfig() {
+    if (LinkMissing() || !AskBeforeLoad())
+        return;
+    EndLeftoverTransfer();
+    const auto path = ChooseFile(true, "*.kvr", "");
+    if (!path || !OpenTransferFile(*path))
+        return;
+    const LoadPart* part = CheckedLoadPart();
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame[4] = part ? part->kind : kNoLoadPartKind;
+    }
+    if (transfer::FileLength(g_TransferFile) == 0) {
+        RefuseFile(kEmptyFile, kCaptionNotice);
+        return;
+    }
+    if (!part) {
+        RefuseFile(kNoLoadPart, kCaptionNotice);
+        return;
+    }
+    Item(kStatusText).Show(true);
+    const bool prepared = legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part)
+                                                                       : PrepareBlockLoad(*part);
+    if (!prepared)
+        return;
+    Item(kStatusText).SetText(kLoadingConfig);
+    g_LoadLightsOnly = part->lightsOnly;
+    g_LoadCentralOnly = part->centralOnly;
+    g_LoadAll = part->all;
+    // Before the request: its answer may come at once.
+    g_PendingRequest = PENDING_LOAD;
+    params::SendSpeedRequest(HighSpeedChosen(), false, true);
+}
+
+void CVelmoraDlg::OnLoadEffectLights() {
+    if (LinkMissing() || !AskBeforeLoad())
+        return;
+    const auto path = ChooseFile(true, "*.kvr", "");
+    if (!path)
+        return;
+    EndLeftoverTransfer();
+    if (!OpenTransferFile(*path))
+        return;
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
+    }
+    Item(kStatusText).Show(true);
+    const std::streamoff length = transfer::FileLength(g_TransferFile);
+    if (length == 0) {
+        RefuseFile(kEmptyFile, kCaptionNotice);
+        return;
+    }
+    if (length == static_cast<std::streamoff>(LIBRARY_FILE_SIZE)) {
+        RefuseFile(kWrongFile, kCaptionNotice);
+        return;
+    }
+    if (transfer::RecordByte(g_TransferFile, 0, 8, BLOCK_RECORD_SIZE) != BLOCK_KIND_EFFECT_LIBRARY) {
+        RefuseFile(kNotEffectLightFile, "");
+        return;
+    }
+    g_TransferFile.seekg(0);
+    TakeFirstRecord();
+    Item(kStatusText).SetText(kLoadingConfig);
+    g_PendingRequest = PENDING_LOAD;
+    params::SendSpeedRequest(HighSpeedChosen(), false, false);
+    Item(kLoadEffectLightsButton).Enable(false);
+}
+
+// --- the library editors' transfers ------------------------------------------------
 
 namespace transfer {
 
-bool StartLibraryBackup(int, int, const std::string&) { return false; }
-bool StartLibraryLoad(int, int, const std::string&) { return false; }
+void SetDateText(DateText source) { g_dateText = source; }
+
+bool StartLibraryBackup(int source, int mode, const std::string& path) {
+    ui::Dialog* editor = LibraryEditor(source);
+    const std::optional<int> first = FirstLibraryBlock(source, mode);
+    if (!editor || !first || LinkMissing())
+        return false;
+    EndLeftoverTransfer();
+    if (!CreateTransferFile(path))
+        return false;
+    g_LibraryBackupSource = source;
+    SetLibraryMode(source, mode);
+    ShowEditorTransfer(*editor, kLibraryBackingUp);
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame[0] = FRAME_COMMAND;
+        g_RequestFrame[1] = 0x08;
+        g_RequestFrame[2] = CMD_LIB_BLOCK_READ;
+        g_RequestFrame[3] = g_DeviceModel;
+        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
+        g_RequestFrame[5] = static_cast<uint8_t>(*first >> 8);
+        g_RequestFrame[6] = static_cast<uint8_t>(*first & 0xFF);
+    }
+    params::SendSpeedRequest(g_HighSpeed != 0, true, true);
+    return true;
+}
+
+bool StartLibraryLoad(int source, int mode, const std::string& path) {
+    ui::Dialog* editor = LibraryEditor(source);
+    const std::optional<int> first = FirstLibraryBlock(source, mode);
+    if (!editor || !first || LinkMissing())
+        return false;
+    EndLeftoverTransfer();
+    if (!OpenTransferFile(path))
+        return false;
+    const std::streamoff length = FileLength(g_TransferFile);
+    if (length == 0) {
+        RefuseFile(kEmptyFile, kCaptionNotice);
+        return false;
+    }
+    if (length != static_cast<std::streamoff>(LIBRARY_FILE_SIZE) ||
+        !SeekRecord(g_TransferFile, 8, BLOCK_KIND_EFFECT_LIBRARY) || !ReadRecord(g_TransferFile)) {
+        RefuseFile(kWrongFile, kCaptionNotice);
+        return false;
+    }
+    static_assert(LIBRARY_FILE_SIZE == kLibraryRecords * BLOCK_RECORD_SIZE);
+    g_LibraryLoadSource = source;
+    SetLibraryMode(source, mode);
+    ShowEditorTransfer(*editor, kLibraryLoading);
+    {
+        // The mode goes into the target mode's window, whichever mode the
+        // file was backed up from.
+        const auto lock = LockFrames();
+        g_BlockRecord[9] = static_cast<uint8_t>(*first >> 8);
+        g_BlockRecord[10] = static_cast<uint8_t>(*first & 0xFF);
+    }
+    params::SendSpeedRequest(g_HighSpeed != 0, true, true);
+    return true;
+}
 
 }  // namespace transfer

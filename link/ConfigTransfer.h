@@ -14,4 +14,10 @@ namespace transfer {
 bool StartLibraryBackup(int source, int mode, const std::string& path);
 bool StartLibraryLoad(int source, int mode, const std::string& path);
 
+// Today's date as the default backup names carry it ("%y-%m-%d", local
+// time). Tests put a fixed date in its place; nullptr goes back to the
+// calendar.
+using DateText = std::string (*)();
+void SetDateText(DateText source);
+
 }  // namespace transfer

@@ -1,24 +1,396 @@
 #include "link/FixtureLibrary.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "app/CGhostTitle.h"
+#include "app/CKovra.h"
+#include "app/CTitleDialog.h"
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
+#include "link/SerialWatchThread.h"
+#include "platform/text/Gbk.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
+#include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "settings/Dialog11.h"
+#include "voice/CVoiceProg.h"
 
 std::atomic<int> g_FixtureRow{0};
 std::atomic<int> g_FixtureEditMode{0};
 std::mutex g_FixtureArraysMutex;
 
+namespace {
+
+constexpr int kWaitBoxProgress = 1994; // both wait boxes
+
+// The fixture record: the PC's writes and the controller's replies alike.
+constexpr size_t kRecordLength = 64;
+constexpr size_t kKindByte = 4;
+constexpr size_t kPageByte = 5;
+constexpr size_t kFlagByte = 6;
+constexpr size_t kStartByte = 7;
+constexpr size_t kCountByte = 8;
+constexpr size_t kNameLengthByte = 9;
+constexpr size_t kNameByte = 10;
+constexpr uint8_t kKindRead = 0x00;
+constexpr uint8_t kKindSet = 0x01;
+constexpr uint8_t kKindDelete = 0xFF;
+constexpr uint8_t kInUse = 0x01;
+constexpr uint8_t kEmpty = 0x00;
+constexpr uint8_t kAlsoEmpty = 0xFF;
+
+// The read request of one page: FA 0A 2F model 00 page, byte 6 set to 01 by
+// the first request of a read, bytes 7 and 8 as the buffer holds them.
+constexpr size_t kRequestLength = 10;
+constexpr size_t kFirstRequestByte = 6;
+constexpr uint8_t kFirstRequestMark = 0x01;
+
+// The controller takes a moment between two fixture records.
+constexpr uint32_t kReadPauseMs = 50;
+constexpr uint32_t kRestorePauseMs = 100;
+
+constexpr int kEditAdd = 1;
+constexpr int kEditModify = 2;
+
+// The one-key restore gives pages 1 to 10 twenty channels each, one after
+// the other from channel 1, and leaves the others empty.
+constexpr int kRestoredPagesInUse = 10;
+constexpr int kRestoredChannels = 20;
+
+bool IsPage(int page) { return page >= 1 && page <= fixtures::kPages; }
+
+std::string DefaultName(int page)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", page);
+    return std::string("灯具") + digits;
+}
+
+// The name field of a reply up to its first zero, within its 16 bytes.
+std::string NameOf(std::span<const uint8_t> reply)
+{
+    const auto field = reply.subspan(kNameByte, fixtures::kNameBytes);
+    const auto end = std::find(field.begin(), field.end(), uint8_t{0});
+    return platform::GbkToUtf8Lossy(std::string(field.begin(), end));
+}
+
+void ArmNow(std::atomic<platform::TickStamp>& stamp) { stamp = platform::TickStamp::At(platform::TickCount()); }
+
+void EmptyArrays()
+{
+    std::lock_guard lock(g_FixtureArraysMutex);
+    g_FixtureNames.clear();
+    g_FixtureStartAddresses.clear();
+    g_FixtureChannelCounts.clear();
+}
+
+// Element page-1 of the three arrays, whatever order the pages come in;
+// pages skipped on the way stay empty strings.
+void Store(int page, const std::string& name, uint8_t start, uint8_t count)
+{
+    const auto index = static_cast<size_t>(page - 1);
+    std::lock_guard lock(g_FixtureArraysMutex);
+    for (std::vector<std::string>* texts : {&g_FixtureNames, &g_FixtureStartAddresses, &g_FixtureChannelCounts}) {
+        if (texts->size() <= index)
+            texts->resize(index + 1);
+    }
+    g_FixtureNames[index] = name;
+    g_FixtureStartAddresses[index] = std::to_string(start);
+    g_FixtureChannelCounts[index] = std::to_string(count);
+}
+
+void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t count)
+{
+    g_LightFunction.SetFixtureRowValues(page - 1, name, start, count);
+    Store(page, name, start, count);
+}
+
+// --- the read after a connect -------------------------------------------------------
+
+void RequestPage(int page, bool first)
+{
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestLength);
+        f[2] = CMD_FIXTURE_RECORD;
+        f[3] = model;
+        f[4] = kKindRead;
+        f[5] = static_cast<uint8_t>(page);
+        if (first)
+            f[kFirstRequestByte] = kFirstRequestMark;
+    });
+}
+
+// The page a read reply names, as the list and the arrays show it. A flag
+// that is neither in use nor empty changes nothing.
+void ShowReadEntry(int page, std::span<const uint8_t> reply)
+{
+    switch (reply[kFlagByte]) {
+        case kInUse:
+            ShowAndStore(page, NameOf(reply), reply[kStartByte], reply[kCountByte]);
+            break;
+        case kEmpty:
+        case kAlsoEmpty:
+            ShowAndStore(page, DefaultName(page), 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+// The scene tab in front, as after the connect; selecting the tab from
+// here sends no page request.
+void CompleteRead()
+{
+    g_ReadLibraryOnConnect = 0;
+    g_LibraryReadActive = 0;
+    g_LibraryBlock = 0;
+    g_RetryCount = 0;
+    g_LoadResendTick = platform::TickStamp{};
+    g_TitleDlg.PostClose();
+    ui::MessageBox("读取完毕", "提示");
+    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableConnectedControls();
+    replies::ShowScenePage();
+}
+
+// One page of the read. A reply for a page the read has passed already (an
+// answer to a resend that crossed the first answer) is stored by its page
+// and asks for nothing: asking again would answer every later page twice.
+// A reply for a page beyond the library is not the controller's library at
+// all; the request in flight stays guarded by the watch thread.
+void OnReadReply(std::span<const uint8_t> reply)
+{
+    // The disconnect ends the read at once: what the controller still
+    // answers after "断开" asks for nothing more.
+    if (g_LibraryReadActive != 1 || g_ReadLibraryOnConnect != 1)
+        return;
+    const int page = reply[kPageByte];
+    if (!IsPage(page))
+        return;
+    const bool passed = page < g_LibraryBlock;
+    ShowReadEntry(page, reply);
+    if (passed)
+        return;
+    g_LibraryBlock = page;
+
+    platform::Sleep(kReadPauseMs);
+    const int next = page + 1;
+    if (next > fixtures::kPages) {
+        CompleteRead();
+        return;
+    }
+    g_LibraryBlock = next;
+    g_LibraryReadActive = 1;
+    g_RetryCount = 0;
+    ArmNow(g_LibraryRequestTick);
+    g_TitleDlg.Item(kWaitBoxProgress).Show(true);
+    g_TitleDlg.Item(kWaitBoxProgress).SetPos(next);
+    RequestPage(next, false);
+    // The next 64-byte frame built in the shared buffer starts from the reply.
+    const auto lock = LockFrames();
+    std::copy(reply.begin(), reply.begin() + kRecordLength, g_LightStepFrame.begin());
+}
+
+// --- the one-key restore ----------------------------------------------------------------
+
+struct RestoreEntry {
+    uint8_t flag;
+    uint8_t start;
+    uint8_t count;
+};
+
+RestoreEntry RestoreEntryOf(int page)
+{
+    if (page <= kRestoredPagesInUse)
+        return {kInUse, static_cast<uint8_t>(kRestoredChannels * (page - 1) + 1),
+                static_cast<uint8_t>(kRestoredChannels)};
+    return {kEmpty, 0, 0};
+}
+
+void EndRestore()
+{
+    g_FixtureRestoreActive = 0;
+    g_RestoreRecordTick = platform::TickStamp{};
+    g_RestoreRetryCount = 0;
+    g_GhostTitleDlg.PostClose();
+}
+
+// The acknowledgement of the entry in flight moves the restore on by one
+// page. Since the watch thread writes an unacknowledged entry again, an
+// entry may be acknowledged twice: only the acknowledgement of the page in
+// flight counts, or the second one would pass for the next page's.
+void OnRestoreAck(std::span<const uint8_t> reply)
+{
+    const int row = g_FixtureRow;
+    const int page = row + 1;
+    if (!IsPage(page)) {
+        EndRestore();
+        return;
+    }
+    if (reply[kPageByte] != page)
+        return;
+    const RestoreEntry entry = RestoreEntryOf(page);
+    ShowAndStore(page, DefaultName(page), entry.start, entry.count);
+    g_GhostTitleDlg.Item(kWaitBoxProgress).SetPos(row);
+    g_FixtureRow = page;
+    if (page == fixtures::kPages) {
+        EndRestore();
+        return;
+    }
+    platform::Sleep(kRestorePauseMs);
+    g_RestoreRetryCount = 0;
+    ArmNow(g_RestoreRecordTick);
+    fixtures::SendRestoreEntry(page + 1);
+}
+
+// --- single entries set or deleted on the settings page ------------------------------
+
+// The controller names the page it set; the arrays keep it by that page.
+// Outside an edit (no mode set) only the list row follows.
+void OnSetAck(std::span<const uint8_t> reply)
+{
+    const int page = reply[kPageByte];
+    if (!IsPage(page))
+        return;
+    const std::string name = NameOf(reply);
+    g_LightFunction.SetFixtureRowValues(page - 1, name, reply[kStartByte], reply[kCountByte]);
+    const int mode = g_FixtureEditMode;
+    if (mode == kEditModify || mode == kEditAdd)
+        Store(page, name, reply[kStartByte], reply[kCountByte]);
+}
+
+void OnDeleteAck(std::span<const uint8_t> reply)
+{
+    const int page = reply[kPageByte];
+    if (!IsPage(page))
+        return;
+    ShowAndStore(page, DefaultName(page), 0, 0);
+}
+
+}  // namespace
+
 namespace fixtures {
 
-std::optional<Entry> EntryOfPage(int) { return std::nullopt; }
-void StartLibraryRead() {}
-void StartRestore() {}
-bool SendFixtureRecord(int, uint8_t, uint8_t, uint8_t, std::string_view) { return false; }
+std::optional<Entry> EntryOfPage(int page)
+{
+    if (!IsPage(page))
+        return std::nullopt;
+    const auto index = static_cast<size_t>(page - 1);
+    const auto text = [index](const std::vector<std::string>& texts) {
+        return index < texts.size() ? texts[index] : std::string();
+    };
+    std::lock_guard lock(g_FixtureArraysMutex);
+    Entry entry{text(g_FixtureNames), text(g_FixtureStartAddresses), text(g_FixtureChannelCounts)};
+    // A page skipped by the read is an empty string in all three.
+    if (entry.name.empty() && entry.start.empty() && entry.count.empty())
+        return std::nullopt;
+    return entry;
+}
+
+void StartLibraryRead()
+{
+    EmptyArrays();
+    g_WaitBoxThread.Resume();
+    // Due until the read ends, fails or the link goes down.
+    g_ReadLibraryOnConnect = 1;
+    // The watch thread guards the first request like every later one.
+    g_LibraryBlock = 1;
+    g_RetryCount = 0;
+    ArmNow(g_LibraryRequestTick);
+    g_LibraryReadActive = 1;
+    RequestPage(1, true);
+}
+
+void StartRestore()
+{
+    g_FixtureRestoreActive = 1;
+    g_FixtureRow = 0;
+    EmptyArrays();
+    app::StartLibraryResetWaitThread();
+    g_RestoreRetryCount = 0;
+    ArmNow(g_RestoreRecordTick);
+    SendRestoreEntry(1);
+}
+
+void Abandon()
+{
+    if (g_FixtureRestoreActive == 1)
+        EndRestore();
+    g_TitleDlg.PostClose();
+}
+
+bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name)
+{
+    if (!IsPage(page))
+        return false;
+    const std::optional<std::string> gbk = platform::Utf8ToGbk(utf8Name);
+    if (!gbk || gbk->size() > kNameBytes)
+        return false;
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRecordLength);
+        f[2] = CMD_FIXTURE_RECORD;
+        f[3] = model;
+        f[kKindByte] = kKindSet;
+        f[kPageByte] = static_cast<uint8_t>(page);
+        f[kFlagByte] = flag;
+        f[kStartByte] = start;
+        f[kCountByte] = count;
+        f[kNameLengthByte] = static_cast<uint8_t>(gbk->size());
+        const auto name = f.subspan(kNameByte, kNameBytes);
+        std::fill(name.begin(), name.end(), uint8_t{0});
+        std::copy(gbk->begin(), gbk->end(), name.begin());
+    });
+    return true;
+}
+
+bool SendRestoreEntry(int page)
+{
+    if (!IsPage(page))
+        return false;
+    const RestoreEntry entry = RestoreEntryOf(page);
+    return SendFixtureRecord(page, entry.flag, entry.start, entry.count, DefaultName(page));
+}
 
 }  // namespace fixtures
 
 namespace replies {
 
-Next OnFixtureLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnFixtureLibraryReply(std::span<const uint8_t> reply)
+{
+    if (reply.size() < kRecordLength)
+        return Next::Continue;
+    switch (reply[kKindByte]) {
+        case kKindRead:
+            OnReadReply(reply);
+            break;
+        case kKindSet:
+            if (g_FixtureRestoreActive == 1)
+                OnRestoreAck(reply);
+            else
+                OnSetAck(reply);
+            break;
+        case kKindDelete:
+            OnDeleteAck(reply);
+            break;
+        default:
+            break;
+    }
+    return Next::Continue;
+}
 
 }  // namespace replies

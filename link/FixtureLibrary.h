@@ -27,8 +27,12 @@ inline constexpr int kPages = 30;
 // The name field of a fixture record holds 16 GBK bytes.
 inline constexpr size_t kNameBytes = 16;
 
+// Shown when the controller stops acknowledging the one-key restore.
+inline constexpr std::string_view kRestoreFailedText = "还原灯库数据失败,请重新还原!";
+
 // Page n's entry (1 to 30) as the tool holds it; the name is UTF-8. Nothing
-// for a page the controller has not reported (yet).
+// for a page the controller has not reported (yet); a text the arrays lack
+// for a page they otherwise hold is blank.
 struct Entry {
     std::string name;
     std::string start;  // decimal text
@@ -45,10 +49,21 @@ void StartLibraryRead();
 // acknowledgements drive the rest.
 void StartRestore();
 
+// The link was closed: a restore under way ends without a message, and both
+// wait boxes close. (transfer::Abandon ends the read's own state.) Nothing
+// of it is resent after a reconnect.
+void Abandon();
+
 // One entry write (FA 40 2F, 64 bytes in g_LightStepFrame, no transmit
 // clear): [4] set, [5] page, [6] flag, [7] start, [8] count, [9] the name's
-// length in GBK bytes, [10..25] the name zero-padded. A name that is not
-// valid text or longer than 16 GBK bytes is refused: false, nothing sent.
+// length in GBK bytes, [10..25] the name zero-padded; bytes 26 to 62 keep
+// what the buffer held. A name that is not valid text or longer than 16 GBK
+// bytes, or a page outside 1 to 30, is refused: false, nothing sent.
 bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name);
+
+// The default entry the one-key restore writes for page n: "灯具" and the
+// page as two digits; pages 1 to 10 in use at 20 (n - 1) + 1 with 20
+// channels, the others empty at 0 with 0. The watch thread resends it.
+bool SendRestoreEntry(int page);
 
 }  // namespace fixtures

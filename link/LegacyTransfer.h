@@ -2,14 +2,34 @@
 // it runs when a controller answers a backup or load with the older replies.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+
 namespace legacy {
+
+inline constexpr size_t kRecordSize = 72;
+
+// A file the older backup wrote: a whole number of 72-byte records, each
+// FA 48 C7, device model `model` and its own sum correct.
+bool IsOlderBackupFile(std::fstream& file, uint8_t model);
+// The file begins as an older record does (FA 48 C7), whatever follows.
+bool LooksLikeOlderBackup(std::fstream& file);
+// The first record whose kind (byte 4) is `kind`; nothing when none is.
+bool HasRecordOfKind(std::fstream& file, uint8_t kind);
 
 // A configuration load whose speed request the controller answered with one
 // of the older transfer speeds: the load goes on in 72-byte records, taken
-// from the open transfer file. Sends the file's first record and returns
-// true; a file that is not an older backup is refused before anything is
-// sent (the user is told, the file closed, the controller sent back to its
-// normal speed) and false is returned.
+// from the open transfer file: from its first record with "全部", else from
+// its first record of the wanted kind (byte 4 of g_RequestFrame). Sends that
+// record and returns true; a file that is not an older backup of the
+// connected model is refused before anything is sent (the user is told, the
+// file closed, the controller sent back to its normal speed) and false is
+// returned.
 bool StartLoad();
+
+// Forgets a running older load (a new transfer starts, or the link goes
+// down); sends nothing.
+void ForgetLoad();
 
 }  // namespace legacy

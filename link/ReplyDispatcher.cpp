@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/CKovra.h"
 #include "app/CVelmoraDlg.h"
@@ -25,15 +26,36 @@ std::atomic<int> g_DmxSource{0};
 std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords{};
 std::mutex g_DeviceRecordsMutex;
 
+namespace {
+
+// A reply whose bytes had not all arrived when its burst ended: a pause in
+// the middle of a 527-byte record, or a read that stopped at its limit. It
+// starts the next burst, once; what is still incomplete then is dropped.
+// Only the serial watch thread touches it (and the disconnect, once that
+// thread is paused).
+std::vector<uint8_t> g_CutOffReply;
+
+}  // namespace
+
 void CVelmoraDlg::DispatchReplies() {
     // In network mode the receiver has already put the datagram into the
     // buffer (zeros after it); in serial mode the buffer is refilled here.
-    size_t received = g_RxBuffer.size();
-    if (g_NetworkMode == 0) {
-        g_RxBuffer.fill(0);
-        received = static_cast<size_t>(std::max(0, g_ComLink.ReadPort(g_RxBuffer)));
+    if (g_NetworkMode != 0) {
+        replies::RouteBurst(g_RxBuffer);
+        return;
     }
-    replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(received));
+    g_RxBuffer.fill(0);
+    const size_t carried = g_CutOffReply.size();
+    std::copy(g_CutOffReply.begin(), g_CutOffReply.end(), g_RxBuffer.begin());
+    g_CutOffReply.clear();
+    const size_t received =
+        static_cast<size_t>(std::max(0, g_ComLink.ReadPort(std::span<uint8_t>(g_RxBuffer).subspan(carried))));
+    const std::span<const uint8_t> tail =
+        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(carried + received));
+    // A tail that was carried already and is still not whole is no reply.
+    const bool carriedAgain = carried > 0 && !tail.empty() && tail.data() == g_RxBuffer.data();
+    if (!tail.empty() && !carriedAgain && tail.size() < g_RxBuffer.size())
+        g_CutOffReply.assign(tail.begin(), tail.end());
 }
 
 namespace replies {
@@ -283,17 +305,22 @@ size_t ReplyLength(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-void RouteBurst(std::span<const uint8_t> burst) {
+std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
     size_t offset = 0;
     while (offset < burst.size()) {
         const std::span<const uint8_t> rest = burst.subspan(offset);
         const size_t length = ReplyLength(rest);
-        if (length == 0 || length > rest.size())
-            return;
+        if (length == 0)
+            return {};
+        if (length > rest.size())
+            return rest;
         RouteReply(rest.first(length));
         offset += length;
     }
+    return {};
 }
+
+void ForgetCutOffReply() { g_CutOffReply.clear(); }
 
 void SetRouteTrace(RouteTrace trace) { g_RouteTrace = std::move(trace); }
 
@@ -336,6 +363,8 @@ constexpr std::array<uint8_t, 2> kModelsWithoutEffectLights{0xAC, 0xAD};
 // so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
 
+}  // namespace
+
 void ShowScenePage() {
     g_MainDlg.Item(kTabControl).SetCurSel(0);
     g_SceneTabDlg.ShowWindow(true);
@@ -344,6 +373,8 @@ void ShowScenePage() {
         page->ShowWindow(false);
     g_MainDlg.Item(kTabControl).SetCurSel(0);
 }
+
+namespace {
 
 // Asks for the system parameters: FA 08 D5 model, bytes 4 to 6 as the last
 // request left them.

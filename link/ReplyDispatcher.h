@@ -62,7 +62,17 @@ using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 // CA 9, baud probe BB 7, scene status FC 6, bus monitor 30 by its form:
 // 23, 22 or 21, or the rest of the burst when no form fits). The burst ends
 // at the first byte that starts no reply and at a reply that was cut off.
-void RouteBurst(std::span<const uint8_t> burst);
+// Returns the bytes of a reply cut off at the end of the burst (the rest of
+// it is still on its way), empty when the burst ended otherwise.
+std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
+
+// Forgets a cut-off reply kept for the next burst. The link calls it when it
+// goes down, so nothing of one connection reaches the next.
+void ForgetCutOffReply();
+
+// The scene tab brought to the front: tab 0 selected (no notification), the
+// scene page shown and the six other pages hidden.
+void ShowScenePage();
 
 // --- seam for tests -----------------------------------------------------------
 // A row of the routing table took a reply: its handler is about to run, or

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <span>
 
+#include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
+#include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
+#include "link/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
@@ -26,6 +30,8 @@ std::atomic<int> g_LoadActive{0};
 std::atomic<platform::TickStamp> g_LoadRecordTick{};
 std::atomic<platform::TickStamp> g_LibraryRequestTick{};
 std::atomic<int> g_LibraryBlock{0};
+std::atomic<platform::TickStamp> g_RestoreRecordTick{};
+std::atomic<int> g_RestoreRetryCount{0};
 std::atomic<platform::TickStamp> g_BackupRequestTick{};
 std::atomic<platform::TickStamp> g_LoadResendTick{};
 std::atomic<platform::TickStamp> g_RequestResendTick{};
@@ -34,6 +40,16 @@ std::atomic<int> g_TransferFileClosed{0};
 std::atomic<int> g_LoadLightsOnly{0};
 
 namespace {
+
+// What the thread's passes run with; each pass takes a copy.
+std::mutex g_ThreadLimitsMutex;
+SerialWatchLimits g_ThreadLimits = kSerialWatchThreadLimits;
+
+SerialWatchLimits ThreadLimits()
+{
+    std::lock_guard lock(g_ThreadLimitsMutex);
+    return g_ThreadLimits;
+}
 
 // Controls of the main window that the failures hide and enable.
 constexpr int kProgressBar = 1446;
@@ -52,10 +68,6 @@ constexpr size_t kBlockSumByte = 523;  // the sum of bytes 0..522
 constexpr size_t kBlockRecordLength = 527;
 constexpr std::array<uint8_t, 3> kBlockTail{0xFF, 0x88, 0x89};
 constexpr uint8_t kBlockTypeNone = 5;
-
-constexpr uint8_t kSpeedCode4800 = 0x48;
-constexpr uint8_t kSpeedCode9600 = 0x96;
-constexpr int kBaudIndex9600 = 1;
 
 // The time since `stamp` into g_LastElapsed; nothing while the stamp is off.
 std::optional<int32_t> MeasureSince(const std::atomic<platform::TickStamp>& stamp)
@@ -83,10 +95,6 @@ uint8_t RequestCommandByte()
     return g_RequestFrame[2];
 }
 
-// The normal speed the port goes back to after a transfer: 9600 or 4800
-// baud, as the global settings page chooses.
-unsigned NormalBaudRate(int baudIndex) { return baudIndex == kBaudIndex9600 ? 9600 : 4800; }
-
 // --- step 1 ---------------------------------------------------------------------
 
 // Waits until no character has arrived for quietMs: a reply is over once
@@ -112,7 +120,8 @@ bool Idle(const SerialWatchLimits& limits)
     const bool probePending = g_ReplyCount == 0 && g_WatchLoopCount < limits.probePass;
     const bool replyWatched = g_ReplyCountMark == g_ReplyCount
                               && int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark} <= limits.missingReplyPasses;
-    return g_LoadActive != 1 && g_LibraryReadActive != 1 && !g_BackupRequestTick.load().Armed()
+    return g_LoadActive != 1 && g_LibraryReadActive != 1 && g_FixtureRestoreActive != 1
+           && !g_BackupRequestTick.load().Armed()
            && !g_LoadResendTick.load().Armed() && !g_RequestResendTick.load().Armed()
            && g_PendingRequest != PENDING_OLD_PAGE_SELECT && !probePending && !replyWatched;
 }
@@ -148,18 +157,12 @@ bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits)
 
 // --- failures ---------------------------------------------------------------------
 
-// The return-speed frame that ends a transfer: the controller goes back to
-// the normal speed, then the port follows.
-void SendReturnSpeed(int baudIndex)
+// The controller goes back to its normal speed, then the port follows and
+// the main window shows the rate.
+void ReturnToNormalSpeed()
 {
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_SystemParamFrame, g_SystemParamFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = 0x14;
-        f[2] = CMD_SYS_PARAMS_WRITE;
-        f[3] = model;
-        f[5] = baudIndex == kBaudIndex9600 ? kSpeedCode9600 : kSpeedCode4800;
-    });
+    params::SendReturnSpeed({.length = true, .model = true, .purge = true});
+    params::SetPortToNormalSpeed();
 }
 
 void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits)
@@ -183,12 +186,7 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits)
     g_LoadLightsOnly = 0;
     platform::Sleep(limits.loadFailureFrameDelayMs);
 
-    const int baudIndex = g_StaticSetDlg.m_BaudIndex;
-    SendReturnSpeed(baudIndex);
-    g_ComLink.SetBaudRate(NormalBaudRate(baudIndex));
-    if (baudIndex != kBaudIndex9600)
-        g_StaticSetDlg.m_BaudIndex = 0;
-    window.UpdateData(false);
+    ReturnToNormalSpeed();
     platform::Sleep(limits.loadFailureEnableDelayMs);
     window.Item(kLoadEffectLightsButton).Enable(true);
 }
@@ -214,8 +212,9 @@ void FailBackup(CVelmoraDlg& window)
     window.Item(kProgressBar).Show(false);
     window.Item(kBlockText).Show(false);
     g_TransferFile.close();
-    // Any choice but 4800 goes back to 9600 here, and the choice stays.
-    g_ComLink.SetBaudRate(g_StaticSetDlg.m_BaudIndex != 0 ? 9600 : 4800);
+    // The controller may be at the transfer speed already: it is taken back
+    // too, so that both ends meet at the normal speed for the next transfer.
+    ReturnToNormalSpeed();
     g_TransferFileClosed = 1;
 }
 
@@ -268,6 +267,34 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits)
         f[5] = static_cast<uint8_t>(block);
     });
     ArmNow(g_LibraryRequestTick);
+}
+
+// The one-key restore: an entry the controller has not acknowledged is
+// written again; after the last resend the restore ends, its wait box with it.
+void FailRestore()
+{
+    g_GhostTitleDlg.PostClose();
+    g_FixtureRestoreActive = 0;
+    g_RestoreRecordTick = platform::TickStamp{};
+    g_RestoreRetryCount = 0;
+    ui::MessageBox(fixtures::kRestoreFailedText, "警告", ui::MB_ICONWARNING);
+}
+
+void CheckRestoreTimeout(const SerialWatchLimits& limits)
+{
+    if (g_FixtureRestoreActive != 1)
+        return;
+    // Measured apart from g_LastElapsed, which the backup reads.
+    const auto elapsed = g_RestoreRecordTick.load().Elapsed(platform::TickCount());
+    if (!elapsed || *elapsed <= limits.restoreTimeoutMs)
+        return;
+    if (g_RestoreRetryCount >= limits.restoreResends) {
+        FailRestore();
+        return;
+    }
+    ++g_RestoreRetryCount;
+    ArmNow(g_RestoreRecordTick);
+    fixtures::SendRestoreEntry(g_FixtureRow + 1);
 }
 
 // Nothing has answered since the connect: perhaps the controller is set to
@@ -369,9 +396,15 @@ void SelectPageLater(const SerialWatchLimits& limits)
 
 }  // namespace
 
+void SetSerialWatchThreadLimits(const SerialWatchLimits& limits)
+{
+    std::lock_guard lock(g_ThreadLimitsMutex);
+    g_ThreadLimits = limits;
+}
+
 void CreateSerialWatchThread(CVelmoraDlg& window)
 {
-    g_SerialWatchThread.Create([&window] { SerialWatchPass(window, kSerialWatchThreadLimits); });
+    g_SerialWatchThread.Create([&window] { SerialWatchPass(window, ThreadLimits()); });
 }
 
 void SerialWatchPass()
@@ -389,6 +422,7 @@ void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits)
         return;
     CheckLoadTimeout(window, limits);
     CheckLibraryTimeout(limits);
+    CheckRestoreTimeout(limits);
     ProbeAt4800(limits);
     RepeatBackupRequest(window, limits);
     QuickResend(limits);

@@ -3,7 +3,8 @@
 // Each pass waits for received characters, lets a burst end (20 ms without a
 // new character), hands it to the reply dispatcher, and then runs the
 // time-outs in a fixed order: the load resends and failure, the fixture-
-// library resends and failure, the connect probe at 4800 baud, the backup
+// library resends and failure, the resends and failure of the one-key
+// fixture restore, the connect probe at 4800 baud, the backup
 // repeat and failure, the quick resend, the request resend, the missing-reply
 // check and the delayed page select.
 //
@@ -34,6 +35,12 @@ extern std::atomic<platform::TickStamp> g_LoadRecordTick;
 // The last fixture-library block request, and the block it asked for.
 extern std::atomic<platform::TickStamp> g_LibraryRequestTick;
 extern std::atomic<int> g_LibraryBlock;
+// The one-key fixture restore: when the entry in flight was written, and
+// how often it has been written again. Off and 0 outside a restore. The
+// restore keeps its own count: g_RetryCount belongs to the load and the
+// library read.
+extern std::atomic<platform::TickStamp> g_RestoreRecordTick;
+extern std::atomic<int> g_RestoreRetryCount;
 // The last configuration backup request; off while no backup runs.
 extern std::atomic<platform::TickStamp> g_BackupRequestTick;
 // The last acknowledgement of a configuration load; off outside a load.
@@ -69,6 +76,11 @@ struct SerialWatchLimits {
     int loadResends = 6;            // ... this often; the next time-out fails the load
     int32_t libraryTimeoutMs = 5000;
     int libraryResends = 4;
+    // The one-key restore: an entry whose acknowledgement does not come
+    // within restoreTimeoutMs is written again, at most restoreResends
+    // times; the next time-out ends the restore.
+    int32_t restoreTimeoutMs = 5000;
+    int restoreResends = 4;
 
     int probePass = 20;  // without any reply, this pass probes at 4800 baud
 
@@ -94,6 +106,11 @@ struct SerialWatchLimits {
 // What the thread itself runs with: it waits on the port between passes.
 inline constexpr SerialWatchLimits kSerialWatchThreadLimits{
     .receiveWaitMs = 5, .idleWaitMs = 100, .noPortWaitMs = 100};
+
+// The limits the thread's passes run with from its next pass on; the
+// thread starts with kSerialWatchThreadLimits. End-to-end tests shorten the
+// time-outs with it. Safe from any thread.
+void SetSerialWatchThreadLimits(const SerialWatchLimits& limits);
 
 // --- the thread -----------------------------------------------------------------
 // Creates g_SerialWatchThread suspended, running passes for `window`;

@@ -72,6 +72,39 @@ public:
     // lacks disabled or hidden.
     void ApplyNetworkModel(uint8_t model, std::string& text);
 
+    // --- DMX channel test ---------------------------------------------------
+    // Pages 1 to 26: the channel labels show (page - 1) * 20 + 1 onwards and
+    // only the page's marker is shown (pages 14 to 23 use the markers of 1 to
+    // 10, pages 11 to 13 and 24 to 26 none); pages 1 to 4 and 14 write
+    // "当前页码" into it. Any other page hides the ten markers, nothing else.
+    void ShowDmxTestPage(int page);
+
+    // --- LED group captions -------------------------------------------------
+    // Page 0 names the five group boxes LED1 to LED5 with their DMX
+    // addresses, page 1 LED6 to LED10; other pages change nothing.
+    void SetSceneLedCaptions(int page);
+    void SetVoiceLedCaptions(int page);
+    void SetCheerLedCaptions(int page);
+
+    // --- channel labels of the effect-light library editors -----------------
+    // The 20 channels of the editor labelled with the DMX addresses start,
+    // start + 1, ... of a fixture of `count` channels; the channels past the
+    // fixture stay blank with their slider at DMX value 0 and disabled (and,
+    // in the voice editor, their flag box hidden). A count above 20 labels
+    // the 20 channels; a negative count labels none.
+    void RelabelSceneLibraryChannels(int start, int count);
+    void RelabelVoiceLibraryChannels(int start, int count);
+    // The same for fixture `index` (0 to 29) as the controller reported it;
+    // a fixture never received labels no channel.
+    void RelabelSceneLibraryForFixture(int index);
+    void RelabelVoiceLibraryForFixture(int index);
+    // The 20 channel labels to " ".
+    void ClearSceneLibraryChannelLabels();
+    void ClearVoiceLibraryChannelLabels();
+    // The 20 channel sliders enabled.
+    void EnableSceneLibrarySliders();
+    void EnableVoiceLibrarySliders();
+
     // --- central-control page: the parameters the controller reported ------
     // 0 checks "仅复位" (1407), 1 "复位/呼叫" (1408); other values nothing.
     void ShowServiceCallMode(uint8_t mode);
@@ -86,8 +119,8 @@ public:
     // Columns 1 to 3 (name, DMX start address, channel count) of one row.
     void SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
                             std::string_view count);
-    // The same from entry `row` of g_FixtureNames, g_FixtureStartAddresses
-    // and g_FixtureChannelCounts; an entry not received (yet) shows blanks.
+    // The same from fixture page row + 1 as the controller reported it; a
+    // page not received (yet) shows blanks.
     void SetFixtureRowTexts(int row);
     // The same with start and count as numbers, shown as decimal text.
     void SetFixtureRowValues(int row, std::string_view name, uint8_t start, uint8_t count);

@@ -65,6 +65,18 @@ constexpr ControlTemplate kAboutControls[] = {
     {ControlKind::DefPushButton, ui::IDOK, "确定", 198, 7, 50, 14, ui::kGroup},
 };
 
+// The wait boxes: the centred notice above the progress bar of the pages
+// read or restored.
+constexpr ControlTemplate kTitleControls[] = {
+    {ControlKind::Static, 1990, "正在读取灯库数据，请稍候……", 7, 10, 205, 10, ui::kCenter},
+    {ControlKind::Progress, 1994, "", 7, 28, 205, 12},
+};
+
+constexpr ControlTemplate kGhostTitleControls[] = {
+    {ControlKind::Static, 1990, "正在还原灯库数据，请稍候……", 7, 10, 205, 10, ui::kCenter},
+    {ControlKind::Progress, 1994, "", 7, 28, 205, 12},
+};
+
 // The templates, in dialog-id order. Windows whose controls come with their
 // own pages start as empty windows of their final size.
 constexpr DialogTemplate kTemplates[] = {
@@ -84,9 +96,9 @@ constexpr DialogTemplate kTemplates[] = {
     {kSceneLightsDialog, 600, 420, "场景效果灯灯库设置", kFont, kPointSize, kPopup, {}},
     {kNewAddDialog, 220, 120, "", kFont, kPointSize, kPopup, {}},
     {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
-    {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, {}},
+    {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize,
-     kPopup | ui::kDsTopmost | ui::kDsMinimizeBox, {}},
+     kPopup | ui::kDsTopmost | ui::kDsMinimizeBox, kGhostTitleControls},
     {kSceneProgDialog, 640, 460, "", kFont, kPointSize, kPopup, {}},
     {kCheerProgDialog, 523, 288, "", kFont, kPointSize, kPopup, {}},
     {kColorLedDialog, 420, 240, "全彩LED", kFont, kPointSize, kPopup, {}},

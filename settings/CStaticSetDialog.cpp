@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/FixtureLibrary.h"
+#include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 
 std::atomic<int> g_FixtureRestoreActive{0};
@@ -42,7 +44,13 @@ void FillNumbers(ui::Control list, int last) {
 
 }  // namespace
 
-CStaticSetDialog::CStaticSetDialog() : ui::Dialog(resources::kStaticSetDialog) {}
+const ui::Dialog::Entry<CStaticSetDialog> CStaticSetDialog::kMessageMap[] = {
+    {ui::Notify::Clicked, kResetLibraryButton, &CStaticSetDialog::OnResetLibrary},
+};
+
+CStaticSetDialog::CStaticSetDialog() : ui::Dialog(resources::kStaticSetDialog) {
+    UseMessageMap<CStaticSetDialog>(kMessageMap);
+}
 
 bool CStaticSetDialog::OnInitDialog() {
     g_FixtureRestoreActive = 0;
@@ -77,4 +85,10 @@ void CStaticSetDialog::UpdateData(bool saveAndValidate) {
         Item(kBaudRateList).SetCurSel(m_BaudIndex);
         Item(kProtocolTypeList).SetCurSel(m_ProtocolIndex);
     }
+}
+
+void CStaticSetDialog::OnResetLibrary() {
+    if (ui::MessageBox("一键恢复操作,所有页码占用通道将设置为20个,是否执行操作？", "提示", ui::MB_YESNO) != ui::IDYES)
+        return;
+    fixtures::StartRestore();
 }

@@ -37,6 +37,13 @@ public:
     std::atomic<int> m_BaudIndex{kBaud9600};
     // The light protocol type (row of 1248).
     std::atomic<int> m_ProtocolIndex{0};
+
+    // "一键取消灯库设置" (1995): after the user agrees, every page of the
+    // controller's fixture library gets its default entry.
+    void OnResetLibrary();
+
+private:
+    static const Entry<CStaticSetDialog> kMessageMap[];
 };
 
 extern CStaticSetDialog g_StaticSetDlg;

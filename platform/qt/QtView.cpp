@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,6 +60,10 @@ constexpr char kDialogProperty[] = "velmoraDialog";
 
 QString ToQ(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QColor ToQColor(const Color& c) {
+    return QColor(c.r, c.g, c.b);
 }
 
 std::string FromQ(const QString& s) {
@@ -757,6 +763,13 @@ void QtView::ApplyControl(ControlView& cv, const ControlSnapshot& c) {
         auto* l = static_cast<QLabel*>(w);
         const QString shown = WithoutMnemonics(text);
         if (l->text() != shown) l->setText(shown);
+        if (cv.textColor != c.textColor) {
+            cv.textColor = c.textColor;
+            // An empty palette inherits everything again: the style's colour.
+            QPalette palette;
+            if (c.textColor) palette.setColor(QPalette::WindowText, ToQColor(*c.textColor));
+            l->setPalette(palette);
+        }
         break;
     }
     case ControlKind::Picture: {
@@ -817,6 +830,13 @@ void QtView::ApplyControl(ControlView& cv, const ControlSnapshot& c) {
         auto* p = static_cast<QProgressBar*>(w);
         if (p->minimum() != c.rangeMin || p->maximum() != c.rangeMax) p->setRange(c.rangeMin, c.rangeMax);
         if (p->value() != c.pos) p->setValue(c.pos);
+        if (cv.barColor != c.barColor) {
+            cv.barColor = c.barColor;
+            // Only the bar itself takes the colour; the groove stays the style's.
+            p->setStyleSheet(c.barColor ? QStringLiteral("QProgressBar::chunk { background-color: %1; }")
+                                              .arg(ToQColor(*c.barColor).name())
+                                        : QString());
+        }
         break;
     }
     case ControlKind::ListView:
@@ -845,6 +865,10 @@ void QtView::ApplyControl(ControlView& cv, const ControlSnapshot& c) {
                 }
             }
             cv.rows = c.rows;
+        }
+        if (cv.ensureRequests != c.ensureRequests) {
+            if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
+            cv.ensureRequests = c.ensureRequests;
         }
         const auto selected = t->selectedItems();
         const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
@@ -955,6 +979,10 @@ void QtView::RunModalLoop(Dialog& dlg) {
 }
 
 void QtView::EndModalLoop(Dialog& dlg) {
+    // Gone from the screen at once: the loop returns only after the work
+    // queued with the close has run, and a message box among it must not
+    // show beside the window that was closed before it.
+    if (WindowView* wv = Find(&dlg); wv && wv->widget && wv->topLevel) wv->widget->hide();
     ModalRun& run = modal_[&dlg];
     if (run.loop)
         run.loop->quit();

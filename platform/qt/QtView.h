@@ -13,6 +13,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,7 +76,10 @@ private:
         std::vector<std::string> columns;
         std::vector<int> columnWidths;
         std::vector<std::vector<std::string>> rows;
+        unsigned ensureRequests = 0;
         int picture = -1;
+        std::optional<Color> textColor;   // as last applied; nothing: the style's
+        std::optional<Color> barColor;
     };
     struct WindowView {
         QPointer<QWidget> widget;

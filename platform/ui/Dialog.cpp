@@ -23,6 +23,14 @@ std::unordered_map<const Dialog*, std::unique_ptr<WindowState>>& Windows() {
 
 uint64_t g_lastGeneration = 0;  // under StateMutex()
 
+// Modal runs asked for on another thread whose window the GUI thread has not
+// made yet, each with whether a close was posted to it meanwhile. Under
+// StateMutex(); never destroyed, as Windows().
+std::unordered_map<const Dialog*, bool>& PendingModals() {
+    static auto* pending = new std::unordered_map<const Dialog*, bool>;
+    return *pending;
+}
+
 // Typical of a 9-point font until a view tells otherwise.
 std::atomic<int> g_baseUnitX{6};
 std::atomic<int> g_baseUnitY{12};
@@ -441,6 +449,34 @@ void Control::SelectRow(int row) {
     });
 }
 
+void Control::EnsureVisible(int row) {
+    WriteControl(dlg_, id_, [row](ControlState& cs) {
+        if (row < 0 || row >= static_cast<int>(cs.rows.size())) return;
+        cs.ensuredRow = row;
+        ++cs.ensureRequests;
+    });
+}
+
+int Control::EnsuredRow() const {
+    return ReadControl(dlg_, id_, -1, [](const ControlState& cs) { return cs.ensuredRow; });
+}
+
+void Control::SetTextColor(std::optional<Color> color) {
+    WriteControl(dlg_, id_, [color](ControlState& cs) { cs.textColor = color; });
+}
+
+std::optional<Color> Control::TextColor() const {
+    return ReadControl(dlg_, id_, std::optional<Color>{}, [](const ControlState& cs) { return cs.textColor; });
+}
+
+void Control::SetBarColor(std::optional<Color> color) {
+    WriteControl(dlg_, id_, [color](ControlState& cs) { cs.barColor = color; });
+}
+
+std::optional<Color> Control::BarColor() const {
+    return ReadControl(dlg_, id_, std::optional<Color>{}, [](const ControlState& cs) { return cs.barColor; });
+}
+
 void Control::SetPicture(int resourceId) {
     WriteControl(dlg_, id_, [resourceId](ControlState& cs) { cs.picture = resourceId; });
 }
@@ -550,14 +586,34 @@ Dialog::~Dialog() {
 int Dialog::DoModal() {
     if (!CurrentView()) return -1;
     if (!IsGuiThread()) {
+        // From here on a posted close waits for the window this run makes.
+        {
+            std::lock_guard lock(StateMutex());
+            detail::PendingModals().emplace(this, false);
+        }
         int result = -1;
         RunOnGui([this, &result] { result = DoModal(); });
+        // The run never came (the window was there already, or the view went).
+        std::lock_guard lock(StateMutex());
+        detail::PendingModals().erase(this);
         return result;
     }
     if (HasWindow()) return -1;  // already running
     View* view = CurrentView();
     Access::Create(*this, nullptr, 0, true);
+    bool closePosted = false;
+    {
+        std::lock_guard lock(StateMutex());
+        auto it = detail::PendingModals().find(this);
+        if (it != detail::PendingModals().end()) {
+            closePosted = it->second;
+            detail::PendingModals().erase(it);
+        }
+    }
     OnInitDialog();
+    // A close posted before the window was there arrives after its
+    // initialisation, as a WM_CLOSE in the queue would.
+    if (closePosted) PostClose();
     bool run = false;
     {
         std::lock_guard lock(StateMutex());
@@ -598,9 +654,11 @@ void Dialog::EndDialog(int result) {
         modal = ws->modal;
         if (modal && !ws->ended) {
             // The first call ends the run; later ones (a handler that goes on
-            // after ending it) change nothing.
+            // after ending it) change nothing. The window hides at once, so
+            // nothing shown after this (a message box) appears beside it.
             ws->ended = true;
             ws->result = result;
+            ws->visible = false;
             endLoop = ws->inModalLoop;
         }
     }
@@ -615,8 +673,18 @@ void Dialog::EndDialog(int result) {
 }
 
 void Dialog::PostClose() {
-    const uint64_t gen = detail::Generation(this);
-    if (gen == 0) return;
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        if (const WindowState* ws = FindWindow(this)) {
+            gen = ws->generation;
+        } else if (auto it = detail::PendingModals().find(this); it != detail::PendingModals().end()) {
+            it->second = true;  // DoModal posts it once the window is there
+            return;
+        } else {
+            return;
+        }
+    }
     Post([this, gen] {
         if (detail::Alive(this, gen)) OnClose();
     });

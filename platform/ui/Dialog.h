@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// A colour as the framework's RGB(r, g, b) gives it.
+struct Color {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Color&) const = default;
+};
+
 // A handle on one control of one dialog. Cheap to copy; every call locks the
 // state mutex. On a dialog without a window, or an id the template lacks,
 // writes do nothing and reads give "" / 0 / false / -1.
@@ -118,6 +125,20 @@ public:
     int ItemCount() const;
     int SelectedRow() const;                        // -1: none
     void SelectRow(int row);
+    // Scrolls the list so that the row is fully visible (LVM_ENSUREVISIBLE);
+    // a row beyond the list does nothing. EnsuredRow: the row last asked.
+    void EnsureVisible(int row);
+    int EnsuredRow() const;
+
+    // Colours a control draws in instead of the system's (nothing: the
+    // system's). The text colour is a static's text, what a dialog's
+    // WM_CTLCOLOR handler picks for it; the bar colour is a progress bar's
+    // bar (PBM_SETBARCOLOR). Both start as the system's each time the window
+    // is created.
+    void SetTextColor(std::optional<Color> color);
+    std::optional<Color> TextColor() const;
+    void SetBarColor(std::optional<Color> color);
+    std::optional<Color> BarColor() const;
 
     // Picture statics: the picture resource shown (0 none).
     void SetPicture(int resourceId);
@@ -149,11 +170,15 @@ public:
     // ends (the wait boxes run so).
     int DoModal();
     // Ends a modal run (GUI thread, from a handler; from another thread it is
-    // queued there). The first call's result counts. On a page it hides the
-    // window, as the framework does.
+    // queued there). The first call's result counts, and hides the window at
+    // once, as the framework does; it goes when its run returns. On a page it
+    // hides the window.
     void EndDialog(int result);
     // Queues a close to the GUI thread (WM_CLOSE posted): runs OnClose there if
-    // the window still exists then; does nothing when it is gone.
+    // the window still exists then; does nothing when it is gone. The close
+    // belongs to the window there is now, or to the one a DoModal called on
+    // another thread is about to make (it runs after that window's
+    // OnInitDialog): it never reaches a window opened by a later DoModal.
     void PostClose();
 
     // Creates a modeless child window inside `host`'s control `hostControlId`

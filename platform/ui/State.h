@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +35,13 @@ struct ControlState {
     std::vector<int> columnWidths;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
+    // The row last scrolled into view, and how often it was asked: the view
+    // scrolls once per request, so a user's own scrolling is not undone.
+    int ensuredRow = -1;
+    unsigned ensureRequests = 0;
     int picture = 0;
+    std::optional<Color> textColor;
+    std::optional<Color> barColor;
 };
 
 struct WindowState {

@@ -70,6 +70,11 @@ bool Driver::PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
     return pred();
 }
 
+size_t Driver::QueuedWork() const {
+    std::lock_guard lock(mu_);
+    return queue_.size();
+}
+
 void Driver::ProcessEventsUntil(const std::function<bool()>& done) {
     while (!PumpUntil(done, 1000)) {
     }
@@ -174,6 +179,15 @@ void Driver::OnModal(int templateId, std::function<void(Dialog&)> fn) {
 std::vector<int> Driver::ModalRuns() const {
     std::lock_guard lock(mu_);
     return modalRuns_;
+}
+
+bool Driver::PumpUntilEnded(const Dialog& dlg, int timeoutMs) {
+    return PumpUntil(
+        [this, &dlg] {
+            std::lock_guard lock(mu_);
+            return std::find(endedModal_.begin(), endedModal_.end(), &dlg) != endedModal_.end();
+        },
+        timeoutMs);
 }
 
 void Driver::RunModalLoop(Dialog& dlg) {

@@ -44,6 +44,8 @@ public:
     // Pumps until pred() holds or the (real-time) deadline passes; for work
     // that other threads queue. Returns pred().
     bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+    // How much queued work waits to be pumped.
+    size_t QueuedWork() const;
 
     // --- scripts ---------------------------------------------------------
     // Answers for the next boxes, in order; when the list is empty a box gets
@@ -66,6 +68,11 @@ public:
     void OnModal(int templateId, std::function<void(Dialog&)> fn);
     // Dialog ids of the modal runs so far, in order.
     std::vector<int> ModalRuns() const;
+    // For a modal callback that keeps its window open as a user who waits
+    // would: runs queued work (the closes, progress and other writes that
+    // other threads post) until dlg's run has been ended, or until the
+    // (real-time) deadline passes. Returns whether the run was ended.
+    bool PumpUntilEnded(const Dialog& dlg, int timeoutMs = 5000);
 
     // --- timers ------------------------------------------------------------
     bool TimerRunning(const Dialog& dlg, int timerId) const;

@@ -196,7 +196,11 @@ ControlSnapshot Copy(const detail::ControlState& cs) {
     s.columnWidths = cs.columnWidths;
     s.rows = cs.rows;
     s.selectedRow = cs.selectedRow;
+    s.ensuredRow = cs.ensuredRow;
+    s.ensureRequests = cs.ensureRequests;
     s.picture = cs.picture;
+    s.textColor = cs.textColor;
+    s.barColor = cs.barColor;
     return s;
 }
 

@@ -188,7 +188,11 @@ struct ControlSnapshot {
     std::vector<int> columnWidths;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
+    int ensuredRow = -1;          // the row last scrolled into view
+    unsigned ensureRequests = 0;  // how often that was asked
     int picture = 0;
+    std::optional<Color> textColor;   // nothing: the system's colour
+    std::optional<Color> barColor;
 };
 
 struct WindowSnapshot {

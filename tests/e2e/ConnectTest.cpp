@@ -146,8 +146,11 @@ TEST_F(ConnectTest, DisconnectClosesThePortAndRestoresTheStartState) {
 
         ui::input::Click(dlg, 1258);
 
-        ASSERT_TRUE(line.WaitForFrames(1));
-        EXPECT_EQ(fake::Hex(line.Frames().back().bytes), "FA 08 C3 B3 FF FF FF 75");
+        // The fixture-library read may still have requests on the line; the
+        // disconnect frame is the last thing the tool sends.
+        const Bytes disconnect{0xFA, 0x08, 0xC3, 0xB3, 0xFF, 0xFF, 0xFF, 0x75};
+        ASSERT_TRUE(WaitUntilSent(disconnect));
+        EXPECT_EQ(fake::Hex(line.Frames().back().bytes), fake::Hex(disconnect));
         EXPECT_FALSE(g_SerialPort.IsOpen());
         EXPECT_EQ(g_PortOpen, 0);
         EXPECT_EQ(g_Connected, 0);

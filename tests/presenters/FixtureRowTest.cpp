@@ -1,9 +1,11 @@
 // The rows of the fixture list on the global-settings tab, filled from the
 // fixture entries the controller has sent so far.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
+#include "link/FixtureLibrary.h"
 #include "presenters/LightFunction.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/presenters/PresenterFixture.h"
@@ -27,10 +29,14 @@ protected:
 };
 
 TEST_F(FixtureRows, EntriesNotReceivedShowBlanks) {
-    // The read stopped part way, and the channel counts lag one entry behind.
-    g_FixtureNames = {"灯具01", "摇头灯", "灯具03"};
-    g_FixtureStartAddresses = {"1", "21", "0"};
-    g_FixtureChannelCounts = {"20", "16"};
+    // The read stopped after page 4, and page 3's reply never came: the
+    // entries are stored by page, with a gap for page 3.
+    {
+        std::lock_guard lock(g_FixtureArraysMutex);
+        g_FixtureNames = {"灯具01", "摇头灯", "", "激光灯"};
+        g_FixtureStartAddresses = {"1", "21", "", "0"};
+        g_FixtureChannelCounts = {"20", "16", "", "6"};
+    }
     WithMainWindow([&] {
         ui::Control list = FreshList();
         ASSERT_GE(list.ColumnCount(), 4);
@@ -38,12 +44,40 @@ TEST_F(FixtureRows, EntriesNotReceivedShowBlanks) {
 
         EXPECT_EQ(Row(list, 0), (std::vector<std::string>{"1", "灯具01", "1", "20"}));
         EXPECT_EQ(Row(list, 1), (std::vector<std::string>{"2", "摇头灯", "21", "16"}));
-        EXPECT_EQ(Row(list, 2), (std::vector<std::string>{"3", "灯具03", "0", ""}));
-        for (int row = 3; row < 30; ++row) {
+        EXPECT_EQ(Row(list, 2), (std::vector<std::string>{"3", "", "", ""}));
+        EXPECT_EQ(Row(list, 3), (std::vector<std::string>{"4", "激光灯", "0", "6"}));
+        for (int row = 4; row < 30; ++row) {
             EXPECT_EQ(Row(list, row), (std::vector<std::string>{std::to_string(row + 1), "", "", ""}))
                 << "row " << row;
         }
         EXPECT_EQ(list.ItemCount(), 30);
+    });
+}
+
+TEST_F(FixtureRows, ReceivedValuesShowAsDecimalText) {
+    WithMainWindow([&] {
+        ui::Control list = FreshList();
+        struct Case {
+            int row;
+            const char* name;
+            uint8_t start, count;
+            std::vector<std::string> shown;
+        };
+        const Case cases[] = {
+            {0, "灯具01", 1, 20, {"1", "灯具01", "1", "20"}},
+            {29, "摇头灯", 255, 0, {"30", "摇头灯", "255", "0"}},
+            {7, "", 0, 255, {"8", "", "0", "255"}},
+        };
+        for (const Case& c : cases) {
+            g_LightFunction.SetFixtureRowValues(c.row, c.name, c.start, c.count);
+            EXPECT_EQ(Row(list, c.row), c.shown) << "row " << c.row;
+            // The row written is scrolled into view, as a read fills the list.
+            EXPECT_EQ(list.EnsuredRow(), c.row);
+        }
+        const int lastShown = list.EnsuredRow();
+        for (int row : {-1, 30}) g_LightFunction.SetFixtureRowValues(row, "灯具", 1, 20);
+        EXPECT_EQ(list.ItemCount(), 30);
+        EXPECT_EQ(list.EnsuredRow(), lastShown);
     });
 }
 

@@ -20,6 +20,12 @@ namespace {
 
 constexpr size_t kBlockRecordSize = 527;
 
+// 8 data bits, a start and a stop bit.
+std::chrono::nanoseconds WireTime(size_t bytes, unsigned rate)
+{
+    return std::chrono::nanoseconds(static_cast<int64_t>(bytes) * 10 * 1'000'000'000LL / rate);
+}
+
 enum class Scan { Complete, NeedMore, NotAFrame };
 
 struct ScanResult {
@@ -57,11 +63,13 @@ ScanResult ScanFrame(const std::vector<uint8_t>& b)
             return {Scan::NotAFrame};
         return need(5) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, 5};
     case 0xAA: {
+        // Byte 2 is 0x55 as the controller sends a record, 0xFF as the tool
+        // stores and sends it.
         static constexpr uint8_t kMarker[] = {0xAA, 0xFF, 0x55, 0xAA};
         for (size_t i = 1; i < 4; ++i) {
             if (need(i + 1))
                 return {Scan::NeedMore};
-            if (b[i] != kMarker[i])
+            if (b[i] != kMarker[i] && !(i == 2 && b[i] == 0xFF))
                 return {Scan::NotAFrame};
         }
         return need(kBlockRecordSize) ? ScanResult{Scan::NeedMore}
@@ -295,6 +303,31 @@ bool FakeController::WaitForRepliesSent(int timeoutMs) const
                         [&] { return outgoing_.empty() && !writing_; });
 }
 
+void FakeController::PaceAtLineRate(bool on)
+{
+    std::lock_guard lock(mu_);
+    paced_ = on;
+}
+
+uint64_t FakeController::BytesSent() const
+{
+    std::lock_guard lock(mu_);
+    return bytesSent_;
+}
+
+uint64_t FakeController::BytesReceived() const
+{
+    std::lock_guard lock(mu_);
+    return bytesReceived_;
+}
+
+// The rate pacing uses: the tool's, or 9600 while the line reports none.
+unsigned FakeController::LineRate() const
+{
+    const std::optional<unsigned> rate = master_ >= 0 ? platform::ReadBaudRate(master_) : std::nullopt;
+    return rate && *rate > 0 ? *rate : 9600;
+}
+
 std::optional<unsigned> FakeController::BaudRate() const
 {
     // The master's settings are the slave's: this is what the tool set.
@@ -304,9 +337,9 @@ std::optional<unsigned> FakeController::BaudRate() const
 }
 
 // Called with mu_ held.
-void FakeController::Schedule(const std::vector<Rule::Piece>& pieces)
+void FakeController::Schedule(const std::vector<Rule::Piece>& pieces, std::chrono::steady_clock::time_point from)
 {
-    auto due = std::chrono::steady_clock::now();
+    auto due = from;
     for (const auto& piece : pieces) {
         due += std::chrono::milliseconds(piece.delayMs);
         outgoing_.push_back({due, nextSeq_++, piece.bytes});
@@ -317,6 +350,12 @@ void FakeController::Schedule(const std::vector<Rule::Piece>& pieces)
 // Called with mu_ held.
 void FakeController::Answer(const Frame& frame)
 {
+    // On a paced line the frame is complete only when its last byte is in.
+    auto heard = std::chrono::steady_clock::now();
+    if (paced_) {
+        heardUntil_ = std::max(heard, heardUntil_) + WireTime(frame.bytes.size(), LineRate());
+        heard = heardUntil_;
+    }
     std::optional<unsigned> rate;
     for (auto& rule : rules_) {
         if (rule->times_ >= 0 && rule->matched_ >= rule->times_)
@@ -332,12 +371,12 @@ void FakeController::Answer(const Frame& frame)
                 continue;
         }
         ++rule->matched_;
-        Schedule(rule->pieces_);
+        Schedule(rule->pieces_, heard);
         if (rule->respond_) {
             std::vector<Rule::Piece> made;
             for (auto& bytes : rule->respond_(frame))
                 made.push_back({0, std::move(bytes)});
-            Schedule(made);
+            Schedule(made, heard);
         }
         return;
     }
@@ -363,6 +402,7 @@ void FakeController::ReadLoop()
         if (n <= 0)
             return;
         std::lock_guard lock(mu_);
+        bytesReceived_ += static_cast<uint64_t>(n);
         for (const Frame& frame : splitter_.Push(std::span(chunk.data(), static_cast<size_t>(n)))) {
             frames_.push_back(frame);
             Answer(frame);
@@ -391,26 +431,53 @@ void FakeController::WriteLoop()
         const std::vector<uint8_t> bytes = std::move(next->bytes);
         outgoing_.erase(next);
         writing_ = true;
+        const bool paced = paced_;
+        const unsigned rate = paced ? LineRate() : 0;
         lock.unlock();
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                break;
-            // The tool is not reading and the line is full: wait for room.
-            pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
-            ::poll(fds, 2, 100);
-            if (fds[1].revents)
-                break;
-        }
+        const bool written = WriteAll(bytes, paced, rate);
         lock.lock();
+        if (written)
+            bytesSent_ += bytes.size();
         writing_ = false;
         cv_.notify_all();
     }
+}
+
+// Writes the bytes to the tool; paced, a little at a time, each piece when
+// the line would have carried it. False when the fake stops first.
+bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate)
+{
+    const auto start = std::chrono::steady_clock::now();
+    // About 2 ms of the line per piece: far below the tool's quiet window.
+    const size_t piece = paced ? std::max<size_t>(1, rate / 5000) : bytes.size();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        if (paced) {
+            const auto due = start + WireTime(done + std::min(piece, bytes.size() - done), rate);
+            const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now());
+            if (wait.count() > 0) {
+                const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000),
+                                  static_cast<long>(wait.count() % 1'000'000'000)};
+                pollfd stop{stopFd_, POLLIN, 0};
+                if (::ppoll(&stop, 1, &ts, nullptr) > 0)
+                    return false;
+            }
+        }
+        const size_t want = std::min(piece, bytes.size() - done);
+        const ssize_t n = ::write(master_, bytes.data() + done, want);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        // The tool is not reading and the line is full: wait for room.
+        pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+        ::poll(fds, 2, 100);
+        if (fds[1].revents)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace fake

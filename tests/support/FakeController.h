@@ -35,8 +35,9 @@ std::string Hex(std::span<const uint8_t> bytes);
 
 // Splits the byte stream the tool sends into frames: FA frames by their
 // length byte, FB nn C0 and FB 19 B0/B1 (3 bytes), CF .. B0 (9), EA 05 (5),
-// AA FF 55 AA block records (527). Bytes that start none of these are kept
-// together as one raw frame.
+// block records (527) with the marker AA FF 55 AA or, as the tool sends them,
+// AA FF FF AA. Bytes that start none of these are kept together as one raw
+// frame.
 class FrameSplitter {
 public:
     std::vector<Frame> Push(std::span<const uint8_t> bytes);
@@ -124,6 +125,15 @@ public:
     // The rate the tool set on its side of the line.
     std::optional<unsigned> BaudRate() const;
 
+    // A line that takes its time: each byte costs 10 bit times at the rate
+    // the tool's port is at. Replies then reach the tool byte by byte at that
+    // pace, and a frame from the tool is heard (and answered) only once its
+    // last byte would have arrived. Off by default: replies go out at once.
+    void PaceAtLineRate(bool on);
+    // Bytes written to the tool and read from it so far.
+    uint64_t BytesSent() const;
+    uint64_t BytesReceived() const;
+
     // The adapter is pulled: the master closes and the tool's side hangs up.
     void HangUp();
 
@@ -135,8 +145,11 @@ private:
     };
     void ReadLoop();
     void WriteLoop();
-    void Schedule(const std::vector<Rule::Piece>& pieces);
+    void Schedule(const std::vector<Rule::Piece>& pieces,
+                  std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now());
     void Answer(const Frame& frame);
+    unsigned LineRate() const;
+    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate);
     void StopThreads();
 
     int master_ = -1;
@@ -152,6 +165,11 @@ private:
     uint64_t nextSeq_ = 0;
     bool writing_ = false;
     bool stop_ = false;
+    bool paced_ = false;
+    // Paced: when the last byte the tool sent so far reaches the controller.
+    std::chrono::steady_clock::time_point heardUntil_{};
+    uint64_t bytesSent_ = 0;
+    uint64_t bytesReceived_ = 0;
     FrameSplitter splitter_;
     std::thread reader_;
     std::thread writer_;

@@ -35,6 +35,8 @@ TEST(FrameSplitter, SplitsTheFramesTheToolSends)
     Bytes program(95, 0x22);
     program[0] = 0xFA, program[1] = 95;
     const Bytes block = BlockRecord();
+    Bytes storedBlock = BlockRecord();
+    storedBlock[2] = 0xFF;  // as the tool sends a record it stored
 
     struct Case {
         const char* what;
@@ -48,6 +50,7 @@ TEST(FrameSplitter, SplitsTheFramesTheToolSends)
         {"a length byte too small for a frame", Concat({{0xFA, 0x02}, request}),
          {{{0xFA, 0x02}, true}, {request, false}}},
         {"a false block marker", Concat({{0xAA, 0xFF, 0x00}, recall}), {{{0xAA, 0xFF, 0x00}, true}, {recall, false}}},
+        {"records in both markers", Concat({storedBlock, block}), {{storedBlock, false}, {block, false}}},
     };
     for (const auto& c : cases) {
         FrameSplitter splitter;

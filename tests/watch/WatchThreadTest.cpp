@@ -19,6 +19,7 @@ protected:
     {
         g_ComLink.ClosePort();
         g_SerialWatchThread.Stop();
+        SetSerialWatchThreadLimits(kSerialWatchThreadLimits);
         g_PortOpen = 0;
         platform::SetClock(nullptr);
         ResetWatchState();
@@ -68,6 +69,37 @@ TEST_F(WatchThreadTest, HungUpLineKeepsTheLoopGoingWithoutDispatching)
     // Still paused on request, though nothing arrives to end its wait.
     g_ComLink.ClosePort();
     EXPECT_TRUE(g_SerialWatchThread.Parked());
+}
+
+// End-to-end tests shorten the thread's time-outs: the running thread takes
+// the limits set last from its next pass on.
+TEST_F(WatchThreadTest, RunsWithTheLimitsSetLast)
+{
+    SerialWatchLimits quick = kSerialWatchThreadLimits;
+    quick.libraryTimeoutMs = 40;
+    quick.libraryResends = 1;
+    SetSerialWatchThreadLimits(quick);
+    g_ReplyCount = 1;  // answered already: no probe
+    {
+        const auto lock = LockFrames();
+        g_CommandFrame10 = {0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0};
+    }
+    g_LibraryBlock = 3;
+    g_LibraryRequestTick = platform::TickStamp::At(clock.TickCount());
+    g_LibraryReadActive = 1;
+
+    ASSERT_EQ(g_ComLink.OpenPort(fake.SlavePath()), 1);
+    // One resend after 40 ms of (virtual) passes, the failure after the next 40.
+    ASSERT_TRUE(driver.WaitForBoxes(1, fake::kGenerousMs));
+    EXPECT_EQ(driver.Boxes()[0].request.text, "加载灯库数据失败,请重新加载!");
+    // With the system's limits four resends would have come first.
+    ASSERT_EQ(g_ComLink.WritePort(kMarker), static_cast<int>(kMarker.size()));
+    ASSERT_TRUE(fake.WaitForFrames(2));
+    const auto frames = fake.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(fake::Hex(frames[0].bytes), "FA 0A 2F B3 00 03 01 00 00 EA");
+    g_ComLink.ClosePort();
+    SetSerialWatchThreadLimits(kSerialWatchThreadLimits);
 }
 
 // The user disconnects while the load-failure box of the watch thread is

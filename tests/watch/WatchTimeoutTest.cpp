@@ -275,7 +275,15 @@ TEST_P(BackupRepeatTest, RepeatsUnchangedAfter51To9999MsAndFailsAfterMoreThan100
     PassAt(kStart + static_cast<uint32_t>(c.elapsed));
 
     EXPECT_EQ(g_LastElapsed, c.elapsed);
-    EXPECT_EQ(Hex(Sent()), Hex(c.repeated ? std::vector<Bytes>{kBackupRequest} : std::vector<Bytes>{}));
+    // The failure takes the controller back to the normal speed (4800 here).
+    const Bytes returnSpeed{0xFA, 0x14, 0xD0, kModel, 0x00, 0x48, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD9};
+    std::vector<Bytes> expected;
+    if (c.repeated)
+        expected.push_back(kBackupRequest);
+    if (c.failed)
+        expected.push_back(returnSpeed);
+    EXPECT_EQ(Hex(Sent()), Hex(expected));
     EXPECT_EQ(driver.Boxes().size(), c.failed ? 1u : 0u);
     const auto stamp = g_BackupRequestTick.load();
     if (c.failed) {
@@ -308,15 +316,29 @@ TEST_F(WatchTest, SilentControllerGetsTheBackupRequestAbout20TimesASecond)
     EXPECT_TRUE(driver.Boxes().empty());
 }
 
-class BackupFailureTest : public WatchTest, public ::testing::WithParamInterface<std::pair<int, unsigned>> {};
+// The controller may already be at the transfer speed when the backup
+// fails: both ends go back to the normal speed, so a new transfer works.
+struct BackupFailureCase {
+    int baudIndex;
+    uint8_t speedCode;
+    unsigned rate;
+    int indexAfter;
+};
 
-TEST_P(BackupFailureTest, EndsTheBackupWithoutSendingAndKeepsTheSpeedChoice)
+class BackupFailureTest : public WatchTest, public ::testing::WithParamInterface<BackupFailureCase> {};
+
+TEST_P(BackupFailureTest, EndsTheBackupAndTakesBothEndsBackToTheNormalSpeed)
 {
-    const auto [baudIndex, rate] = GetParam();
+    const BackupFailureCase& c = GetParam();
     InMainWindow([&] {
         g_BackupRequestTick = platform::TickStamp::At(kStart);
         g_PendingRequest = PENDING_BACKUP;
-        g_StaticSetDlg.m_BaudIndex = baudIndex;
+        g_StaticSetDlg.m_BaudIndex = c.baudIndex;
+        {
+            const auto lock = LockFrames();
+            for (size_t i = 0; i < g_SystemParamFrame.size(); ++i)
+                g_SystemParamFrame[i] = static_cast<uint8_t>(0x10 + i);
+        }
         ASSERT_EQ(g_ComLink.SetBaudRate(115200), 1);
         for (int id : {kProgressBar, kStatusText, kBlockText})
             g_MainDlg.Item(id).Show(true);
@@ -334,16 +356,28 @@ TEST_P(BackupFailureTest, EndsTheBackupWithoutSendingAndKeepsTheSpeedChoice)
     EXPECT_FALSE(g_BackupRequestTick.load().Armed());
     EXPECT_EQ(g_PendingRequest, PENDING_NONE);
     EXPECT_EQ(g_TransferFileClosed, 1);
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(fake.BaudRate(), rate);
-    EXPECT_EQ(g_StaticSetDlg.m_BaudIndex, baudIndex);
+
+    Bytes speed(20);
+    for (size_t i = 0; i < speed.size(); ++i)
+        speed[i] = static_cast<uint8_t>(0x10 + i);
+    speed[0] = 0xFA;
+    speed[1] = 0x14;
+    speed[2] = 0xD0;
+    speed[3] = kModel;
+    speed[5] = c.speedCode;
+    speed[19] = Sum(speed, 19);
+    EXPECT_EQ(Hex(Sent()), Hex({speed}));
+    EXPECT_EQ(fake.BaudRate(), c.rate);
+    EXPECT_EQ(g_StaticSetDlg.m_BaudIndex, c.indexAfter);
     // Off now: later passes neither repeat nor fail again.
     Passes(3);
     EXPECT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_TRUE(Sent().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Watch, BackupFailureTest,
-                         ::testing::Values(std::pair{0, 4800u}, std::pair{1, 9600u}, std::pair{2, 9600u}));
+                         ::testing::Values(BackupFailureCase{0, 0x48, 4800, 0}, BackupFailureCase{1, 0x96, 9600, 1},
+                                           BackupFailureCase{2, 0x48, 4800, 0}));
 
 // --- quick resend and request resend ---------------------------------------------------
 

@@ -1,0 +1,195 @@
+// A full configuration backup (kinds 1, 2, 3 and 6: 80 blocks) and a load of
+// it with "全部" (80 records and the 17 of kind 5) against the fake
+// controller, whose line is paced at the port's rate (115200 baud, "高速"):
+// each byte costs 10 bit times in both directions.
+//
+// Counters, per iteration (ms):
+//   elapsed   the transfer, from the button to its end message
+//   wire      the bytes of both directions on the line
+//   pauses    the sleeps the transfer steps take on purpose (the count
+//             reply's 10 ms, the load's 10 ms per record, 150 ms at the end)
+//   quiet     the watch thread's 20 ms of silence that ends every reply
+//   beyond    elapsed - wire - pauses - quiet: the tool's own cost
+// The pauses are measured: every sleep of the program goes through the
+// clock installed here, and those other than the watch thread's pass and
+// quiet sleeps are counted.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "link/BlockTransfer.h"
+#include "link/ComLink.h"
+#include "link/SerialWatchThread.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+#include "tests/support/ConfigMemory.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+
+namespace {
+
+constexpr unsigned kLineRate = 115200;
+constexpr int kDeadlineMs = 60000;
+
+// The system clock, counting the sleeps that are not the watch thread's
+// pass and quiet sleeps.
+class PauseCountingClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
+    void Sleep(uint32_t ms) override
+    {
+        if (ms != kSerialWatchThreadLimits.passSleepMs && ms != kSerialWatchThreadLimits.quietMs)
+            pausedMs_ += ms;
+        platform::SystemClock().Sleep(ms);
+    }
+    uint64_t PausedMs() const { return pausedMs_; }
+
+private:
+    std::atomic<uint64_t> pausedMs_{0};
+};
+
+PauseCountingClock g_clock;
+
+bool KeepPriority() { return true; }
+
+struct Totals {
+    double elapsed = 0, wire = 0, pauses = 0, quiet = 0;
+};
+
+enum class Direction { Backup, Load };
+
+void RunTransfer(benchmark::State& state, Direction direction)
+{
+    app::SetPriorityRaiser(KeepPriority);
+    platform::SetClock(&g_clock);
+    resources::RegisterTemplates();
+    ui::test::Driver driver;
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    if (!ports.Link("ttyUSB0", line.SlavePath())) {
+        state.SkipWithError("cannot link the port");
+        return;
+    }
+    g_ComLink.SetPortDirectory(ports.Path());
+    std::optional<fake::Controller> controller;
+    controller.emplace(line, fake::Controller::Setup{.model = 0xB3});
+    const fake::Controller* c = &*controller;
+    fake::ConfigMemory memory(line, {}, [c](std::optional<unsigned> rate) { return c->Hears(rate); });
+
+    char pattern[] = "/tmp/velmora-transfer-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = pattern;
+    const std::string path = dir + "/config.kvr";
+
+    const auto boxShown = [&](const std::string& text) {
+        for (const auto& box : driver.Boxes())
+            if (box.request.text == text)
+                return true;
+        return false;
+    };
+    const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
+    const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller->CurrentBaud() == 9600u; };
+
+    Totals totals;
+    driver.OnModal(102, [&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
+            state.SkipWithError("the connect did not complete");
+            dlg.EndDialog(ui::IDCANCEL);
+            return;
+        }
+        line.PaceAtLineRate(true);
+        // The load's file: the controller's own configuration.
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            for (const auto& [kind, count] : memory.Settings().counts)
+                for (int block = 1; block <= count; ++block) {
+                    const auto r = fake::BlockRecord(0x80, 0xB3, kind, block, fake::BlockContent(1, kind, block), true);
+                    out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+                }
+        }
+        const char* const end = direction == Direction::Backup ? "备份完成!" : "加载完成";
+        for (auto _ : state) {
+            driver.ClearBoxes();
+            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
+            const uint64_t pausedBefore = g_clock.PausedMs();
+            const int burstsBefore = g_ReplyCount;
+            const auto start = std::chrono::steady_clock::now();
+            if (direction == Direction::Backup) {
+                driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
+                ui::input::Click(dlg, 1415);
+            } else {
+                for (int id : {1416, 1417, 1418})
+                    dlg.Item(id).SetCheck(0);
+                dlg.Item(1690).SetCheck(1);
+                driver.AnswerFileDialogs({std::vector<std::string>{path}});
+                ui::input::Click(dlg, 1414);
+            }
+            if (!pumpUntil([&] { return boxShown(end); })) {
+                const auto requests = memory.BlockRequests();
+                std::string seen = "the transfer did not end: " + std::to_string(requests.size()) + " block requests";
+                if (!requests.empty())
+                    seen += ", the last of kind " + std::to_string(requests.back().first) + " block " +
+                            std::to_string(requests.back().second);
+                seen += ", " + std::to_string(std::filesystem::exists(path + ".backup") ? std::filesystem::file_size(path + ".backup") / 527 : 0) + " records in the file";
+                state.SkipWithError(seen.c_str());
+                break;
+            }
+            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(elapsed.count() / 1000);
+            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
+            totals.elapsed += elapsed.count();
+            totals.wire += static_cast<double>(bytes) * 10 * 1000 / kLineRate;
+            totals.pauses += static_cast<double>(g_clock.PausedMs() - pausedBefore);
+            totals.quiet += static_cast<double>(g_ReplyCount - burstsBefore) * kSerialWatchThreadLimits.quietMs;
+            // Out of the measurement: back at the normal speed for the next.
+            state.PauseTiming();
+            pumpUntil(atNormalSpeed);
+            state.ResumeTiming();
+        }
+        dlg.EndDialog(ui::IDCANCEL);
+    });
+    g_MainDlg.DoModal();
+
+    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["elapsed_ms"] = totals.elapsed / n;
+    state.counters["wire_ms"] = totals.wire / n;
+    state.counters["pauses_ms"] = totals.pauses / n;
+    state.counters["quiet_ms"] = totals.quiet / n;
+    state.counters["beyond_ms"] = (totals.elapsed - totals.wire - totals.pauses - totals.quiet) / n;
+
+    app::StopWorkerThreads();
+    g_ComLink.ClosePort();
+    transfer::Abandon();
+    g_PortOpen = 0;
+    g_Connected = 0;
+    g_ComLink.SetPortDirectory("/dev");
+    std::filesystem::remove_all(dir);
+}
+
+void BM_ConfigurationBackup(benchmark::State& state) { RunTransfer(state, Direction::Backup); }
+void BM_ConfigurationLoadAll(benchmark::State& state) { RunTransfer(state, Direction::Load); }
+
+}  // namespace
+
+BENCHMARK(BM_ConfigurationBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigurationLoadAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,406 @@
+// "备份配置", "加载配置", "备份效果灯数据" and "加载效果灯数据" up to the speed
+// request: the questions, the file dialogs, the file checks and what goes to
+// the controller, or that nothing does.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ComLink.h"
+#include "link/ConfigTransfer.h"
+#include "link/Protocol.h"
+#include "link/SerialWatchThread.h"
+#include "link/TransferState.h"
+#include "platform/ui/Ui.h"
+#include "tests/configfiles/ConfigFilesFixture.h"
+
+namespace configfiles_test {
+namespace {
+
+constexpr int kBackupConfig = 1415;
+constexpr int kLoadConfig = 1414;
+constexpr int kBackupEffectLights = 1003;
+constexpr int kLoadEffectLights = 1001;
+constexpr int kLights = 1416, kAircon = 1417, kCentral = 1418, kAll = 1690;
+constexpr int kHighSpeed = 1700, kLowSpeed = 1701;
+constexpr int kStatusText = 1465, kProgressBar = 1446;
+
+constexpr const char* kEmptyFile = "此文件为空文件,请重新选择!";
+constexpr const char* kWrongFile = "数据类型错误,请重新选择!";
+constexpr const char* kNotEffectLightFile = "加载类型错误，请选择摇头灯文件！";
+constexpr const char* kKindMissing = "文件中没有所选类型的数据,请重新选择!";
+constexpr const char* kNoLoadPart = "请选择要加载的数据类型!";
+constexpr const char* kCannotCreate = "文件创建失败,请重新选择!";
+constexpr const char* kCannotOpen = "文件打开失败,请重新选择!";
+constexpr const char* kLoadQuestion = "下载配置将覆盖原有数据，是否确定下载？";
+
+using Answer = std::optional<std::vector<std::string>>;
+
+class HandlersTest : public ConfigFilesTest {
+protected:
+    void ChooseSpeed(int radio) {
+        g_MainDlg.Item(kHighSpeed).SetCheck(radio == kHighSpeed);
+        g_MainDlg.Item(kLowSpeed).SetCheck(radio == kLowSpeed);
+    }
+    std::vector<ui::test::RecordedBox> Boxes() const { return driver.Boxes(); }
+    Bytes InFlight() const {
+        const auto lock = LockFrames();
+        return Bytes(g_BlockRecord.begin(), g_BlockRecord.end());
+    }
+    Bytes Request() const {
+        const auto lock = LockFrames();
+        return Bytes(g_RequestFrame.begin(), g_RequestFrame.end());
+    }
+    static Bytes RecordAt(const Bytes& file, size_t index) {
+        return Bytes(file.begin() + static_cast<std::ptrdiff_t>(index * 527),
+                     file.begin() + static_cast<std::ptrdiff_t>((index + 1) * 527));
+    }
+    // Whatever the handler did, the load did not start.
+    void ExpectNothingStarted() {
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_FALSE(g_TransferFile.is_open());
+        EXPECT_EQ(g_TransferFileClosed.load(), 1);
+        EXPECT_NE(g_PendingRequest.load(), PENDING_LOAD);
+        EXPECT_NE(g_PendingRequest.load(), PENDING_BACKUP);
+        EXPECT_EQ(g_LoadLightsOnly.load(), 0);
+        EXPECT_EQ(g_LoadCentralOnly.load(), 0);
+        EXPECT_EQ(g_LoadAll.load(), 0);
+        EXPECT_FALSE(g_MainDlg.Item(kStatusText).Visible());
+    }
+};
+
+TEST_F(HandlersTest, WithoutAPortEveryHandlerSaysSoAndDoesNothingElse) {
+    WithWindows([&] {
+        g_SerialPort.Close();
+        for (int button : {kBackupConfig, kLoadConfig, kBackupEffectLights, kLoadEffectLights}) {
+            driver.ClearBoxes();
+            Press(button);
+            ASSERT_EQ(Boxes().size(), 1u) << button;
+            EXPECT_EQ(Boxes()[0].request.text, "串口未连接！") << button;
+            EXPECT_EQ(Boxes()[0].request.caption, ui::ApplicationTitle()) << button;
+        }
+        EXPECT_TRUE(driver.FileDialogs().empty());
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
+        EXPECT_FALSE(g_TransferFile.is_open());
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    });
+}
+
+TEST_F(HandlersTest, ConfigurationBackupCreatesTheFileThenAsksForTheTransferSpeed) {
+    struct Case {
+        int speedRadio;
+        uint8_t code;
+    };
+    for (const Case c : {Case{kHighSpeed, 0xA6}, Case{kLowSpeed, 0xA5}}) {
+        WithWindows([&] {
+            const std::string path = PathOf("backup" + std::to_string(c.code) + ".kvr");
+            ChooseSpeed(c.speedRadio);
+            CheckOnly(kLights);
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(kBackupConfig);
+
+            const auto dialogs = driver.FileDialogs();
+            ASSERT_FALSE(dialogs.empty());
+            const ui::FileDialogRequest& d = dialogs.back().request;
+            EXPECT_FALSE(d.open);
+            EXPECT_EQ(d.defaultExt, "kvr");
+            EXPECT_EQ(d.defaultName, "HX-930灯光-空调-中控26-12-15.kvr");
+            EXPECT_EQ(d.filter, "All Files (*.*)|*.*||");
+            EXPECT_EQ(d.flags, unsigned{ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT});
+
+            EXPECT_TRUE(Exists(path));
+            EXPECT_TRUE(ReadFile(path).empty());
+            EXPECT_TRUE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed.load(), 0);
+            EXPECT_EQ(g_TransferFilePath, path);
+            EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(c.code, true, true)}));
+            EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
+            const Bytes request = Request();
+            EXPECT_EQ(request[2], 0x82);
+            EXPECT_EQ(request[4], 1);
+            EXPECT_EQ(g_MainDlg.Item(kAll).Check(), 1);
+            for (int radio : {kLights, kAircon, kCentral})
+                EXPECT_EQ(g_MainDlg.Item(radio).Check(), 0) << radio;
+            EXPECT_TRUE(Boxes().empty());
+        });
+    }
+}
+
+TEST_F(HandlersTest, EffectLightBackupNamesItsFileByTheRequestModelAndAsksForKind4) {
+    WithWindows([&] {
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame[3] = 0xB2;  // the model of the last request names the file
+        }
+        ChooseSpeed(kLowSpeed);
+        CheckOnly(kCentral);
+        const std::string path = PathOf("lights.kvr");
+        driver.AnswerFileDialogs({Answer{{path}}});
+        Press(kBackupEffectLights);
+
+        ASSERT_EQ(driver.FileDialogs().size(), 1u);
+        const ui::FileDialogRequest d = driver.FileDialogs()[0].request;
+        EXPECT_FALSE(d.open);
+        EXPECT_EQ(d.defaultExt, "*.kvr");
+        EXPECT_EQ(d.defaultName, "HX-940摇头灯26-12-15.kvr");
+        EXPECT_EQ(d.filter, "All Files (*.*)|*.*||");
+        EXPECT_EQ(d.flags, unsigned{ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT});
+
+        EXPECT_TRUE(Exists(path));
+        EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA5, true, true)}));
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
+        const Bytes request = Request();
+        EXPECT_EQ((Bytes{request[2], request[3], request[4]}), (Bytes{0x82, kModel, 0x04}));
+        // The radios are left as they are.
+        EXPECT_EQ(g_MainDlg.Item(kCentral).Check(), 1);
+        EXPECT_EQ(g_MainDlg.Item(kAll).Check(), 0);
+    });
+}
+
+TEST_F(HandlersTest, TheDefaultNameCarriesTodaysDateAndAnUnknownModelKeepsTheLastPath) {
+    WithWindows([&] {
+        transfer::SetDateText(nullptr);
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame[3] = 0x42;
+        }
+        g_TransferFilePath = "/old/config.kvr";
+        driver.AnswerFileDialogs({Answer{}});
+        Press(kBackupConfig);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char date[16] = {};
+        std::strftime(date, sizeof date, "%y-%m-%d", &local);
+
+        ASSERT_EQ(driver.FileDialogs().size(), 1u);
+        EXPECT_EQ(driver.FileDialogs()[0].request.defaultName,
+                  std::string("/old/config.kvr灯光-空调-中控") + date + ".kvr");
+        // Cancelled: nothing is created or sent.
+        EXPECT_EQ(g_TransferFilePath, "/old/config.kvr");
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
+    });
+}
+
+TEST_F(HandlersTest, ABackupFileThatCannotBeCreatedIsReportedAndNothingIsSent) {
+    for (int button : {kBackupConfig, kBackupEffectLights}) {
+        WithWindows([&] {
+            driver.ClearBoxes();
+            driver.AnswerFileDialogs({Answer{{PathOf("no-such-folder/backup.kvr")}}});
+            Press(button);
+            ASSERT_EQ(Boxes().size(), 1u) << button;
+            EXPECT_EQ(Boxes()[0].request.text, kCannotCreate);
+            EXPECT_EQ(Boxes()[0].request.caption, "提示");
+            ExpectNothingStarted();
+        });
+    }
+}
+
+TEST_F(HandlersTest, TheLoadAsksFirstAndACancelAnywhereSendsNothing) {
+    for (int button : {kLoadConfig, kLoadEffectLights}) {
+        WithWindows([&] {
+            driver.ClearBoxes();
+            driver.AnswerBoxes({ui::IDCANCEL});
+            const size_t dialogsBefore = driver.FileDialogs().size();
+            Press(button);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].request.text, kLoadQuestion);
+            EXPECT_EQ(Boxes()[0].request.caption, "下载配置");
+            EXPECT_EQ(Boxes()[0].request.flags, unsigned{ui::MB_OKCANCEL});
+            EXPECT_EQ(driver.FileDialogs().size(), dialogsBefore);
+
+            driver.AnswerFileDialogs({Answer{}});
+            Press(button);
+            ASSERT_EQ(driver.FileDialogs().size(), dialogsBefore + 1);
+            const ui::FileDialogRequest d = driver.FileDialogs().back().request;
+            EXPECT_TRUE(d.open);
+            EXPECT_EQ(d.defaultExt, "*.kvr");
+            EXPECT_EQ(d.defaultName, "");
+            EXPECT_EQ(d.filter, "KVR File (*.kvr)|*.kvr|All Files (*.*)|*.*||");
+            EXPECT_EQ(d.flags, unsigned{ui::OFN_ALLOWMULTISELECT | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT});
+            ExpectNothingStarted();
+        });
+    }
+}
+
+TEST_F(HandlersTest, TheConfigurationLoadTakesTheFirstRecordOfThePartTheRadioChooses) {
+    struct Case {
+        const char* name;
+        int radio;
+        Bytes file;
+        size_t firstRecord;
+        uint8_t kind;
+        int lightsOnly, centralOnly, all;
+        int progress;  // the high byte of the first record's block
+    };
+    const Bytes standard = StandardConfigFile();
+    const Case cases[] = {
+        {"灯光", kLights, standard, 0, 1, 1, 0, 0, 0},
+        {"空调", kAircon, standard, 40, 2, 0, 0, 0, 0},
+        {"中控", kCentral, standard, 48, 3, 0, 1, 0, 0},
+        {"全部", kAll, standard, 0, 1, 0, 0, 1, 0},
+        {"空调 from block 300", kAircon, Records({{1, 1, 2}, {2, 300, 301}}), 2, 2, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        WithWindows([&] {
+            SCOPED_TRACE(c.name);
+            driver.ClearBoxes();
+            // Left by an earlier load that never started: the radio decides.
+            g_LoadLightsOnly = 1;
+            g_LoadAll = 1;
+            CheckOnly(c.radio);
+            const std::string path = Write("load.kvr", c.file);
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(kLoadConfig);
+
+            EXPECT_EQ(Boxes().size(), 1u);  // the question only
+            EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, false, true)}));
+            EXPECT_EQ(g_PendingRequest.load(), PENDING_LOAD);
+            EXPECT_EQ(InFlight(), RecordAt(c.file, c.firstRecord));
+            EXPECT_EQ(Request()[4], c.kind);
+            EXPECT_EQ(g_LoadLightsOnly.load(), c.lightsOnly);
+            EXPECT_EQ(g_LoadCentralOnly.load(), c.centralOnly);
+            EXPECT_EQ(g_LoadAll.load(), c.all);
+            EXPECT_TRUE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFile.tellg(), static_cast<std::streamoff>((c.firstRecord + 1) * 527));
+            EXPECT_EQ(g_TransferFileClosed.load(), 0);
+            EXPECT_EQ(g_TransferFilePath, path);
+            EXPECT_TRUE(g_MainDlg.Item(kStatusText).Visible());
+            EXPECT_EQ(g_MainDlg.Item(kStatusText).Text(), "正在加载配置，请稍候...");
+            EXPECT_TRUE(g_MainDlg.Item(kProgressBar).Visible());
+            EXPECT_EQ(g_MainDlg.Item(kProgressBar).Pos(), c.progress);
+            g_TransferFile.close();
+        });
+    }
+}
+
+TEST_F(HandlersTest, TheConfigurationLoadRefusesAFileItCannotUseBeforeAnythingIsSent) {
+    struct Case {
+        const char* name;
+        int radio;  // 0: none checked
+        std::optional<Bytes> file;  // nothing: the path does not exist
+        const char* text;
+    };
+    Bytes cutOff = StoredRecord(2, 1);
+    const Bytes kind1 = StoredRecord(1, 1);
+    cutOff.insert(cutOff.end(), kind1.begin(), kind1.begin() + 300);
+    Bytes older = Concat({OlderRecord(1, 1), OlderRecord(1, 2), OlderRecord(2, 1)});
+    Bytes olderBadSum = older;
+    olderBadSum[72 + 30] ^= 0x01;
+    const Bytes olderOtherModel = Concat({OlderRecord(1, 1), OlderRecord(1, 2, 0xB4)});
+    const Case cases[] = {
+        {"empty", kAll, Bytes{}, kEmptyFile},
+        {"no part chosen", 0, StandardConfigFile(), kNoLoadPart},
+        {"no record of the kind", kLights, Records({{2, 1, 8}, {3, 1, 16}}), kKindMissing},
+        {"the kind only in a cut-off record", kLights, cutOff, kKindMissing},
+        {"older records, one with a bad sum", kAll, olderBadSum, kWrongFile},
+        {"older records of another model", kAll, olderOtherModel, kWrongFile},
+        {"older records without the kind", kCentral, older, kKindMissing},
+        {"no such file", kAll, std::nullopt, kCannotOpen},
+    };
+    for (const Case& c : cases) {
+        WithWindows([&] {
+            SCOPED_TRACE(c.name);
+            driver.ClearBoxes();
+            CheckOnly(c.radio);
+            const std::string path = c.file ? Write("refused.kvr", *c.file) : PathOf("missing.kvr");
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(kLoadConfig);
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].request.text, c.text);
+            EXPECT_EQ(Boxes()[1].request.caption, "提示");
+            ExpectNothingStarted();
+        });
+    }
+}
+
+TEST_F(HandlersTest, TheEffectLightLoadSendsItsSpeedRequestAndHoldsItsButton) {
+    WithWindows([&] {
+        g_LoadLightsOnly = 1;  // left over: the effect-light load restores kind 4 to the end
+        CheckOnly(kAll);
+        const Bytes file = Records({{4, 1, 40}});
+        driver.AnswerFileDialogs({Answer{{Write("lights.kvr", file)}}});
+        Press(kLoadEffectLights);
+
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, false, false)}));
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_LOAD);
+        EXPECT_EQ(InFlight(), RecordAt(file, 0));
+        EXPECT_EQ(Request()[4], 4);
+        EXPECT_FALSE(g_MainDlg.Item(kLoadEffectLights).Enabled());
+        EXPECT_EQ(g_LoadLightsOnly.load(), 0);
+        EXPECT_EQ(g_MainDlg.Item(kStatusText).Text(), "正在加载配置，请稍候...");
+        EXPECT_TRUE(g_MainDlg.Item(kProgressBar).Visible());
+        EXPECT_EQ(g_TransferFile.tellg(), 527);
+    });
+}
+
+TEST_F(HandlersTest, TheEffectLightLoadRefusesAFileItCannotUseBeforeAnythingIsSent) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;
+        const char* text;
+        const char* caption;  // nullptr: the application's title
+    };
+    const Case cases[] = {
+        {"empty", Bytes{}, kEmptyFile, "提示"},
+        {"one library mode", Records({{4, 9, 40}}), kWrongFile, "提示"},
+        {"first record of type 1", Records({{1, 1, 1}, {4, 1, 3}}), kNotEffectLightFile, nullptr},
+        {"less than one record", Bytes(100, 0x04), kNotEffectLightFile, nullptr},
+        {"no such file", std::nullopt, kCannotOpen, "提示"},
+    };
+    for (const Case& c : cases) {
+        WithWindows([&] {
+            SCOPED_TRACE(c.name);
+            driver.ClearBoxes();
+            const std::string path = c.file ? Write("refused.kvr", *c.file) : PathOf("missing.kvr");
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(kLoadEffectLights);
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].request.text, c.text);
+            EXPECT_EQ(Boxes()[1].request.caption, c.caption ? std::string(c.caption) : ui::ApplicationTitle());
+            ExpectNothingStarted();
+            EXPECT_TRUE(g_MainDlg.Item(kLoadEffectLights).Enabled());
+        });
+    }
+}
+
+TEST_F(HandlersTest, ATransferLeftWaitingForItsSpeedIsClosedWhenTheNextOneStarts) {
+    WithWindows([&] {
+        const std::string backup = PathOf("first.kvr");
+        driver.AnswerFileDialogs({Answer{{backup}}});
+        Press(kBackupConfig);
+        ASSERT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
+
+        // The effect-light load cancelled in its dialog leaves it alone.
+        driver.AnswerFileDialogs({Answer{}});
+        Press(kLoadEffectLights);
+        EXPECT_TRUE(g_TransferFile.is_open());
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
+
+        // A library load that never got its speed either.
+        g_LibraryLoadSource = 2;
+        const Bytes file = StandardConfigFile();
+        CheckOnly(kAircon);
+        driver.AnswerFileDialogs({Answer{{Write("second.kvr", file)}}});
+        Press(kLoadConfig);
+        EXPECT_EQ(g_PendingRequest.load(), PENDING_LOAD);
+        EXPECT_EQ(g_LibraryLoadSource.load(), 0);
+        EXPECT_EQ(g_TransferFilePath, PathOf("second.kvr"));
+        EXPECT_EQ(InFlight(), RecordAt(file, 40));
+        EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, true, true), SpeedRequest(0xA6, false, true)}));
+        // The backup's file was closed whole: it is still there, empty.
+        EXPECT_TRUE(Exists(backup));
+        EXPECT_TRUE(ReadFile(backup).empty());
+    });
+}
+
+}  // namespace
+}  // namespace configfiles_test

@@ -1,0 +1,182 @@
+// The model table of network mode, row by row: the name each code writes and
+// exactly the controls and pages it takes away, with every window open.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "presenters/LightFunction.h"
+#include "resources/ResourceIds.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog1.h"
+#include "scenes/Dialog5.h"
+#include "tests/presenters/PresenterFixture.h"
+#include "voice/CVoiceProg.h"
+
+namespace presenters_test {
+namespace {
+
+// --- what a row can take away --------------------------------------------------------
+constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kDimmingButtonOnly[] = {kDimmingButton};
+constexpr int kCheerBoo[] = {1672, 1673, 1679, 1681, 1682};
+constexpr int kEffectTransfers[] = {1001, 1003};
+constexpr int kSceneLedControls[] = {
+    1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321,  // modes
+    1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651, 1016, 1648, 1652, 1017, 1649, 1653, 1018,  // values
+    1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357, 1361, 1354, 1358, 1362, 1355, 1359, 1363,  // levels
+    1740, 1741, 1742, 1743, 1744,                                                              // groups
+};
+constexpr int kSceneEffectAreas[] = {
+    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,
+    1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433,
+    1434, 1435, 1436, 1437, 1438, 1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531};
+// Scene programming controls outside the disabling set.
+constexpr int kSceneLampModes[] = {1324, 1325, 1326, 1005, 1006, 1007};
+constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
+constexpr int kDimmingExtraGroups[] = {1794, 1795, 1294, 1295, 1790, 1793, 1791, 1792};
+constexpr int kDimmingAll[] = {1282, 1304, 1283, 1284, 1278, 1293, 1294, 1295, 1661, 1662,
+                               1663, 1664, 1673, 1674, 1675, 1676, 1002, 1011, 1012, 1097};
+
+struct Probe {
+    ui::Dialog* dlg;
+    const char* name;
+    std::span<const int> ids;
+};
+
+enum Effect : unsigned {
+    kNone = 0,
+    kPagesOff = 1u << 0,       // code boxes, voice page, air conditioning, scene buttons
+    kSmallModel = 1u << 1,     // effect-light transfers, cheer/boo, scene LEDs and effects
+    kDimmingButtonOff = 1u << 2,
+    kUpperLamps = 1u << 3,
+    kExtraGroups = 1u << 4,
+    kAllDimming = 1u << 5,
+    kVoicePageHidden = 1u << 6,
+    kCentralPageHidden = 1u << 7,
+};
+
+std::vector<Probe> ProbesOf(Effect e) {
+    switch (e) {
+    case kPagesOff:
+        return {{&g_CentralTabDlg, "central", kCodeBoxes},
+                {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},  // 1679
+                {&g_VoiceProgDlg, "voice", kVoiceCommonControls},
+                {&g_VoiceProgDlg, "voice", kVoiceLedPageButtons},
+                {&g_VoiceProgDlg, "voice", kLampSliders},
+                {&g_VoiceProgDlg, "voice", kLedValueCombos},
+                {&g_AirConTabDlg, "aircon", kAcProbe},
+                {&g_SceneTabDlg, "scene tab", kSceneButtons},
+                {&g_SceneTabDlg, "scene tab", kDimmingButtonOnly},
+                {&g_SceneTabDlg, "scene tab", kSceneNameLabels}};
+    case kSmallModel:
+        return {{&g_MainDlg, "main", kEffectTransfers},
+                {&g_CentralTabDlg, "central", kCheerBoo},
+                {&g_SceneProgDlg, "scene prog", kSceneLedControls},
+                {&g_SceneProgDlg, "scene prog", kSceneEffectAreas}};
+    case kDimmingButtonOff: return {{&g_SceneTabDlg, "scene tab", kDimmingButtonOnly}};
+    case kUpperLamps: return {{&g_DimmingDlg, "dimming", kDimmingUpperLamps}};
+    case kExtraGroups: return {{&g_DimmingDlg, "dimming", kDimmingExtraGroups}};
+    case kAllDimming: return {{&g_DimmingDlg, "dimming", kDimmingAll}};
+    default: return {};
+    }
+}
+
+constexpr Effect kEnablingEffects[] = {kPagesOff, kSmallModel, kDimmingButtonOff, kUpperLamps, kExtraGroups,
+                                       kAllDimming};
+
+// Controls no row touches: they must stay enabled whatever the code.
+std::vector<Probe> Untouched() {
+    return {{&g_MainDlg, "main", kConnectionControls}, {&g_SceneProgDlg, "scene prog", kSceneLampModes}};
+}
+
+// "dialog: id" of the probed controls (only the disabled ones if asked), sorted.
+std::vector<std::string> Names(const std::vector<Probe>& probes, bool onlyDisabled) {
+    std::vector<std::string> names;
+    for (const Probe& p : probes) {
+        for (int id : p.ids) {
+            if (onlyDisabled && p.dlg->Item(id).Enabled()) continue;
+            names.push_back(std::string(p.name) + ": " + std::to_string(id));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+struct Row {
+    uint8_t code;
+    const char* name;  // nullptr: the text stays as it was
+    unsigned effects;
+};
+
+const Row kRows[] = {
+    {0xA1, nullptr, kPagesOff},
+    {0xA4, nullptr, kPagesOff},
+    {0xA5, nullptr, kPagesOff},
+    {0xA6, nullptr, kPagesOff},
+    {0xA7, "HX-860", kNone},
+    {0xA8, "HX-861", kNone},
+    {0xA9, "HX-850", kUpperLamps},
+    {0xAA, "HX-851", kUpperLamps},
+    {0xAB, "HX-830", kExtraGroups},
+    {0xAC, "HX-82", kSmallModel | kVoicePageHidden | kDimmingButtonOff | kAllDimming},
+    {0xAD, "HX-880", kNone},
+    {0xAE, "X-881", kNone},
+    {0xAF, "HX-81", kSmallModel | kVoicePageHidden | kCentralPageHidden | kAllDimming},
+    {0xB0, "中控Q51S", kNone},
+    {0xB1, "中控Q51E", kNone},
+    {0xB2, "中控Q升级1", kNone},
+    {0xB3, "中控Q升级2", kNone},
+    {0xA2, nullptr, kNone},
+    {0xA3, nullptr, kNone},
+    {0x00, nullptr, kNone},
+    {0xB4, nullptr, kNone},
+    {0xFF, nullptr, kNone},
+};
+
+TEST_F(PresenterTest, NetworkModelTableRowByRow) {
+    std::vector<int> sceneProgIds(std::begin(kSceneLedControls), std::end(kSceneLedControls));
+    sceneProgIds.insert(sceneProgIds.end(), std::begin(kSceneEffectAreas), std::end(kSceneEffectAreas));
+    sceneProgIds.insert(sceneProgIds.end(), std::begin(kSceneLampModes), std::end(kSceneLampModes));
+    UseStandInUnlessReal(resources::kSceneProgDialog, {sceneProgIds});
+    UseStandInUnlessReal(resources::kDimmingDialog, {kDimmingAll, kDimmingExtraGroups});
+
+    std::vector<Probe> everything = Untouched();
+    for (Effect e : kEnablingEffects) {
+        for (const Probe& p : ProbesOf(e)) everything.push_back(p);
+    }
+
+    for (const Row& row : kRows) {
+        WithMainWindow([&] {
+            WithModal(g_SceneProgDlg, [&] {
+                WithModal(g_DimmingDlg, [&] {
+                    for (const Probe& p : everything) SetEnabled(*p.dlg, p.ids, true);
+                    g_VoiceProgDlg.ShowWindow(true);
+                    g_CentralTabDlg.ShowWindow(true);
+
+                    std::string text = "earlier";
+                    g_LightFunction.ApplyNetworkModel(row.code, text);
+
+                    EXPECT_EQ(text, row.name != nullptr ? row.name : "earlier") << "code " << int(row.code);
+                    std::vector<Probe> expectedOff;
+                    for (Effect e : kEnablingEffects) {
+                        if ((row.effects & e) == 0) continue;
+                        for (const Probe& p : ProbesOf(e)) expectedOff.push_back(p);
+                    }
+                    EXPECT_EQ(Names(everything, true), Names(expectedOff, false)) << "code " << int(row.code);
+                    EXPECT_EQ(g_VoiceProgDlg.IsWindowVisible(), (row.effects & kVoicePageHidden) == 0)
+                        << "code " << int(row.code);
+                    EXPECT_EQ(g_CentralTabDlg.IsWindowVisible(), (row.effects & kCentralPageHidden) == 0)
+                        << "code " << int(row.code);
+                });
+            });
+        });
+    }
+}
+
+}  // namespace
+}  // namespace presenters_test

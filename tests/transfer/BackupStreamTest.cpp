@@ -1,0 +1,435 @@
+// Backups at the dispatcher: the count replies, the configuration and
+// library block records and their stored form, the ends with their messages
+// and speed frames, and what a backup does with duplicates, bad records,
+// counts of 0 and a file that cannot be written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/BlockTransfer.h"
+#include "link/Protocol.h"
+#include "link/SerialWatchThread.h"
+#include "link/TransferState.h"
+#include "settings/CStaticSetDialog.h"
+#include "tests/transfer/TransferFixture.h"
+
+namespace transfer_test {
+namespace {
+
+using BackupStreamTest = TransferTest;
+
+constexpr int kProgressBar = 1446;
+constexpr int kStatusText = 1465;
+constexpr int kBlockText = 1689;
+
+const std::map<uint8_t, int> kStandardCounts{{1, 40}, {2, 8}, {3, 16}, {6, 16}};
+
+Bytes Concat(const std::vector<Bytes>& records) {
+    Bytes all;
+    for (const Bytes& r : records)
+        all.insert(all.end(), r.begin(), r.end());
+    return all;
+}
+
+std::vector<Bytes> Requests(const std::vector<Bytes>& frames) {
+    std::vector<Bytes> out;
+    std::copy_if(frames.begin(), frames.end(), std::back_inserter(out),
+                 [](const Bytes& f) { return f.size() == 8; });
+    return out;
+}
+
+// The state the configuration backup's handler and the speed reply leave:
+// the file created, state 30, the count request of kind `kind` sent.
+void StartConfigBackup(BackupStreamTest& t, const std::string& path, uint8_t kind = 1) {
+    t.OpenForBackup(path);
+    g_PendingRequest = PENDING_BACKUP;
+    t.SetRequest(Request(0x82, kind, 0));
+}
+
+TEST_F(BackupStreamTest, ConfigurationBackupStoresEveryKindInOrderAndEnds) {
+    WithWindows([&] {
+        const std::string path = Path("config.kvr");
+        StartConfigBackup(*this, path);
+        AtTransferSpeed();
+        Feed(CountReply(1, 40));
+        EXPECT_EQ(g_MainDlg.Item(kStatusText).Text(), "正在备份配置，请稍候...");
+        EXPECT_TRUE(g_MainDlg.Item(kStatusText).Visible());
+        EXPECT_TRUE(g_MainDlg.Item(kProgressBar).Visible());
+        EXPECT_TRUE(g_BackupRequestTick.load().Armed());
+
+        const std::vector<Bytes> frames = AnswerRequests(kStandardCounts, 0x81);
+
+        // The requests: block 1 to the count of each kind, then the next
+        // kind's count, kinds 1, 2, 3 and 6.
+        std::vector<Bytes> expected;
+        for (const auto& [kind, count] : std::vector<std::pair<uint8_t, int>>{{1, 40}, {2, 8}, {3, 16}, {6, 16}}) {
+            if (kind != 1)
+                expected.push_back(Request(0x82, kind, 0x0000));
+            for (int block = 1; block <= count; ++block)
+                expected.push_back(Request(0x81, kind, block));
+        }
+        // A count request keeps the block bytes of the request before it.
+        expected[40] = Request(0x82, 2, 40);
+        expected[49] = Request(0x82, 3, 8);
+        expected[66] = Request(0x82, 6, 16);
+        EXPECT_EQ(Requests(frames), expected);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back(), ReturnSpeed(0x48));
+
+        EXPECT_EQ(ReadFile(path), Concat(StoredFile(kStandardFile)));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
+        EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"提示"});
+        EXPECT_FALSE(g_TransferFile.is_open());
+        EXPECT_EQ(g_TransferFileClosed, 1);
+        EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+        EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+        EXPECT_FALSE(g_MainDlg.Item(kStatusText).Visible());
+        EXPECT_FALSE(g_MainDlg.Item(kProgressBar).Visible());
+        EXPECT_FALSE(g_MainDlg.Item(kBlockText).Visible());
+        EXPECT_EQ(g_MainDlg.Item(kBlockText).Text(), "10");
+        // The controller's answer to the speed frame sets the port.
+        EXPECT_EQ(fake.BaudRate(), 115200u);
+    });
+}
+
+TEST_F(BackupStreamTest, ProgressAndBlockTextFollowTheBlocks) {
+    WithWindows([&] {
+        StartConfigBackup(*this, Path("p.kvr"));
+        Feed(CountReply(1, 300));
+        for (int block = 1; block <= 256; ++block)
+            Feed(ControllerRecord(0x81, 1, block));
+        // block / (count / 100 + 1), and the low byte of the block in hex.
+        EXPECT_EQ(g_MainDlg.Item(kProgressBar).Pos(), 256 / 4);
+        EXPECT_EQ(g_MainDlg.Item(kBlockText).Text(), "00");
+        Feed(ControllerRecord(0x81, 1, 257));
+        EXPECT_EQ(g_MainDlg.Item(kBlockText).Text(), "01");
+        const auto requests = Requests(Sent());
+        ASSERT_EQ(requests.size(), 258u);
+        // After block 255 comes block 256: the carry goes into byte 5.
+        EXPECT_EQ(requests[255], Request(0x81, 1, 256));
+        EXPECT_EQ(requests.back(), Request(0x81, 1, 258));
+    });
+}
+
+TEST_F(BackupStreamTest, EffectLightBackupEndsWithThePauseAndTheButtons) {
+    WithWindows([&] {
+        const std::string path = Path("lights.kvr");
+        StartConfigBackup(*this, path, 4);
+        g_MainDlg.Item(1001).Enable(false);
+        g_MainDlg.Item(1003).Enable(false);
+        Feed(CountReply(4, 12));
+        const auto frames = AnswerRequests({{4, 12}}, 0x81);
+        EXPECT_EQ(ReadFile(path), Concat(StoredFile({{4, 12}})));
+        EXPECT_EQ(frames.back(), ReturnSpeed(0x48));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
+        const auto sleeps = NewSleeps();
+        ASSERT_FALSE(sleeps.empty());
+        EXPECT_EQ(sleeps.back(), 1500u);
+        EXPECT_TRUE(g_MainDlg.Item(1001).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(1003).Enabled());
+    });
+}
+
+// The controller answers a repeated request twice; only the requested
+// record is taken, and each is stored once.
+TEST_F(BackupStreamTest, EveryRecordIsStoredOnceWhateverTheControllerRepeats) {
+    WithWindows([&] {
+        const std::string path = Path("dup.kvr");
+        StartConfigBackup(*this, path);
+        Feed(CountReply(1, 40));
+        AnswerRequests(kStandardCounts, 0x81, 2);
+        EXPECT_EQ(ReadFile(path), Concat(StoredFile(kStandardFile)));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
+    });
+}
+
+TEST_F(BackupStreamTest, RecordsThatWereNotRequestedAreIgnored) {
+    WithWindows([&] {
+        const std::string path = Path("stray.kvr");
+        StartConfigBackup(*this, path);
+        Feed(CountReply(1, 40));
+        Feed(ControllerRecord(0x81, 1, 1));
+        Feed(ControllerRecord(0x81, 1, 2));
+        Sent();
+        // Asked for block 3: an older block, a later one, another kind and a
+        // library record all go nowhere.
+        for (const Bytes& stray : {ControllerRecord(0x81, 1, 1), ControllerRecord(0x81, 1, 4),
+                                   ControllerRecord(0x81, 2, 3), ControllerRecord(0x41, 1, 3)})
+            Feed(stray);
+        EXPECT_TRUE(Sent().empty());
+        g_TransferFile.flush();
+        EXPECT_EQ(ReadFile(path), Concat(StoredFile({{1, 2}})));
+    });
+}
+
+// An interval the watch thread measured out of range asks for the same
+// block again; its answer is taken for the stream, but not stored twice.
+TEST_F(BackupStreamTest, ABlockAskedForAgainIsNotStoredAgain) {
+    WithWindows([&] {
+        const std::string path = Path("again.kvr");
+        StartConfigBackup(*this, path);
+        Feed(CountReply(1, 3));
+        g_LastElapsed = 0;
+        Feed(ControllerRecord(0x81, 1, 1));
+        g_LastElapsed = 10000;
+        Feed(ControllerRecord(0x81, 1, 1));
+        EXPECT_EQ(Requests(Sent()), (std::vector<Bytes>{Request(0x81, 1, 1), Request(0x81, 1, 1), Request(0x81, 1, 1)}));
+        g_LastElapsed = 50;
+        Feed(ControllerRecord(0x81, 1, 1));
+        EXPECT_EQ(Requests(Sent()), std::vector<Bytes>{Request(0x81, 1, 2)});
+        // At the end of a kind the next count waits as well.
+        Feed(ControllerRecord(0x81, 1, 2));
+        g_LastElapsed = 0;
+        Feed(ControllerRecord(0x81, 1, 3));
+        g_LastElapsed = 50;
+        Feed(ControllerRecord(0x81, 1, 3));
+        EXPECT_EQ(Requests(Sent()),
+                  (std::vector<Bytes>{Request(0x81, 1, 3), Request(0x81, 1, 3), Request(0x82, 2, 3)}));
+        g_TransferFile.flush();
+        EXPECT_EQ(ReadFile(path), Concat(StoredFile({{1, 3}})));
+    });
+}
+
+struct ZeroCountCase {
+    uint8_t kind;
+    std::vector<Bytes> sent;  // what follows the count of 0
+    bool ends;
+};
+
+// A kind the controller holds no block of: the next kind's count, or the end.
+TEST_F(BackupStreamTest, ACountOfZeroMovesOnToTheNextKind) {
+    const ZeroCountCase cases[] = {
+        {1, {Request(0x82, 2, 0)}, false},
+        {2, {Request(0x82, 3, 0)}, false},
+        {3, {Request(0x82, 6, 0)}, false},
+        {6, {}, true},
+        {4, {}, true},
+    };
+    WithWindows([&] {
+        for (const ZeroCountCase& c : cases) {
+            SCOPED_TRACE(int{c.kind});
+            driver.ClearBoxes();
+            StartConfigBackup(*this, Path("zero.kvr"), c.kind);
+            Feed(CountReply(c.kind, 0));
+            const std::vector<Bytes> frames = Sent();
+            std::vector<Bytes> expected = c.sent;
+            if (c.ends)
+                expected.push_back(ReturnSpeed(0x48));
+            EXPECT_EQ(frames, expected);
+            EXPECT_EQ(BoxTexts(), c.ends ? std::vector<std::string>{"备份完成!"} : std::vector<std::string>{});
+            EXPECT_EQ(g_TransferFile.is_open(), !c.ends);
+            if (g_TransferFile.is_open())
+                g_TransferFile.close();
+        }
+    });
+}
+
+TEST_F(BackupStreamTest, CountRepliesThatNoBackupAskedForAreIgnored) {
+    WithWindows([&] {
+        // A bad sum: the count request goes out again as it was.
+        StartConfigBackup(*this, Path("count.kvr"));
+        Bytes bad = CountReply(1, 40);
+        bad[9] ^= 0x01;
+        Feed(bad);
+        EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x82, 1, 0)});
+        // Another kind than the one asked for.
+        Feed(CountReply(2, 8));
+        EXPECT_TRUE(Sent().empty());
+        // A count repeated after the blocks have started would start the
+        // kind again from block 1.
+        Feed(CountReply(1, 40));
+        Feed(ControllerRecord(0x81, 1, 1));
+        Sent();
+        Feed(CountReply(1, 40));
+        EXPECT_TRUE(Sent().empty());
+        // No backup waiting: no state 30, or no file.
+        g_PendingRequest = PENDING_NONE;
+        SetRequest(Request(0x82, 1, 0));
+        Feed(CountReply(1, 40));
+        g_PendingRequest = PENDING_BACKUP;
+        g_TransferFile.close();
+        Feed(CountReply(1, 40));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+TEST_F(BackupStreamTest, BlockRecordsWithoutAnOpenFileAreIgnored) {
+    WithWindows([&] {
+        g_PendingRequest = PENDING_BACKUP;
+        SetRequest(Request(0x81, 1, 1));
+        g_LegacyRecordCount = 40;
+        Feed(ControllerRecord(0x81, 1, 1));
+        SetRequest(Request(0x41, 4, 601));
+        g_LibraryBackupSource = 2;
+        g_VoiceLibraryMode = 1;
+        Feed(ControllerRecord(0x41, 4, 601));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+// A write that fails stops the backup: never "备份完成!" over a file that
+// misses records, and the controller and the port go back to normal speed.
+TEST_F(BackupStreamTest, AFailingWriteEndsTheBackupWithAMessage) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    WithWindows([&] {
+        g_StaticSetDlg.m_BaudIndex = 1;
+        StartConfigBackup(*this, "/dev/full");
+        AtTransferSpeed();
+        Feed(CountReply(1, 40));
+        Sent();
+        Feed(ControllerRecord(0x81, 1, 1));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x96)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份文件写入失败！"});
+        EXPECT_EQ(fake.BaudRate(), 9600u);
+        EXPECT_FALSE(g_TransferFile.is_open());
+        EXPECT_EQ(g_TransferFileClosed, 1);
+        EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+        EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+        EXPECT_FALSE(g_MainDlg.Item(kStatusText).Visible());
+        // Nothing more of it: a late record goes nowhere.
+        Feed(ControllerRecord(0x81, 1, 2));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+TEST_F(BackupStreamTest, AFailingWriteEndsALibraryBackupToo) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    WithWindows([&] {
+        OpenForBackup("/dev/full");
+        g_LibraryBackupSource = 1;
+        g_SceneLibraryMode = 1;
+        SetRequest(Request(0x41, 4, 9));
+        AtTransferSpeed();
+        Feed(ControllerRecord(0x41, 4, 9));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x48)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份文件写入失败！"});
+        EXPECT_EQ(fake.BaudRate(), 4800u);
+        EXPECT_EQ(g_LibraryBackupSource, 0);
+        EXPECT_FALSE(g_TransferFile.is_open());
+    });
+}
+
+// --- library backups -------------------------------------------------------------
+
+struct LibraryCase {
+    int source;  // 1 scene editor, 2 voice editor
+    int mode;
+    int first;
+    int last;
+};
+
+TEST_F(BackupStreamTest, LibraryBackupReadsTheModesWindowAndEnds) {
+    const LibraryCase cases[] = {
+        {2, 1, 601, 632},  // voice mode 1 ends after block 632
+        {1, 8, 233, 264},  // across 255
+        {1, 16, 489, 520},
+        {2, 6, 761, 792},
+    };
+    WithWindows([&] {
+        for (const LibraryCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "source " << c.source << " mode " << c.mode);
+            driver.ClearBoxes();
+            NewSleeps();
+            const std::string path = Path("library.kvr");
+            OpenForBackup(path);
+            g_LibraryBackupSource = c.source;
+            (c.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = c.mode;
+            const auto window = c.source == 1 ? transfer::SceneLibraryWindow(c.mode)
+                                              : transfer::VoiceLibraryWindow(c.mode);
+            EXPECT_EQ(window.first, c.first);
+            EXPECT_EQ(window.last, c.last);
+            // As the editor's start and the speed reply leave it.
+            SetRequest(Request(0x41, 4, c.first));
+            Feed(ControllerRecord(0x41, 4, c.first));
+            // The watch thread repeats a request that goes unanswered.
+            EXPECT_TRUE(g_BackupRequestTick.load().Armed());
+            const auto frames = AnswerRequests({}, 0x41);
+
+            std::vector<Bytes> expected;
+            for (int block = c.first + 1; block <= c.last; ++block)
+                expected.push_back(Request(0x41, 4, block));
+            expected.push_back(ReturnSpeed(0x48));
+            EXPECT_EQ(frames, expected);
+            std::vector<Bytes> stored;
+            for (int block = c.first; block <= c.last; ++block)
+                stored.push_back(StoredRecord(0x40, 4, block));
+            const Bytes file = ReadFile(path);
+            EXPECT_EQ(file.size(), LIBRARY_FILE_SIZE);
+            EXPECT_EQ(file, Concat(stored));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"提示"});
+            EXPECT_EQ(g_LibraryBackupSource, 0);
+            EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed, 1);
+            // 20 ms before each next request.
+            const auto sleeps = NewSleeps();
+            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 20u), 31);
+        }
+    });
+}
+
+TEST_F(BackupStreamTest, BadLibraryRecordsAreAskedForAgain) {
+    WithWindows([&] {
+        const std::string path = Path("bad.kvr");
+        OpenForBackup(path);
+        g_LibraryBackupSource = 2;
+        g_VoiceLibraryMode = 1;
+        SetRequest(Request(0x41, 4, 601));
+        Bytes badSum = ControllerRecord(0x41, 4, 601);
+        badSum[523] ^= 0x01;
+        Bytes badTrailer = ControllerRecord(0x41, 4, 601);
+        badTrailer[526] = 0x00;
+        for (const Bytes& bad : {badSum, badTrailer}) {
+            NewSleeps();
+            Feed(bad);
+            EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x41, 4, 601)});
+            EXPECT_EQ(NewSleeps(), std::vector<uint32_t>{10});
+        }
+        g_TransferFile.flush();
+        EXPECT_TRUE(ReadFile(path).empty());
+        // The good answer and a repeated one: stored once.
+        Feed(ControllerRecord(0x41, 4, 601));
+        Feed(ControllerRecord(0x41, 4, 601));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x41, 4, 602)});
+        g_TransferFile.flush();
+        EXPECT_EQ(ReadFile(path), StoredRecord(0x40, 4, 601));
+    });
+}
+
+// The older voice editor (which no control opens) backs a mode up through
+// configuration requests; its flags carry the stream through the window.
+TEST_F(BackupStreamTest, OlderEditorsBackupFollowsTheirFlags) {
+    WithWindows([&] {
+        const std::string path = Path("older.kvr");
+        OpenForBackup(path);
+        g_OldVoiceBackupActive = 1;
+        g_OldVoiceLibraryMode = 7;  // blocks 793 to 824
+        SetRequest(Request(0x81, 4, 793));
+        Feed(ControllerRecord(0x81, 4, 793));
+        const auto frames = AnswerRequests({}, 0x81);
+        ASSERT_EQ(frames.size(), 32u);
+        EXPECT_EQ(frames.front(), Request(0x81, 4, 794));
+        EXPECT_EQ(frames[30], Request(0x81, 4, 824));
+        EXPECT_EQ(frames.back(), ReturnSpeed(0x48));
+        std::vector<Bytes> stored;
+        for (int block = 793; block <= 824; ++block)
+            stored.push_back(StoredRecord(0x80, 4, block));
+        EXPECT_EQ(ReadFile(path), Concat(stored));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
+        EXPECT_EQ(g_OldVoiceBackupActive, 0);
+        EXPECT_FALSE(g_TransferFile.is_open());
+    });
+}
+
+}  // namespace
+}  // namespace transfer_test

@@ -1,0 +1,450 @@
+// Loads at the dispatcher: the acknowledgements of library and configuration
+// loads, the walks through a configuration file by radio, the ends with
+// their messages and speed frames, and what a load does with bad or repeated
+// acknowledgements, records of another type and files that lack what the
+// walk looks for; and the disconnect in the middle of a transfer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/BlockTransfer.h"
+#include "link/Protocol.h"
+#include "link/SerialWatchThread.h"
+#include "link/TransferState.h"
+#include "settings/CStaticSetDialog.h"
+#include "tests/transfer/TransferFixture.h"
+
+namespace transfer_test {
+namespace {
+
+using LoadStreamTest = TransferTest;
+
+constexpr int kProgressBar = 1446;
+constexpr int kStatusText = 1465;
+constexpr int kBlockText = 1689;
+constexpr int kLightsRadio = 1416;
+constexpr int kAirconRadio = 1417;
+constexpr int kCentralRadio = 1418;
+constexpr int kAllRadio = 1690;
+
+std::vector<Bytes> Records(const std::vector<Bytes>& frames) {
+    std::vector<Bytes> out;
+    std::copy_if(frames.begin(), frames.end(), std::back_inserter(out), IsBlockRecord);
+    return out;
+}
+
+// --- library loads -----------------------------------------------------------------
+
+struct LibraryLoadCase {
+    int source;
+    int mode;
+    int first;  // the window of the mode
+};
+
+// A library file of the 32 records of another mode, loaded into the target
+// mode's window: each record goes out with the acknowledged block plus one.
+TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
+    const LibraryLoadCase cases[] = {
+        {1, 8, 233},
+        {1, 16, 489},
+        {2, 6, 761},
+        {2, 1, 601},
+    };
+    WithWindows([&] {
+        for (const LibraryLoadCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "source " << c.source << " mode " << c.mode);
+            driver.ClearBoxes();
+            NewSleeps();
+            std::vector<Bytes> file;
+            for (int block = 9; block <= 40; ++block)
+                file.push_back(StoredRecord(0x40, 4, block));
+            const std::string path = Path("mode.kvr");
+            WriteFile(path, file);
+            AtTransferSpeed();
+            // As the editor leaves it: the first record read, carrying the
+            // first block of the target window; the speed reply sent it.
+            OpenForLoad(path, 1);
+            SetRecordInFlight(AsSent(file[0], 4, c.first, 0x40));
+            g_LibraryLoadSource = c.source;
+            (c.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = c.mode;
+
+            Feed(Ack(0x40, 4, c.first));
+            const auto frames = AcknowledgeRecords(0x40);
+            std::vector<Bytes> expected;
+            for (int i = 1; i < 32; ++i)
+                expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, c.first + i, 0x40));
+            expected.push_back(ReturnSpeed(0x48));
+            EXPECT_EQ(frames, expected);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"提示"});
+            EXPECT_EQ(g_LibraryLoadSource, 0);
+            EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed, 1);
+            EXPECT_EQ(fake.BaudRate(), 4800u);
+            // 150 ms for each acknowledgement.
+            const auto sleeps = NewSleeps();
+            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 150u), 32);
+        }
+    });
+}
+
+TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
+    WithWindows([&] {
+        std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
+        file[4] = StoredRecord(0x40, 1, 5);
+        const std::string path = Path("mixed.kvr");
+        WriteFile(path, file);
+        OpenForLoad(path, 1);
+        SetRecordInFlight(AsSent(file[0], 4, 9, 0x40));
+        g_LibraryLoadSource = 1;
+        g_SceneLibraryMode = 1;
+        Feed(Ack(0x40, 4, 9));
+        const auto frames = AcknowledgeRecords(0x40);
+        // Records 2 to 4 went out; the fifth is of type 1, and the load ends.
+        ASSERT_EQ(frames.size(), 4u);
+        EXPECT_EQ(Records(frames).back(), AsSent(file[3], 4, 12, 0x40));
+        EXPECT_EQ(frames.back(), ReturnSpeed(0x48));
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"数据类型错误,请重新选择!"});
+        EXPECT_EQ(g_LibraryLoadSource, 0);
+        EXPECT_FALSE(g_TransferFile.is_open());
+    });
+}
+
+TEST_F(LoadStreamTest, BadAndRepeatedLibraryAcknowledgements) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
+        const std::string path = Path("ack.kvr");
+        WriteFile(path, file);
+        OpenForLoad(path, 1);
+        const Bytes first = AsSent(file[0], 4, 9, 0x40);
+        SetRecordInFlight(first);
+        g_LibraryLoadSource = 1;
+        g_SceneLibraryMode = 1;
+        // A bad sum: the record in flight again, as it went out.
+        Bytes bad = Ack(0x40, 4, 9);
+        bad[9] ^= 0x01;
+        Feed(bad);
+        EXPECT_EQ(Sent(), std::vector<Bytes>{first});
+        Feed(Ack(0x40, 4, 9));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[1], 4, 10, 0x40)});
+        // The controller acknowledges a record sent twice twice: the second
+        // acknowledgement of block 9 must not skip record 3.
+        Feed(Ack(0x40, 4, 9));
+        EXPECT_TRUE(Sent().empty());
+        Feed(Ack(0x40, 4, 10));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[2], 4, 11, 0x40)});
+        // No library load running: nothing.
+        g_LibraryLoadSource = 0;
+        Feed(Ack(0x40, 4, 11));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+// The older scene editor (which no control opens) loads a mode through
+// configuration acknowledgements, as far as its flags go.
+TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile({{4, 32}});
+        const std::string path = Path("older.kvr");
+        WriteFile(path, file);
+        AtTransferSpeed();
+        OpenForLoad(path, 1);
+        SetRecordInFlight(AsSent(file[0], 4, 41));
+        g_OldSceneLoadActive = 1;
+        NewSleeps();
+        Feed(Ack(0x80, 4, 41));
+        const auto frames = AcknowledgeRecords(0x80);
+        std::vector<Bytes> expected;
+        for (int i = 1; i < 32; ++i)
+            expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i));
+        expected.push_back(ReturnSpeed(0x48));
+        EXPECT_EQ(frames, expected);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
+        EXPECT_EQ(g_OldSceneLoadActive, 0);
+        EXPECT_FALSE(g_TransferFile.is_open());
+        const auto sleeps = NewSleeps();
+        EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);
+    });
+}
+
+// --- configuration loads ------------------------------------------------------------
+
+enum class Radio { Lights, Aircon, Central, All, None };
+
+struct Walk {
+    const char* name;
+    std::vector<KindCount> file;
+    size_t extraBytes;   // bytes after the last whole record
+    Radio radio;
+    uint8_t wanted;      // the kind the handler looked for first
+    std::vector<std::pair<uint8_t, int>> sent;  // (type, block) of every record after the first
+    std::vector<int> sentFrom;                  // the file record each one carries
+    const char* message;
+    bool setsPort;
+};
+
+// The load handler leaves the radios, the flags and the first record of the
+// wanted kind; the speed reply sent that record and set g_LoadActive.
+void StartConfigLoad(LoadStreamTest& t, const std::string& path, const Walk& w, size_t firstIndex) {
+    g_MainDlg.Item(kLightsRadio).SetCheck(w.radio == Radio::Lights);
+    g_MainDlg.Item(kAirconRadio).SetCheck(w.radio == Radio::Aircon);
+    g_MainDlg.Item(kCentralRadio).SetCheck(w.radio == Radio::Central);
+    g_MainDlg.Item(kAllRadio).SetCheck(w.radio == Radio::All);
+    g_LoadLightsOnly = w.radio == Radio::Lights;
+    g_LoadCentralOnly = w.radio == Radio::Central;
+    g_LoadAll = w.radio == Radio::All;
+    t.OpenForLoad(path, firstIndex + 1);
+    g_PendingRequest = PENDING_LOAD;
+    g_LoadActive = 1;
+}
+
+std::vector<std::pair<uint8_t, int>> Run(uint8_t type, int from, int to) {
+    std::vector<std::pair<uint8_t, int>> out;
+    for (int b = from; b <= to; ++b)
+        out.emplace_back(type, b);
+    return out;
+}
+
+std::vector<std::pair<uint8_t, int>> Join(std::initializer_list<std::vector<std::pair<uint8_t, int>>> parts) {
+    std::vector<std::pair<uint8_t, int>> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::vector<int> Indices(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i)
+        out.push_back(i);
+    return out;
+}
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Record indices of the standard file: kind 1 at 0..39, kind 2 at 40..47,
+// kind 3 at 48..63, kind 6 at 64..79.
+const std::vector<Walk>& Walks() {
+    static const std::vector<Walk> walks{
+        {"空调 of a standard file ends after block 8", kStandardFile, 0, Radio::Aircon, 2,
+         Run(2, 2, 8), Indices(41, 47), "加载完成!", true},
+        {"全部 of 80 records, then kind-1 blocks 21 to 37 as kind 5", kStandardFile, 0, Radio::All, 1,
+         Join({Join({Run(1, 2, 40), Run(2, 1, 8), Run(3, 1, 16), Run(6, 1, 16)}), Run(5, 1, 17)}),
+         Join({Indices(1, 79), Indices(20, 36)}), "加载完成", true},
+        {"灯光 of 34000 bytes ends after block 40", {{1, 40}, {2, 8}, {3, 16}}, 34000 - 64 * 527, Radio::Lights, 1,
+         Run(1, 2, 40), Indices(1, 39), "加载完成!", false},
+        {"灯光 of a standard file: kind 1, then kind 6 found by its type", kStandardFile, 0, Radio::Lights, 1,
+         Join({Run(1, 2, 40), Run(6, 1, 16), Run(6, 16, 16)}), Join({Indices(1, 39), Indices(64, 79), {79}}),
+         "加载完成!", false},
+        {"中控: kind 3, then kind-1 blocks 21 to 37 as kind 5", kStandardFile, 0, Radio::Central, 3,
+         Join({Run(3, 2, 16), Run(5, 1, 17)}), Join({Indices(49, 63), Indices(20, 36)}), "加载完成", true},
+        {"effect-light data to the end of the file", {{4, 10}}, 0, Radio::None, 4, Run(4, 2, 10), Indices(1, 9),
+         "加载完成", false},
+        // The record searches stop at the end of the file.
+        {"全部 of a file without block 21", {{1, 10}}, 0, Radio::All, 1, Run(1, 2, 10), Indices(1, 9),
+         "此文件缺少所需数据,请重新选择!", true},
+        {"灯光 of a long file without kind 6", {{1, 40}, {2, 8}, {3, 20}}, 0, Radio::Lights, 1, Run(1, 2, 40),
+         Indices(1, 39), "此文件缺少所需数据,请重新选择!", true},
+    };
+    return walks;
+}
+
+TEST_F(LoadStreamTest, ConfigurationLoadsWalkTheFileByTheRadios) {
+    WithWindows([&] {
+        for (const Walk& w : Walks()) {
+            SCOPED_TRACE(w.name);
+            driver.ClearBoxes();
+            const std::vector<Bytes> file = StoredFile(w.file);
+            const std::string path = Path("load.kvr");
+            WriteFile(path, file, w.extraBytes);
+            const auto firstIndex = static_cast<size_t>(
+                std::find_if(file.begin(), file.end(), [&](const Bytes& r) { return r[8] == w.wanted; }) -
+                file.begin());
+            AtTransferSpeed();
+            StartConfigLoad(*this, path, w, firstIndex);
+            Feed(Ack(0x80, w.wanted, 1));
+            const auto frames = AcknowledgeRecords(0x80);
+
+            const auto records = Records(frames);
+            ASSERT_EQ(records.size(), w.sent.size());
+            ASSERT_EQ(w.sentFrom.size(), w.sent.size());
+            for (size_t i = 0; i < records.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto [type, block] = w.sent[i];
+                EXPECT_EQ(records[i], AsSent(file[static_cast<size_t>(w.sentFrom[i])], type, block));
+            }
+            ASSERT_FALSE(frames.empty());
+            EXPECT_TRUE(IsReturnSpeed(frames.back()));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{w.message});
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"提示"});
+            EXPECT_EQ(fake.BaudRate(), w.setsPort ? 4800u : 115200u);
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed, 1);
+            EXPECT_EQ(g_LoadActive, 0);
+            EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+            EXPECT_FALSE(g_LoadResendTick.load().Armed());
+            EXPECT_EQ(g_LoadAll + g_LoadCentralOnly + g_LoadLightsOnly, 0);
+            EXPECT_FALSE(g_MainDlg.Item(kProgressBar).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(kStatusText).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(kBlockText).Visible());
+        }
+    });
+}
+
+// The plain end sends its speed frame with bytes 1 and 3 set and no clear,
+// waits and gives the effect-light buttons back.
+TEST_F(LoadStreamTest, ThePlainEndGivesTheEffectLightButtonsBack) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile({{4, 2}});
+        const std::string path = Path("plain.kvr");
+        WriteFile(path, file);
+        Walk w{"plain", {{4, 2}}, 0, Radio::None, 4, {}, {}, "", false};
+        StartConfigLoad(*this, path, w, 0);
+        g_MainDlg.Item(1001).Enable(false);
+        {
+            const auto lock = LockFrames();
+            g_SystemParamFrame[1] = 0x00;
+            g_SystemParamFrame[3] = 0x00;
+        }
+        NewSleeps();
+        Feed(Ack(0x80, 4, 1));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[1], 4, 2)});
+        Feed(Ack(0x80, 4, 2));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x48)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成"});
+        EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{10, 150, 1500}));
+        EXPECT_TRUE(g_MainDlg.Item(1001).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(1003).Enabled());
+    });
+}
+
+// Where the walk jumps by a fixed place in the file, the record is found
+// instead: the first kind-6 record, and kind-1 block 21.
+TEST_F(LoadStreamTest, TheJumpsOfTheWalkSendTheRecordsTheyAreFor) {
+    struct Jump {
+        const char* name;
+        uint8_t type;   // the acknowledged record
+        int block;
+        int fileIndex;  // the record that follows it in the file
+        std::pair<uint8_t, int> sent;
+        int sentFrom;
+    };
+    const Jump jumps[] = {
+        {"kind 3 block 16, not 中控: the first kind-6 record as block 1", 3, 16, 63, {6, 1}, 64},
+        {"kind 6 block 16, not 灯光: kind-1 block 21 as kind-5 block 1", 6, 16, 79, {5, 1}, 20},
+    };
+    WithWindows([&] {
+        std::vector<Bytes> file = StoredFile(kStandardFile);
+        // Something of another kind after the last kind-6 record.
+        file.push_back(StoredRecord(0x80, 2, 1));
+        const std::string path = Path("jump.kvr");
+        WriteFile(path, file);
+        for (const Jump& j : jumps) {
+            SCOPED_TRACE(j.name);
+            Walk w{j.name, {}, 0, Radio::None, j.type, {}, {}, "", false};
+            StartConfigLoad(*this, path, w, static_cast<size_t>(j.fileIndex));
+            Feed(Ack(0x80, j.type, j.block));
+            EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[static_cast<size_t>(j.sentFrom)], j.sent.first,
+                                                         j.sent.second)});
+            g_TransferFile.close();
+        }
+    });
+}
+
+TEST_F(LoadStreamTest, BadAndRepeatedConfigurationAcknowledgements) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile(kStandardFile);
+        const std::string path = Path("acks.kvr");
+        WriteFile(path, file);
+        Walk w{"acks", kStandardFile, 0, Radio::Aircon, 2, {}, {}, "", false};
+        StartConfigLoad(*this, path, w, 40);
+        const Bytes first = AsSent(file[40], 2, 1);
+        SetRecordInFlight(first);
+        Bytes bad = Ack(0x80, 2, 1);
+        bad[9] ^= 0x01;
+        Feed(bad);
+        EXPECT_EQ(Sent(), std::vector<Bytes>{first});
+        Feed(Ack(0x80, 2, 1));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[41], 2, 2)});
+        EXPECT_TRUE(g_LoadResendTick.load().Armed());
+        EXPECT_EQ(g_MainDlg.Item(kBlockText).Text(), "02");
+        // The watch thread sent the slow record twice; the second
+        // acknowledgement of block 1 must not skip block 3.
+        Feed(Ack(0x80, 2, 1));
+        EXPECT_TRUE(Sent().empty());
+        // Another type than the record in flight goes no further either.
+        Feed(Ack(0x80, 3, 2));
+        EXPECT_TRUE(Sent().empty());
+        Feed(Ack(0x80, 2, 2));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[42], 2, 3)});
+        // No load running, or no file: nothing.
+        g_LoadActive = 0;
+        Feed(Ack(0x80, 2, 3));
+        g_LoadActive = 1;
+        g_TransferFile.close();
+        Feed(Ack(0x80, 2, 3));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+// --- disconnect ------------------------------------------------------------------
+
+TEST_F(LoadStreamTest, AbandonEndsTheTransferAndNothingOfItIsSentLater) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile(kStandardFile);
+        const std::string path = Path("abandon.kvr");
+        WriteFile(path, file);
+        Walk w{"abandon", kStandardFile, 0, Radio::All, 1, {}, {}, "", false};
+        StartConfigLoad(*this, path, w, 0);
+        const auto now = platform::TickStamp::At(platform::TickCount());
+        g_LoadRecordTick = now;
+        g_LoadResendTick = now;
+        g_BackupRequestTick = now;
+        g_RetryCount = 3;
+        g_LibraryLoadSource = 1;
+        g_LibraryBackupSource = 2;
+        g_OldVoiceLoadActive = 1;
+        g_MainDlg.Item(kStatusText).Show(true);
+        g_MainDlg.Item(kProgressBar).Show(true);
+
+        transfer::Abandon();
+
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_FALSE(g_TransferFile.is_open());
+        EXPECT_EQ(g_TransferFileClosed, 1);
+        EXPECT_EQ(g_LoadActive, 0);
+        EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+        EXPECT_FALSE(g_LoadRecordTick.load().Armed());
+        EXPECT_FALSE(g_LoadResendTick.load().Armed());
+        EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+        EXPECT_EQ(g_RetryCount, 0);
+        EXPECT_EQ(g_LoadAll + g_LoadCentralOnly + g_LoadLightsOnly, 0);
+        EXPECT_EQ(g_LibraryLoadSource + g_LibraryBackupSource, 0);
+        EXPECT_EQ(g_OldSceneBackupActive + g_OldSceneLoadActive + g_OldVoiceBackupActive + g_OldVoiceLoadActive, 0);
+        EXPECT_FALSE(g_MainDlg.Item(kStatusText).Visible());
+        EXPECT_FALSE(g_MainDlg.Item(kProgressBar).Visible());
+        EXPECT_TRUE(BoxTexts().empty());
+
+        // The controller's late answers after the reconnect go nowhere.
+        Feed(Ack(0x80, 1, 1));
+        Feed(Ack(0x40, 1, 1));
+        Feed(CountReply(1, 40));
+        Feed(ControllerRecord(0x81, 1, 1));
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+}  // namespace
+}  // namespace transfer_test
