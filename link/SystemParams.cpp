@@ -152,6 +152,13 @@ void SendFirstLoadRecord() {
     SendPreparedRecord();
 }
 
+// The backup's first request is repeated like every later one when the
+// controller's answer is lost.
+void SendFirstBackupRequest() {
+    SendPreparedRequest();
+    g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
+}
+
 void StartOlderLoad() { legacy::StartLoad(); }
 
 bool BackupWaits() { return g_PendingRequest == PENDING_BACKUP; }
@@ -170,17 +177,17 @@ struct Continuation {
 // The older transfer speeds carry on a configuration backup or load in the
 // older 72-byte form; the load's records come from the file itself.
 constexpr Continuation kOlderTransferContinuations[] = {
-    {BackupWaits, SendPreparedRequest},
+    {BackupWaits, SendFirstBackupRequest},
     {LoadWaits, StartOlderLoad},
 };
 
 // The transfer speeds: each line is tested on its own, in this order.
 constexpr Continuation kBlockTransferContinuations[] = {
-    {BackupWaits, SendPreparedRequest},
+    {BackupWaits, SendFirstBackupRequest},
     {LoadWaits, SendFirstLoadRecord},
     {OldEditorBackupWaits, SendPreparedRequest},
     {OldEditorLoadWaits, SendPreparedRecord},
-    {LibraryBackupWaits, SendPreparedRequest},
+    {LibraryBackupWaits, SendFirstBackupRequest},
     {LibraryLoadWaits, SendPreparedRecord},
 };
 

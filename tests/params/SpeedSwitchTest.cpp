@@ -72,16 +72,17 @@ TEST_F(SpeedSwitchTest, ATransferSpeedSendsTheFirstFrameOfTheTransferThatWaits) 
         std::function<void()> arrange;
         bool record;     // the prepared block record, else the prepared request
         int loadActive;  // the load time-out runs from the first record on
+        bool guarded;    // a lost answer to the first request is asked again
     };
     const Case cases[] = {
-        {"backup at high speed", 0xA6, 115200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0},
-        {"backup at low speed", 0xA5, 38400, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0},
-        {"backup in the older form", 0xA2, 19200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0},
-        {"configuration load", 0xA6, 115200, [] { g_PendingRequest = PENDING_LOAD; }, true, 1},
-        {"scene library backup", 0xA6, 115200, [] { g_LibraryBackupSource = 1; }, false, 0},
-        {"voice library load", 0xA5, 38400, [] { g_LibraryLoadSource = 2; }, true, 0},
-        {"older scene editor backup", 0xA6, 115200, [] { g_OldSceneBackupActive = 1; }, false, 0},
-        {"older voice editor load", 0xA5, 38400, [] { g_OldVoiceLoadActive = 1; }, true, 0},
+        {"backup at high speed", 0xA6, 115200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
+        {"backup at low speed", 0xA5, 38400, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
+        {"backup in the older form", 0xA2, 19200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
+        {"configuration load", 0xA6, 115200, [] { g_PendingRequest = PENDING_LOAD; }, true, 1, false},
+        {"scene library backup", 0xA6, 115200, [] { g_LibraryBackupSource = 1; }, false, 0, true},
+        {"voice library load", 0xA5, 38400, [] { g_LibraryLoadSource = 2; }, true, 0, false},
+        {"older scene editor backup", 0xA6, 115200, [] { g_OldSceneBackupActive = 1; }, false, 0, false},
+        {"older voice editor load", 0xA5, 38400, [] { g_OldVoiceLoadActive = 1; }, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +92,7 @@ TEST_F(SpeedSwitchTest, ATransferSpeedSendsTheFirstFrameOfTheTransferThatWaits) 
                                         &g_OldSceneBackupActive, &g_OldVoiceLoadActive, &g_LoadActive})
             *state = 0;
         g_LoadRecordTick = platform::TickStamp{};
+        g_BackupRequestTick = platform::TickStamp{};
         clock.SetTick(70000);
         c.arrange();
 
@@ -100,9 +102,11 @@ TEST_F(SpeedSwitchTest, ATransferSpeedSendsTheFirstFrameOfTheTransferThatWaits) 
         EXPECT_EQ(Sent(), (std::vector<Bytes>{c.record ? RecordAsSent() : Resummed(kPreparedRequest)}));
         EXPECT_EQ(g_LoadActive.load(), c.loadActive);
         EXPECT_EQ(g_LoadRecordTick.load(), c.loadActive ? platform::TickStamp::At(70000) : platform::TickStamp{});
+        EXPECT_EQ(g_BackupRequestTick.load(), c.guarded ? platform::TickStamp::At(70000) : platform::TickStamp{});
         EXPECT_EQ(ParamFrame()[5], c.code);
         EXPECT_TRUE(driver.Boxes().empty());
     }
+    g_BackupRequestTick = platform::TickStamp{};
 }
 
 TEST_F(SpeedSwitchTest, ATransferSpeedWithNothingWaitingOnlyMovesThePort) {
