@@ -93,8 +93,6 @@ constexpr int kResetLibraryButton = 1995;  // "全局设置": "一键取消灯�
 constexpr int kFixtureRows = 30;
 
 // Transfer speed codes (byte 5 of the system-parameter frame).
-constexpr uint8_t kSpeedCodeHigh = 0xA6;
-constexpr uint8_t kSpeedCodeLow = 0xA5;
 // Byte 7 of the network restart frame.
 constexpr uint8_t kNetworkRestartFlag = 0x82;
 // Scene-recall codes of "全开" and "全关", and the byte that ends a recall.
@@ -290,7 +288,7 @@ bool CVelmoraDlg::OnInitDialog() {
     UpdateData(false);
 
     Item(kHighSpeedRadio).SetCheck(1);
-    SetSpeedCode(1, kSpeedCodeHigh);
+    SetSpeedCode(1, SPEED_CODE_HIGH);
 
     ui::Control tabs = Item(kTabControl);
     for (const TabPage& tab : kTabPages) tabs.AddString(tab.text);
@@ -497,9 +495,9 @@ void CVelmoraDlg::OnAllOff() {
     });
 }
 
-void CVelmoraDlg::OnHighSpeed() { SetSpeedCode(1, kSpeedCodeHigh); }
+void CVelmoraDlg::OnHighSpeed() { SetSpeedCode(1, SPEED_CODE_HIGH); }
 
-void CVelmoraDlg::OnLowSpeed() { SetSpeedCode(0, kSpeedCodeLow); }
+void CVelmoraDlg::OnLowSpeed() { SetSpeedCode(0, SPEED_CODE_LOW); }
 
 void CVelmoraDlg::OnSysCommand(int commandId) {
     // The low four bits of a system command are the system's own.

@@ -14,6 +14,7 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
+#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
 #include "link/SerialWatchThread.h"
@@ -242,6 +243,7 @@ void ArmBackupRepeat() { g_BackupRequestTick = platform::TickStamp::At(platform:
 void CloseTransferFile() {
     if (g_TransferFile.is_open())
         g_TransferFile.close();
+    g_TransferFile.clear();
     g_TransferFileClosed = 1;
 }
 
@@ -756,15 +758,18 @@ void Abandon() {
     g_BackupRequestTick = platform::TickStamp{};
     g_LoadResendTick = platform::TickStamp{};
     g_RequestResendTick = platform::TickStamp{};
-    g_LibraryReadActive = 0;
-    g_LibraryRequestTick = platform::TickStamp{};
     g_RetryCount = 0;
     g_LastElapsed = 0;
-    g_PendingRequest = PENDING_NONE;
+    // Only the transfer's own codes: a page's request waiting for its reply
+    // is not the transfer's to end.
+    const int pending = g_PendingRequest;
+    if (pending == PENDING_BACKUP || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST)
+        g_PendingRequest = PENDING_NONE;
     g_LibraryBackupSource = 0;
     g_LibraryLoadSource = 0;
     ClearOlderFlags();
     g_LegacyRecordCount = 0;
+    legacy::ForgetLoad();
     g_StoredKey = -1;
     Main(kStatusText).Show(false);
     Main(kProgressBar).Show(false);

@@ -39,7 +39,7 @@ inline constexpr StreamPauses kStreamPauses{};
 // The link is going down in the middle of a transfer: the file is closed and
 // the transfer state cleared, so that nothing of it is sent after the next
 // connect. Sends nothing. Called by the disconnect once the watch thread is
-// paused.
+// paused, and by a new transfer that finds an earlier one unfinished.
 void Abandon();
 
 }  // namespace transfer

@@ -121,27 +121,9 @@ std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, 
 }
 
 // A transfer that never finished (its speed reply never came, or it was
-// still running): its file is closed and nothing of it is carried on, so the
-// new transfer's replies meet none of its state.
-void EndLeftoverTransfer() {
-    if (g_TransferFile.is_open()) {
-        g_TransferFile.close();
-        g_TransferFileClosed = 1;
-    }
-    g_TransferFile.clear();
-    legacy::ForgetLoad();
-    g_LoadActive = 0;
-    g_BackupRequestTick = platform::TickStamp();
-    g_LoadResendTick = platform::TickStamp();
-    g_LibraryBackupSource = 0;
-    g_LibraryLoadSource = 0;
-    const int pending = g_PendingRequest;
-    if (pending == PENDING_BACKUP || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST)
-        g_PendingRequest = PENDING_NONE;
-    g_LoadAll = 0;
-    g_LoadCentralOnly = 0;
-    g_LoadLightsOnly = 0;
-}
+// still running) ends as a disconnect ends it, so the new transfer's replies
+// meet none of its state.
+void EndLeftoverTransfer() { transfer::Abandon(); }
 
 bool CreateTransferFile(const std::string& path) {
     g_TransferFile.clear();

@@ -329,6 +329,11 @@ void Abandon()
 {
     if (g_FixtureRestoreActive == 1)
         EndRestore();
+    // A read under way ends too: its guard must not resend after the next
+    // connect.
+    g_LibraryReadActive = 0;
+    g_LibraryRequestTick = platform::TickStamp{};
+    g_LibraryBlock = 0;
     g_TitleDlg.PostClose();
 }
 

@@ -49,9 +49,8 @@ void StartLibraryRead();
 // acknowledgements drive the rest.
 void StartRestore();
 
-// The link was closed: a restore under way ends without a message, and both
-// wait boxes close. (transfer::Abandon ends the read's own state.) Nothing
-// of it is resent after a reconnect.
+// The link was closed: a read or restore under way ends without a message,
+// and both wait boxes close. Nothing of it is resent after a reconnect.
 void Abandon();
 
 // One entry write (FA 40 2F, 64 bytes in g_LightStepFrame, no transmit

@@ -65,8 +65,6 @@ constexpr int kScenePageCombo = 1706;
 constexpr size_t kBlockModelByte = 7;
 constexpr size_t kBlockTypeByte = 8;
 constexpr size_t kBlockSumByte = 523;  // the sum of bytes 0..522
-constexpr size_t kBlockRecordLength = 527;
-constexpr std::array<uint8_t, 3> kBlockTail{0xFF, 0x88, 0x89};
 constexpr uint8_t kBlockTypeNone = 5;
 
 // The time since `stamp` into g_LastElapsed; nothing while the stamp is off.
@@ -233,9 +231,9 @@ void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits)
     }
     ++g_RetryCount;
     const uint8_t model = g_DeviceModel;
-    SendFrame(g_BlockRecord, kBlockRecordLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+    SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         f[kBlockModelByte] = model;
-        std::copy(kBlockTail.begin(), kBlockTail.end(), f.begin() + kBlockSumByte + 1);
+        std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), f.begin() + kBlockSumByte + 1);
         g_StringControl.AppendChecksum(f, static_cast<int>(kBlockSumByte));
     });
     ArmNow(g_LoadRecordTick);
@@ -341,7 +339,7 @@ void QuickResend(const SerialWatchLimits& limits)
                   [&](std::span<uint8_t> f) { f[5] = static_cast<uint8_t>(block); });
     } else if (g_LoadCentralOnly != 1) {
         const uint8_t model = g_DeviceModel;
-        SendFrame(g_BlockRecord, kBlockRecordLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
+        SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
                   [&](std::span<uint8_t> f) { f[kBlockModelByte] = model; });
     }
     platform::Sleep(limits.quickResendSleepMs);
