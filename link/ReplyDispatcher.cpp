@@ -320,6 +320,27 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
     return {};
 }
 
+bool WholeReplies(std::span<const uint8_t> received) {
+    std::vector<uint8_t> bytes = g_CutOffReply;
+    bytes.insert(bytes.end(), received.begin(), received.end());
+    const std::span<const uint8_t> burst(bytes);
+    size_t offset = 0;
+    while (offset < burst.size()) {
+        const std::span<const uint8_t> rest = burst.subspan(offset);
+        // Traffic of none of the bus monitor's forms runs to the end of the
+        // burst: only the quiet line tells where it ends.
+        if (rest[0] == kBusMonitorHead &&
+            std::none_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms),
+                         [rest](const BusMonitorForm& form) { return AllHold(form.tests, rest); }))
+            return false;
+        const size_t length = ReplyLength(rest);
+        if (length == 0 || length > rest.size())
+            return false;
+        offset += length;
+    }
+    return offset > 0;
+}
+
 void ForgetCutOffReply() { g_CutOffReply.clear(); }
 
 void SetRouteTrace(RouteTrace trace) { g_RouteTrace = std::move(trace); }

@@ -66,6 +66,13 @@ using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 // it is still on its way), empty when the burst ended otherwise.
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 
+// True when `received`, behind the cut-off reply kept from the last burst,
+// is one or more whole replies by the lengths RouteBurst cuts by: the burst
+// can be handed over without waiting for the line to fall quiet. Bytes that
+// start no known reply, a reply still incomplete, and bus-monitor traffic
+// of none of its forms are not whole. Serial watch thread only.
+bool WholeReplies(std::span<const uint8_t> received);
+
 // Forgets a cut-off reply kept for the next burst. The link calls it when it
 // goes down, so nothing of one connection reaches the next.
 void ForgetCutOffReply();

@@ -6,12 +6,14 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
+#include "link/ReplyDispatcher.h"
 #include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -95,17 +97,48 @@ uint8_t RequestCommandByte()
 
 // --- step 1 ---------------------------------------------------------------------
 
-// Waits until no character has arrived for quietMs: a reply is over once
-// the line has been quiet that long.
-void WaitForQuiet(const SerialWatchLimits& limits)
+// A pause or stop of the thread asked for while its pass runs on the thread.
+// (A wake left over from an earlier pause, or a pass run on another thread,
+// is no reason to stop.)
+bool PauseOrStopAsked()
 {
-    size_t seen = g_SerialPort.Available();
+    return g_SerialWatchThread.OnWorker()
+           && (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested());
+}
+
+// Waits up to `ms` for more characters: on the port itself where the pass
+// waits in real time, else through the clock's sleep (virtual time in
+// tests). False when a pause or stop of the thread ended the wait.
+bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms)
+{
+    if (limits.quietOnPort)
+        return g_ComLink.WaitForMoreReceived(static_cast<int>(ms)) != platform::InputWait::Woken
+               || !PauseOrStopAsked();
+    platform::Sleep(ms);
+    return !PauseOrStopAsked();
+}
+
+// Takes the characters of a burst in as they come, until they are whole
+// replies or the line has been quiet for quietMs since the last of them:
+// a reply of a known length is handed over as soon as it is complete, and
+// anything else once the controller has stopped sending. False when a
+// pause or stop of the thread ended the wait; what was taken in stays with
+// the link for the pass after it.
+bool CollectBurst(const SerialWatchLimits& limits)
+{
+    g_ComLink.TakeReceived();
+    platform::TickStamp lastByte = platform::TickStamp::At(platform::TickCount());
     for (;;) {
-        platform::Sleep(limits.quietMs);
-        const size_t now = g_SerialPort.Available();
-        if (now == seen)
-            return;
-        seen = now;
+        const std::vector<uint8_t> taken = g_ComLink.TakenBytes();
+        if (taken.size() >= ComLink::kTakenMax || replies::WholeReplies(taken))
+            return true;
+        const int32_t quietFor = lastByte.Elapsed(platform::TickCount()).value_or(0);
+        if (quietFor >= static_cast<int32_t>(limits.quietMs))
+            return true;
+        if (!WaitForMore(limits, limits.quietMs - static_cast<uint32_t>(std::max(quietFor, 0))))
+            return false;
+        if (g_ComLink.TakeReceived() > 0)
+            lastByte = platform::TickStamp::At(platform::TickCount());
     }
 }
 
@@ -128,17 +161,23 @@ bool Idle(const SerialWatchLimits& limits)
 bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits)
 {
     const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
-    switch (g_ComLink.WaitForReceived(waitMs)) {
+    platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
+    if (waited == platform::InputWait::Woken) {
+        // A pause or stop of the thread ends its pass; the top of the next
+        // one parks or ends. A wake left over from an earlier pause is
+        // consumed now: the pass looks again.
+        if (PauseOrStopAsked())
+            return false;
+        waited = g_ComLink.WaitForReceived(waitMs);
+    }
+    switch (waited) {
         case platform::InputWait::Woken:
-            // A pause or stop of the thread ends its pass; the top of the
-            // next one parks or ends. A wake left over from an earlier pause
-            // (or a pass run on another thread) is no reason to stop here.
-            if (g_SerialWatchThread.OnWorker()
-                && (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested()))
+            if (PauseOrStopAsked())
                 return false;
             break;
         case platform::InputWait::Received:
-            WaitForQuiet(limits);
+            if (!CollectBurst(limits))
+                return false;
             window.DispatchReplies();
             ++g_ReplyCount;
             break;

@@ -1,7 +1,8 @@
 // The serial watch thread: receives bursts and runs every time-out.
 //
-// Each pass waits for received characters, lets a burst end (20 ms without a
-// new character), hands it to the reply dispatcher, and then runs the
+// Each pass waits for received characters, lets a burst end (its replies are
+// whole, or 20 ms passed without a new character), hands it to the reply
+// dispatcher, and then runs the
 // time-outs in a fixed order: the load resends and failure, the fixture-
 // library resends and failure, the resends and failure of the one-key
 // fixture restore, the connect probe at 4800 baud, the backup
@@ -70,6 +71,9 @@ struct SerialWatchLimits {
     // normally paused then; this only keeps it from spinning).
     int noPortWaitMs = 0;
     uint32_t quietMs = 20;      // a burst has ended after this long without a character
+    // Where the quiet window waits: on the port, in real time (the thread),
+    // or through platform::Sleep (passes on virtual time).
+    bool quietOnPort = false;
     uint32_t passSleepMs = 5;   // every pass sleeps this long after receiving
 
     int32_t loadTimeoutMs = 10000;  // a load record unanswered for longer is sent again
@@ -105,7 +109,7 @@ struct SerialWatchLimits {
 
 // What the thread itself runs with: it waits on the port between passes.
 inline constexpr SerialWatchLimits kSerialWatchThreadLimits{
-    .receiveWaitMs = 5, .idleWaitMs = 100, .noPortWaitMs = 100};
+    .receiveWaitMs = 5, .idleWaitMs = 100, .noPortWaitMs = 100, .quietOnPort = true};
 
 // The limits the thread's passes run with from its next pass on; the
 // thread starts with kSerialWatchThreadLimits. End-to-end tests shorten the

@@ -3,16 +3,17 @@
 // controller, whose line is paced at the port's rate (115200 baud, "高速"):
 // each byte costs 10 bit times in both directions.
 //
-// Counters, per iteration (ms):
-//   elapsed   the transfer, from the button to its end message
-//   wire      the bytes of both directions on the line
-//   pauses    the sleeps the transfer steps take on purpose (the count
-//             reply's 10 ms, the load's 10 ms per record, 150 ms at the end)
-//   quiet     the watch thread's 20 ms of silence that ends every reply
-//   beyond    elapsed - wire - pauses - quiet: the tool's own cost
+// Counters, per iteration:
+//   elapsed_ms  the transfer, from the button to its end message
+//   wire_ms     the bytes of both directions on the line
+//   pauses_ms   the sleeps the transfer steps take on purpose (the count
+//               reply's 10 ms, the load's 10 ms per record, 150 ms at the end)
+//   beyond_ms   elapsed - wire - pauses: the tool's own cost, the watch
+//               thread's waits for the end of each reply included
+//   ratio       elapsed / (wire + pauses)
 // The pauses are measured: every sleep of the program goes through the
-// clock installed here, and those other than the watch thread's pass and
-// quiet sleeps are counted.
+// clock installed here, and those other than the watch thread's pass sleep
+// are counted (its quiet window waits on the port, not through the clock).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -45,13 +46,13 @@ constexpr unsigned kLineRate = 115200;
 constexpr int kDeadlineMs = 60000;
 
 // The system clock, counting the sleeps that are not the watch thread's
-// pass and quiet sleeps.
+// pass sleep.
 class PauseCountingClock final : public platform::Clock {
 public:
     uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
     void Sleep(uint32_t ms) override
     {
-        if (ms != kSerialWatchThreadLimits.passSleepMs && ms != kSerialWatchThreadLimits.quietMs)
+        if (ms != kSerialWatchThreadLimits.passSleepMs)
             pausedMs_ += ms;
         platform::SystemClock().Sleep(ms);
     }
@@ -66,7 +67,7 @@ PauseCountingClock g_clock;
 bool KeepPriority() { return true; }
 
 struct Totals {
-    double elapsed = 0, wire = 0, pauses = 0, quiet = 0;
+    double elapsed = 0, wire = 0, pauses = 0;
 };
 
 enum class Direction { Backup, Load };
@@ -130,7 +131,6 @@ void RunTransfer(benchmark::State& state, Direction direction)
             driver.ClearBoxes();
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
             const uint64_t pausedBefore = g_clock.PausedMs();
-            const int burstsBefore = g_ReplyCount;
             const auto start = std::chrono::steady_clock::now();
             if (direction == Direction::Backup) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
@@ -158,7 +158,6 @@ void RunTransfer(benchmark::State& state, Direction direction)
             totals.elapsed += elapsed.count();
             totals.wire += static_cast<double>(bytes) * 10 * 1000 / kLineRate;
             totals.pauses += static_cast<double>(g_clock.PausedMs() - pausedBefore);
-            totals.quiet += static_cast<double>(g_ReplyCount - burstsBefore) * kSerialWatchThreadLimits.quietMs;
             // Out of the measurement: back at the normal speed for the next.
             state.PauseTiming();
             pumpUntil(atNormalSpeed);
@@ -172,8 +171,8 @@ void RunTransfer(benchmark::State& state, Direction direction)
     state.counters["elapsed_ms"] = totals.elapsed / n;
     state.counters["wire_ms"] = totals.wire / n;
     state.counters["pauses_ms"] = totals.pauses / n;
-    state.counters["quiet_ms"] = totals.quiet / n;
-    state.counters["beyond_ms"] = (totals.elapsed - totals.wire - totals.pauses - totals.quiet) / n;
+    state.counters["beyond_ms"] = (totals.elapsed - totals.wire - totals.pauses) / n;
+    state.counters["ratio"] = totals.wire + totals.pauses > 0 ? totals.elapsed / (totals.wire + totals.pauses) : 0;
 
     app::StopWorkerThreads();
     g_ComLink.ClosePort();

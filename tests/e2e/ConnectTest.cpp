@@ -117,7 +117,8 @@ TEST_F(ConnectTest, ConnectSendsTheConnectFrameAndTheReplyConnectsModelB3) {
 }
 
 TEST_F(ConnectTest, AControllerSetTo4800BaudIsFoundByTheProbe) {
-    fake::Controller controller(line, {.model = 0xB2, .baud = 4800});
+    // A controller set to 4800 baud reports that speed with its parameters.
+    fake::Controller controller(line, {.model = 0xB2, .baud = 4800, .params = {.speedCode = 0x48}});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
         EXPECT_EQ(g_DeviceModel, 0xB2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -99,14 +100,25 @@ protected:
         platform::SetClock(&clock);
         // Opened underneath ComLink, so that nothing resumes a watch thread.
         ASSERT_TRUE(g_SerialPort.Open(fake.SlavePath()));
+        ForgetTakenBytes();
     }
     void TearDown() override
     {
+        g_SerialWatchThread.Stop();
+        ForgetTakenBytes();
         g_SerialPort.Close();
         platform::SetClock(nullptr);
         if (g_TransferFile.is_open())
             g_TransferFile.close();
         ResetWatchState();
+    }
+
+    // Bytes the link took in for an earlier test are no part of this one.
+    static void ForgetTakenBytes()
+    {
+        std::array<uint8_t, ComLink::kMaxRead> sink{};
+        while (g_ComLink.ReadPort(sink) > 0) {
+        }
     }
 
     void Passes(int n)

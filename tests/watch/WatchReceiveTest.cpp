@@ -13,8 +13,11 @@ namespace {
 const Bytes kConnect(kConnectFrame.begin(), kConnectFrame.end());
 const Bytes kConnectReply{0xFD, 0x08, 0xC9, kModel, 0x20, 0x00, 0x00, 0xA1};
 
-// Virtual time on which each 20 ms sleep of the quiet window lets the next
-// piece of a reply arrive, so the pieces come "less than 20 ms apart".
+// Bytes 4 to 6 as the last request left them: zeros here.
+const Bytes kParameterRead{0xFA, 0x08, 0xD5, kModel, 0x00, 0x00, 0x00, 0x8A};
+
+// Virtual time on which each sleep of the quiet window lets the next piece
+// of a burst arrive, so the pieces come "less than 20 ms apart".
 class FeedingClock final : public platform::Clock {
 public:
     FeedingClock(fake::FakeController& fake, std::deque<Bytes> pieces) : fake_(fake), pieces_(std::move(pieces)) {}
@@ -24,7 +27,7 @@ public:
     {
         now_ += ms;
         sleeps.push_back(ms);
-        if (ms != 20 || pieces_.empty())
+        if (ms == kPass || pieces_.empty())
             return;
         const size_t expected = g_SerialPort.Available() + pieces_.front().size();
         fake_.Send(pieces_.front());
@@ -40,20 +43,82 @@ private:
     uint32_t now_ = kStart;
 };
 
-TEST_F(WatchTest, ReplyInPiecesIsHandedOverOnceAfter20QuietMs)
+// A burst is handed over once its replies are whole by their lengths; bytes
+// that frame as no known reply, or end in a reply still incomplete, wait
+// until the line has been quiet for 20 ms.
+struct BurstCase {
+    const char* name;
+    Bytes first;               // there before the pass
+    std::deque<Bytes> pieces;  // one arrives in each wait of the quiet window
+    std::vector<uint32_t> sleeps;
+    std::vector<Bytes> sent;   // the connect reply asks for the parameters
+};
+
+const BurstCase kBurstCases[] = {
+    {"ReplyInPiecesGoesAsSoonAsItIsWhole", {0xFD, 0x08, 0xC9}, {{0xB3, 0x20, 0x00}, {0x00, 0xA1}}, {20, 20, kPass},
+     {kParameterRead}},
+    {"WholeReplyGoesWithoutWaiting", kConnectReply, {{0xFD, 0x08}}, {kPass}, {kParameterRead}},
+    {"ReplyAndTheStartOfTheNextWaitForTheRest", {0xFD, 0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1, 0xFD},
+     {{0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1}}, {20, kPass}, {kParameterRead, kParameterRead}},
+    {"BytesOfNoReplyWaitForTheQuietLine", {0x55, 0x66}, {{0x77}, {0x88}}, {20, 20, 20, kPass}, {}},
+    {"BusMonitorTrafficOfNoFormWaitsForTheQuietLine", {0x30, 0x01, 0x02}, {{0x03}}, {20, 20, kPass}, {}},
+};
+
+class BurstTest : public WatchTest, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(BurstTest, IsHandedOverOnce)
 {
-    FeedingClock feeding(fake, {{0xB3, 0x20, 0x00}, {0x00, 0xA1}});
+    const BurstCase& c = GetParam();
+    FeedingClock feeding(fake, c.pieces);
     platform::SetClock(&feeding);
-    fake.Send({0xFD, 0x08, 0xC9});
-    ASSERT_TRUE(fake::WaitFor([] { return g_SerialPort.Available() == 3; }));
+    fake.Send(c.first);
+    ASSERT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() == c.first.size(); }));
 
     SerialWatchPass();
 
-    // Two pieces came inside the window, the third 20 ms stayed quiet.
-    EXPECT_EQ(feeding.sleeps, (std::vector<uint32_t>{20, 20, 20, kPass}));
+    EXPECT_EQ(feeding.sleeps, c.sleeps);
     EXPECT_EQ(g_ReplyCount, 2);
     EXPECT_EQ(g_WatchLoopCount, 1);
     platform::SetClock(&clock);
+    EXPECT_EQ(Hex(Sent()), Hex(c.sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, BurstTest, ::testing::ValuesIn(kBurstCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The thread's own quiet window waits on the port: a reply is handed over
+// when its last byte arrives, however long the window, and a pause ends the
+// wait without losing what came.
+constexpr SerialWatchLimits kLongQuietOnPort{
+    .receiveWaitMs = fake::kGenerousMs, .idleWaitMs = fake::kGenerousMs, .quietMs = 600000, .quietOnPort = true};
+
+TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives)
+{
+    fake.Send({0xFD, 0x08, 0xC9});
+    auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); });
+    ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() == 3; }));
+    fake.Send({0xB3, 0x20, 0x00, 0x00, 0xA1});
+    ASSERT_EQ(pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
+    EXPECT_EQ(g_ReplyCount, 2);
+    EXPECT_EQ(Hex(Sent()), Hex({kParameterRead}));
+}
+
+TEST_F(WatchTest, APauseEndsTheQuietWaitAndTheBytesWaitForTheNextPass)
+{
+    fake.Send({0x55});
+    ASSERT_TRUE(g_SerialWatchThread.Create([] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); }));
+    g_SerialWatchThread.Resume();
+    ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() == 1; }));
+    auto paused = std::async(std::launch::async, [] { g_SerialWatchThread.Pause(); });
+    ASSERT_EQ(paused.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
+    EXPECT_EQ(g_ReplyCount, 1) << "nothing was handed over";
+    EXPECT_EQ(g_ComLink.TakenBytes(), Bytes{0x55});
+
+    auto stopped = std::async(std::launch::async, [] {
+        g_SerialWatchThread.Resume();
+        g_SerialWatchThread.Stop();
+    });
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
 }
 
 TEST_F(WatchTest, NothingReceivedMeansNoDispatch)
