@@ -1,5 +1,7 @@
 #include "app/WorkerThreads.h"
 
+#include <atomic>
+
 #include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
 #include "app/Globals.h"
@@ -10,26 +12,57 @@ namespace app {
 
 namespace {
 
-// Makes `worker` anew, suspended, with one pass that runs `box` modally and
-// then ends the thread. Joining a thread whose box is open would wait for the
-// user, so such a thread is kept and its box serves the new run as well;
-// a suspended thread, or one whose box has closed, ends at once.
-void MakeWaitBoxThread(platform::WorkerThread& worker, ui::Dialog& box) {
-    if (worker.Created() && !worker.Parked()) return;
-    worker.Stop();
-    worker.Create([&worker, &box] {
-        box.DoModal();
-        worker.Stop();  // on the worker: only asks, the pass returns first
+// A wait box and the thread that runs it.
+struct WaitBox {
+    platform::WorkerThread& worker;
+    ui::Dialog& box;
+    // The thread made last has been resumed: its one pass may have begun.
+    std::atomic<bool> resumed{false};
+};
+
+WaitBox& ReadBox() {
+    static WaitBox read{g_WaitBoxThread, g_TitleDlg};
+    return read;
+}
+
+WaitBox& ResetBox() {
+    static WaitBox reset{g_LibraryResetThread, g_GhostTitleDlg};
+    return reset;
+}
+
+// Makes the thread anew, suspended, with one pass that runs the box modally
+// and then ends the thread. Joining a thread whose box is open would wait
+// for the user, so such a thread is kept and its box serves the new run as
+// well; a suspended thread, or one whose box has closed, ends at once.
+void MakeWaitBoxThread(WaitBox& w) {
+    if (w.worker.Created() && !w.worker.Parked()) return;
+    w.worker.Stop();
+    // A run expected of a thread that ended without it never comes.
+    w.box.ExpectModalRun(false);
+    w.resumed = false;
+    w.worker.Create([&w] {
+        w.box.DoModal();
+        w.worker.Stop();  // on the worker: only asks, the pass returns first
     });
+}
+
+// Resumes the thread. The first resume lets its pass begin: the box's run is
+// expected before that, so that a close posted before the worker has come
+// to its DoModal still reaches the box.
+void ResumeWithBox(WaitBox& w) {
+    if (!w.resumed.exchange(true) && w.worker.Created()) w.box.ExpectModalRun();
+    w.worker.Resume();
 }
 
 }  // namespace
 
-void CreateWaitBoxThread() { MakeWaitBoxThread(g_WaitBoxThread, g_TitleDlg); }
+void CreateWaitBoxThread() { MakeWaitBoxThread(ReadBox()); }
+
+void ResumeWaitBoxThread() { ResumeWithBox(ReadBox()); }
 
 void StartLibraryResetWaitThread() {
-    MakeWaitBoxThread(g_LibraryResetThread, g_GhostTitleDlg);
-    g_LibraryResetThread.Resume();
+    MakeWaitBoxThread(ResetBox());
+    ResumeWithBox(ResetBox());
 }
 
 namespace {

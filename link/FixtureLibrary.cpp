@@ -303,7 +303,7 @@ std::optional<Entry> EntryOfPage(int page)
 void StartLibraryRead()
 {
     EmptyArrays();
-    g_WaitBoxThread.Resume();
+    app::ResumeWaitBoxThread();
     // Due until the read ends, fails or the link goes down.
     g_ReadLibraryOnConnect = 1;
     // The watch thread guards the first request like every later one.

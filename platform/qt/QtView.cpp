@@ -247,7 +247,9 @@ QWidget* WidgetFor(const Dialog& dlg, int id) {
     return g_view ? g_view->WidgetFor(dlg, id) : nullptr;
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs) {
+namespace {
+
+bool RunEventsUntil(const std::function<bool()>& pred, int timeoutMs, QEventLoop::ProcessEventsFlags flags) {
     // A ticking timer wakes the wait below, so a condition that changes
     // without an event (another thread's write) is seen too.
     QTimer tick;
@@ -256,13 +258,23 @@ bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs) {
     clock.start();
     while (!pred()) {
         if (clock.elapsed() >= timeoutMs) return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
+}  // namespace
+
+bool ProcessEventsUntil(const std::function<bool()>& pred, int timeoutMs) {
+    return RunEventsUntil(pred, timeoutMs, QEventLoop::AllEvents);
+}
+
 void QtView::ProcessEventsUntil(const std::function<bool()>& done) {
-    while (!ui::qt::ProcessEventsUntil(done, 1000)) {
+    // The GUI thread waits for a worker inside a handler: the user's clicks
+    // and keys wait until it is done (Qt delivers them afterwards), so no
+    // handler runs inside another. A box the worker shows meanwhile runs
+    // its own loop and takes input.
+    while (!RunEventsUntil(done, 1000, QEventLoop::ExcludeUserInputEvents)) {
     }
 }
 

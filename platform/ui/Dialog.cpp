@@ -623,7 +623,12 @@ int Dialog::DoModal() {
             run = true;
         }
     }
-    if (run) view->RunModalLoop(*this);
+    if (run) {
+        // A box or window a worker runs while the GUI thread waits for it
+        // takes the user's input.
+        detail::InputTaken taken;
+        view->RunModalLoop(*this);
+    }
     int result = IDCANCEL;
     {
         std::lock_guard lock(StateMutex());
@@ -669,6 +674,15 @@ void Dialog::EndDialog(int result) {
     }
     if (endLoop) {
         if (View* view = CurrentView()) view->EndModalLoop(*this);
+    }
+}
+
+void Dialog::ExpectModalRun(bool expected) {
+    std::lock_guard lock(StateMutex());
+    if (expected) {
+        detail::PendingModals().emplace(this, false);
+    } else {
+        detail::PendingModals().erase(this);
     }
 }
 

@@ -180,6 +180,11 @@ public:
     // another thread is about to make (it runs after that window's
     // OnInitDialog): it never reaches a window opened by a later DoModal.
     void PostClose();
+    // A DoModal on another thread is on its way: its thread is about to be
+    // resumed. From now on a posted close waits for the window that run
+    // makes, as it does once that DoModal has begun (a close posted in
+    // between is kept, not lost). `false` forgets a run that will not come.
+    void ExpectModalRun(bool expected = true);
 
     // Creates a modeless child window inside `host`'s control `hostControlId`
     // (a tab page inside the tab control), hidden until ShowWindow.

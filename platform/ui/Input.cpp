@@ -93,6 +93,7 @@ std::vector<Dialog*> KeyChain(Dialog& dlg) {
 }  // namespace
 
 void Click(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return;
     std::vector<int> unchecked;
     uint64_t gen = 0;
     {
@@ -127,10 +128,12 @@ void Click(Dialog& dlg, int id) {
 }
 
 void DoubleClick(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return;
     if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::DoubleClicked, id);
 }
 
 void ChooseItem(Dialog& dlg, int id, int index) {
+    if (detail::InputHeld()) return;
     const bool chosen = Change(dlg, id, [index](ControlState& cs) {
         if (cs.kind != ControlKind::ComboBox && cs.kind != ControlKind::ListBox) return false;
         if (index < 0 || index >= static_cast<int>(cs.items.size())) return false;
@@ -142,6 +145,7 @@ void ChooseItem(Dialog& dlg, int id, int index) {
 }
 
 void Type(Dialog& dlg, int id, std::string_view text) {
+    if (detail::InputHeld()) return;
     const bool typed = Change(dlg, id, [text](ControlState& cs) {
         const bool edit = cs.kind == ControlKind::Edit;
         const bool comboEdit = cs.kind == ControlKind::ComboBox && (cs.style & kDropDown);
@@ -159,24 +163,34 @@ void Type(Dialog& dlg, int id, std::string_view text) {
 }
 
 void LeaveFocus(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return;
     if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::KillFocus, id);
 }
 
-void DragSlider(Dialog& dlg, int id, int pos) { MoveSlider(dlg, id, pos); }
+void DragSlider(Dialog& dlg, int id, int pos) {
+    if (detail::InputHeld()) return;
+    MoveSlider(dlg, id, pos);
+}
 
 void ReleaseSlider(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return;
     const bool slider = Change(dlg, id, [](ControlState& cs) { return cs.kind == ControlKind::Slider; });
     if (slider) dlg.Deliver(Notify::SliderReleased, id);
 }
 
 void ClickSliderTrack(Dialog& dlg, int id, int pos) {
+    if (detail::InputHeld()) return;
     // A click in the track captures the mouse too: one move, one release.
     if (MoveSlider(dlg, id, pos)) dlg.Deliver(Notify::SliderReleased, id);
 }
 
-void KeySlider(Dialog& dlg, int id, int pos) { MoveSlider(dlg, id, pos); }
+void KeySlider(Dialog& dlg, int id, int pos) {
+    if (detail::InputHeld()) return;
+    MoveSlider(dlg, id, pos);
+}
 
 void ChooseTab(Dialog& dlg, int id, int index) {
+    if (detail::InputHeld()) return;
     // Choosing the tab already selected changes nothing and reports nothing.
     const bool changed = Change(dlg, id, [index](ControlState& cs) {
         if (cs.kind != ControlKind::Tab) return false;
@@ -188,6 +202,7 @@ void ChooseTab(Dialog& dlg, int id, int index) {
 }
 
 void SelectListRow(Dialog& dlg, int id, int row) {
+    if (detail::InputHeld()) return;
     const bool changed = Change(dlg, id, [row](ControlState& cs) {
         const int to = (row >= 0 && row < static_cast<int>(cs.rows.size())) ? row : -1;
         if (to == cs.selectedRow) return false;
@@ -198,6 +213,7 @@ void SelectListRow(Dialog& dlg, int id, int row) {
 }
 
 void RightClickList(Dialog& dlg, int id, int row) {
+    if (detail::InputHeld()) return;
     bool reachable = false;
     bool moved = false;
     Change(dlg, id, [&](ControlState& cs) {
@@ -214,6 +230,7 @@ void RightClickList(Dialog& dlg, int id, int row) {
 }
 
 bool KeyDown(Dialog& dlg, int key) {
+    if (detail::InputHeld()) return false;
     const std::vector<Dialog*> chain = KeyChain(dlg);
     if (chain.empty()) return false;
     for (Dialog* d : chain) {
@@ -255,18 +272,22 @@ bool KeyDown(Dialog& dlg, int key) {
 }
 
 void CloseWindow(Dialog& dlg) {
+    if (detail::InputHeld()) return;
     if (HasWindow(dlg)) dlg.OnClose();
 }
 
 void SystemMenu(Dialog& dlg, int commandId) {
+    if (detail::InputHeld()) return;
     if (HasWindow(dlg)) dlg.OnSysCommand(commandId);
 }
 
 void Command(Dialog& dlg, int commandId) {
+    if (detail::InputHeld()) return;
     if (HasWindow(dlg)) dlg.OnCommand(commandId);
 }
 
 void Timer(Dialog& dlg, int timerId) {
+    if (detail::InputHeld()) return;
     bool running = false;
     {
         std::lock_guard lock(StateMutex());

@@ -99,6 +99,29 @@ int BaseUnitX();
 int BaseUnitY();
 void TakeBaseUnits(const View& v);
 
+// While the GUI thread waits for a worker (WaitPumping) the user's input is
+// held back, so that no handler ever runs inside another; queued control
+// writes and paints go on. A modal run inside such a wait takes input again
+// for its own loop. GUI thread only, as the input itself.
+bool InputHeld();
+class InputHold {
+public:
+    InputHold();
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+};
+class InputTaken {
+public:
+    InputTaken();
+    ~InputTaken();
+    InputTaken(const InputTaken&) = delete;
+    InputTaken& operator=(const InputTaken&) = delete;
+
+private:
+    int held_;
+};
+
 }  // namespace detail
 
 // The parts of Dialog that the layer itself needs (friend of Dialog).

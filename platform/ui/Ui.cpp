@@ -1,9 +1,7 @@
 #include "platform/ui/Ui.h"
 
-#include <chrono>
-#include <thread>
-
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -67,9 +65,24 @@ void RunOnGui(const std::function<void()>& fn) {
     }
 }
 
+namespace detail {
+
+namespace {
+int g_inputHolds = 0;  // GUI thread only
+}  // namespace
+
+bool InputHeld() { return g_inputHolds > 0; }
+InputHold::InputHold() { ++g_inputHolds; }
+InputHold::~InputHold() { --g_inputHolds; }
+InputTaken::InputTaken() : held_(g_inputHolds) { g_inputHolds = 0; }
+InputTaken::~InputTaken() { g_inputHolds = held_; }
+
+}  // namespace detail
+
 void WaitPumping(const std::function<bool()>& done) {
     View* view = g_view.load();
     if (view && IsGuiThread()) {
+        detail::InputHold hold;
         view->ProcessEventsUntil(done);
         return;
     }

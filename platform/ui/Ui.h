@@ -23,7 +23,9 @@ void Post(std::function<void()> fn);
 void RunOnGui(const std::function<void()>& fn);
 // Waits until done() holds. On the GUI thread it keeps running queued work
 // and events meanwhile, so a worker that waits for the GUI thread (a message
-// box, RunOnGui) can finish what it is doing; elsewhere it just polls.
+// box, RunOnGui) can finish what it is doing; elsewhere it just polls. The
+// user's input is held back meanwhile (ui::input does nothing), so no handler
+// runs inside the one that waits; a modal run inside the wait takes input.
 void WaitPumping(const std::function<bool()>& done);
 
 // --- message boxes -------------------------------------------------------
@@ -147,7 +149,10 @@ View* CurrentView();
 // notifications the framework sends for that action, and no others.
 // Input reaches only a control that is enabled and shown, in a window that
 // is enabled and shown, as are its hosts (a page needs ShowWindow(true));
-// anything else does nothing, as for a control the template lacks.
+// anything else does nothing, as for a control the template lacks. Nor does
+// input do anything while the GUI thread waits in WaitPumping (timer periods
+// included: the next one comes), unless it goes to a modal run made inside
+// that wait.
 namespace input {
 void Click(Dialog& dlg, int id);                      // button, check box, radio
 void DoubleClick(Dialog& dlg, int id);

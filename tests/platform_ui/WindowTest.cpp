@@ -158,6 +158,46 @@ TEST_F(WindowTest, PostedCloseAfterTheWindowIsGoneDoesNothing) {
     EXPECT_EQ(dlg.closeCount, 1);
 }
 
+// While the GUI thread waits for a worker, the user's input does nothing: no
+// handler runs inside the one that waits. A modal run made inside the wait
+// takes input for its own window; afterwards input is held again until the
+// wait is over.
+TEST_F(WindowTest, InputWaitsWhileTheGuiThreadWaitsForAWorker) {
+    Recorder dlg;
+    Recorder inner(kOkOnlyDlg);
+    driver.OnModal(kOkOnlyDlg, [&](Dialog& d) {
+        input::Click(d, IDOK);
+    });
+    RunModal(dlg, [&](Dialog& d) {
+        bool posted = false;
+        int innerResult = 0;
+        Post([&] {
+            input::Click(d, kButton);
+            input::Type(d, kEdit, "等待中");
+            input::ChooseItem(d, kCombo, 1);
+            input::ClickSliderTrack(d, kSlider, 40);
+            EXPECT_FALSE(input::KeyDown(d, kKeyEscape));
+            input::CloseWindow(d);
+            innerResult = inner.DoModal();
+            input::Click(d, kCheck);
+            posted = true;
+        });
+        WaitPumping([&] { return posted; });
+
+        EXPECT_TRUE(dlg.delivered.empty()) << ::testing::PrintToString(dlg.delivered);
+        EXPECT_EQ(d.Item(kEdit).Text(), "初始");
+        EXPECT_EQ(d.Item(kCombo).CurSel(), -1);
+        EXPECT_EQ(d.Item(kCheck).Check(), 0);
+        EXPECT_EQ(dlg.closeCount, 0);
+        EXPECT_TRUE(d.HasWindow());
+        EXPECT_EQ(innerResult, IDOK) << "the inner window took its click";
+
+        input::Click(d, kButton);
+        EXPECT_EQ(dlg.delivered, (std::vector<Delivered>{{Notify::Clicked, kButton, true}}));
+        d.EndDialog(IDOK);
+    });
+}
+
 class Page : public Dialog {
 public:
     explicit Page(std::vector<std::string>* log, bool swallowEnter)

@@ -177,4 +177,37 @@ TEST_F(LayerTest, ACloseWhileAWorkersRunIsOnItsWayClosesThatWindowAfterItsInit) 
     EXPECT_EQ(driver.ModalRuns(), std::vector<int>{kBoxId});
 }
 
+// The worker that runs the box is resumed and the watch thread closes the
+// box before the worker has come to its DoModal: the run was expected when
+// the worker was resumed, so the close waits for its window.
+TEST_F(LayerTest, ACloseBeforeAnExpectedRunHasBegunClosesItsWindow) {
+    Box box;
+    bool endedByTheClose = false;
+    driver.OnModal(kBoxId, [&](ui::Dialog& d) { endedByTheClose = driver.PumpUntilEnded(d); });
+    box.ExpectModalRun();
+    std::thread watch([&] { box.PostClose(); });
+    watch.join();
+    EXPECT_EQ(driver.QueuedWork(), 0u) << "nothing to close yet";
+
+    std::atomic<int> result{0};
+    std::thread waitBox([&] { result = box.DoModal(); });
+    EXPECT_TRUE(driver.PumpUntil([&] { return result.load() != 0; }));
+    waitBox.join();
+    EXPECT_TRUE(endedByTheClose);
+    EXPECT_EQ(result.load(), ui::IDCANCEL);
+    EXPECT_EQ(box.log, (Strings{"init", "close"}));
+
+    // A run that was expected and then given up keeps no close for later.
+    box.ExpectModalRun();
+    box.ExpectModalRun(false);
+    std::thread late([&] { box.PostClose(); });
+    late.join();
+    driver.OnModal(kBoxId, [&](ui::Dialog& d) {
+        driver.Pump();
+        d.EndDialog(ui::IDOK);
+    });
+    EXPECT_EQ(box.DoModal(), ui::IDOK);
+    EXPECT_EQ(box.log, (Strings{"init", "close", "init"}));
+}
+
 }  // namespace

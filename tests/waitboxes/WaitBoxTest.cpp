@@ -35,7 +35,7 @@ protected:
     // The wait box of a connect whose parameter reply has come.
     static void OpenReadBox() {
         app::CreateWaitBoxThread();
-        g_WaitBoxThread.Resume();
+        app::ResumeWaitBoxThread();
     }
 
     ui::test::Driver driver;
@@ -160,6 +160,25 @@ TEST_F(WaitBoxTest, TheReadBoxRunsOnTheGuiThreadUntilTheWatchThreadClosesIt) {
     EXPECT_TRUE(barRefreshed) << "the writes reach the view";
     EXPECT_TRUE(endedByTheClose);
     EXPECT_FALSE(g_TitleDlg.HasWindow());
+}
+
+// A read that ends at once: the watch thread posts the close right after it
+// resumed the box's thread, before that thread has come to its DoModal.
+TEST_F(WaitBoxTest, ACloseRightAfterTheResumeStillEndsTheBox) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        bool endedByTheClose = false;
+        driver.OnModal(resources::kTitleDialog, [&](ui::Dialog& d) { endedByTheClose = driver.PumpUntilEnded(d); });
+        app::CreateWaitBoxThread();
+        std::thread watch([] {
+            app::ResumeWaitBoxThread();
+            g_TitleDlg.PostClose();
+        });
+        watch.join();
+        ASSERT_TRUE(driver.PumpUntil([] { return g_WaitBoxThread.Finished(); }));
+        EXPECT_TRUE(endedByTheClose);
+        EXPECT_FALSE(g_TitleDlg.HasWindow());
+    }
 }
 
 TEST_F(WaitBoxTest, ClosingTheBoxByHandEndsItsThreadAndTheReadGoesOnWithoutIt) {
