@@ -413,6 +413,11 @@ void CVelmoraDlg::Disconnect() {
     // a transfer speed is sent back to its normal speed first, so that the
     // next connect finds it.
     g_ComLink.PauseWatch();
+    // A reply handled in the watch thread's last pass may have set them
+    // again (a late connect reply): the thread is paused now, they stay.
+    g_ReadLibraryOnConnect = 0;
+    g_Connected = 0;
+    g_PortOpen = 0;
     if (g_TransferFile.is_open()) {
         params::SendReturnSpeed({.length = true, .model = true});
         params::SetPortToNormalSpeed();

@@ -281,4 +281,146 @@ TEST_F(ConnectTest, DisconnectWhileTheWatchThreadShowsABoxDoesNotHang) {
     EXPECT_EQ(boxes[0].request.text, "备份配置失败！");
 }
 
+// --- no handler inside another, and the ends of the program ---------------------------
+
+// A box on the watch thread as the Qt view shows it: on the user-interface
+// thread, which must be serving when the box is answered. The answer waits
+// until `release` holds.
+struct BoxOnTheGuiThread {
+    explicit BoxOnTheGuiThread(ui::test::Driver& driver) {
+        driver.SetBoxAnswerer([this](const ui::MessageBoxRequest& req) {
+            if (ui::IsGuiThread()) return static_cast<int>(ui::IDOK);
+            text = req.text;
+            open = true;
+            fake::WaitFor([&] { return release.load(); });
+            auto shown = std::make_shared<std::promise<void>>();
+            std::future<void> answered = shown->get_future();
+            ui::Post([shown] { shown->set_value(); });
+            served = answered.wait_for(std::chrono::milliseconds(fake::kGenerousMs)) == std::future_status::ready;
+            return static_cast<int>(ui::IDOK);
+        });
+    }
+    std::atomic<bool> open{false}, release{false}, served{false};
+    std::string text;  // read once `open` holds
+};
+
+// A backup whose request has gone unanswered for much too long: the watch
+// thread's next pass fails it with a box.
+void FailABackupOnTheNextPass() { g_BackupRequestTick = platform::TickStamp::At(platform::TickCount() - 20000); }
+
+size_t CountFrames(const fake::FakeController& line, const Bytes& frame) {
+    const auto frames = line.Frames();
+    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; }));
+}
+
+// Nothing answers, so the second "连接" first closes the port the first one
+// opened, waiting for the watch thread, which shows a box. A third click
+// meanwhile is held back: it does not open, send and resume inside the wait.
+TEST_F(ConnectTest, ASecondConnectWhileTheFirstPortClosesIsHeldBack) {
+    BoxOnTheGuiThread box(driver);
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        FailABackupOnTheNextPass();
+        ASSERT_TRUE(fake::WaitFor([&] { return box.open.load(); }));
+
+        bool clickedDuringTheWait = false;
+        ui::Post([&] {
+            ui::input::Click(dlg, 1258);
+            clickedDuringTheWait = true;
+            // Should that click have opened the port again, the watch
+            // thread would never park for the wait below: let it.
+            g_SerialWatchThread.RequestPause();
+        });
+        box.release = true;
+        ui::input::Click(dlg, 1258);
+        EXPECT_TRUE(clickedDuringTheWait);
+        EXPECT_TRUE(box.served);
+
+        const Bytes marker{0xFA, 0x08, 0xDB, 0x00, 0xFF, 0xFF, 0xFF, 0xD8};
+        ASSERT_EQ(g_ComLink.WritePort(marker), 8);
+        ASSERT_TRUE(WaitUntilSent(marker));
+        EXPECT_EQ(CountFrames(line, fake::kConnectRequest), 2u) << "the first click and the second, nothing inside";
+        EXPECT_TRUE(g_SerialPort.IsOpen());
+        EXPECT_EQ(g_PortOpen, 1);
+        EXPECT_FALSE(g_SerialWatchThread.Parked()) << "the port the second click opened is watched";
+    });
+}
+
+// "断开" while the watch thread handles a burst whose first reply raises a
+// box and whose second is a (late) connect reply: the reply sets the link
+// flags again after the disconnect cleared them, and they must end cleared.
+TEST_F(ConnectTest, DisconnectDuringALateConnectReplyLeavesTheLinkDown) {
+    fake::Controller controller(line, {.model = 0xB3});
+    BoxOnTheGuiThread box(driver);
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        Bytes burst = fake::SystemParamReply(0xB3);
+        burst.back() ^= 0xFF;  // its sum: the box "数据未接收完全，请重新发送！"
+        const Bytes connectReply = fake::ConnectReply(0xB3);
+        burst.insert(burst.end(), connectReply.begin(), connectReply.end());
+        line.Send(burst);
+        ASSERT_TRUE(fake::WaitFor([&] { return box.open.load(); }));
+        EXPECT_EQ(box.text, "数据未接收完全，请重新发送！");
+
+        box.release = true;
+        ui::input::Click(dlg, 1258);
+        EXPECT_TRUE(box.served) << "the box was answered while the disconnect waited";
+        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        EXPECT_EQ(g_Connected, 0);
+        EXPECT_EQ(g_ReadLibraryOnConnect, 0);
+        EXPECT_EQ(g_PortOpen, 0);
+        EXPECT_FALSE(g_SerialPort.IsOpen());
+    });
+}
+
+// The program ends (the main window has closed) while the watch thread
+// shows a box: the exit serves the box and stops the thread.
+TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileItShowsABox) {
+    BoxOnTheGuiThread box(driver);
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        FailABackupOnTheNextPass();
+        ASSERT_TRUE(fake::WaitFor([&] { return box.open.load(); }));
+    });
+    box.release = true;
+    app::StopWorkerThreads();
+    EXPECT_TRUE(box.served);
+    EXPECT_TRUE(g_SerialWatchThread.Finished());
+    EXPECT_EQ(box.text, "备份配置失败！");
+}
+
+// The program ends while the controller keeps sending, so that the line
+// never falls quiet: the watch thread stops all the same.
+TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileTheControllerKeepsSending) {
+    std::atomic<bool> exited{false};
+    std::atomic<bool> streaming{true};
+    std::atomic<bool> endedByTheExit{false};
+    std::thread stream;
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        stream = std::thread([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(fake::kGenerousMs);
+            // Bytes of no reply, a millisecond apart.
+            while (!exited && std::chrono::steady_clock::now() < deadline) {
+                line.Send({0x55});
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            endedByTheExit = exited.load();
+            streaming = false;
+        });
+        ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() > 3; }));
+    });
+    app::StopWorkerThreads();
+    exited = true;
+    stream.join();
+    EXPECT_TRUE(endedByTheExit) << "the exit waited for the line to fall quiet";
+    EXPECT_TRUE(g_SerialWatchThread.Finished());
+}
+
 }  // namespace
