@@ -255,14 +255,19 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
         int tab;
         std::function<void()> arrange;
         std::function<void()> check;
+        bool network = false;
     };
-    const Bytes lastRequest{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
+    // The bytes a tab's request keeps from the last one hold values no
+    // handler writes: the model byte too, which the central-control request
+    // keeps.
+    const Bytes lastRequest = Sealed({0xFA, 0x08, 0xD5, 0x11, 0x20, 0x27, 0x5A, 0});
+    const Bytes last10 = Sealed({0xFA, 0x0A, 0x2F, 0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0});
     const Case cases[] = {
         {0, [] {}, [&] { EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "nothing sent"; }},
         {1, [] {},
          [] {
              // Bytes 0, 1 and 6 as the last request left them.
-             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0x35, 0xB3, 0x01, 0x01, 0x00, 0}));
+             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0x35, 0xB3, 0x01, 0x01, 0x5A, 0}));
          }},
         {2, [] {},
          [this] {
@@ -278,7 +283,8 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
          },
          [] {
              EXPECT_TRUE(g_CentralTabDlg.Item(1679).Enabled()) << "internal DMX source";
-             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x02, 0x00, 0x00, 0}));
+             // Bytes 0, 1, 3, 5 and 6 as the last request left them.
+             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0x11, 0x02, 0x27, 0x5A, 0}));
          }},
         {3,
          [] {
@@ -288,16 +294,29 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
          },
          [] {
              EXPECT_FALSE(g_CentralTabDlg.Item(1679).Enabled()) << "external DMX source";
-             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x00, 0x00, 0x00, 0}));
+             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0x11, 0x00, 0x27, 0x5A, 0}));
          }},
         {5,
          [] {
              for (int id = 1796; id <= 1800; ++id) g_DeviceInfoTabDlg.Item(id).SetText("old");
          },
-         [] {
+         [&] {
              for (int id = 1796; id <= 1800; ++id) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
              EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0}));
+             EXPECT_EQ(Head(g_CommandFrame10), last10) << "the 10-byte form is the network's";
          }},
+        {5,
+         [] {
+             for (int id = 1796; id <= 1800; ++id) g_DeviceInfoTabDlg.Item(id).SetText("old");
+         },
+         [&] {
+             for (int id = 1796; id <= 1800; ++id) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
+             // Bytes 7 and 8 as the last 10-byte frame left them.
+             EXPECT_EQ(Head(g_CommandFrame10),
+                       Sealed({0xFA, 0x0A, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0x24, 0x25, 0}));
+             EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "the 8-byte form is the serial link's";
+         },
+         true},
         {6, [] {}, [&] { EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "nothing sent"; }},
     };
     ui::Dialog* const pageOfTab[] = {&g_SceneTabDlg,  &g_VoiceProgDlg,    &g_AirConTabDlg, &g_CentralTabDlg,
@@ -305,15 +324,18 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
     RunMain([&](ui::Dialog& dlg) {
         g_DeviceModel = 0xB3;
         for (const Case& c : cases) {
-            SCOPED_TRACE("tab " + std::to_string(c.tab));
+            SCOPED_TRACE("tab " + std::to_string(c.tab) + (c.network ? " in network mode" : ""));
             {
                 const auto lock = LockFrames();
                 std::copy(lastRequest.begin(), lastRequest.end(), g_RequestFrame.begin());
+                std::copy(last10.begin(), last10.end(), g_CommandFrame10.begin());
             }
             // Away first, so that every case is a change of tab.
             ui::input::ChooseTab(dlg, 1013, c.tab == 0 ? 6 : 0);
+            g_NetworkMode = c.network ? 1 : 0;
             c.arrange();
             ui::input::ChooseTab(dlg, 1013, c.tab);
+            g_NetworkMode = 0;
             for (int i = 0; i < 7; ++i) EXPECT_EQ(pageOfTab[i]->IsWindowVisible(), i == c.tab) << "page " << i;
             c.check();
         }
@@ -378,17 +400,23 @@ TEST_F(MainWindowStateTest, GlobalSettingsTabFillsTheFixtureListOnlyWhenConnecte
 TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControllerRestarts) {
     struct Case {
         uint8_t model;
+        bool network;
         bool dimmingAfter;
     };
-    const Case cases[] = {{0xB3, true}, {0xB4, false}};
+    // The bytes the restart keeps from the last frame hold values it never
+    // writes.
+    const Bytes lastRequest = Sealed({0xFA, 0x08, 0xD5, 0x11, 0x20, 0x27, 0x5A, 0});
+    const Bytes last10 = Sealed({0xFA, 0x0A, 0x2F, 0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0});
+    const Case cases[] = {{0xB3, false, true}, {0xB4, false, false}, {0xB3, true, true}};
     RunMain([&](ui::Dialog& dlg) {
         dlg.Item(1708).Enable(true);  // as the replies after a connect leave it
         for (const Case& c : cases) {
-            SCOPED_TRACE("model " + std::to_string(c.model));
+            SCOPED_TRACE("model " + std::to_string(c.model) + (c.network ? " in network mode" : ""));
             g_DeviceModel = c.model;
             {
                 const auto lock = LockFrames();
-                g_RequestFrame = {0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
+                std::copy(lastRequest.begin(), lastRequest.end(), g_RequestFrame.begin());
+                std::copy(last10.begin(), last10.end(), g_CommandFrame10.begin());
             }
             for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(true);
             g_SceneTabDlg.Item(1254).Enable(true);
@@ -400,7 +428,9 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
                 for (int id : kSceneButtons) enabledDuringPause += g_SceneTabDlg.Item(id).Enabled();
                 enabledDuringPause += g_SceneTabDlg.Item(1254).Enabled();
             });
+            g_NetworkMode = c.network ? 1 : 0;
             ui::input::Click(dlg, 1708);
+            g_NetworkMode = 0;
             clock.OnGuiSleep({});
 
             EXPECT_EQ(pause, 3000u);
@@ -409,8 +439,16 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
             for (int id : kSceneButtons) enabledAfter += g_SceneTabDlg.Item(id).Enabled();
             EXPECT_EQ(enabledAfter, 36);
             EXPECT_EQ(g_SceneTabDlg.Item(1254).Enabled(), c.dimmingAfter);
-            // Bytes 4 to 6 as the last request left them.
-            EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD9, c.model, 0x20, 0x00, 0x00, 0}));
+            if (c.network) {
+                // Bytes 4 to 6 and 8 as the last 10-byte frame left them, 7 the flag.
+                EXPECT_EQ(Head(g_CommandFrame10),
+                          Sealed({0xFA, 0x0A, 0xD9, c.model, 0x21, 0x22, 0x23, 0x82, 0x25, 0}));
+                EXPECT_EQ(Head(g_RequestFrame), lastRequest);
+            } else {
+                // Bytes 4 to 6 as the last request left them.
+                EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD9, c.model, 0x20, 0x27, 0x5A, 0}));
+                EXPECT_EQ(Head(g_CommandFrame10), last10);
+            }
         }
     });
 }

@@ -3,6 +3,8 @@
 // replies and stray bytes are treated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
 #include "tests/dispatch/DispatchFixture.h"
@@ -39,6 +41,56 @@ TEST_F(RoutingTest, EachRowTakesItsReplyAndRunsItsHandler) {
         const std::vector<Hit> hits = Route(c.reply);
         ASSERT_FALSE(hits.empty()) << "row " << c.row << " took nothing";
         EXPECT_EQ(hits.front(), (Hit{c.row, false, 0, c.reply.size()})) << replies::RouteFamily(c.row);
+    }
+}
+
+// A row that names two commands (or two lengths) takes the other one too.
+TEST_F(RoutingTest, EachRowTakesItsOtherCommands) {
+    SetFramesInFlight();
+    const RowCase cases[] = {
+        {7, Fd(0x0A, 0x24)},
+        {10, Fd(0x08, 0x29)},
+        {13, Fd(0x5F, 0x32)},
+        {14, Fd(0x36, 0x34)},
+        {15, Fd(0x5F, 0x36)},
+        {16, Fd(0x40, 0x2F, {{4, 0x01}})},
+        {16, Fd(0x40, 0x2F, {{4, 0xFF}})},
+        {17, Fd(0x23, 0x71)},
+        {18, Fd(0x14, 0xD0)},
+        {19, Fd(0x40, 0xC2)},
+        {21, Fd(0x14, 0xC8)},
+        {25, Fd(0x08, 0xCB, {}, kRequestModel)},
+        {27, Fd(0x0A, 0xC7)},
+        {35, Fd(0x08, 0xF4)},
+        {38, Fd(0x40, 0x9B)},
+        {39, Fd(0x40, 0x93)},
+        {40, Fd(0x0A, 0x9D)},
+        {43, Fd(0x40, 0xF7)},
+        {44, Fd(0x08, 0xF9)},
+        {50, BlockRecord(0x41)},
+    };
+    for (const RowCase& c : cases) {
+        SetFramesInFlight();
+        const std::vector<Hit> hits = Route(c.reply);
+        ASSERT_FALSE(hits.empty()) << "row " << c.row << " took nothing";
+        EXPECT_EQ(hits.front(), (Hit{c.row, false, 0, c.reply.size()})) << replies::RouteFamily(c.row);
+    }
+}
+
+// The reply each row takes, with a length no row names: no row whose family
+// has a length takes it. (The two step-count rows take any length; the DMX
+// timing row takes the reply and ends it.)
+TEST_F(RoutingTest, NoRowTakesItsReplyWithAnotherLength) {
+    constexpr uint8_t kNoRowsLength = 0x0C;
+    for (const RowCase& c : OneReplyPerRow(kRequestModel, kTypeInFlight)) {
+        if (c.reply[0] != 0xFD || c.row == 7 || c.row == 10 || c.row == 45)
+            continue;
+        Bytes reply(c.reply.begin(), c.reply.begin() + std::min<size_t>(c.reply.size(), kNoRowsLength));
+        reply.resize(kNoRowsLength, 0);
+        reply[1] = kNoRowsLength;
+        SetFramesInFlight();
+        for (const Hit& hit : Route(reply))
+            EXPECT_NE(hit.row, c.row) << replies::RouteFamily(c.row) << " took " << ::testing::PrintToString(reply);
     }
 }
 
@@ -148,6 +200,36 @@ TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Route(c.burst), c.hits) << c.what;
+}
+
+// What the watch thread hands over without waiting for the line to fall
+// quiet: bytes that are whole replies by the lengths the burst is cut by.
+TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
+    replies::ForgetCutOffReply();
+    const Bytes count = Fd(0x0A, 0x23);
+    const Bytes block = BlockRecord(0x81);
+    const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
+    const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"one reply", count, true},
+        {"three of different families", Concat({count, block, status}), true},
+        {"a bus-monitor frame of a known form", formC, true},
+        {"a reply and the head of the next", Concat({count, Bytes{0xFD, 0x0A}}), false},
+        {"a block record short of its 527 bytes", Bytes(block.begin(), block.end() - 1), false},
+        {"only the head byte", Bytes{0xFD}, false},
+        {"bytes of no family", Bytes{0x55, 0x66}, false},
+        {"a reply, then a stray byte", Concat({count, Bytes{0x00}}), false},
+        {"an FD reply shorter than its head", Bytes{0xFD, 0x03, 0x23}, false},
+        {"bus traffic of no form", Fixed(5, {{0, 0x30}}), false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replies::WholeReplies(c.bytes), c.whole) << c.what;
 }
 
 // The watch thread calls once per quiet burst, so a reply split by a pause
