@@ -344,7 +344,7 @@ TEST_F(ConnectTest, ASecondConnectWhileTheFirstPortClosesIsHeldBack) {
         EXPECT_EQ(CountFrames(line, fake::kConnectRequest), 2u) << "the first click and the second, nothing inside";
         EXPECT_TRUE(g_SerialPort.IsOpen());
         EXPECT_EQ(g_PortOpen, 1);
-        EXPECT_FALSE(g_SerialWatchThread.Parked()) << "the port the second click opened is watched";
+        EXPECT_TRUE(PumpUntil([] { return g_WatchLoopCount > 0; })) << "the port the second click opened is watched";
     });
 }
 
