@@ -67,15 +67,22 @@ public:
     bool Lost() const { return lost_.load(); }
     SerialError LastError() const { return lastError_.load(); }
 
+    // How long a drain waits for the line unless told otherwise: as long as
+    // the link lets a write wait for room.
+    static constexpr int kDefaultDrainMs = 1000;
+
     // Hands all bytes to the driver, waiting at most timeoutMs while its
     // queue is full. Returns the count handed over (all of them on success).
     size_t Write(std::span<const uint8_t> bytes, int timeoutMs);
-    // Waits until every byte handed over has been sent. This is the only
-    // "clear" of the transmit side: discarding the queue would cut frames
-    // still on their way out.
-    bool Drain();
-    // Drains, then applies the rate.
-    bool SetBaudRate(unsigned rate);
+    // Waits until every byte handed over has been sent, at most timeoutMs;
+    // false when the line has not sent them by then (WriteTimedOut), is
+    // closed or is lost. This is the only "clear" of the transmit side:
+    // discarding the queue would cut frames still on their way out.
+    bool Drain(int timeoutMs = kDefaultDrainMs);
+    // Drains (at most drainTimeoutMs), then applies the rate. The rate is
+    // applied also when the drain gives up; only a rate the port refuses
+    // makes this false.
+    bool SetBaudRate(unsigned rate, int drainTimeoutMs = kDefaultDrainMs);
     std::optional<unsigned> BaudRate() const;
 
     // Bytes received and not yet read.

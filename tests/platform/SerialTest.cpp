@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <numeric>
+#include <poll.h>
 #include <pty.h>
+#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/serial/SerialPort.h"
@@ -26,6 +33,123 @@ std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 0)
     for (size_t i = 0; i < n; ++i)
         bytes[i] = static_cast<uint8_t>(seed + i * 7);
     return bytes;
+}
+
+// The master side of a pseudo-terminal that reads nothing until told to: a
+// far end that stops reading, as a hung program or a stuck adapter does. In
+// packet mode it also hears every flush of the tool's output queue. It keeps
+// its own slave descriptor open, so that its reads never fail while the tool
+// has the port closed.
+class FarEnd {
+public:
+    explicit FarEnd(bool packets = false) : packets_(packets)
+    {
+        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        char name[64];
+        if (::ptsname_r(master_, name, sizeof name) != 0)
+            throw std::runtime_error("ptsname_r failed");
+        path_ = name;
+        int on = 1;
+        if (packets_ && ::ioctl(master_, TIOCPKT, &on) != 0)
+            throw std::runtime_error("TIOCPKT failed");
+        stop_ = ::eventfd(0, EFD_CLOEXEC);
+    }
+    ~FarEnd()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(stop_, &one, sizeof one);
+        if (reader_.joinable())
+            reader_.join();
+        ::close(stop_);
+        ::close(slave_);
+        ::close(master_);
+    }
+    FarEnd(const FarEnd&) = delete;
+    FarEnd& operator=(const FarEnd&) = delete;
+
+    const std::string& Path() const { return path_; }
+    int Master() const { return master_; }
+    // Bytes that reached the far end's side and wait there to be read.
+    size_t Held() const
+    {
+        int n = 0;
+        return ::ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    // From now on everything that arrives is read, on a thread of its own.
+    void StartReading()
+    {
+        reader_ = std::thread([this] { ReadLoop(); });
+    }
+    // What was read, once it is at least n bytes (less when the wait ends).
+    std::vector<uint8_t> Received(size_t n) const
+    {
+        fake::WaitFor([&] { return Snapshot().size() >= n; });
+        return Snapshot();
+    }
+    // Packet mode: how often the tool's side flushed its output queue.
+    int OutputFlushes() const { return flushes_.load(); }
+
+private:
+    std::vector<uint8_t> Snapshot() const
+    {
+        std::lock_guard lock(mu_);
+        return bytes_;
+    }
+    void ReadLoop()
+    {
+        std::array<uint8_t, 4096> buffer;
+        for (;;) {
+            std::array<pollfd, 2> fds{{{master_, POLLIN, 0}, {stop_, POLLIN, 0}}};
+            if (::poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (fds[1].revents)
+                return;
+            const ssize_t n = ::read(master_, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            // In packet mode each read is either data behind a zero byte or a
+            // status byte alone.
+            std::lock_guard lock(mu_);
+            if (!packets_)
+                bytes_.insert(bytes_.end(), buffer.begin(), buffer.begin() + n);
+            else if (buffer[0] == TIOCPKT_DATA)
+                bytes_.insert(bytes_.end(), buffer.begin() + 1, buffer.begin() + n);
+            else if (buffer[0] & TIOCPKT_FLUSHWRITE)
+                ++flushes_;
+        }
+    }
+
+    const bool packets_;
+    int master_ = -1;
+    int slave_ = -1;
+    int stop_ = -1;
+    std::string path_;
+    mutable std::mutex mu_;
+    std::vector<uint8_t> bytes_;
+    std::atomic<int> flushes_{0};
+    std::thread reader_;
+};
+
+// Hands the port single bytes while its line takes them, so that every write
+// goes whole; returns how many went.
+size_t FillLine(SerialPort& port)
+{
+    const uint8_t byte = 0x55;
+    size_t sent = 0;
+    for (;;) {
+        pollfd pfd{port.Fd(), POLLOUT, 0};
+        if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT))
+            return sent;
+        if (port.Write(std::span(&byte, 1), 1000) != 1)
+            return sent;
+        ++sent;
+    }
 }
 
 class SerialPortTest : public ::testing::Test {
@@ -214,6 +338,54 @@ TEST(SerialPortWrite, WaitsForRoomOnlyUpToItsLimit)
     port.Close();
     ::close(slave);
     ::close(master);
+}
+
+// A pseudo-terminal reports nothing queued (TIOCOUTQ reads 0 there) even while
+// its far end reads nothing; such a line shows only by taking no more bytes.
+TEST(SerialPortDrain, GivesUpOnALineWhoseFarEndDoesNotRead)
+{
+    FarEnd far;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(far.Path()));
+    const size_t sent = FillLine(port);
+    ASSERT_GT(sent, 0u);
+
+    EXPECT_FALSE(port.Drain(50));
+    EXPECT_EQ(port.LastError(), SerialError::WriteTimedOut);
+    // A rate change drains first: it gives up the same way, then sets the rate.
+    EXPECT_TRUE(port.SetBaudRate(19200, 50));
+    EXPECT_EQ(platform::ReadBaudRate(far.Master()), 19200u);
+
+    // Once the far end reads again, the line empties and no byte is lost.
+    far.StartReading();
+    EXPECT_TRUE(port.Drain(fake::kGenerousMs));
+    EXPECT_EQ(far.Received(sent), std::vector<uint8_t>(sent, 0x55));
+}
+
+TEST(SerialPortDrain, FramesThatWaitForRoomArriveWholeAndAreNeverFlushed)
+{
+    FarEnd far(true);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(far.Path()));
+    far.StartReading();
+    // The open purges both queues: the one flush the far end may hear.
+    ASSERT_TRUE(fake::WaitFor([&] { return far.OutputFlushes() == 1; }));
+
+    std::vector<uint8_t> sent;
+    for (const uint8_t seed : {1, 2, 3}) {
+        const auto frame = Pattern(40000, seed);  // more than the line holds at once
+        ASSERT_EQ(port.Write(frame, fake::kGenerousMs), frame.size());
+        EXPECT_TRUE(port.Drain(fake::kGenerousMs));
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    }
+    // A flush after the last frame would be heard before this byte arrives.
+    const std::vector<uint8_t> last{0xEE};
+    ASSERT_EQ(port.Write(last, fake::kGenerousMs), 1u);
+    sent.push_back(0xEE);
+
+    const auto received = far.Received(sent.size());
+    EXPECT_TRUE(received == sent) << "received " << received.size() << " of " << sent.size() << " bytes";
+    EXPECT_EQ(far.OutputFlushes(), 1);
 }
 
 TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut)
