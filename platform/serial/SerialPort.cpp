@@ -170,6 +170,12 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
         // The driver's queue is full: wait for room, but not past the deadline.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
+            // What the driver took of this frame would go out ahead of the
+            // next one, and the controller would read that one's first bytes
+            // as the rest of this one. Only here is the queue discarded: a
+            // frame handed over whole is never cut.
+            if (done > 0)
+                ::tcflush(fd, TCOFLUSH);
             Fail(SerialError::WriteTimedOut);
             return done;
         }

@@ -73,6 +73,9 @@ public:
 
     // Hands all bytes to the driver, waiting at most timeoutMs while its
     // queue is full. Returns the count handed over (all of them on success).
+    // On a time-out (WriteTimedOut) after part of the bytes went to the
+    // driver, the output queue is discarded, so that the next frame does not
+    // go out behind the start of a broken one.
     size_t Write(std::span<const uint8_t> bytes, int timeoutMs);
     // Waits until every byte handed over has been sent, at most timeoutMs;
     // false when the line has not sent them by then (WriteTimedOut), is

@@ -388,6 +388,31 @@ TEST(SerialPortDrain, FramesThatWaitForRoomArriveWholeAndAreNeverFlushed)
     EXPECT_EQ(far.OutputFlushes(), 1);
 }
 
+TEST(SerialPortWrite, AFrameThatTimesOutLeavesNothingAheadOfTheNextOne)
+{
+    FarEnd far;  // reads nothing until the write has given up
+    SerialPort port;
+    ASSERT_TRUE(port.Open(far.Path()));
+    const auto broken = Pattern(100000, 1);  // more than the line holds
+    EXPECT_LT(port.Write(broken, 50), broken.size());
+    EXPECT_EQ(port.LastError(), SerialError::WriteTimedOut);
+
+    // The start of the broken frame that reached the far end stays there; what
+    // was still on its way is gone, so the next frame follows right behind.
+    const size_t arrived = far.Held();
+    far.StartReading();
+    const std::vector<uint8_t> next{0xFA, 0x08, 0xC9, 0x00, 0x20, 0x00, 0x00, 0xEB};
+    ASSERT_EQ(port.Write(next, fake::kGenerousMs), next.size());
+    std::vector<uint8_t> expected(broken.begin(), broken.begin() + static_cast<long>(arrived));
+    expected.insert(expected.end(), next.begin(), next.end());
+
+    const auto received = far.Received(expected.size());
+    ASSERT_GE(received.size(), expected.size());
+    EXPECT_TRUE(received == expected)
+        << "received " << received.size() << " bytes, expected " << expected.size() << "; after the first "
+        << arrived << ": " << fake::Hex(std::span(received).subspan(arrived, next.size()));
+}
+
 TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut)
 {
     const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
