@@ -20,7 +20,19 @@ namespace platform {
 // ttyS* only where a UART is present. Symbolic links with these names count
 // (udev rules and virtual-port tools make them). Names only, sorted
 // naturally, so ttyUSB2 comes before ttyUSB10.
-std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev");
+//
+// Nothing is opened: an open sets DTR and RTS on whatever hangs on a port.
+// Whether a UART is there is read from the sysfs tree under `sysfs`, for the
+// device a name leads to, found by its number (dev/char/MAJOR:MINOR). A
+// serial-core port counts when its `type` is not 0: the kernel makes ports
+// where nothing answered, with type 0. Where `type` is missing (a tty of
+// another kind) or unreadable (older kernels let only root read it), a
+// port counts when a driver other than "serial8250" holds its device; that
+// platform driver holds the ports the 8250 driver makes in advance. So a
+// ttyS* link to a pseudo-terminal, which has no sysfs entry, does not count,
+// whatever UART its name recalls; without sysfs no ttyS* is listed.
+std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev",
+                                         const std::string& sysfs = "/sys");
 // Natural order: runs of digits compare by their value.
 bool NaturalLess(std::string_view a, std::string_view b);
 

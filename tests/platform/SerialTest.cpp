@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -136,6 +142,48 @@ private:
     std::thread reader_;
 };
 
+// A sysfs tree in a temporary folder, laid out as the kernel's: a tty's entry
+// under devices/, reached by its name from class/tty/ and by its device
+// number from dev/char/, with the attributes a test gives it.
+class FakeSysfs {
+public:
+    const std::string& Root() const { return dir_.Path(); }
+
+    // The tty `name` as the entry of the device `devicePath` leads to (when
+    // byNumber; else known by its name only), with the given type attribute
+    // and driver (none when null).
+    void AddTty(const std::string& name, const std::string& devicePath, const char* type, const char* driver,
+                bool byNumber = true)
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = dir_.Path();
+        const fs::path device = root / "devices" / ("port-" + name);
+        const fs::path tty = device / "tty" / name;
+        fs::create_directories(tty);
+        fs::create_directory_symlink(device, tty / "device");
+        if (type)
+            std::ofstream(tty / "type") << type << "\n";
+        if (driver) {
+            const fs::path bound = root / "bus" / "drivers" / driver;
+            fs::create_directories(bound);
+            fs::create_directory_symlink(bound, device / "driver");
+        }
+        fs::create_directories(root / "class" / "tty");
+        fs::create_directory_symlink(tty, root / "class" / "tty" / name);
+        if (!byNumber)
+            return;
+        struct stat st {};
+        if (::stat(devicePath.c_str(), &st) != 0)
+            throw std::runtime_error("no device " + devicePath);
+        const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+        fs::create_directories(root / "dev" / "char");
+        fs::create_directory_symlink(tty, root / "dev" / "char" / number);
+    }
+
+private:
+    fake::PortDirectory dir_;
+};
+
 // Hands the port single bytes while its line takes them, so that every write
 // goes whole; returns how many went.
 size_t FillLine(SerialPort& port)
@@ -181,6 +229,69 @@ TEST(SerialPortList, ListsSerialDevicesAndLinksToThemInNaturalOrder)
     EXPECT_EQ(platform::ListSerialPorts(dir.Path()),
               (std::vector<std::string>{"rfcomm1", "ttyACM0", "ttyAMA3", "ttyUSB1", "ttyUSB2", "ttyUSB10"}));
     EXPECT_TRUE(platform::ListSerialPorts(dir.PathOf("no-such-folder")).empty());
+}
+
+// Each name is a link to a pseudo-terminal; the fake sysfs says what the device
+// behind it is.
+TEST(SerialPortList, AUartIsToldFromSysfsByTheDeviceANameLeadsTo)
+{
+    struct Case {
+        const char* what;
+        const char* type;    // nullptr: none to read
+        const char* driver;  // nullptr: no driver holds the device
+        bool byNumber;       // false: sysfs knows the name, not the device it leads to
+        bool listed;
+    } const cases[] = {
+        {"a 16550A, held by the serial-base port driver", "4", "port", true, true},
+        {"a phantom held by the serial-base port driver", "0", "port", true, false},
+        {"a phantom held by the 8250 platform driver", "0", "serial8250", true, false},
+        {"a PNP port without a readable type", nullptr, "serial", true, true},
+        {"an 8250 platform port without a readable type", nullptr, "serial8250", true, false},
+        {"a tty that no driver holds", nullptr, nullptr, true, false},
+        {"a pseudo-terminal behind the name of a real UART", "4", "port", false, false},
+    };
+    std::vector<std::unique_ptr<FarEnd>> ptys;
+    fake::PortDirectory dir;
+    FakeSysfs sysfs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ptys.push_back(std::make_unique<FarEnd>());
+        const std::string name = "ttyS" + std::to_string(i);
+        ASSERT_TRUE(dir.Link(name, ptys.back()->Path()));
+        sysfs.AddTty(name, ptys.back()->Path(), cases[i].type, cases[i].driver, cases[i].byNumber);
+    }
+    ASSERT_TRUE(dir.Link("ttyUSB0", ptys.front()->Path()));  // other kinds need no UART
+
+    const auto listed = platform::ListSerialPorts(dir.Path(), sysfs.Root());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const bool found = std::count(listed.begin(), listed.end(), "ttyS" + std::to_string(i)) == 1;
+        EXPECT_EQ(found, cases[i].listed) << cases[i].what;
+    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "ttyUSB0"), 1);
+    // Without a sysfs tree no UART can be told: no ttyS at all.
+    EXPECT_EQ(platform::ListSerialPorts(dir.Path(), dir.PathOf("no-sysfs")), std::vector<std::string>{"ttyUSB0"});
+}
+
+// An open sets DTR and RTS on whatever hangs on a port; the listing opens none.
+TEST(SerialPortList, OpensNoDevice)
+{
+    FarEnd uart, usb;
+    fake::PortDirectory dir;
+    FakeSysfs sysfs;
+    ASSERT_TRUE(dir.Link("ttyS0", uart.Path()));
+    ASSERT_TRUE(dir.Link("ttyUSB0", usb.Path()));
+    sysfs.AddTty("ttyS0", uart.Path(), "4", "port");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const auto& path : {uart.Path(), usb.Path()})
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+
+    EXPECT_EQ(platform::ListSerialPorts(dir.Path(), sysfs.Root()), (std::vector<std::string>{"ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(platform::ListSerialPorts(dir.Path()), std::vector<std::string>{"ttyUSB0"});
+
+    std::array<char, 4096> events;
+    EXPECT_EQ(::read(watch, events.data(), events.size()), -1) << "a listed device was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watch);
 }
 
 TEST(SerialPortList, NaturalOrderComparesNumbersByValue)
