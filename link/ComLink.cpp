@@ -107,13 +107,13 @@ std::vector<uint8_t> ComLink::TakenBytes() const
 int ComLink::SetBaudRate(unsigned rate)
 {
     std::lock_guard lock(mu_);
-    return g_SerialPort.SetBaudRate(rate) ? 1 : 0;
+    return g_SerialPort.SetBaudRate(rate, writeTimeoutMs_) ? 1 : 0;
 }
 
-void ComLink::ClearTransmit()
+bool ComLink::ClearTransmit()
 {
     std::lock_guard lock(mu_);
-    g_SerialPort.Drain();
+    return g_SerialPort.Drain(writeTimeoutMs_);
 }
 
 platform::InputWait ComLink::WaitForReceived(int timeoutMs)

@@ -53,12 +53,14 @@ public:
     size_t TakeReceived();
     // A copy of the bytes taken in and not yet read.
     std::vector<uint8_t> TakenBytes() const;
-    // Drains, then sets the rate: 1, or 0 when the rate is not one of the
-    // link's or the driver refused it.
+    // Drains (at most the write time-out), then sets the rate: 1, or 0 when
+    // the rate is not one of the link's or the driver refused it.
     int SetBaudRate(unsigned rate);
     // The "clear" that senders do after a write: it waits until the bytes
-    // are out and never discards any.
-    void ClearTransmit();
+    // are out, at most the write time-out, and never discards any. False
+    // when they are not out by then or no port is open (g_SerialPort's
+    // LastError says which); senders may ignore it.
+    bool ClearTransmit();
 
     // Waits for received bytes on behalf of the serial watch thread; a
     // Pause or Stop of that thread ends the wait (Woken). Bytes taken in
@@ -77,6 +79,7 @@ public:
     // a bare name (no '/') is looked up in the port directory, whatever its
     // length; a name with a '/' is a path and is used unchanged.
     std::string PortPath(std::string_view name) const;
+    // How long a write waits for room and a drain for the line to empty.
     void SetWriteTimeout(int ms);
 
     // The most TakeReceived keeps: the size of the driver's own buffers.

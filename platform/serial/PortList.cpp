@@ -2,13 +2,12 @@
 #include <array>
 #include <cctype>
 #include <dirent.h>
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <linux/serial.h>
 #include <string_view>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#include <sys/sysmacros.h>
 
 #include "platform/serial/SerialPort.h"
 
@@ -29,18 +28,28 @@ constexpr std::array<PortKind, 5> kPortKinds{{
     {"ttyS", true},
 }};
 
-bool UartPresent(const std::string& path)
+bool UartPresent(const std::string& sysfs, dev_t device)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == EBUSY;  // there, and in use
-    serial_struct info{};
-    const bool present = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
-    ::close(fd);
-    return present;
+    // By number, not by name: a link is judged by the device it leads to.
+    const std::string entry =
+        sysfs + "/dev/char/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    // The type of UART the serial core found at the port's address, as
+    // TIOCGSERIAL reports it. Where it can be read, it alone decides: since
+    // the serial-base bus, real and phantom ports are bound alike to its
+    // "port" driver.
+    if (std::ifstream typeFile(entry + "/type"); typeFile.is_open()) {
+        int type = PORT_UNKNOWN;
+        return (typeFile >> type) && type != PORT_UNKNOWN;
+    }
+    // Virtual terminals have no driver. The 8250 driver's platform device
+    // holds the ports it makes whether or not a UART is there; PNP, ACPI and
+    // PCI ports, and ttys of other drivers, have drivers of their own.
+    std::error_code error;
+    const auto driver = std::filesystem::canonical(entry + "/device/driver", error);
+    return !error && driver.filename() != "serial8250";
 }
 
-bool IsSerialDevice(const std::string& directory, const std::string& name)
+bool IsSerialDevice(const std::string& directory, const std::string& sysfs, const std::string& name)
 {
     const auto kind = std::find_if(kPortKinds.begin(), kPortKinds.end(),
                                    [&](const PortKind& k) { return name.starts_with(k.prefix); });
@@ -50,7 +59,7 @@ bool IsSerialDevice(const std::string& directory, const std::string& name)
     struct stat st {};
     if (::stat(path.c_str(), &st) < 0 || !S_ISCHR(st.st_mode))  // follows links
         return false;
-    return !kind->needsUart || UartPresent(path);
+    return !kind->needsUart || UartPresent(sysfs, st.st_rdev);
 }
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -90,7 +99,7 @@ bool NaturalLess(std::string_view a, std::string_view b)
     return a < b;  // "ttyUSB01" and "ttyUSB1": any fixed order
 }
 
-std::vector<std::string> ListSerialPorts(const std::string& directory)
+std::vector<std::string> ListSerialPorts(const std::string& directory, const std::string& sysfs)
 {
     std::vector<std::string> ports;
     DIR* dir = ::opendir(directory.c_str());
@@ -98,7 +107,7 @@ std::vector<std::string> ListSerialPorts(const std::string& directory)
         return ports;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (IsSerialDevice(directory, name))
+        if (IsSerialDevice(directory, sysfs, name))
             ports.push_back(name);
     }
     ::closedir(dir);

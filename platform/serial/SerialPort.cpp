@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/serial/LineRate.h"
@@ -19,12 +20,43 @@ namespace {
 
 constexpr std::array<unsigned, 7> kBaudRates{4800, 9600, 14400, 19200, 38400, 56000, 115200};
 
+// How often a drain looks at the line again.
+constexpr auto kDrainPoll = std::chrono::milliseconds(1);
+
 void CloseFd(int fd)
 {
     // Clear the exclusive flag: the tty stays alive while anyone else has it
     // open, and the flag would otherwise keep refusing the next open.
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
+}
+
+enum class Output { Sent, Sending, Failed };
+
+// Where the bytes handed to the driver are. tcdrain would tell as well, but
+// waits without a limit: a stuck adapter would hold every sender for good.
+Output OutputState(int fd)
+{
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) < 0)
+        return Output::Failed;
+    if (queued > 0)
+        return Output::Sending;
+    // The UART's FIFO and shift register lie beyond the driver's queue, and a
+    // rate change while they still hold bytes would garble them. Drivers that
+    // cannot tell (pseudo-terminals, many USB adapters) refuse the request.
+    int lineStatus = 0;
+    if (::ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0 && !(lineStatus & TIOCSER_TEMT))
+        return Output::Sending;
+    // A pseudo-terminal keeps no queue of its own (TIOCOUTQ reads 0 there
+    // whatever it holds): while its far end does not read, it only stops
+    // taking bytes.
+    pollfd pfd{fd, POLLOUT, 0};
+    if (::poll(&pfd, 1, 0) < 0)
+        return errno == EINTR ? Output::Sending : Output::Failed;
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return Output::Failed;
+    return (pfd.revents & POLLOUT) ? Output::Sent : Output::Sending;
 }
 
 }  // namespace
@@ -138,6 +170,12 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
         // The driver's queue is full: wait for room, but not past the deadline.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
+            // What the driver took of this frame would go out ahead of the
+            // next one, and the controller would read that one's first bytes
+            // as the rest of this one. Only here is the queue discarded: a
+            // frame handed over whole is never cut.
+            if (done > 0)
+                ::tcflush(fd, TCOFLUSH);
             Fail(SerialError::WriteTimedOut);
             return done;
         }
@@ -155,19 +193,39 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
     return done;
 }
 
-bool SerialPort::Drain()
+bool SerialPort::Drain(int timeoutMs)
 {
     const int fd = fd_.load();
-    if (fd < 0 || lost_.load())
+    if (fd < 0) {
+        Fail(SerialError::NotOpen);
         return false;
-    int rc;
-    do {
-        rc = ::tcdrain(fd);
-    } while (rc < 0 && errno == EINTR);
-    return rc == 0;
+    }
+    if (lost_.load()) {
+        Fail(SerialError::LineLost);
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        switch (OutputState(fd)) {
+        case Output::Sent:
+            return true;
+        case Output::Failed:
+            MarkLost();
+            return false;
+        case Output::Sending:
+            break;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            Fail(SerialError::WriteTimedOut);
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(kDrainPoll, deadline - now));
+    }
 }
 
-bool SerialPort::SetBaudRate(unsigned rate)
+bool SerialPort::SetBaudRate(unsigned rate, int drainTimeoutMs)
 {
     if (!IsSupportedBaudRate(rate)) {
         Fail(SerialError::UnsupportedRate);
@@ -178,8 +236,10 @@ bool SerialPort::SetBaudRate(unsigned rate)
         Fail(SerialError::NotOpen);
         return false;
     }
-    // Bytes still queued would otherwise leave at the new rate.
-    Drain();
+    // Bytes still queued would otherwise leave at the new rate. A line that
+    // does not empty within the limit gets the rate all the same: what it
+    // holds is stuck, and the frames that follow need the new rate.
+    Drain(drainTimeoutMs);
     if (!detail::ApplyLineRate(fd, rate)) {
         Fail(SerialError::RateFailed);
         return false;

@@ -20,7 +20,19 @@ namespace platform {
 // ttyS* only where a UART is present. Symbolic links with these names count
 // (udev rules and virtual-port tools make them). Names only, sorted
 // naturally, so ttyUSB2 comes before ttyUSB10.
-std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev");
+//
+// Nothing is opened: an open sets DTR and RTS on whatever hangs on a port.
+// Whether a UART is there is read from the sysfs tree under `sysfs`, for the
+// device a name leads to, found by its number (dev/char/MAJOR:MINOR). A
+// serial-core port counts when its `type` is not 0: the kernel makes ports
+// where nothing answered, with type 0. Where `type` is missing (a tty of
+// another kind) or unreadable (older kernels let only root read it), a
+// port counts when a driver other than "serial8250" holds its device; that
+// platform driver holds the ports the 8250 driver makes in advance. So a
+// ttyS* link to a pseudo-terminal, which has no sysfs entry, does not count,
+// whatever UART its name recalls; without sysfs no ttyS* is listed.
+std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev",
+                                         const std::string& sysfs = "/sys");
 // Natural order: runs of digits compare by their value.
 bool NaturalLess(std::string_view a, std::string_view b);
 
@@ -67,15 +79,25 @@ public:
     bool Lost() const { return lost_.load(); }
     SerialError LastError() const { return lastError_.load(); }
 
+    // How long a drain waits for the line unless told otherwise: as long as
+    // the link lets a write wait for room.
+    static constexpr int kDefaultDrainMs = 1000;
+
     // Hands all bytes to the driver, waiting at most timeoutMs while its
     // queue is full. Returns the count handed over (all of them on success).
+    // On a time-out (WriteTimedOut) after part of the bytes went to the
+    // driver, the output queue is discarded, so that the next frame does not
+    // go out behind the start of a broken one.
     size_t Write(std::span<const uint8_t> bytes, int timeoutMs);
-    // Waits until every byte handed over has been sent. This is the only
-    // "clear" of the transmit side: discarding the queue would cut frames
-    // still on their way out.
-    bool Drain();
-    // Drains, then applies the rate.
-    bool SetBaudRate(unsigned rate);
+    // Waits until every byte handed over has been sent, at most timeoutMs;
+    // false when the line has not sent them by then (WriteTimedOut), is
+    // closed or is lost. This is the only "clear" of the transmit side:
+    // discarding the queue would cut frames still on their way out.
+    bool Drain(int timeoutMs = kDefaultDrainMs);
+    // Drains (at most drainTimeoutMs), then applies the rate. The rate is
+    // applied also when the drain gives up; only a rate the port refuses
+    // makes this false.
+    bool SetBaudRate(unsigned rate, int drainTimeoutMs = kDefaultDrainMs);
     std::optional<unsigned> BaudRate() const;
 
     // Bytes received and not yet read.

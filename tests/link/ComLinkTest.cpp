@@ -2,6 +2,11 @@
 
 #include <atomic>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "link/ComLink.h"
 #include "platform/ui/TestDriver.h"
@@ -55,6 +60,75 @@ protected:
     ui::test::Driver driver;
     fake::FakeController fake;
     fake::PortDirectory ports;
+};
+
+// The link on a line whose far end reads only when the test does: ttyUSB0
+// leads to the slave of a pseudo-terminal whose master nobody else reads.
+class ComLinkStalledLineTest : public ::testing::Test {
+protected:
+    static constexpr int kWriteTimeoutMs = 100;
+
+    void SetUp() override
+    {
+        ui::SetApplicationTitle(kTitle);
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        char name[64];
+        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+        ASSERT_TRUE(ports.Link("ttyUSB0", name));
+        g_ComLink.SetPortDirectory(ports.Path());
+        g_ComLink.SetWriteTimeout(kWriteTimeoutMs);
+        ASSERT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
+    }
+    void TearDown() override
+    {
+        g_ComLink.ClosePort();
+        g_SerialWatchThread.Stop();
+        g_PortOpen = 0;
+        g_ComLink.SetWriteTimeout(ComLink::kDefaultWriteTimeoutMs);
+        g_ComLink.SetPortDirectory("/dev");
+        ::close(slave);
+        ::close(master);
+    }
+
+    // Bytes that reached the far end and wait there to be read.
+    size_t Held() const
+    {
+        int n = 0;
+        return ::ioctl(master, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    // The far end reads n bytes (fewer when the deadline passes first).
+    std::vector<uint8_t> ReadFarEnd(size_t n) const
+    {
+        std::vector<uint8_t> got;
+        fake::WaitFor([&] {
+            std::array<uint8_t, 4096> rx;
+            if (Held() > 0) {
+                const ssize_t k = ::read(master, rx.data(), std::min(rx.size(), n - got.size()));
+                if (k > 0)
+                    got.insert(got.end(), rx.begin(), rx.begin() + k);
+            }
+            return got.size() == n;
+        });
+        return got;
+    }
+    // Single-byte frames while the line takes them: every write goes whole.
+    size_t FillLine() const
+    {
+        const std::vector<uint8_t> byte{0x55};
+        size_t sent = 0;
+        for (;;) {
+            pollfd pfd{g_SerialPort.Fd(), POLLOUT, 0};
+            if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT) || g_ComLink.WritePort(byte) != 1)
+                return sent;
+            ++sent;
+        }
+    }
+
+    ui::test::Driver driver;
+    fake::PortDirectory ports;
+    int master = -1;
+    int slave = -1;
 };
 
 }  // namespace
@@ -245,4 +319,33 @@ TEST_F(ComLinkTest, CloseWhileTheWatchThreadWaitsForABoxDoesNotHang)
     g_ComLink.ClosePort();  // returns only once the watch thread has parked
     EXPECT_TRUE(g_SerialWatchThread.Parked());
     EXPECT_EQ(driver.Boxes().size(), 1u);
+}
+
+// A far end that stops reading holds no sender for longer than the write
+// time-out, and once it reads again every frame after a broken one is whole.
+TEST_F(ComLinkStalledLineTest, NoSenderWaitsPastTheTimeOutAndTheNextFrameFollowsABrokenOneWhole)
+{
+    const auto big = Pattern(100000);  // more than the line holds
+    EXPECT_EQ(g_ComLink.WritePort(big), 0);
+    EXPECT_EQ(g_SerialPort.LastError(), platform::SerialError::WriteTimedOut);
+    const size_t arrived = Held();
+    EXPECT_EQ(g_ComLink.WritePort(kMarker), 8);
+
+    const size_t filled = FillLine();
+    ASSERT_GT(filled, 0u);
+    EXPECT_FALSE(g_ComLink.ClearTransmit());
+    EXPECT_EQ(g_SerialPort.LastError(), platform::SerialError::WriteTimedOut);
+    EXPECT_EQ(g_ComLink.SetBaudRate(19200), 1);
+    EXPECT_EQ(platform::ReadBaudRate(master), 19200u);
+
+    // What reached the far end of the broken frame, then the frames after it.
+    std::vector<uint8_t> expected(big.begin(), big.begin() + static_cast<long>(arrived));
+    expected.insert(expected.end(), kMarker.begin(), kMarker.end());
+    expected.insert(expected.end(), filled, 0x55);
+    const auto got = ReadFarEnd(expected.size());
+    const size_t at = std::min(arrived, got.size());
+    const auto after = std::span(got).subspan(at, std::min<size_t>(8, got.size() - at));
+    EXPECT_TRUE(got == expected) << "read " << got.size() << " of " << expected.size() << " bytes; after the first "
+                                 << arrived << ": " << fake::Hex(after);
+    EXPECT_TRUE(g_ComLink.ClearTransmit());
 }
