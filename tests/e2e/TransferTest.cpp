@@ -336,11 +336,11 @@ TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestore
     const std::string path = PathOf("config.kvr");
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
-        // The window follows the backup: the controller falls silent at the
-        // 20th block of kind 1 until the faults are cleared.
-        memory->Inject(Answer::Block, 20, Fault::Silent);
+        // The window follows the backup: the controller falls silent at
+        // block 20 of kind 1 until the faults are cleared.
+        memory->Inject(Answer::Block, {1, 20}, Fault::Silent);
         Backup(dlg, kBackupConfigButton, path);
-        ASSERT_TRUE(PumpUntil([&] { return memory->Answers(Answer::Block) >= 20; }));
+        ASSERT_TRUE(PumpUntil([&] { return memory->Asked(Answer::Block, {1, 20}) >= 1; }));
         ASSERT_TRUE(PumpUntil([&] { return dlg.Item(kProgressBar).Pos() == 19; }));
         EXPECT_TRUE(dlg.Item(kStatusText).Visible());
         EXPECT_EQ(dlg.Item(kStatusText).Text(), "正在备份配置，请稍候...");
@@ -568,14 +568,14 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
     struct Case {
         const char* what;
         Answer answer;
-        int nth;
+        ConfigMemory::Target at;
         Fault fault;
     } const cases[] = {
-        {"a count reply with a bad sum", Answer::Count, 2, Fault::BadSum},
-        {"a block answered twice", Answer::Block, 2, Fault::Twice},
-        {"a block record with a bad sum", Answer::Block, 3, Fault::BadSum},
-        {"an acknowledgement with a bad sum", Answer::Ack, 4, Fault::BadSum},
-        {"an acknowledgement sent twice", Answer::Ack, 5, Fault::Twice},
+        {"the count reply of kind 2 with a bad sum", Answer::Count, {2}, Fault::BadSum},
+        {"block 2 of kind 1 answered twice", Answer::Block, {1, 2}, Fault::Twice},
+        {"block 3 of kind 1 with a bad sum", Answer::Block, {1, 3}, Fault::BadSum},
+        {"the acknowledgement of kind 2 block 4 with a bad sum", Answer::Ack, {2, 4}, Fault::BadSum},
+        {"the acknowledgement of kind 2 block 5 sent twice", Answer::Ack, {2, 5}, Fault::Twice},
     };
     Start(SmallMemory(5));
     RunMain([&](ui::Dialog& dlg) {
@@ -584,7 +584,7 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
             SCOPED_TRACE(c.what);
             const std::string path = PathOf("faults.kvr");
             memory->ClearFaults();
-            memory->Inject(c.answer, memory->Answers(c.answer) + c.nth, c.fault);
+            memory->Inject(c.answer, c.at, c.fault);
             driver.ClearBoxes();
             Backup(dlg, kBackupConfigButton, path);
             ASSERT_TRUE(WaitForBox("备份完成!")) << ::testing::PrintToString(BoxTexts());
@@ -626,7 +626,7 @@ TEST_F(TransferTest, LibraryBlocksWithBadSumsOrTrailersAreAskedForAgain)
             SCOPED_TRACE(c.what);
             const std::string path = PathOf("library.kvr");
             memory->ClearFaults();
-            memory->Inject(Answer::Block, memory->Answers(Answer::Block) + 5, c.fault);
+            memory->Inject(Answer::Block, {4, 765}, c.fault);
             driver.ClearBoxes();
             const size_t mark = line.FrameCount();
             ASSERT_TRUE(transfer::StartLibraryBackup(2, 6, path));
@@ -646,7 +646,7 @@ TEST_F(TransferTest, LibraryBackupGoesOnAfterABlockAnsweredTwice)
     Start({.seed = 6});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
-        memory->Inject(Answer::Block, 5, Fault::Twice);
+        memory->Inject(Answer::Block, {4, 765}, Fault::Twice);
         const std::string path = PathOf("library.kvr");
         const size_t mark = line.FrameCount();
         ASSERT_TRUE(transfer::StartLibraryBackup(2, 6, path));
@@ -670,7 +670,7 @@ TEST_F(TransferTest, UnacknowledgedLoadRecordIsSentSixTimesMoreThenTheLoadFails)
         limits.quickResendMinMs = 1'000'000;
         limits.quickResendMaxMs = 1'000'001;
         SetSerialWatchThreadLimits(limits);
-        memory->Inject(Answer::Ack, 3, Fault::Silent);
+        memory->Inject(Answer::Ack, {2, 3}, Fault::Silent);
         LoadConfig(dlg, kAirconRadio, path);
         ASSERT_TRUE(WaitForBox("加载数据失败,请重新加载!"));
         EXPECT_EQ(BoxWith("加载数据失败,请重新加载!")->request.caption, "警告");
@@ -705,7 +705,7 @@ TEST_F(TransferTest, UnansweredBackupFailsAndTheNextBackupWorks)
         limits.backupRepeatMaxMs = 50;
         limits.backupFailMs = 300;
         SetSerialWatchThreadLimits(limits);
-        memory->Inject(Answer::Block, 3, Fault::Silent);
+        memory->Inject(Answer::Block, {1, 3}, Fault::Silent);
         Backup(dlg, kBackupConfigButton, path);
         ASSERT_TRUE(WaitForBox("备份配置失败！"));
         ASSERT_TRUE(BackAtNormalSpeed()) << "the controller is told the normal speed too";
@@ -828,17 +828,19 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
     struct Case {
         const char* what;
         Answer held;
+        ConfigMemory::Target at;  // the controller falls silent from this answer on
         std::function<void(ui::Dialog&, const std::string&)> start;
     };
     Start(SmallMemory());
     const std::string loadPath = PathOf("load.kvr");
     WriteFile(loadPath, ConfigFileOf(1));
     const Case cases[] = {
-        {"backup", Answer::Block, [this](ui::Dialog& dlg, const std::string&) {
+        {"backup", Answer::Block, {1, 3}, [this](ui::Dialog& dlg, const std::string&) {
              Backup(dlg, kBackupConfigButton, PathOf("cut.kvr"));
          }},
-        {"load", Answer::Ack, [this](ui::Dialog& dlg, const std::string& path) { LoadConfig(dlg, kAllRadio, path); }},
-        {"library backup", Answer::Block, [this](ui::Dialog&, const std::string&) {
+        {"load", Answer::Ack, {1, 3},
+         [this](ui::Dialog& dlg, const std::string& path) { LoadConfig(dlg, kAllRadio, path); }},
+        {"library backup", Answer::Block, {4, 11}, [this](ui::Dialog&, const std::string&) {
              EXPECT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("cut-library.kvr")));
          }},
     };
@@ -847,10 +849,10 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
             SCOPED_TRACE(c.what);
             ASSERT_TRUE(Connect(dlg));
             memory->ClearFaults();
-            const int silentFrom = memory->Answers(c.held) + 3;
-            memory->Inject(c.held, silentFrom, Fault::Silent);
+            const int askedBefore = memory->Asked(c.held, c.at);
+            memory->Inject(c.held, c.at, Fault::Silent);
             c.start(dlg, loadPath);
-            ASSERT_TRUE(PumpUntil([&] { return memory->Answers(c.held) >= silentFrom; }));
+            ASSERT_TRUE(PumpUntil([&] { return memory->Asked(c.held, c.at) > askedBefore; }));
             ui::input::Click(dlg, kConnectButton);
             ASSERT_EQ(dlg.Item(kConnectButton).Text(), "连接");
             EXPECT_EQ(g_TransferFileClosed, 1);
