@@ -350,6 +350,9 @@ void FinishKind(uint8_t kind, uint8_t blockLow, bool advance) {
             f[kRequestCommand] = CMD_CONFIG_BACKUP_START;
             f[kRequestKind] = next;
         });
+        // Repeated from its own sending: the stamp of the request before it,
+        // answered long ago, would repeat it at once.
+        ArmBackupRepeat();
     } else if (kind == kTypeLibrary || kind == kTypeSix) {
         EndBackup(kind, blockLow);
     }

@@ -123,11 +123,14 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
         StartBackup(2);
         Route(CountReply(2, 2));
         Route(RecordReply(2, 1));
+        clock.Advance(40);
         Route(RecordReply(2, 2));
         // The count request of kind 3 keeps the record bytes of the last request.
         Bytes count3 = Request(0xCB, 3, 2);
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xC6, 2, 1), Request(0xC6, 2, 2), count3}));
         EXPECT_TRUE(BoxTexts().empty());
+        // Repeated from its own sending on, as every request of the backup.
+        EXPECT_EQ(g_BackupRequestTick.load(), platform::TickStamp::At(clock.TickCount()));
 
         Route(CountReply(3, 1));
         Route(RecordReply(3, 1));
@@ -157,8 +160,12 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
 TEST_F(LegacyTransferTest, AKindTheControllerHoldsNothingOfIsPassedOver) {
     WithWindows([&] {
         StartBackup(1);
+        clock.Advance(40);
+        const uint32_t answered = clock.TickCount();
         Route(CountReply(1, 0));
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xCB, 2, 0)}));
+        // Repeated from its own sending on, as every request of the backup.
+        EXPECT_EQ(g_BackupRequestTick.load(), platform::TickStamp::At(answered));
         Route(CountReply(2, 0));
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xCB, 3, 0)}));
         Route(CountReply(3, 0));

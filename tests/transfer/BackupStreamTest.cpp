@@ -197,6 +197,50 @@ TEST_F(BackupStreamTest, ABlockAskedForAgainIsNotStoredAgain) {
     });
 }
 
+// The watch thread repeats a backup request once 51 ms have passed without
+// an answer, counted from that request: the count request of the next kind
+// is stamped when it goes out, as every block request is, whether the last
+// block or a count of 0 led to it.
+TEST_F(BackupStreamTest, TheNextKindsCountRequestIsRepeatedOnlyAfterItsOwnSilence) {
+    struct Case {
+        uint8_t kind;
+        int count;
+        uint8_t next;
+        int lastBlock;  // the block bytes the count request keeps
+    };
+    const Case cases[] = {{1, 2, 2, 2}, {2, 2, 3, 2}, {3, 2, 6, 2}, {1, 0, 2, 0}};
+    WithWindows([&] {
+        // No probe and no missing-reply check in the passes below.
+        g_ReplyCount = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", count " << c.count);
+            StartConfigBackup(*this, Path("kinds.kvr"), c.kind);
+            // The count request went out a while ago.
+            g_BackupRequestTick = platform::TickStamp::At(clock.TickCount());
+            clock.Advance(40);
+            Feed(CountReply(c.kind, c.count));
+            for (int block = 1; block <= c.count; ++block) {
+                // Each block takes its time to come.
+                clock.Advance(40);
+                Feed(ControllerRecord(0x81, c.kind, block));
+            }
+            const std::vector<Bytes> sent = Requests(Sent());
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), Request(0x82, c.next, c.lastBlock));
+            // 35 ms after it: not overdue, nothing goes out again.
+            clock.Advance(30);
+            SerialWatchPass();
+            EXPECT_TRUE(Sent().empty());
+            // Silent for longer: the same count request again.
+            clock.Advance(30);
+            SerialWatchPass();
+            EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x82, c.next, c.lastBlock)});
+            g_TransferFile.close();
+        }
+        g_ReplyCount = 0;
+    });
+}
+
 struct ZeroCountCase {
     uint8_t kind;
     std::vector<Bytes> sent;  // what follows the count of 0
