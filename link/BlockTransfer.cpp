@@ -304,40 +304,8 @@ void RestoreEditorAfterBackup(const EditorControls& editor) {
 }
 
 // A record could not be written: the file would be missing it, so the
-// backup stops here rather than end in "备份完成!". The controller and the
-// port go back to the normal speed.
-void FailWrite() {
-    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary;
-    g_BackupRequestTick = platform::TickStamp{};
-    g_PendingRequest = PENDING_NONE;
-    g_StoredKey = -1;
-    CloseTransferFile();
-    Main(kStatusText).Show(false);
-    Main(kProgressBar).Show(false);
-    Main(kBlockText).Show(false);
-    switch (g_LibraryBackupSource.exchange(0)) {
-        case 1:
-            RestoreEditorAfterBackup(SceneEditor());
-            break;
-        case 2:
-            RestoreEditorAfterBackup(VoiceEditor());
-            break;
-        default:
-            break;
-    }
-    if (g_OldSceneBackupActive == 1)
-        RestoreEditorAfterBackup(OldSceneEditor());
-    if (g_OldVoiceBackupActive == 1)
-        RestoreEditorAfterBackup(OldVoiceEditor());
-    ClearOlderFlags();
-    ui::MessageBox(kWriteFailed);
-    params::SendReturnSpeed({.model = true});
-    params::SetPortToNormalSpeed();
-    if (effectLights) {
-        Main(kLoadEffectLightsButton).Enable(true);
-        Main(kBackupEffectLightsButton).Enable(true);
-    }
-}
+// backup stops here rather than end in "备份完成!".
+void FailWrite() { transfer::FailBackup(kWriteFailed, {.model = true}); }
 
 // The count of `kind` is reached (or was 0): the next kind's count request,
 // or the end after the last kind.
@@ -750,6 +718,42 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
 }  // namespace
 
 namespace transfer {
+
+void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
+    // The main window's effect-light backup; the library editors' backups
+    // read the same kind of record.
+    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0
+                              && g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
+    g_BackupRequestTick = platform::TickStamp{};
+    g_PendingRequest = PENDING_NONE;
+    g_StoredKey = -1;
+    CloseTransferFile();
+    Main(kStatusText).Show(false);
+    Main(kProgressBar).Show(false);
+    Main(kBlockText).Show(false);
+    switch (g_LibraryBackupSource.exchange(0)) {
+        case 1:
+            RestoreEditorAfterBackup(SceneEditor());
+            break;
+        case 2:
+            RestoreEditorAfterBackup(VoiceEditor());
+            break;
+        default:
+            break;
+    }
+    if (g_OldSceneBackupActive == 1)
+        RestoreEditorAfterBackup(OldSceneEditor());
+    if (g_OldVoiceBackupActive == 1)
+        RestoreEditorAfterBackup(OldVoiceEditor());
+    ClearOlderFlags();
+    ui::MessageBox(message);
+    params::SendReturnSpeed(speedFrame);
+    params::SetPortToNormalSpeed();
+    if (effectLights) {
+        Main(kLoadEffectLightsButton).Enable(true);
+        Main(kBackupEffectLightsButton).Enable(true);
+    }
+}
 
 void Abandon() {
     CloseTransferFile();
