@@ -842,6 +842,10 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
     NextRecord next;
     if (!TakeAcknowledgement(reply, next))
         return Next::Continue;
+    // Every record goes as a library block, whatever direction the file's
+    // record carries: the controller acknowledges in that direction.
+    if (next.read)
+        PatchBlockRecord([](std::span<uint8_t> r) { r[kKindByte] = CMD_LIB_BLOCK_WRITE; });
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     LibraryLoadStep(reply, next, kPause.libraryAck, editor.dialog->Item(editor.blockText),
                     [source](const char* message) { EndLibraryLoad(source, message); });

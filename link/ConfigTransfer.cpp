@@ -422,8 +422,10 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
     ShowEditorTransfer(*editor, kLibraryLoading);
     {
         // The mode goes into the target mode's window, whichever mode the
-        // file was backed up from.
+        // file was backed up from, and as a library block whatever direction
+        // the file's record carries.
         const auto lock = LockFrames();
+        g_BlockRecord[6] = CMD_LIB_BLOCK_WRITE;
         g_BlockRecord[9] = static_cast<uint8_t>(*first >> 8);
         g_BlockRecord[10] = static_cast<uint8_t>(*first & 0xFF);
     }
