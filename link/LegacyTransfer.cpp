@@ -263,6 +263,8 @@ bool StartLoad() {
     return true;
 }
 
+void RefuseBlockTransferSpeed() { RefuseLoad(kNotOlderFile); }
+
 void ForgetLoad() { g_loadRunning = false; }
 
 }  // namespace legacy

@@ -329,5 +329,43 @@ TEST_F(OlderLoadTest, AFileTheOlderBackupDidNotWriteIsRefusedBeforeAnyRecordIsSe
     }
 }
 
+// A controller that answers the load of an older file with a block-transfer
+// speed takes none of its 72-byte records: the load ends before anything of
+// the file is sent, as the load of a block file answered with an older
+// speed does.
+TEST_F(OlderLoadTest, AnOlderFileAnsweredWithABlockSpeedEndsBeforeAnythingIsSent) {
+    const Bytes file = Concat({OlderRecord(1, 1), OlderRecord(1, 2)});
+    for (uint8_t code : {uint8_t{0xA5}, uint8_t{0xA6}}) {
+        WithWindows([&] {
+            SCOPED_TRACE(int{code});
+            driver.ClearBoxes();
+            {
+                const auto lock = LockFrames();
+                g_SystemParamFrame = reportedParams;
+            }
+            CheckOnly(1690);
+            driver.AnswerFileDialogs({Answer{{Write("older.kvr", file)}}});
+            g_MainDlg.OnLoadConfig();
+            ASSERT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, false, true)}));
+
+            Route(Fd(0x14, CMD_SYS_PARAMS_READ, {{5, code}}, kModel));
+            const std::vector<Bytes> sent = Sent();
+            ASSERT_EQ(sent.size(), 1u) << "the return-speed frame alone";
+            EXPECT_TRUE(IsReturnSpeed(sent[0], kNormalSpeed9600)) << fake::Hex(sent[0]);
+            EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"下载配置将覆盖原有数据，是否确定下载？",
+                                                            "数据类型错误,请重新选择!"}));
+            EXPECT_EQ(driver.Boxes().back().request.caption, "提示");
+            EXPECT_EQ(controller.BaudRate(), 9600u);
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed.load(), 1);
+            EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
+            EXPECT_EQ(g_LoadActive.load(), 0) << "no record for the load time-out to send again";
+            EXPECT_EQ(g_LoadAll.load(), 0);
+            EXPECT_FALSE(g_MainDlg.Item(1465).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(1446).Visible());
+        });
+    }
+}
+
 }  // namespace
 }  // namespace configfiles_test
