@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -818,6 +820,84 @@ TEST_F(TransferTest, AnUnwritableBackupFileIsToldAndNothingIsSent)
         Backup(dlg, kBackupConfigButton, PathOf("config.kvr"));
         ASSERT_TRUE(WaitForBox("备份完成!"));
         ASSERT_TRUE(BackAtNormalSpeed());
+    });
+}
+
+// --- the watch thread beside a transfer start ------------------------------------
+
+// The watch thread appends to the transfer file and reads the transfer
+// state: while a start ends the last transfer, opens its file and sets its
+// state, the thread waits at the top of a pass (a file the start refuses is
+// told in that moment), and it goes on afterwards.
+TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile)
+{
+    Start(SmallMemory());
+    const std::string empty = PathOf("empty.kvr");
+    WriteFile(empty, {});
+    const std::string missingDir = PathOf("no-such-folder/x.kvr");
+    struct Case {
+        const char* what;
+        std::function<void(ui::Dialog&)> start;
+        const char* box;  // the start's own box, shown while the file is handled
+    };
+    const Case cases[] = {
+        {"configuration load", [&](ui::Dialog& dlg) { LoadConfig(dlg, kAllRadio, empty); }, "此文件为空文件,请重新选择!"},
+        {"effect-light load", [&](ui::Dialog& dlg) { LoadEffectLights(dlg, empty); }, "此文件为空文件,请重新选择!"},
+        {"library load", [&](ui::Dialog&) { EXPECT_FALSE(transfer::StartLibraryLoad(1, 2, empty)); },
+         "此文件为空文件,请重新选择!"},
+        {"configuration backup", [&](ui::Dialog& dlg) { Backup(dlg, kBackupConfigButton, missingDir); },
+         "文件创建失败,请重新选择!"},
+        {"effect-light backup", [&](ui::Dialog& dlg) { Backup(dlg, kBackupEffectLightsButton, missingDir); },
+         "文件创建失败,请重新选择!"},
+        {"library backup", [&](ui::Dialog&) { EXPECT_FALSE(transfer::StartLibraryBackup(2, 3, missingDir)); },
+         "文件创建失败,请重新选择!"},
+    };
+    std::mutex mu;
+    std::map<std::string, bool> parkedAtBox;
+    driver.SetBoxAnswerer([&](const ui::MessageBoxRequest& box) {
+        if (ui::IsGuiThread()) {
+            std::lock_guard lock(mu);
+            parkedAtBox[box.text] = g_SerialWatchThread.Parked();
+        }
+        return static_cast<int>(ui::IDOK);
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            {
+                std::lock_guard lock(mu);
+                parkedAtBox.clear();
+            }
+            driver.ClearBoxes();
+            c.start(dlg);
+            ASSERT_TRUE(WaitForBox(c.box)) << ::testing::PrintToString(BoxTexts());
+            {
+                std::lock_guard lock(mu);
+                EXPECT_TRUE(parkedAtBox[c.box]) << "the watch thread ran beside the start";
+            }
+            // And it runs on.
+            EXPECT_FALSE(g_SerialWatchThread.PauseRequested());
+            const int passes = g_WatchLoopCount;
+            EXPECT_TRUE(PumpUntil([&] { return g_WatchLoopCount > passes; }));
+        }
+    });
+}
+
+// Without a running watch thread (no port: the network link) a start leaves
+// the thread as it found it.
+TEST_F(TransferTest, ATransferStartWakesNoWatchThreadThatWasNotRunning)
+{
+    RunMain([&](ui::Dialog&) {
+        ASSERT_TRUE(g_SerialWatchThread.Created());
+        ASSERT_TRUE(g_SerialWatchThread.PauseRequested()) << "created suspended";
+        const int passes = g_WatchLoopCount;
+        g_NetworkMode = 1;
+        EXPECT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("network.kvr")));
+        EXPECT_TRUE(g_SerialWatchThread.PauseRequested());
+        EXPECT_EQ(g_WatchLoopCount, passes);
+        transfer::Abandon();
+        g_NetworkMode = 0;
     });
 }
 
