@@ -29,7 +29,6 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/SerialWatchThread.h"
-#include "platform/serial/SerialPort.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "settings/CStaticSetDialog.h"
@@ -306,19 +305,17 @@ protected:
         return n;
     }
 
-    // A controller left at a transfer speed by a link that went down is set
-    // back to its normal speed (as an installer restarts it): a return-speed
-    // write on the line while the tool's port is closed.
-    void RestartControllerSpeed()
+    // The frames from `from` on that take the controller to the normal
+    // speed of the settings page (FA 14 D0, model, code 0x96).
+    int ReturnSpeedFramesSince(size_t from) const
     {
-        platform::SerialPort port;
-        ASSERT_TRUE(port.Open(line.SlavePath()));
-        Bytes frame(20, 0xFF);
-        frame[0] = 0xFA, frame[1] = 0x14, frame[2] = 0xD0, frame[3] = kModel, frame[5] = 0x96;
-        frame[19] = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-        ASSERT_EQ(port.Write(frame, 1000), frame.size());
-        EXPECT_EQ(fake::ReadExactly(port, 20).size(), 20u);
-        ASSERT_TRUE(fake::WaitFor([&] { return controller->CurrentBaud() == 9600u; }));
+        int n = 0;
+        const auto frames = line.Frames();
+        for (size_t i = from; i < frames.size(); ++i) {
+            const Bytes& b = frames[i].bytes;
+            n += b.size() == 20 && b[0] == 0xFA && b[1] == 0x14 && b[2] == 0xD0 && b[3] == kModel && b[5] == 0x96;
+        }
+        return n;
     }
 
     fake::FakeController line;
@@ -933,8 +930,14 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
             memory->Inject(c.held, c.at, Fault::Silent);
             c.start(dlg, loadPath);
             ASSERT_TRUE(PumpUntil([&] { return memory->Asked(c.held, c.at) > askedBefore; }));
+            const size_t beforeDisconnect = line.FrameCount();
             ui::input::Click(dlg, kConnectButton);
             ASSERT_EQ(dlg.Item(kConnectButton).Text(), "连接");
+            // The controller is first sent back to its normal speed, and it is
+            // there without help.
+            EXPECT_TRUE(fake::WaitFor([&] { return ReturnSpeedFramesSince(beforeDisconnect) == 1; }));
+            ASSERT_TRUE(fake::WaitFor([&] { return controller->CurrentBaud() == 9600u; }))
+                << "left at " << controller->CurrentBaud().value_or(0);
             EXPECT_EQ(g_TransferFileClosed, 1);
             EXPECT_EQ(g_PendingRequest, PENDING_NONE);
             EXPECT_EQ(g_LoadActive, 0);
@@ -943,7 +946,6 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
             EXPECT_FALSE(g_LoadResendTick.load().Armed());
             memory->ClearFaults();
 
-            RestartControllerSpeed();
             const size_t mark = line.FrameCount();
             ASSERT_TRUE(Connect(dlg));
             ASSERT_TRUE(Flush(dlg));
