@@ -304,40 +304,8 @@ void RestoreEditorAfterBackup(const EditorControls& editor) {
 }
 
 // A record could not be written: the file would be missing it, so the
-// backup stops here rather than end in "备份完成!". The controller and the
-// port go back to the normal speed.
-void FailWrite() {
-    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary;
-    g_BackupRequestTick = platform::TickStamp{};
-    g_PendingRequest = PENDING_NONE;
-    g_StoredKey = -1;
-    CloseTransferFile();
-    Main(kStatusText).Show(false);
-    Main(kProgressBar).Show(false);
-    Main(kBlockText).Show(false);
-    switch (g_LibraryBackupSource.exchange(0)) {
-        case 1:
-            RestoreEditorAfterBackup(SceneEditor());
-            break;
-        case 2:
-            RestoreEditorAfterBackup(VoiceEditor());
-            break;
-        default:
-            break;
-    }
-    if (g_OldSceneBackupActive == 1)
-        RestoreEditorAfterBackup(OldSceneEditor());
-    if (g_OldVoiceBackupActive == 1)
-        RestoreEditorAfterBackup(OldVoiceEditor());
-    ClearOlderFlags();
-    ui::MessageBox(kWriteFailed);
-    params::SendReturnSpeed({.model = true});
-    params::SetPortToNormalSpeed();
-    if (effectLights) {
-        Main(kLoadEffectLightsButton).Enable(true);
-        Main(kBackupEffectLightsButton).Enable(true);
-    }
-}
+// backup stops here rather than end in "备份完成!".
+void FailWrite() { transfer::FailBackup(kWriteFailed, {.model = true}); }
 
 // The count of `kind` is reached (or was 0): the next kind's count request,
 // or the end after the last kind.
@@ -350,6 +318,9 @@ void FinishKind(uint8_t kind, uint8_t blockLow, bool advance) {
             f[kRequestCommand] = CMD_CONFIG_BACKUP_START;
             f[kRequestKind] = next;
         });
+        // Repeated from its own sending: the stamp of the request before it,
+        // answered long ago, would repeat it at once.
+        ArmBackupRepeat();
     } else if (kind == kTypeLibrary || kind == kTypeSix) {
         EndBackup(kind, blockLow);
     }
@@ -748,6 +719,42 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
 
 namespace transfer {
 
+void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
+    // The main window's effect-light backup; the library editors' backups
+    // read the same kind of record.
+    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0
+                              && g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
+    g_BackupRequestTick = platform::TickStamp{};
+    g_PendingRequest = PENDING_NONE;
+    g_StoredKey = -1;
+    CloseTransferFile();
+    Main(kStatusText).Show(false);
+    Main(kProgressBar).Show(false);
+    Main(kBlockText).Show(false);
+    switch (g_LibraryBackupSource.exchange(0)) {
+        case 1:
+            RestoreEditorAfterBackup(SceneEditor());
+            break;
+        case 2:
+            RestoreEditorAfterBackup(VoiceEditor());
+            break;
+        default:
+            break;
+    }
+    if (g_OldSceneBackupActive == 1)
+        RestoreEditorAfterBackup(OldSceneEditor());
+    if (g_OldVoiceBackupActive == 1)
+        RestoreEditorAfterBackup(OldVoiceEditor());
+    ClearOlderFlags();
+    ui::MessageBox(message);
+    params::SendReturnSpeed(speedFrame);
+    params::SetPortToNormalSpeed();
+    if (effectLights) {
+        Main(kLoadEffectLightsButton).Enable(true);
+        Main(kBackupEffectLightsButton).Enable(true);
+    }
+}
+
 void Abandon() {
     CloseTransferFile();
     g_LoadActive = 0;
@@ -835,6 +842,10 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
     NextRecord next;
     if (!TakeAcknowledgement(reply, next))
         return Next::Continue;
+    // Every record goes as a library block, whatever direction the file's
+    // record carries: the controller acknowledges in that direction.
+    if (next.read)
+        PatchBlockRecord([](std::span<uint8_t> r) { r[kKindByte] = CMD_LIB_BLOCK_WRITE; });
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     LibraryLoadStep(reply, next, kPause.libraryAck, editor.dialog->Item(editor.blockText),
                     [source](const char* message) { EndLibraryLoad(source, message); });

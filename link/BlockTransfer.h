@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "link/SystemParams.h"
+
 namespace transfer {
 
 // The blocks of one effect-light library mode: scene mode m (1 to 16)
@@ -35,6 +37,14 @@ struct StreamPauses {
     uint32_t beforeEnable = 1500;      // before "加载/备份效果灯数据" come back
 };
 inline constexpr StreamPauses kStreamPauses{};
+
+// A backup that cannot go on, because the file would not take a record or
+// the controller stopped answering: `message` (caption: the application's
+// title) tells the user. The file is closed, the transfer state cleared, the
+// main window's and the library editor's transfer controls given back, and
+// the controller (`speedFrame`) and then the port return to the normal
+// speed.
+void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 
 // The link is going down in the middle of a transfer: the file is closed and
 // the transfer state cleared, so that nothing of it is sent after the next

@@ -120,6 +120,28 @@ std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, 
     return chosen->front();
 }
 
+// The watch thread appends to g_TransferFile and reads the transfer state
+// while it handles replies: a transfer start holds it at the top of a pass
+// while it ends an earlier transfer, opens its file and sets its state, as
+// "断开" does, and lets it go on afterwards. A thread that was not running
+// (no port open, or the network link) is left as it was.
+class WatchThreadHeld {
+public:
+    WatchThreadHeld() : running_(g_SerialWatchThread.Created() && !g_SerialWatchThread.PauseRequested()) {
+        if (running_)
+            g_ComLink.PauseWatch();
+    }
+    ~WatchThreadHeld() {
+        if (running_)
+            g_SerialWatchThread.Resume();
+    }
+    WatchThreadHeld(const WatchThreadHeld&) = delete;
+    WatchThreadHeld& operator=(const WatchThreadHeld&) = delete;
+
+private:
+    bool running_;
+};
+
 // A transfer that never finished (its speed reply never came, or it was
 // still running) ends as a disconnect ends it, so the new transfer's replies
 // meet none of its state.
@@ -180,6 +202,7 @@ void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
     const auto path = ChooseFile(false, defaultExt, DefaultBackupName(what));
     if (!path)
         return;
+    const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!CreateTransferFile(*path))
         return;
@@ -301,9 +324,15 @@ void CVelmoraDlg::OnBackupEffectLights() { StartBackup(kEffectLightName, "*.kvr"
 void CVelmoraDlg::OnLoadConfig() {
     if (LinkMissing() || !AskBeforeLoad())
         return;
-    EndLeftoverTransfer();
+    {
+        const WatchThreadHeld held;
+        EndLeftoverTransfer();
+    }
     const auto path = ChooseFile(true, "*.kvr", "");
-    if (!path || !OpenTransferFile(*path))
+    if (!path)
+        return;
+    const WatchThreadHeld held;
+    if (!OpenTransferFile(*path))
         return;
     const LoadPart* part = CheckedLoadPart();
     {
@@ -338,6 +367,7 @@ void CVelmoraDlg::OnLoadEffectLights() {
     const auto path = ChooseFile(true, "*.kvr", "");
     if (!path)
         return;
+    const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!OpenTransferFile(*path))
         return;
@@ -378,6 +408,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing())
         return false;
+    const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!CreateTransferFile(path))
         return false;
@@ -403,6 +434,7 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing())
         return false;
+    const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!OpenTransferFile(path))
         return false;
@@ -422,8 +454,10 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
     ShowEditorTransfer(*editor, kLibraryLoading);
     {
         // The mode goes into the target mode's window, whichever mode the
-        // file was backed up from.
+        // file was backed up from, and as a library block whatever direction
+        // the file's record carries.
         const auto lock = LockFrames();
+        g_BlockRecord[6] = CMD_LIB_BLOCK_WRITE;
         g_BlockRecord[9] = static_cast<uint8_t>(*first >> 8);
         g_BlockRecord[10] = static_cast<uint8_t>(*first & 0xFF);
     }

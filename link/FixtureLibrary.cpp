@@ -110,6 +110,21 @@ void Store(int page, const std::string& name, uint8_t start, uint8_t count)
     g_FixtureChannelCounts[index] = std::to_string(count);
 }
 
+// Element page-1 of the three arrays, only where all three hold one: an
+// edit of a page the tool does not hold makes up no entry for it (nor for
+// the pages before it).
+void Update(int page, const std::string& name, uint8_t start, uint8_t count)
+{
+    const auto index = static_cast<size_t>(page - 1);
+    std::lock_guard lock(g_FixtureArraysMutex);
+    if (index >= g_FixtureNames.size() || index >= g_FixtureStartAddresses.size()
+        || index >= g_FixtureChannelCounts.size())
+        return;
+    g_FixtureNames[index] = name;
+    g_FixtureStartAddresses[index] = std::to_string(start);
+    g_FixtureChannelCounts[index] = std::to_string(count);
+}
+
 void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t count)
 {
     g_LightFunction.SetFixtureRowValues(page - 1, name, start, count);
@@ -267,9 +282,16 @@ void OnSetAck(std::span<const uint8_t> reply)
         return;
     const std::string name = NameOf(reply);
     g_LightFunction.SetFixtureRowValues(page - 1, name, reply[kStartByte], reply[kCountByte]);
-    const int mode = g_FixtureEditMode;
-    if (mode == kEditModify || mode == kEditAdd)
-        Store(page, name, reply[kStartByte], reply[kCountByte]);
+    switch (g_FixtureEditMode) {
+        case kEditModify:
+            Update(page, name, reply[kStartByte], reply[kCountByte]);
+            break;
+        case kEditAdd:
+            Store(page, name, reply[kStartByte], reply[kCountByte]);
+            break;
+        default:
+            break;
+    }
 }
 
 void OnDeleteAck(std::span<const uint8_t> reply)
@@ -277,7 +299,9 @@ void OnDeleteAck(std::span<const uint8_t> reply)
     const int page = reply[kPageByte];
     if (!IsPage(page))
         return;
-    ShowAndStore(page, DefaultName(page), 0, 0);
+    const std::string name = DefaultName(page);
+    g_LightFunction.SetFixtureRowValues(page - 1, name, 0, 0);
+    Update(page, name, 0, 0);
 }
 
 }  // namespace

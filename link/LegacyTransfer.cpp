@@ -105,6 +105,9 @@ void NextKindOrEnd(uint8_t kind, uint8_t lastRecordLow) {
             f[2] = CMD_OLD_BACKUP_COUNT;
             f[4] = static_cast<uint8_t>(kind + 1);
         });
+        // Repeated from its own sending: the stamp of the request before it,
+        // answered long ago, would repeat it at once.
+        g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
         return;
     }
     if (kind == kLastKind || kind == kEffectLightKind) {
@@ -259,6 +262,8 @@ bool StartLoad() {
     SendRecord();
     return true;
 }
+
+void RefuseBlockTransferSpeed() { RefuseLoad(kNotOlderFile); }
 
 void ForgetLoad() { g_loadRunning = false; }
 

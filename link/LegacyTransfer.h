@@ -28,6 +28,14 @@ bool HasRecordOfKind(std::fstream& file, uint8_t kind);
 // returned.
 bool StartLoad();
 
+// A configuration load of an older file whose speed request the controller
+// answered with a block-transfer speed: at that speed it takes no 72-byte
+// record, and the file holds no block record, so the load ends before
+// anything of the file is sent, as StartLoad ends one whose file is no older
+// backup (the user told "数据类型错误,请重新选择!", the file closed, the
+// controller sent back to its normal speed and the port set to it).
+void RefuseBlockTransferSpeed();
+
 // Forgets a running older load (a new transfer starts, or the link goes
 // down); sends nothing.
 void ForgetLoad();

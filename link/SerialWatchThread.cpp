@@ -12,6 +12,7 @@
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
 #include "link/ReplyDispatcher.h"
 #include "link/FixtureLibrary.h"
@@ -240,19 +241,13 @@ void FailLibraryRead()
     g_LastElapsed = 0;
 }
 
-void FailBackup(CVelmoraDlg& window)
+// Ends the backup as the block transfer ends one whose file fails, on the
+// main window. The controller may be at the transfer speed already: it is
+// taken back too, so that both ends meet at the normal speed for the next
+// transfer.
+void FailBackup(CVelmoraDlg&)
 {
-    ui::MessageBox("备份配置失败！");
-    g_BackupRequestTick = platform::TickStamp{};
-    g_PendingRequest = PENDING_NONE;
-    window.Item(kStatusText).Show(false);
-    window.Item(kProgressBar).Show(false);
-    window.Item(kBlockText).Show(false);
-    g_TransferFile.close();
-    // The controller may be at the transfer speed already: it is taken back
-    // too, so that both ends meet at the normal speed for the next transfer.
-    ReturnToNormalSpeed();
-    g_TransferFileClosed = 1;
+    transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true});
 }
 
 // --- steps 2 to 9 -------------------------------------------------------------------

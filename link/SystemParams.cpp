@@ -145,8 +145,13 @@ void SendPreparedRecord() {
 }
 
 // The first record of a configuration load: from now on the watch thread
-// resends it until the controller acknowledges.
+// resends it until the controller acknowledges. A file of the older 72-byte
+// records has none to send at a block-transfer speed.
 void SendFirstLoadRecord() {
+    if (legacy::LooksLikeOlderBackup(g_TransferFile)) {
+        legacy::RefuseBlockTransferSpeed();
+        return;
+    }
     g_LoadRecordTick = platform::TickStamp::At(platform::TickCount());
     g_LoadActive = 1;
     SendPreparedRecord();

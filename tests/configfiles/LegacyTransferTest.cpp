@@ -123,11 +123,14 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
         StartBackup(2);
         Route(CountReply(2, 2));
         Route(RecordReply(2, 1));
+        clock.Advance(40);
         Route(RecordReply(2, 2));
         // The count request of kind 3 keeps the record bytes of the last request.
         Bytes count3 = Request(0xCB, 3, 2);
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xC6, 2, 1), Request(0xC6, 2, 2), count3}));
         EXPECT_TRUE(BoxTexts().empty());
+        // Repeated from its own sending on, as every request of the backup.
+        EXPECT_EQ(g_BackupRequestTick.load(), platform::TickStamp::At(clock.TickCount()));
 
         Route(CountReply(3, 1));
         Route(RecordReply(3, 1));
@@ -157,8 +160,12 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
 TEST_F(LegacyTransferTest, AKindTheControllerHoldsNothingOfIsPassedOver) {
     WithWindows([&] {
         StartBackup(1);
+        clock.Advance(40);
+        const uint32_t answered = clock.TickCount();
         Route(CountReply(1, 0));
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xCB, 2, 0)}));
+        // Repeated from its own sending on, as every request of the backup.
+        EXPECT_EQ(g_BackupRequestTick.load(), platform::TickStamp::At(answered));
         Route(CountReply(2, 0));
         EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xCB, 3, 0)}));
         Route(CountReply(3, 0));
@@ -318,6 +325,44 @@ TEST_F(OlderLoadTest, AFileTheOlderBackupDidNotWriteIsRefusedBeforeAnyRecordIsSe
             // A late acknowledgement finds no load.
             Route(Fd(0x0A, 0xC7, {{4, 1}}));
             EXPECT_TRUE(Sent().empty());
+        });
+    }
+}
+
+// A controller that answers the load of an older file with a block-transfer
+// speed takes none of its 72-byte records: the load ends before anything of
+// the file is sent, as the load of a block file answered with an older
+// speed does.
+TEST_F(OlderLoadTest, AnOlderFileAnsweredWithABlockSpeedEndsBeforeAnythingIsSent) {
+    const Bytes file = Concat({OlderRecord(1, 1), OlderRecord(1, 2)});
+    for (uint8_t code : {uint8_t{0xA5}, uint8_t{0xA6}}) {
+        WithWindows([&] {
+            SCOPED_TRACE(int{code});
+            driver.ClearBoxes();
+            {
+                const auto lock = LockFrames();
+                g_SystemParamFrame = reportedParams;
+            }
+            CheckOnly(1690);
+            driver.AnswerFileDialogs({Answer{{Write("older.kvr", file)}}});
+            g_MainDlg.OnLoadConfig();
+            ASSERT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, false, true)}));
+
+            Route(Fd(0x14, CMD_SYS_PARAMS_READ, {{5, code}}, kModel));
+            const std::vector<Bytes> sent = Sent();
+            ASSERT_EQ(sent.size(), 1u) << "the return-speed frame alone";
+            EXPECT_TRUE(IsReturnSpeed(sent[0], kNormalSpeed9600)) << fake::Hex(sent[0]);
+            EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"下载配置将覆盖原有数据，是否确定下载？",
+                                                            "数据类型错误,请重新选择!"}));
+            EXPECT_EQ(driver.Boxes().back().request.caption, "提示");
+            EXPECT_EQ(controller.BaudRate(), 9600u);
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed.load(), 1);
+            EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
+            EXPECT_EQ(g_LoadActive.load(), 0) << "no record for the load time-out to send again";
+            EXPECT_EQ(g_LoadAll.load(), 0);
+            EXPECT_FALSE(g_MainDlg.Item(1465).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(1446).Visible());
         });
     }
 }

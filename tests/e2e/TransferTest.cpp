@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -27,7 +29,6 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/SerialWatchThread.h"
-#include "platform/serial/SerialPort.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "settings/CStaticSetDialog.h"
@@ -304,19 +305,17 @@ protected:
         return n;
     }
 
-    // A controller left at a transfer speed by a link that went down is set
-    // back to its normal speed (as an installer restarts it): a return-speed
-    // write on the line while the tool's port is closed.
-    void RestartControllerSpeed()
+    // The frames from `from` on that take the controller to the normal
+    // speed of the settings page (FA 14 D0, model, code 0x96).
+    int ReturnSpeedFramesSince(size_t from) const
     {
-        platform::SerialPort port;
-        ASSERT_TRUE(port.Open(line.SlavePath()));
-        Bytes frame(20, 0xFF);
-        frame[0] = 0xFA, frame[1] = 0x14, frame[2] = 0xD0, frame[3] = kModel, frame[5] = 0x96;
-        frame[19] = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-        ASSERT_EQ(port.Write(frame, 1000), frame.size());
-        EXPECT_EQ(fake::ReadExactly(port, 20).size(), 20u);
-        ASSERT_TRUE(fake::WaitFor([&] { return controller->CurrentBaud() == 9600u; }));
+        int n = 0;
+        const auto frames = line.Frames();
+        for (size_t i = from; i < frames.size(); ++i) {
+            const Bytes& b = frames[i].bytes;
+            n += b.size() == 20 && b[0] == 0xFA && b[1] == 0x14 && b[2] == 0xD0 && b[3] == kModel && b[5] == 0x96;
+        }
+        return n;
     }
 
     fake::FakeController line;
@@ -336,11 +335,11 @@ TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestore
     const std::string path = PathOf("config.kvr");
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
-        // The window follows the backup: the controller falls silent at the
-        // 20th block of kind 1 until the faults are cleared.
-        memory->Inject(Answer::Block, 20, Fault::Silent);
+        // The window follows the backup: the controller falls silent at
+        // block 20 of kind 1 until the faults are cleared.
+        memory->Inject(Answer::Block, {1, 20}, Fault::Silent);
         Backup(dlg, kBackupConfigButton, path);
-        ASSERT_TRUE(PumpUntil([&] { return memory->Answers(Answer::Block) >= 20; }));
+        ASSERT_TRUE(PumpUntil([&] { return memory->Asked(Answer::Block, {1, 20}) >= 1; }));
         ASSERT_TRUE(PumpUntil([&] { return dlg.Item(kProgressBar).Pos() == 19; }));
         EXPECT_TRUE(dlg.Item(kStatusText).Visible());
         EXPECT_EQ(dlg.Item(kStatusText).Text(), "正在备份配置，请稍候...");
@@ -568,14 +567,14 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
     struct Case {
         const char* what;
         Answer answer;
-        int nth;
+        ConfigMemory::Target at;
         Fault fault;
     } const cases[] = {
-        {"a count reply with a bad sum", Answer::Count, 2, Fault::BadSum},
-        {"a block answered twice", Answer::Block, 2, Fault::Twice},
-        {"a block record with a bad sum", Answer::Block, 3, Fault::BadSum},
-        {"an acknowledgement with a bad sum", Answer::Ack, 4, Fault::BadSum},
-        {"an acknowledgement sent twice", Answer::Ack, 5, Fault::Twice},
+        {"the count reply of kind 2 with a bad sum", Answer::Count, {2}, Fault::BadSum},
+        {"block 2 of kind 1 answered twice", Answer::Block, {1, 2}, Fault::Twice},
+        {"block 3 of kind 1 with a bad sum", Answer::Block, {1, 3}, Fault::BadSum},
+        {"the acknowledgement of kind 2 block 4 with a bad sum", Answer::Ack, {2, 4}, Fault::BadSum},
+        {"the acknowledgement of kind 2 block 5 sent twice", Answer::Ack, {2, 5}, Fault::Twice},
     };
     Start(SmallMemory(5));
     RunMain([&](ui::Dialog& dlg) {
@@ -584,7 +583,7 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
             SCOPED_TRACE(c.what);
             const std::string path = PathOf("faults.kvr");
             memory->ClearFaults();
-            memory->Inject(c.answer, memory->Answers(c.answer) + c.nth, c.fault);
+            memory->Inject(c.answer, c.at, c.fault);
             driver.ClearBoxes();
             Backup(dlg, kBackupConfigButton, path);
             ASSERT_TRUE(WaitForBox("备份完成!")) << ::testing::PrintToString(BoxTexts());
@@ -626,7 +625,7 @@ TEST_F(TransferTest, LibraryBlocksWithBadSumsOrTrailersAreAskedForAgain)
             SCOPED_TRACE(c.what);
             const std::string path = PathOf("library.kvr");
             memory->ClearFaults();
-            memory->Inject(Answer::Block, memory->Answers(Answer::Block) + 5, c.fault);
+            memory->Inject(Answer::Block, {4, 765}, c.fault);
             driver.ClearBoxes();
             const size_t mark = line.FrameCount();
             ASSERT_TRUE(transfer::StartLibraryBackup(2, 6, path));
@@ -646,7 +645,7 @@ TEST_F(TransferTest, LibraryBackupGoesOnAfterABlockAnsweredTwice)
     Start({.seed = 6});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
-        memory->Inject(Answer::Block, 5, Fault::Twice);
+        memory->Inject(Answer::Block, {4, 765}, Fault::Twice);
         const std::string path = PathOf("library.kvr");
         const size_t mark = line.FrameCount();
         ASSERT_TRUE(transfer::StartLibraryBackup(2, 6, path));
@@ -670,7 +669,7 @@ TEST_F(TransferTest, UnacknowledgedLoadRecordIsSentSixTimesMoreThenTheLoadFails)
         limits.quickResendMinMs = 1'000'000;
         limits.quickResendMaxMs = 1'000'001;
         SetSerialWatchThreadLimits(limits);
-        memory->Inject(Answer::Ack, 3, Fault::Silent);
+        memory->Inject(Answer::Ack, {2, 3}, Fault::Silent);
         LoadConfig(dlg, kAirconRadio, path);
         ASSERT_TRUE(WaitForBox("加载数据失败,请重新加载!"));
         EXPECT_EQ(BoxWith("加载数据失败,请重新加载!")->request.caption, "警告");
@@ -705,7 +704,7 @@ TEST_F(TransferTest, UnansweredBackupFailsAndTheNextBackupWorks)
         limits.backupRepeatMaxMs = 50;
         limits.backupFailMs = 300;
         SetSerialWatchThreadLimits(limits);
-        memory->Inject(Answer::Block, 3, Fault::Silent);
+        memory->Inject(Answer::Block, {1, 3}, Fault::Silent);
         Backup(dlg, kBackupConfigButton, path);
         ASSERT_TRUE(WaitForBox("备份配置失败！"));
         ASSERT_TRUE(BackAtNormalSpeed()) << "the controller is told the normal speed too";
@@ -821,6 +820,84 @@ TEST_F(TransferTest, AnUnwritableBackupFileIsToldAndNothingIsSent)
     });
 }
 
+// --- the watch thread beside a transfer start ------------------------------------
+
+// The watch thread appends to the transfer file and reads the transfer
+// state: while a start ends the last transfer, opens its file and sets its
+// state, the thread waits at the top of a pass (a file the start refuses is
+// told in that moment), and it goes on afterwards.
+TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile)
+{
+    Start(SmallMemory());
+    const std::string empty = PathOf("empty.kvr");
+    WriteFile(empty, {});
+    const std::string missingDir = PathOf("no-such-folder/x.kvr");
+    struct Case {
+        const char* what;
+        std::function<void(ui::Dialog&)> start;
+        const char* box;  // the start's own box, shown while the file is handled
+    };
+    const Case cases[] = {
+        {"configuration load", [&](ui::Dialog& dlg) { LoadConfig(dlg, kAllRadio, empty); }, "此文件为空文件,请重新选择!"},
+        {"effect-light load", [&](ui::Dialog& dlg) { LoadEffectLights(dlg, empty); }, "此文件为空文件,请重新选择!"},
+        {"library load", [&](ui::Dialog&) { EXPECT_FALSE(transfer::StartLibraryLoad(1, 2, empty)); },
+         "此文件为空文件,请重新选择!"},
+        {"configuration backup", [&](ui::Dialog& dlg) { Backup(dlg, kBackupConfigButton, missingDir); },
+         "文件创建失败,请重新选择!"},
+        {"effect-light backup", [&](ui::Dialog& dlg) { Backup(dlg, kBackupEffectLightsButton, missingDir); },
+         "文件创建失败,请重新选择!"},
+        {"library backup", [&](ui::Dialog&) { EXPECT_FALSE(transfer::StartLibraryBackup(2, 3, missingDir)); },
+         "文件创建失败,请重新选择!"},
+    };
+    std::mutex mu;
+    std::map<std::string, bool> parkedAtBox;
+    driver.SetBoxAnswerer([&](const ui::MessageBoxRequest& box) {
+        if (ui::IsGuiThread()) {
+            std::lock_guard lock(mu);
+            parkedAtBox[box.text] = g_SerialWatchThread.Parked();
+        }
+        return static_cast<int>(ui::IDOK);
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(Connect(dlg));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            {
+                std::lock_guard lock(mu);
+                parkedAtBox.clear();
+            }
+            driver.ClearBoxes();
+            c.start(dlg);
+            ASSERT_TRUE(WaitForBox(c.box)) << ::testing::PrintToString(BoxTexts());
+            {
+                std::lock_guard lock(mu);
+                EXPECT_TRUE(parkedAtBox[c.box]) << "the watch thread ran beside the start";
+            }
+            // And it runs on.
+            EXPECT_FALSE(g_SerialWatchThread.PauseRequested());
+            const int passes = g_WatchLoopCount;
+            EXPECT_TRUE(PumpUntil([&] { return g_WatchLoopCount > passes; }));
+        }
+    });
+}
+
+// Without a running watch thread (no port: the network link) a start leaves
+// the thread as it found it.
+TEST_F(TransferTest, ATransferStartWakesNoWatchThreadThatWasNotRunning)
+{
+    RunMain([&](ui::Dialog&) {
+        ASSERT_TRUE(g_SerialWatchThread.Created());
+        ASSERT_TRUE(g_SerialWatchThread.PauseRequested()) << "created suspended";
+        const int passes = g_WatchLoopCount;
+        g_NetworkMode = 1;
+        EXPECT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("network.kvr")));
+        EXPECT_TRUE(g_SerialWatchThread.PauseRequested());
+        EXPECT_EQ(g_WatchLoopCount, passes);
+        transfer::Abandon();
+        g_NetworkMode = 0;
+    });
+}
+
 // --- the link goes down -------------------------------------------------------------
 
 TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconnect)
@@ -828,17 +905,19 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
     struct Case {
         const char* what;
         Answer held;
+        ConfigMemory::Target at;  // the controller falls silent from this answer on
         std::function<void(ui::Dialog&, const std::string&)> start;
     };
     Start(SmallMemory());
     const std::string loadPath = PathOf("load.kvr");
     WriteFile(loadPath, ConfigFileOf(1));
     const Case cases[] = {
-        {"backup", Answer::Block, [this](ui::Dialog& dlg, const std::string&) {
+        {"backup", Answer::Block, {1, 3}, [this](ui::Dialog& dlg, const std::string&) {
              Backup(dlg, kBackupConfigButton, PathOf("cut.kvr"));
          }},
-        {"load", Answer::Ack, [this](ui::Dialog& dlg, const std::string& path) { LoadConfig(dlg, kAllRadio, path); }},
-        {"library backup", Answer::Block, [this](ui::Dialog&, const std::string&) {
+        {"load", Answer::Ack, {1, 3},
+         [this](ui::Dialog& dlg, const std::string& path) { LoadConfig(dlg, kAllRadio, path); }},
+        {"library backup", Answer::Block, {4, 11}, [this](ui::Dialog&, const std::string&) {
              EXPECT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("cut-library.kvr")));
          }},
     };
@@ -847,12 +926,18 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
             SCOPED_TRACE(c.what);
             ASSERT_TRUE(Connect(dlg));
             memory->ClearFaults();
-            const int silentFrom = memory->Answers(c.held) + 3;
-            memory->Inject(c.held, silentFrom, Fault::Silent);
+            const int askedBefore = memory->Asked(c.held, c.at);
+            memory->Inject(c.held, c.at, Fault::Silent);
             c.start(dlg, loadPath);
-            ASSERT_TRUE(PumpUntil([&] { return memory->Answers(c.held) >= silentFrom; }));
+            ASSERT_TRUE(PumpUntil([&] { return memory->Asked(c.held, c.at) > askedBefore; }));
+            const size_t beforeDisconnect = line.FrameCount();
             ui::input::Click(dlg, kConnectButton);
             ASSERT_EQ(dlg.Item(kConnectButton).Text(), "连接");
+            // The controller is first sent back to its normal speed, and it is
+            // there without help.
+            EXPECT_TRUE(fake::WaitFor([&] { return ReturnSpeedFramesSince(beforeDisconnect) == 1; }));
+            ASSERT_TRUE(fake::WaitFor([&] { return controller->CurrentBaud() == 9600u; }))
+                << "left at " << controller->CurrentBaud().value_or(0);
             EXPECT_EQ(g_TransferFileClosed, 1);
             EXPECT_EQ(g_PendingRequest, PENDING_NONE);
             EXPECT_EQ(g_LoadActive, 0);
@@ -861,7 +946,6 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
             EXPECT_FALSE(g_LoadResendTick.load().Armed());
             memory->ClearFaults();
 
-            RestartControllerSpeed();
             const size_t mark = line.FrameCount();
             ASSERT_TRUE(Connect(dlg));
             ASSERT_TRUE(Flush(dlg));

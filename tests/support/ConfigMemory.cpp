@@ -147,8 +147,8 @@ struct ConfigMemory::State {
     Pieces OnLegacyCount(const Frame& request);
     Pieces OnLegacyRequest(const Frame& request);
     Pieces OnLegacyRecord(const Frame& record);
-    // Applies the faults of the next answer of sort `what`; called with mu.
-    Pieces Deliver(Answer what, std::vector<uint8_t> answer, bool blockRecord);
+    // Applies the faults of the answer of sort `what` for `at`; called with mu.
+    Pieces Deliver(Answer what, Target at, std::vector<uint8_t> answer, bool blockRecord);
 
     const Setup setup;
     std::mutex mu;
@@ -162,8 +162,11 @@ struct ConfigMemory::State {
     int legacyRequests = 0;
     int legacyRecords = 0;
     std::map<Answer, int> answers;
-    std::map<std::pair<Answer, int>, std::set<Fault>> faults;
-    std::map<Answer, int> silentFrom;
+    std::map<std::pair<Answer, Target>, int> asked;
+    // Each taken by the first answer for its target.
+    std::map<std::pair<Answer, Target>, std::set<Fault>> faults;
+    std::map<Answer, Target> silentAt;
+    std::set<Answer> silent;
 };
 
 ConfigMemory::ConfigMemory(FakeController& line, Setup setup, std::function<bool(std::optional<unsigned>)> hears)
@@ -196,15 +199,14 @@ ConfigMemory::ConfigMemory(FakeController& line, Setup setup, std::function<bool
     answer(IsLegacyWrite, &State::OnLegacyRecord);
 }
 
-void ConfigMemory::Inject(Answer what, int nth, Fault fault)
+void ConfigMemory::Inject(Answer what, Target at, Fault fault)
 {
     State& st = *state_;
     std::lock_guard lock(st.mu);
     if (fault == Fault::Silent)
-        st.silentFrom[what] = nth;
-
+        st.silentAt[what] = at;
     else
-        st.faults[{what, nth}].insert(fault);
+        st.faults[{what, at}].insert(fault);
 }
 
 void ConfigMemory::ClearFaults()
@@ -212,7 +214,16 @@ void ConfigMemory::ClearFaults()
     State& st = *state_;
     std::lock_guard lock(st.mu);
     st.faults.clear();
-    st.silentFrom.clear();
+    st.silentAt.clear();
+    st.silent.clear();
+}
+
+int ConfigMemory::Asked(Answer what, Target at) const
+{
+    State& st = *state_;
+    std::lock_guard lock(st.mu);
+    const auto it = st.asked.find({what, at});
+    return it == st.asked.end() ? 0 : it->second;
 }
 
 std::map<int, BlockData> ConfigMemory::Kind(uint8_t kind) const
@@ -306,25 +317,27 @@ int ConfigMemory::Answers(Answer what) const
     return it == st.answers.end() ? 0 : it->second;
 }
 
-ConfigMemory::State::Pieces ConfigMemory::State::Deliver(Answer what, std::vector<uint8_t> answer, bool blockRecord)
+ConfigMemory::State::Pieces ConfigMemory::State::Deliver(Answer what, Target at, std::vector<uint8_t> answer,
+                                                         bool blockRecord)
 {
-    const int nth = ++answers[what];
-    const auto silent = silentFrom.find(what);
-    if (silent != silentFrom.end() && nth >= silent->second)
+    ++answers[what];
+    ++asked[{what, at}];
+    if (const auto s = silentAt.find(what); s != silentAt.end() && s->second == at)
+        silent.insert(what);
+    if (silent.count(what))
         return {};
-    Pieces pieces{answer};
-    const auto it = faults.find({what, nth});
-    if (it != faults.end()) {
-        const std::set<Fault>& these = it->second;
-        if (these.count(Fault::Drop))
-            return {};
-        if (these.count(Fault::BadSum))
-            answer[blockRecord ? kRecordSumIndex : answer.size() - 1] ^= 0xFF;
-        if (these.count(Fault::BadTrailer) && blockRecord)
-            answer.back() ^= 0xFF;
-        pieces = these.count(Fault::Twice) ? Pieces{answer, answer} : Pieces{answer};
-    }
-    return pieces;
+    const auto it = faults.find({what, at});
+    if (it == faults.end())
+        return {answer};
+    const std::set<Fault> these = it->second;
+    faults.erase(it);
+    if (these.count(Fault::Drop))
+        return {};
+    if (these.count(Fault::BadSum))
+        answer[blockRecord ? kRecordSumIndex : answer.size() - 1] ^= 0xFF;
+    if (these.count(Fault::BadTrailer) && blockRecord)
+        answer.back() ^= 0xFF;
+    return these.count(Fault::Twice) ? Pieces{answer, answer} : Pieces{answer};
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnCount(const Frame& request)
@@ -338,7 +351,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnCount(const Frame& request)
         ++legacyRequests;
         const auto it = legacy.find(kind);
         const int count = it == legacy.end() ? 0 : static_cast<int>(it->second.size());
-        return Deliver(Answer::LegacyCount, ShortReply(kLegacyCount, setup.model, kind, count), false);
+        return Deliver(Answer::LegacyCount, {kind}, ShortReply(kLegacyCount, setup.model, kind, count), false);
     }
     int count = 0;
     if (kind == kKindEffectLights) {
@@ -346,7 +359,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnCount(const Frame& request)
     } else if (const auto it = setup.counts.find(kind); it != setup.counts.end()) {
         count = it->second;
     }
-    return Deliver(Answer::Count, ShortReply(kCountRequest, setup.model, kind, count), false);
+    return Deliver(Answer::Count, {kind}, ShortReply(kCountRequest, setup.model, kind, count), false);
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnBlockRequest(const Frame& request)
@@ -361,7 +374,8 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnBlockRequest(const Frame& req
     const auto k = blocks.find(kind);
     if (k == blocks.end() || !k->second.count(block))
         return {};  // a block the memory does not hold goes unanswered
-    return Deliver(Answer::Block, BlockRecord(b[2], setup.model, kind, block, k->second.at(block), false), true);
+    return Deliver(Answer::Block, {kind, block},
+                   BlockRecord(b[2], setup.model, kind, block, k->second.at(block), false), true);
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnRecord(const Frame& record)
@@ -381,7 +395,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnRecord(const Frame& record)
     std::copy(r.begin() + 11, r.begin() + 11 + static_cast<long>(kBlockDataSize), data.begin());
     blocks[kind][block] = data;
     writes.emplace_back(kind, block);
-    return Deliver(Answer::Ack, ShortReply(r[6], setup.model, kind, block), false);
+    return Deliver(Answer::Ack, {kind, block}, ShortReply(r[6], setup.model, kind, block), false);
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyCount(const Frame& request)
@@ -393,7 +407,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyCount(const Frame& requ
     const uint8_t kind = request.bytes[4];
     const auto it = legacy.find(kind);
     const int count = it == legacy.end() ? 0 : static_cast<int>(it->second.size());
-    return Deliver(Answer::LegacyCount, ShortReply(kLegacyCount, setup.model, kind, count), false);
+    return Deliver(Answer::LegacyCount, {kind}, ShortReply(kLegacyCount, setup.model, kind, count), false);
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyRequest(const Frame& request)
@@ -419,7 +433,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyRequest(const Frame& re
     const LegacyData& data = k->second.at(number);
     std::copy(data.begin(), data.end(), reply.begin() + 7);
     Seal(reply);
-    return Deliver(Answer::LegacyRecord, std::move(reply), false);
+    return Deliver(Answer::LegacyRecord, {kind, number}, std::move(reply), false);
 }
 
 ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyRecord(const Frame& record)
@@ -434,7 +448,7 @@ ConfigMemory::State::Pieces ConfigMemory::State::OnLegacyRecord(const Frame& rec
     LegacyData data{};
     std::copy(r.begin() + 7, r.begin() + 7 + static_cast<long>(kLegacyDataSize), data.begin());
     legacy[kind][number] = data;
-    return Deliver(Answer::LegacyAck, ShortReply(kLegacyWrite, setup.model, kind, number), false);
+    return Deliver(Answer::LegacyAck, {kind, number}, ShortReply(kLegacyWrite, setup.model, kind, number), false);
 }
 
 }  // namespace fake

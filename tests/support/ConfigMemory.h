@@ -8,10 +8,11 @@
 // sends (AA FF FF AA, 80 / 40) when their sum and trailer hold, answering
 // each with FD 0A 80 / 40. The older 72-byte transfer (CB count, C6 record,
 // C7 write) works on a memory of its own. Faults for the failure paths can be
-// asked for at any time.
+// asked for at any time, each for the answer it hits (block 20 of kind 1).
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -85,11 +86,19 @@ public:
     // What the memory sends.
     enum class Answer { Count, Block, Ack, LegacyCount, LegacyRecord, LegacyAck };
     enum class Fault {
-        Drop,        // the n-th answer of its sort is not sent
+        Drop,        // the answer is not sent
         Twice,       // ... is sent twice
         BadSum,      // ... carries a wrong sum
         BadTrailer,  // ... (a block record) ends in something else than FF 88 89
-        Silent,      // from the n-th on, nothing of that sort is sent
+        Silent,      // from that answer on, nothing of its sort is sent
+    };
+    // What an answer is for: the kind of a count (number 0), the kind and
+    // block of a block record or an acknowledgement, the kind and record
+    // number of an older record or its acknowledgement.
+    struct Target {
+        uint8_t kind = 0;
+        int number = 0;
+        auto operator<=>(const Target&) const = default;
     };
 
     // `hears` gates every answer by the tool's rate (a controller whose
@@ -99,11 +108,16 @@ public:
     ConfigMemory(const ConfigMemory&) = delete;
     ConfigMemory& operator=(const ConfigMemory&) = delete;
 
-    // The n-th (from 1) answer of that sort gets the fault. Several can be
-    // set; they count the answers the memory was asked for, sent or not.
-    void Inject(Answer what, int nth, Fault fault);
+    // The next answer of that sort for `at` gets the fault; later answers
+    // for it are good again, except after Silent. A fault is keyed on what
+    // it hits, never on how many answers went before: the tool repeats a
+    // request it finds slow, and a repeat answered too shifts every count.
+    // Several can be set.
+    void Inject(Answer what, Target at, Fault fault);
     // Every fault ends; a silent memory answers again.
     void ClearFaults();
+    // How often an answer of that sort for `at` was asked for, sent or not.
+    int Asked(Answer what, Target at) const;
 
     // The memory, for byte-for-byte comparisons.
     std::map<int, BlockData> Kind(uint8_t kind) const;

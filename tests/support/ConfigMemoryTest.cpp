@@ -140,19 +140,21 @@ TEST_F(ConfigMemoryTest, StoresGoodRecordsAndAcknowledgesThem)
     EXPECT_EQ(memory.RecordsRefused(), 3);
 }
 
-TEST_F(ConfigMemoryTest, FaultsHitTheNthAnswerOfTheirSort)
+// A fault hits the answer it names, however often the tool asked before.
+TEST_F(ConfigMemoryTest, FaultsHitTheAnswerForTheirBlockOnce)
 {
     const Bytes block1 = fake::BlockRecord(0x81, 0xB3, 1, 1, fake::BlockContent(1, 1, 1), false);
+    const Bytes block2 = fake::BlockRecord(0x81, 0xB3, 1, 2, fake::BlockContent(1, 1, 2), false);
     struct Case {
         const char* what;
         ConfigMemory::Fault fault;
-        Bytes second;  // what the second request brings
+        Bytes hit;  // what the first request of block 2 brings
     };
-    Bytes badSum = block1, badTrailer = block1;
+    Bytes badSum = block2, badTrailer = block2;
     badSum[523] ^= 0xFF;
     badTrailer[526] ^= 0xFF;
-    Bytes twice = block1;
-    twice.insert(twice.end(), block1.begin(), block1.end());
+    Bytes twice = block2;
+    twice.insert(twice.end(), block2.begin(), block2.end());
     const Case cases[] = {{"dropped", ConfigMemory::Fault::Drop, {}},
                           {"twice", ConfigMemory::Fault::Twice, twice},
                           {"bad sum", ConfigMemory::Fault::BadSum, badSum},
@@ -163,26 +165,34 @@ TEST_F(ConfigMemoryTest, FaultsHitTheNthAnswerOfTheirSort)
         platform::SerialPort casePort;
         ASSERT_TRUE(casePort.Open(caseLine.SlavePath()));
         ConfigMemory memory(caseLine, {});
-        memory.Inject(ConfigMemory::Answer::Block, 2, c.fault);
-        const Bytes request = Request(0x81, 1, 1);
-        for (int i = 0; i < 3; ++i)
+        memory.Inject(ConfigMemory::Answer::Block, {1, 2}, c.fault);
+        // Block 1 asked for twice first: the fault stays with block 2.
+        for (int block : {1, 1, 2, 2}) {
+            const Bytes request = Request(0x81, 1, block);
             ASSERT_EQ(casePort.Write(request, 1000), request.size());
+        }
         Bytes expected = block1;
-        expected.insert(expected.end(), c.second.begin(), c.second.end());
         expected.insert(expected.end(), block1.begin(), block1.end());
+        expected.insert(expected.end(), c.hit.begin(), c.hit.end());
+        expected.insert(expected.end(), block2.begin(), block2.end());
         EXPECT_EQ(fake::ReadExactly(casePort, expected.size()), expected);
-        EXPECT_EQ(memory.Answers(ConfigMemory::Answer::Block), 3);
+        EXPECT_EQ(memory.Answers(ConfigMemory::Answer::Block), 4);
+        EXPECT_EQ(memory.Asked(ConfigMemory::Answer::Block, {1, 2}), 2);
+        EXPECT_EQ(memory.Asked(ConfigMemory::Answer::Ack, {1, 2}), 0);
     }
 }
 
-TEST_F(ConfigMemoryTest, SilentFromTheNthAnswerAndAcknowledgementsCountApart)
+TEST_F(ConfigMemoryTest, SilentFromItsRecordOnAndAcknowledgementsApartFromBlocks)
 {
     ConfigMemory memory(line, {});
-    memory.Inject(ConfigMemory::Answer::Ack, 2, ConfigMemory::Fault::Silent);
+    memory.Inject(ConfigMemory::Answer::Ack, {1, 2}, ConfigMemory::Fault::Silent);
     const fake::BlockData data = fake::BlockContent(5, 1, 1);
     for (int block = 1; block <= 3; ++block)
         Send(fake::BlockRecord(0x80, 0xB3, 1, block, data, true));
     EXPECT_EQ(fake::Hex(ReadExactly(10)), fake::Hex(ShortReply(0x80, 1, 1)));
+    // Blocks are still answered (with what was stored).
+    Send(Request(0x81, 1, 2));
+    EXPECT_EQ(ReadExactly(527), fake::BlockRecord(0x81, 0xB3, 1, 2, data, false));
     ExpectNothingBefore(kProbe, kProbeAnswer);
     EXPECT_EQ(memory.Writes().size(), 3u) << "a silent controller still stores";
     memory.ClearFaults();

@@ -57,14 +57,18 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(port.Open(line.SlavePath())); }
 
-    void Send(const Bytes& frame) { ASSERT_EQ(port.Write(frame, 1000), frame.size()); }
-    // Sends and waits until the controller has taken the frame in, so that a
-    // rate change after it does not reach the frame.
+    void Send(const Bytes& frame)
+    {
+        ASSERT_EQ(port.Write(frame, 1000), frame.size());
+        sentBytes += frame.size();
+    }
+    // Sends and waits until the controller has taken in everything sent so
+    // far, this frame and any still on its way before it, so that a rate
+    // change after it reaches none of them.
     void SendAndWaitTaken(const Bytes& frame)
     {
-        const size_t before = line.FrameCount();
         Send(frame);
-        ASSERT_TRUE(line.WaitForFrames(before + 1));
+        ASSERT_TRUE(fake::WaitFor([&] { return line.BytesReceived() >= sentBytes; }));
     }
 
     Bytes ReadExactly(size_t n) { return fake::ReadExactly(port, n); }
@@ -79,6 +83,7 @@ protected:
 
     fake::FakeController line;
     platform::SerialPort port;
+    uint64_t sentBytes = 0;
 };
 
 const Bytes kDeviceInfoRequest{0xFA, 0x08, 0xDB, 0xB2, 0xFF, 0xFF, 0xFF, 0x8A};

@@ -13,10 +13,14 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "link/BlockTransfer.h"
 #include "link/Protocol.h"
 #include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "platform/ui/Template.h"
+#include "resources/ResourceIds.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/transfer/TransferFixture.h"
 
@@ -30,6 +34,29 @@ constexpr int kStatusText = 1465;
 constexpr int kBlockText = 1689;
 
 const std::map<uint8_t, int> kStandardCounts{{1, 40}, {2, 8}, {3, 16}, {6, 16}};
+
+// The controls a library editor shows its transfer in: its status text, its
+// block text and its "备份" and "加载".
+constexpr int kEditorStatusText = 1808;
+constexpr int kEditorBlockText = 1891;
+constexpr int kEditorButtons[] = {1889, 1892};
+
+// Stand-ins for the library editors' templates while these have no
+// controls of their own.
+void UseEditorStandIns() {
+    static constexpr ui::ControlTemplate kControls[] = {
+        {ui::ControlKind::Static, kEditorStatusText, "", 4, 4, 120, 10},
+        {ui::ControlKind::Static, kEditorBlockText, "", 130, 4, 20, 10},
+        {ui::ControlKind::PushButton, kEditorButtons[0], "备份", 4, 20, 40, 14},
+        {ui::ControlKind::PushButton, kEditorButtons[1], "加载", 50, 20, 40, 14},
+    };
+    for (int id : {resources::kSceneLightsDialog, resources::kVoiceLightsDialog}) {
+        const ui::DialogTemplate* real = ui::FindTemplate(id);
+        if (real != nullptr && !real->controls.empty())
+            continue;
+        ui::RegisterTemplate({id, 600, 420, "", "宋体", 9, ui::kDsCaption | ui::kDsSysMenu, kControls});
+    }
+}
 
 Bytes Concat(const std::vector<Bytes>& records) {
     Bytes all;
@@ -197,6 +224,50 @@ TEST_F(BackupStreamTest, ABlockAskedForAgainIsNotStoredAgain) {
     });
 }
 
+// The watch thread repeats a backup request once 51 ms have passed without
+// an answer, counted from that request: the count request of the next kind
+// is stamped when it goes out, as every block request is, whether the last
+// block or a count of 0 led to it.
+TEST_F(BackupStreamTest, TheNextKindsCountRequestIsRepeatedOnlyAfterItsOwnSilence) {
+    struct Case {
+        uint8_t kind;
+        int count;
+        uint8_t next;
+        int lastBlock;  // the block bytes the count request keeps
+    };
+    const Case cases[] = {{1, 2, 2, 2}, {2, 2, 3, 2}, {3, 2, 6, 2}, {1, 0, 2, 0}};
+    WithWindows([&] {
+        // No probe and no missing-reply check in the passes below.
+        g_ReplyCount = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << ", count " << c.count);
+            StartConfigBackup(*this, Path("kinds.kvr"), c.kind);
+            // The count request went out a while ago.
+            g_BackupRequestTick = platform::TickStamp::At(clock.TickCount());
+            clock.Advance(40);
+            Feed(CountReply(c.kind, c.count));
+            for (int block = 1; block <= c.count; ++block) {
+                // Each block takes its time to come.
+                clock.Advance(40);
+                Feed(ControllerRecord(0x81, c.kind, block));
+            }
+            const std::vector<Bytes> sent = Requests(Sent());
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), Request(0x82, c.next, c.lastBlock));
+            // 35 ms after it: not overdue, nothing goes out again.
+            clock.Advance(30);
+            SerialWatchPass();
+            EXPECT_TRUE(Sent().empty());
+            // Silent for longer: the same count request again.
+            clock.Advance(30);
+            SerialWatchPass();
+            EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x82, c.next, c.lastBlock)});
+            g_TransferFile.close();
+        }
+        g_ReplyCount = 0;
+    });
+}
+
 struct ZeroCountCase {
     uint8_t kind;
     std::vector<Bytes> sent;  // what follows the count of 0
@@ -316,6 +387,116 @@ TEST_F(BackupStreamTest, AFailingWriteEndsALibraryBackupToo) {
         EXPECT_EQ(g_LibraryBackupSource, 0);
         EXPECT_FALSE(g_TransferFile.is_open());
     });
+}
+
+// However a backup fails, by a file that takes no record or by a controller
+// that stops answering, it ends the same way: nothing of it runs on, the
+// window that started it can start another, and the controller and the port
+// are back at the normal speed.
+TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
+    struct Failure {
+        const char* what;
+        bool file;  // else the controller falls silent
+        const char* message;
+    };
+    struct Start {
+        const char* what;
+        int source;    // 0 the main window, 1 the scene editor, 2 the voice editor
+        uint8_t kind;  // the record type the backup reads
+        int first;     // its first block
+    };
+    const Failure failures[] = {{"the file takes no record", true, "备份文件写入失败！"},
+                                {"the controller falls silent", false, "备份配置失败！"}};
+    const Start starts[] = {{"configuration", 0, 1, 1},
+                            {"effect lights", 0, 4, 1},
+                            {"scene library mode 1", 1, 4, 9},
+                            {"voice library mode 1", 2, 4, 601}};
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    UseEditorStandIns();
+    // No probe and no missing-reply check in the watch thread's pass.
+    g_ReplyCount = 1;
+    for (const Failure& failure : failures) {
+        for (const Start& start : starts) {
+            SCOPED_TRACE(testing::Message() << start.what << ", " << failure.what);
+            ui::Dialog* editor = start.source == 1   ? static_cast<ui::Dialog*>(&g_SceneLightsDlg)
+                                 : start.source == 2 ? static_cast<ui::Dialog*>(&g_VoiceLightsDlg)
+                                                     : nullptr;
+            const uint8_t replyKind = start.source == 0 ? 0x81 : 0x41;
+            const auto run = [&] {
+                driver.ClearBoxes();
+                OpenForBackup(failure.file ? "/dev/full" : Path("failing.kvr"));
+                AtTransferSpeed();
+                g_MainDlg.Item(1001).Enable(false);
+                g_MainDlg.Item(1003).Enable(false);
+                if (editor) {
+                    // As the editor's start and the speed reply leave it.
+                    g_LibraryBackupSource = start.source;
+                    (start.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = 1;
+                    SetRequest(Request(0x41, 4, start.first));
+                    g_BackupRequestTick = platform::TickStamp::At(clock.TickCount());
+                    for (int id : kEditorButtons)
+                        editor->Item(id).Enable(false);
+                    editor->Item(kEditorStatusText).Show(true);
+                    editor->Item(kEditorBlockText).Show(true);
+                } else {
+                    g_PendingRequest = PENDING_BACKUP;
+                    SetRequest(Request(0x82, start.kind, 0));
+                    Feed(CountReply(start.kind, 3));
+                }
+                Sent();
+                Feed(ControllerRecord(replyKind, start.kind, start.first));
+                if (!failure.file) {
+                    Sent();
+                    clock.Advance(10001);
+                    SerialWatchPass();
+                }
+
+                EXPECT_EQ(BoxTexts(), std::vector<std::string>{failure.message});
+                EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x48)});
+                EXPECT_EQ(fake.BaudRate(), 4800u);
+                EXPECT_FALSE(g_TransferFile.is_open());
+                EXPECT_EQ(g_TransferFileClosed, 1);
+                EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+                EXPECT_EQ(g_LibraryBackupSource, 0);
+                EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+                for (int id : {kStatusText, kProgressBar, kBlockText})
+                    EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+                EXPECT_EQ(g_MainDlg.Item(1001).Enabled(), start.kind == 4 && !editor);
+                EXPECT_EQ(g_MainDlg.Item(1003).Enabled(), start.kind == 4 && !editor);
+                if (editor) {
+                    for (int id : kEditorButtons)
+                        EXPECT_TRUE(editor->Item(id).Enabled()) << id;
+                    EXPECT_FALSE(editor->Item(kEditorStatusText).Visible());
+                    EXPECT_FALSE(editor->Item(kEditorBlockText).Visible());
+
+                    // A backup of the same window after it stores the block
+                    // the failed one stored last.
+                    driver.ClearBoxes();
+                    const std::string again = Path("again.kvr");
+                    OpenForBackup(again);
+                    g_LibraryBackupSource = start.source;
+                    SetRequest(Request(0x41, 4, start.first));
+                    Feed(ControllerRecord(0x41, 4, start.first));
+                    g_TransferFile.flush();
+                    EXPECT_EQ(ReadFile(again), StoredRecord(0x40, 4, start.first));
+                    g_TransferFile.close();
+                    g_LibraryBackupSource = 0;
+                    g_BackupRequestTick = platform::TickStamp{};
+                    Sent();
+                }
+            };
+            WithWindows([&] {
+                if (!editor) {
+                    run();
+                    return;
+                }
+                driver.OnModal(editor->TemplateId(), [&](ui::Dialog&) { run(); });
+                editor->DoModal();
+            });
+        }
+    }
+    g_ReplyCount = 0;
 }
 
 // --- library backups -------------------------------------------------------------

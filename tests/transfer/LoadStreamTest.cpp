@@ -96,6 +96,29 @@ TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
     });
 }
 
+// Records that carry another direction in the file (the effect-light
+// backup stores its kind-4 records with 0x80) go out as library blocks: the
+// controller acknowledges each in the direction it was written.
+TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutAsALibraryBlock) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile({{4, 32}}, 0x80);
+        const std::string path = Path("effects.kvr");
+        WriteFile(path, file);
+        OpenForLoad(path, 1);
+        SetRecordInFlight(AsSent(file[0], 4, 9, 0x40));
+        g_LibraryLoadSource = 1;
+        g_SceneLibraryMode = 1;
+        Feed(Ack(0x40, 4, 9));
+        const auto frames = AcknowledgeRecords(0x40);
+        std::vector<Bytes> expected;
+        for (int i = 1; i < 32; ++i)
+            expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 9 + i, 0x40));
+        expected.push_back(ReturnSpeed(0x48));
+        EXPECT_EQ(frames, expected);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
+    });
+}
+
 TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
     WithWindows([&] {
         std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
