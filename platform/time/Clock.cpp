@@ -55,14 +55,13 @@ uint32_t VirtualClock::TickCount()
 
 void VirtualClock::Sleep(uint32_t ms)
 {
-    {
-        std::lock_guard lock(mu_);
-        now_ += ms;
-        sleeps_.push_back(ms);
-    }
-    // A loop that sleeps on virtual time would otherwise never give way to
-    // the threads it waits for.
-    std::this_thread::yield();
+    // No yield: on a busy machine each one gives the processor away for a
+    // whole time slice, and a test that runs thousands of passes on virtual
+    // time would take minutes. The threads such a loop waits for run
+    // beside it and are scheduled by the kernel as usual.
+    std::lock_guard lock(mu_);
+    now_ += ms;
+    sleeps_.push_back(ms);
 }
 
 void VirtualClock::Advance(uint32_t ms)
