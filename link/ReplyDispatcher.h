@@ -66,6 +66,13 @@ using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 // it is still on its way), empty when the burst ended otherwise.
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 
+// The serial half of CVelmoraDlg::DispatchReplies, with the port's read
+// given: g_RxBuffer cleared, the cut-off reply kept from the last burst at
+// its start, then what `read` puts after it (the count it returns), all of
+// it routed as one burst, and a reply cut off at its end kept for the next.
+using PortRead = std::function<int(std::span<uint8_t> buffer)>;
+void DispatchSerialBurst(const PortRead& read);
+
 // Forgets a cut-off reply kept for the next burst. The link calls it when it
 // goes down, so nothing of one connection reaches the next.
 void ForgetCutOffReply();
