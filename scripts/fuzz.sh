@@ -51,11 +51,13 @@ done
 wait
 
 failed=0
+faults=0
 for t in "${targets[@]}"; do
   read -r status seconds <"$work/$t/result"
   done_runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$work/$t/log" | tail -1)
   if [ "$status" -ne 0 ]; then
     failed=1
+    faults=$((faults + 1))
     echo "$t: FAULT after ${seconds}s"
     grep -E "ERROR|SUMMARY|Test unit written|the load did not end" "$work/$t/log" || tail -40 "$work/$t/log"
     for a in "$work/$t/artifacts"/*; do
@@ -66,9 +68,11 @@ for t in "${targets[@]}"; do
     done
   elif [ "${done_runs:-0}" -lt "$runs" ]; then
     failed=1
+    faults=$((faults + 1))
     echo "$t: only ${done_runs:-0} of $runs inputs within ${max_seconds}s"
   else
     echo "$t: $done_runs inputs in ${seconds}s, no fault"
   fi
 done
+echo "fuzz: $(( ${#targets[@]} - faults )) passed, $faults failed"
 exit "$failed"
