@@ -75,11 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     static const std::string path = fuzz::PathOf("chosen.kvr");
     const std::span<const uint8_t> file(data + 2, size - 2);
-    if (!fuzz::WriteFile(path, file))
-        std::abort();
     const LoadRow& row = kLoads[data[0] % std::size(kLoads)];
 
+    // First, so that no load of the last input still holds the file.
     fuzz::StartInput();
+    if (!fuzz::WriteFile(path, file))
+        std::abort();
     g_Connected = 1;
     g_DeviceModel = fuzz::kModel;
     if (StartLoad(row, path)) {

@@ -50,7 +50,10 @@ void OlderSpeedReached();
 
 // Acknowledges the records the running load sends, as a controller that
 // takes each, until the load ends or `limit` records are acknowledged.
-// True when the load has ended.
+// The record in flight is the one acknowledged: where the load sends
+// nothing after an acknowledgement, the watch thread's time-out sends that
+// buffer again, and its copy is acknowledged as well. True when the load
+// has ended.
 bool AcknowledgeLoad(int limit);
 
 // FD 0A cmd model, b4, high, low, 0, 0, the sum.
