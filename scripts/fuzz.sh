@@ -3,14 +3,14 @@
 # UndefinedBehaviorSanitizer) and runs each for at least FUZZ_RUNS inputs
 # (1,000,000 unless told), side by side, from a copy of its seed corpus and
 # regression inputs, so that nothing in the repository is written. A fault
-# fails the script and names the input that found it; keep that input in
-# fuzz/regressions/<target>/ once the fault is mended.
+# fails the script and names the input that found it, which then belongs in
+# fuzz/regressions/<target>/, where the replay tests run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 runs="${FUZZ_RUNS:-1000000}"
-# A safety bound only: each target needs about three minutes at most here.
+# A safety bound only: each target takes about three minutes here.
 max_seconds="${FUZZ_MAX_SECONDS:-1800}"
 seed="${FUZZ_SEED:-1}"
 targets=(dispatch_fuzz load_fuzz)
