@@ -62,11 +62,15 @@ void RemoveFolder() {
 }
 
 // Every input of the loads writes its file: in memory where the machine
-// has a place for it.
+// has a place for it, unless TMPDIR names a folder (an input that ends the
+// program leaves the folder behind).
 std::string MakeFolder() {
     std::error_code ignored;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::filesystem::path base = tmpdir && *tmpdir ? std::filesystem::path(tmpdir)
+                                       : std::filesystem::is_directory("/dev/shm", ignored)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "velmora-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();

@@ -23,8 +23,11 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DVELMORA_BUILD_QT=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]}"
 
-work="$(mktemp -d)"
+work="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The targets' own files (and what an input that ends a target leaves).
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 
 # A small quarantine and no fill of new blocks keep every input cheap; the
 # allocation stacks are short, so replay a fault in the sanitizer build for
