@@ -531,6 +531,13 @@ void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint3
 
 // --- the configuration load -----------------------------------------------------
 
+// The searches of the file the running configuration load has made, a bit
+// for the byte searched (the type for kind 6, the block for kind 5). A file
+// the backup wrote leads the load through each once; one that leads it into
+// a search again has sent it round in a circle, which the load would follow
+// for as long as the controller acknowledges.
+std::atomic<unsigned> g_SearchesMade{0};
+
 enum class LoadEnd { Plain, AllRecords, KindFive, Aircon, ShortFile, Lights, LightsKindSix, MissingData };
 
 struct LoadEndRow {
@@ -559,6 +566,7 @@ void EndLoad(LoadEnd end) {
         *std::find_if(std::begin(kLoadEnds), std::end(kLoadEnds), [end](const LoadEndRow& r) { return r.end == end; });
     CloseTransferFile();
     g_LoadActive = 0;
+    g_SearchesMade = 0;
     g_LoadResendTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
     Main(kProgressBar).Show(false);
@@ -582,9 +590,11 @@ void EndLoad(LoadEnd end) {
 void StampRecordSent() { g_LoadRecordTick = platform::TickStamp::At(platform::TickCount()); }
 
 // Sends the first record whose byte `index` holds `value`, patched; a file
-// without one ends the load.
+// without one ends the load, and so does a search made already.
 void SendFoundRecord(size_t index, uint8_t value, const Patch& patch) {
-    if (!transfer::SeekRecord(g_TransferFile, index, value) || !transfer::ReadRecord(g_TransferFile)) {
+    const unsigned search = 1u << index;
+    const bool again = (g_SearchesMade.fetch_or(search) & search) != 0;
+    if (again || !transfer::SeekRecord(g_TransferFile, index, value) || !transfer::ReadRecord(g_TransferFile)) {
         EndLoad(LoadEnd::MissingData);
         return;
     }
@@ -758,6 +768,7 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
 void Abandon() {
     CloseTransferFile();
     g_LoadActive = 0;
+    g_SearchesMade = 0;
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;

@@ -44,12 +44,15 @@ void CVelmoraDlg::DispatchReplies() {
         replies::RouteBurst(g_RxBuffer);
         return;
     }
+    replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });
+}
+
+void replies::DispatchSerialBurst(const PortRead& read) {
     g_RxBuffer.fill(0);
     const size_t carried = g_CutOffReply.size();
     std::copy(g_CutOffReply.begin(), g_CutOffReply.end(), g_RxBuffer.begin());
     g_CutOffReply.clear();
-    const size_t received =
-        static_cast<size_t>(std::max(0, g_ComLink.ReadPort(std::span<uint8_t>(g_RxBuffer).subspan(carried))));
+    const size_t received = static_cast<size_t>(std::max(0, read(std::span<uint8_t>(g_RxBuffer).subspan(carried))));
     const std::span<const uint8_t> tail =
         replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(carried + received));
     // A tail that was carried already and is still not whole is no reply.

@@ -73,6 +73,13 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 // of none of its forms are not whole. Serial watch thread only.
 bool WholeReplies(std::span<const uint8_t> received);
 
+// The serial half of CVelmoraDlg::DispatchReplies, with the port's read
+// given: g_RxBuffer cleared, the cut-off reply kept from the last burst at
+// its start, then what `read` puts after it (the count it returns), all of
+// it routed as one burst, and a reply cut off at its end kept for the next.
+using PortRead = std::function<int(std::span<uint8_t> buffer)>;
+void DispatchSerialBurst(const PortRead& read);
+
 // Forgets a cut-off reply kept for the next burst. The link calls it when it
 // goes down, so nothing of one connection reaches the next.
 void ForgetCutOffReply();

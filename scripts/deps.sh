@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-wqy-microhei
+  # The fuzz targets (scripts/fuzz.sh): clang and its runtime with libFuzzer.
+  clang libclang-rt-dev
 )
 
 missing=()

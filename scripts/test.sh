@@ -23,3 +23,6 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DV
   -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j"$jobs"
 ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 600
+
+# The fuzz targets, each for a million inputs.
+scripts/fuzz.sh

@@ -158,6 +158,11 @@ std::vector<RecordedFileDialog> Driver::FileDialogs() const {
     return fileDialogs_;
 }
 
+void Driver::ClearFileDialogs() {
+    std::lock_guard lock(mu_);
+    fileDialogs_.clear();
+}
+
 std::optional<std::vector<std::string>> Driver::ShowFileDialog(const FileDialogRequest& req) {
     std::lock_guard lock(mu_);
     std::optional<std::vector<std::string>> answer;  // cancelled unless scripted

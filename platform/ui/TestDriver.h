@@ -60,6 +60,7 @@ public:
 
     void AnswerFileDialogs(std::vector<std::optional<std::vector<std::string>>> answers);
     std::vector<RecordedFileDialog> FileDialogs() const;
+    void ClearFileDialogs();
 
     // The callback run inside a modal run of dialog `templateId`. It may
     // work the dialog (through ui::input) and should end it; if it returns

@@ -1,0 +1,205 @@
+// Writes the seed corpora of the fuzz targets into fuzz/corpus/: replies as
+// the controller sends them (the fake controller's records, one reply for
+// every row of the routing table, bursts of several, a record cut off by a
+// read) and files as the backups write them.
+//
+//   fuzz_seeds <folder>   writes <folder>/dispatch_fuzz and <folder>/load_fuzz
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzSession.h"
+#include "fuzz/Inputs.h"
+#include "fuzz/Transfers.h"
+#include "link/Protocol.h"
+#include "tests/dispatch/Replies.h"
+#include "tests/support/ConfigMemory.h"
+
+namespace {
+
+using fuzz::Bytes;
+using fuzz::Load;
+using fuzz::Stand;
+
+std::filesystem::path g_folder;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const std::filesystem::path path = g_folder / target / name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
+// --- replies ---------------------------------------------------------------------
+
+Bytes Burst(Stand stand, uint8_t how, std::initializer_list<Bytes> replies) {
+    Bytes b{static_cast<uint8_t>(stand), how};
+    for (const Bytes& r : replies)
+        b.insert(b.end(), r.begin(), r.end());
+    return b;
+}
+
+void Reply(const std::string& name, Stand stand, std::initializer_list<Bytes> replies,
+           uint8_t how = fuzz::kLongestReads) {
+    Write("dispatch_fuzz", name, Burst(stand, how, replies));
+}
+
+// The controller's parameters with speed code `speed` and its sum.
+Bytes Params(uint8_t speed) {
+    return dispatch_test::Fd(0x14, CMD_SYS_PARAMS_READ,
+                             {{5, speed}, {6, 1}, {7, 2}, {8, 3}, {12, 2}, {13, 1}, {14, 1}, {18, 0xFF}});
+}
+
+// A block record as the controller sends it in a backup.
+Bytes SentRecord(uint8_t direction, uint8_t kind, int block) {
+    return fake::BlockRecord(direction, fuzz::kModel, kind, block, fake::BlockContent(2, kind, block), false);
+}
+
+// An older record as the controller answers FA 08 C6.
+Bytes OlderRecordReply(uint8_t kind, int record) {
+    Bytes r{FRAME_REPLY, 0x48, CMD_OLD_BACKUP_READ, fuzz::kModel, kind, static_cast<uint8_t>(record >> 8),
+            static_cast<uint8_t>(record & 0xFF)};
+    const fake::LegacyData data = fake::LegacyContent(2, kind, record);
+    r.insert(r.end(), data.begin(), data.end());
+    uint8_t sum = 0;
+    for (uint8_t b : r)
+        sum = static_cast<uint8_t>(sum + b);
+    r.push_back(sum);
+    return r;
+}
+
+Bytes FixtureRecord(uint8_t kind, uint8_t page, uint8_t flag, std::string_view gbkName) {
+    Bytes r = dispatch_test::Fd(0x40, CMD_FIXTURE_RECORD, {{4, kind}, {5, page}, {6, flag}, {7, 1}, {8, 20}});
+    r[9] = static_cast<uint8_t>(gbkName.size());
+    for (size_t i = 0; i < gbkName.size() && i < 16; ++i)
+        r[10 + i] = static_cast<uint8_t>(gbkName[i]);
+    uint8_t sum = 0;
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+        sum = static_cast<uint8_t>(sum + r[i]);
+    r.back() = sum;
+    return r;
+}
+
+void DispatchSeeds() {
+    using dispatch_test::Fd;
+    using dispatch_test::Fixed;
+    const Bytes connect = Fd(0x08, CMD_CONNECT);
+    const std::string lamps = "\xB5\xC6\xBE\xDF";  // "灯具" in GBK
+
+    // Every row of the routing table, each with a reply that row takes.
+    for (const dispatch_test::RowCase& c : dispatch_test::OneReplyPerRow(fuzz::kModel, 1)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "row-%02d", c.row);
+        Reply(name, Stand::Connected, {c.reply});
+    }
+
+    // The link.
+    Reply("connect", Stand::StartUp, {connect});
+    Reply("connect-datagram", Stand::StartUp, {connect}, fuzz::kDatagram);
+    Reply("network-device-record", Stand::DeviceChosen, {Fd(0x0A, CMD_CONNECT)}, fuzz::kDatagram);
+    Reply("connect-params-info", Stand::StartUp,
+          {connect, Params(SPEED_CODE_9600), dispatch_test::DeviceInfo(2, "\xC9\xE8\xB1\xB8")});
+    Reply("params-9600", Stand::Connected, {Params(SPEED_CODE_9600)});
+    Reply("params-4800", Stand::Connected, {Params(SPEED_CODE_4800)});
+    Reply("dmx-timing", Stand::Connected, {Fd(0x0A, CMD_DMX_TIMING, {{4, 3}, {6, 5}})});
+
+    // The fixture library: the read after the connect, the restore, an edit.
+    Reply("fixture-read-pages", Stand::LibraryRead,
+          {FixtureRecord(0x00, 1, 0x01, lamps + "01"), FixtureRecord(0x00, 2, 0x00, ""),
+           FixtureRecord(0x00, 3, 0xFF, "")});
+    Reply("fixture-restore-ack", Stand::Restore, {FixtureRecord(0x01, 1, 0x01, lamps + "01")});
+    Reply("fixture-entry-added", Stand::EntryAdded, {FixtureRecord(0x01, 4, 0x01, lamps)});
+    Reply("fixture-entry-deleted", Stand::EntryAdded, {FixtureRecord(0xFF, 4, 0x00, "")});
+
+    // Backups: the speed reply, the count, the first records.
+    Reply("backup-speed-reply", Stand::ConfigBackup, {Params(SPEED_CODE_HIGH)});
+    Reply("backup-count-and-block", Stand::ConfigBackup,
+          {Fd(0x0A, 0x82, {{4, 1}, {6, 40}}), SentRecord(CMD_CONFIG_BLOCK_READ, 1, 1)});
+    Reply("backup-count-zero", Stand::ConfigBackup, {Fd(0x0A, 0x82, {{4, 1}})});
+    Reply("effect-light-count-and-block", Stand::EffectLightBackup,
+          {Fd(0x0A, 0x82, {{4, 4}, {5, 0x03}, {6, 0x58}}), SentRecord(CMD_CONFIG_BLOCK_READ, 4, 1)});
+    Reply("library-block", Stand::LibraryBackup, {SentRecord(CMD_LIB_BLOCK_READ, 4, 9)});
+    Reply("older-count-and-record", Stand::ConfigBackup,
+          {Fd(0x0A, CMD_OLD_BACKUP_COUNT, {{4, 1}, {6, 3}}), OlderRecordReply(1, 1)});
+    // A record cut off by the first read and completed by the next.
+    Reply("cut-off-record", Stand::ConfigBackup,
+          {Fd(0x0A, 0x82, {{4, 1}, {6, 40}}), SentRecord(CMD_CONFIG_BLOCK_READ, 1, 1)}, 75);
+
+    // The last block or record of a backup.
+    Reply("backup-last-block", Stand::ConfigBackupEnd, {SentRecord(CMD_CONFIG_BLOCK_READ, 6, 16)});
+    Reply("effect-light-backup-last-block", Stand::EffectLightBackupEnd, {SentRecord(CMD_CONFIG_BLOCK_READ, 4, 856)});
+    Reply("library-backup-last-block", Stand::LibraryBackupEnd, {SentRecord(CMD_LIB_BLOCK_READ, 4, 40)});
+    Reply("older-backup-last-record", Stand::OlderBackupEnd, {OlderRecordReply(3, 2)});
+
+    // Loads: the acknowledgements of the first records.
+    Reply("config-load-acks", Stand::ConfigLoad,
+          {fuzz::ShortReply(CMD_CONFIG_BLOCK_WRITE, 1, 1), fuzz::ShortReply(CMD_CONFIG_BLOCK_WRITE, 1, 2)});
+    Reply("effect-light-load-ack", Stand::EffectLightLoad, {fuzz::ShortReply(CMD_CONFIG_BLOCK_WRITE, 4, 1)});
+    Reply("library-load-acks", Stand::LibraryLoad,
+          {fuzz::ShortReply(CMD_LIB_BLOCK_WRITE, 4, 9), fuzz::ShortReply(CMD_LIB_BLOCK_WRITE, 4, 10)});
+    Reply("older-load-ack", Stand::OlderLoad, {fuzz::ShortReply(CMD_OLD_RESTORE_WRITE, 1, 1)});
+
+    // Test mode and the air conditioners.
+    Reply("scene-status-and-echo", Stand::Connected,
+          {Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}}),
+           Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {28, 0xAC}, {31, 0xB9}, {32, 100}})});
+    Reply("bus-monitor-forms", Stand::Connected,
+          {Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}}),
+           Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}}),
+           Fixed(21, {{0, 0x30}, {1, 0x01}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}})});
+}
+
+// --- files -------------------------------------------------------------------------
+
+void File(const std::string& name, Load load, const Bytes& file) {
+    Bytes b{static_cast<uint8_t>(load), fuzz::kEveryRecord};
+    b.insert(b.end(), file.begin(), file.end());
+    Write("load_fuzz", name, b);
+}
+
+// Stored records of the given (type, block) pairs, in order.
+Bytes Stored(std::initializer_list<std::pair<uint8_t, int>> records) {
+    Bytes file;
+    for (const auto& [kind, block] : records) {
+        const Bytes r = fake::BlockRecord(CMD_CONFIG_BLOCK_WRITE, fuzz::kModel, kind, block,
+                                          fake::BlockContent(1, kind, block), true);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    return file;
+}
+
+void LoadSeeds() {
+    // Whole files as the backups write them.
+    File("config-all", Load::ConfigAll, fuzz::ConfigFile());
+    File("effect-lights", Load::EffectLights, fuzz::EffectLightFile(8));
+    File("scene-library-1", Load::SceneLibrary1, fuzz::LibraryFile(1, 1));
+    File("older-all", Load::OlderAll, fuzz::OlderFile());
+    File("older-lights", Load::OlderLights, fuzz::OlderFile());
+    File("config-empty", Load::ConfigAll, {});
+    // Short files that reach the ends of a kind within two records, small
+    // enough for the fuzzer's length limit.
+    File("config-lights-end", Load::ConfigLights, Stored({{1, 40}, {2, 1}}));
+    File("config-aircon-end", Load::ConfigAircon, Stored({{2, 8}, {3, 1}}));
+    File("config-central-end", Load::ConfigCentral, Stored({{3, 16}, {6, 1}}));
+    File("config-kind-six-end", Load::ConfigAll, Stored({{6, 16}, {1, 21}}));
+    File("effect-lights-short", Load::EffectLights, fuzz::EffectLightFile(2));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_folder = argv[1];
+    for (const char* target : {"dispatch_fuzz", "load_fuzz"})
+        std::filesystem::create_directories(g_folder / target);
+    DispatchSeeds();
+    LoadSeeds();
+    return 0;
+}

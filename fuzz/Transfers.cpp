@@ -1,0 +1,225 @@
+#include "fuzz/Transfers.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "fuzz/FuzzSession.h"
+#include "link/BlockTransfer.h"
+#include "link/ConfigTransfer.h"
+#include "link/LegacyTransfer.h"
+#include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
+#include "link/SerialWatchThread.h"
+#include "link/StringControl.h"
+#include "link/TransferState.h"
+#include "platform/time/Clock.h"
+#include "tests/support/ConfigMemory.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr uint32_t kContentSeed = 1;
+constexpr uint8_t kStoredConfigKind = CMD_CONFIG_BLOCK_WRITE;
+constexpr uint8_t kStoredLibraryKind = CMD_LIB_BLOCK_WRITE;
+constexpr size_t kBlockModelByte = 7;
+constexpr size_t kBlockSumByte = 523;
+
+void AppendStored(Bytes& file, uint8_t storedKind, uint8_t kind, int first, int last) {
+    for (int block = first; block <= last; ++block) {
+        const Bytes r =
+            fake::BlockRecord(storedKind, kModel, kind, block, fake::BlockContent(kContentSeed, kind, block), true);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+}
+
+// The handlers go on only with a link: the port counts as up in network
+// mode, and with no port open every frame they send is written nowhere.
+template <class Start>
+void WithLink(Start start) {
+    const int networkMode = g_NetworkMode;
+    g_NetworkMode = 1;
+    start();
+    g_NetworkMode = networkMode;
+}
+
+void Choose(const std::string& path) { Driver().AnswerFileDialogs({std::vector<std::string>{path}}); }
+
+void CheckOnly(int radio) {
+    for (int id : {kLightsRadio, kAirconRadio, kCentralRadio, kAllRadio})
+        g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
+}
+
+// The frames the speed reply sends to go on with a transfer.
+void SendPreparedRequest() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT); }
+
+void SendPreparedRecord() {
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM, [model](std::span<uint8_t> f) {
+        f[kBlockModelByte] = model;
+        StringControl().AppendChecksum(f, static_cast<int>(kBlockSumByte));
+    });
+}
+
+void SendFirstBackupRequest() {
+    SendPreparedRequest();
+    g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
+}
+
+enum class RunningLoad { None, Block, Library, Older };
+
+RunningLoad Running() {
+    if (g_LibraryLoadSource == 1 || g_LibraryLoadSource == 2)
+        return RunningLoad::Library;
+    if (g_LoadActive == 1)
+        return RunningLoad::Block;
+    const int pending = g_PendingRequest;
+    if (g_TransferFile.is_open() && (pending == PENDING_LOAD || pending == PENDING_LOAD_LAST))
+        return RunningLoad::Older;
+    return RunningLoad::None;
+}
+
+// What the controller answers to the record in flight: its type (or older
+// kind) and number.
+Bytes AcknowledgementOf(RunningLoad load) {
+    const auto lock = LockFrames();
+    switch (load) {
+        case RunningLoad::Block:
+            return ShortReply(CMD_CONFIG_BLOCK_WRITE, g_BlockRecord[8], g_BlockRecord[9] * 256 + g_BlockRecord[10]);
+        case RunningLoad::Library:
+            return ShortReply(CMD_LIB_BLOCK_WRITE, g_BlockRecord[8], g_BlockRecord[9] * 256 + g_BlockRecord[10]);
+        case RunningLoad::Older:
+            return ShortReply(CMD_OLD_RESTORE_WRITE, g_LegacyConfigRecord[4],
+                              g_LegacyConfigRecord[5] * 256 + g_LegacyConfigRecord[6]);
+        case RunningLoad::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+Bytes ConfigFile() {
+    Bytes file;
+    AppendStored(file, kStoredConfigKind, fake::kKindLights, 1, 40);
+    AppendStored(file, kStoredConfigKind, fake::kKindAircon, 1, 8);
+    AppendStored(file, kStoredConfigKind, fake::kKindCentral, 1, 16);
+    AppendStored(file, kStoredConfigKind, fake::kKindSix, 1, 16);
+    return file;
+}
+
+Bytes LibraryFile(int source, int mode) {
+    const transfer::BlockWindow window =
+        source == 1 ? transfer::SceneLibraryWindow(mode) : transfer::VoiceLibraryWindow(mode);
+    Bytes file;
+    AppendStored(file, kStoredLibraryKind, fake::kKindEffectLights, window.first, window.last);
+    return file;
+}
+
+Bytes EffectLightFile(int blocks) {
+    Bytes file;
+    AppendStored(file, kStoredConfigKind, fake::kKindEffectLights, 1, blocks);
+    return file;
+}
+
+Bytes OlderFile() {
+    Bytes file;
+    for (const auto& [kind, count] : std::array<std::pair<uint8_t, int>, 3>{{{1, 3}, {2, 2}, {3, 2}}}) {
+        for (int n = 1; n <= count; ++n) {
+            Bytes r{FRAME_COMMAND, 0x48, CMD_OLD_RESTORE_WRITE, kModel, kind, static_cast<uint8_t>(n >> 8),
+                    static_cast<uint8_t>(n & 0xFF)};
+            const fake::LegacyData data = fake::LegacyContent(kContentSeed, kind, n);
+            r.insert(r.end(), data.begin(), data.end());
+            uint8_t sum = 0;
+            for (uint8_t b : r)
+                sum = static_cast<uint8_t>(sum + b);
+            r.push_back(sum);
+            file.insert(file.end(), r.begin(), r.end());
+        }
+    }
+    return file;
+}
+
+bool StartConfigLoad(const std::string& path, int radio) {
+    CheckOnly(radio);
+    Choose(path);
+    WithLink([] { g_MainDlg.OnLoadConfig(); });
+    return g_PendingRequest == PENDING_LOAD;
+}
+
+bool StartEffectLightLoad(const std::string& path) {
+    Choose(path);
+    WithLink([] { g_MainDlg.OnLoadEffectLights(); });
+    return g_PendingRequest == PENDING_LOAD;
+}
+
+bool StartLibraryLoad(int source, int mode, const std::string& path) {
+    bool started = false;
+    WithLink([&] { started = transfer::StartLibraryLoad(source, mode, path); });
+    return started;
+}
+
+bool StartConfigBackup(const std::string& path) {
+    Choose(path);
+    WithLink([] { g_MainDlg.OnBackupConfig(); });
+    return g_PendingRequest == PENDING_BACKUP;
+}
+
+bool StartEffectLightBackup(const std::string& path) {
+    Choose(path);
+    WithLink([] { g_MainDlg.OnBackupEffectLights(); });
+    return g_PendingRequest == PENDING_BACKUP;
+}
+
+bool StartLibraryBackup(int source, int mode, const std::string& path) {
+    bool started = false;
+    WithLink([&] { started = transfer::StartLibraryBackup(source, mode, path); });
+    return started;
+}
+
+void BlockSpeedReached() {
+    if (g_PendingRequest == PENDING_BACKUP)
+        SendFirstBackupRequest();
+    if (g_PendingRequest == PENDING_LOAD) {
+        g_LoadRecordTick = platform::TickStamp::At(platform::TickCount());
+        g_LoadActive = 1;
+        SendPreparedRecord();
+    }
+    if (g_LibraryBackupSource == 1 || g_LibraryBackupSource == 2)
+        SendFirstBackupRequest();
+    if (g_LibraryLoadSource == 1 || g_LibraryLoadSource == 2)
+        SendPreparedRecord();
+}
+
+void OlderSpeedReached() {
+    if (g_PendingRequest == PENDING_BACKUP)
+        SendFirstBackupRequest();
+    if (g_PendingRequest == PENDING_LOAD)
+        legacy::StartLoad();
+}
+
+bool AcknowledgeLoad(int limit) {
+    for (int i = 0; i < limit; ++i) {
+        const RunningLoad load = Running();
+        if (load == RunningLoad::None)
+            return true;
+        const Bytes ack = AcknowledgementOf(load);
+        replies::RouteBurst(ack);
+    }
+    return Running() == RunningLoad::None;
+}
+
+Bytes ShortReply(uint8_t cmd, uint8_t b4, int number) {
+    Bytes b{FRAME_REPLY, 0x0A, cmd, kModel, b4, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF),
+            0x00, 0x00, 0x00};
+    uint8_t sum = 0;
+    for (size_t i = 0; i < 9; ++i)
+        sum = static_cast<uint8_t>(sum + b[i]);
+    b[9] = sum;
+    return b;
+}
+
+}  // namespace fuzz
