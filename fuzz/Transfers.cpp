@@ -13,7 +13,7 @@
 #include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
 #include "link/SerialWatchThread.h"
-#include "link/StringControl.h"
+#include "link/SystemParams.h"
 #include "link/TransferState.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ConfigMemory.h"
@@ -25,8 +25,6 @@ namespace {
 constexpr uint32_t kContentSeed = 1;
 constexpr uint8_t kStoredConfigKind = CMD_CONFIG_BLOCK_WRITE;
 constexpr uint8_t kStoredLibraryKind = CMD_LIB_BLOCK_WRITE;
-constexpr size_t kBlockModelByte = 7;
-constexpr size_t kBlockSumByte = 523;
 
 void AppendStored(Bytes& file, uint8_t storedKind, uint8_t kind, int first, int last) {
     for (int block = first; block <= last; ++block) {
@@ -51,22 +49,6 @@ void Choose(const std::string& path) { Driver().AnswerFileDialogs({std::vector<s
 void CheckOnly(int radio) {
     for (int id : {kLightsRadio, kAirconRadio, kCentralRadio, kAllRadio})
         g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
-}
-
-// The frames the speed reply sends to go on with a transfer.
-void SendPreparedRequest() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT); }
-
-void SendPreparedRecord() {
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM, [model](std::span<uint8_t> f) {
-        f[kBlockModelByte] = model;
-        StringControl().AppendChecksum(f, static_cast<int>(kBlockSumByte));
-    });
-}
-
-void SendFirstBackupRequest() {
-    SendPreparedRequest();
-    g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
 }
 
 enum class RunningLoad { None, Block, Library, Older };
@@ -180,26 +162,9 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
     return started;
 }
 
-void BlockSpeedReached() {
-    if (g_PendingRequest == PENDING_BACKUP)
-        SendFirstBackupRequest();
-    if (g_PendingRequest == PENDING_LOAD) {
-        g_LoadRecordTick = platform::TickStamp::At(platform::TickCount());
-        g_LoadActive = 1;
-        SendPreparedRecord();
-    }
-    if (g_LibraryBackupSource == 1 || g_LibraryBackupSource == 2)
-        SendFirstBackupRequest();
-    if (g_LibraryLoadSource == 1 || g_LibraryLoadSource == 2)
-        SendPreparedRecord();
-}
+void BlockSpeedReached() { params::ContinueAtBlockTransferSpeed(); }
 
-void OlderSpeedReached() {
-    if (g_PendingRequest == PENDING_BACKUP)
-        SendFirstBackupRequest();
-    if (g_PendingRequest == PENDING_LOAD)
-        legacy::StartLoad();
-}
+void OlderSpeedReached() { params::ContinueAtOlderTransferSpeed(); }
 
 bool AcknowledgeLoad(int limit) {
     for (int i = 0; i < limit; ++i) {

@@ -42,9 +42,10 @@ bool StartConfigBackup(const std::string& path);
 bool StartEffectLightBackup(const std::string& path);
 bool StartLibraryBackup(int source, int mode, const std::string& path);
 
-// The controller has moved to the speed that a transfer asked for, and the
-// transfer has sent its first frame as the speed reply sends it: a block
-// speed (A5/A6) or, for a configuration load, one of the older speeds.
+// The controller has moved to the speed that a transfer asked for: the
+// transfer goes on as after the speed reply, a port that follows it being
+// all that is missing here (none is open): a block speed (A5/A6) or one of
+// the older speeds.
 void BlockSpeedReached();
 void OlderSpeedReached();
 

@@ -320,6 +320,9 @@ void ShowProtocolType(uint8_t type) {
 
 namespace params {
 
+void ContinueAtBlockTransferSpeed() { Continue(kBlockTransferContinuations); }
+void ContinueAtOlderTransferSpeed() { Continue(kOlderTransferContinuations); }
+
 unsigned BaudRateOfSpeedCode(uint8_t code) {
     for (const SpeedRate& s : kSpeedRates) {
         if (s.code == code)

@@ -30,6 +30,13 @@ int SendReturnSpeed(ReturnSpeedFrame how = {});
 // returned (1 taken, 0 refused).
 int SetPortToNormalSpeed();
 
+// What a speed reply carries on once the port has followed the controller to
+// a transfer speed: the first frame of the transfer that waits for it (a
+// block-transfer speed, A5 or A6), or a configuration backup or load in the
+// older 72-byte form (the older speeds A1 to A4).
+void ContinueAtBlockTransferSpeed();
+void ContinueAtOlderTransferSpeed();
+
 // The speed request that starts a block transfer: bytes 0 and 2 := FA, D0;
 // byte 5 := SPEED_CODE_HIGH when `high`, else SPEED_CODE_LOW; with `length`
 // byte 1 := 0x14, with `model` byte 3 := g_DeviceModel; the sum; 20 bytes and
