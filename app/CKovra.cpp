@@ -9,9 +9,7 @@ const ui::Dialog::Entry<CKovra> CKovra::kMessageMap[] = {
     {ui::Notify::Clicked, kDownloadButton, &CKovra::OnDownload},
 };
 
-CKovra::CKovra() : ui::Dialog(resources::kKovraDialog) {
-    UseMessageMap<CKovra>(kMessageMap);
-}
+CKovra::CKovra() : ui::Dialog(resources::kKovraDialog) { UseMessageMap<CKovra>(kMessageMap); }
 
 bool CKovra::OnInitDialog() {
     Item(resources::kAboutIconControl).SetPicture(resources::kMainIcon);
@@ -23,6 +21,4 @@ void CKovra::OnHomePage() {
     ui::OpenUrl(Item(kHomePageLink).Text());
 }
 
-void CKovra::OnDownload() {
-    g_DownLoadDlg.DoModal();
-}
+void CKovra::OnDownload() { g_DownLoadDlg.DoModal(); }

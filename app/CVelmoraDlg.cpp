@@ -19,9 +19,9 @@
 #include "link/ComLink.h"
 #include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
-#include "link/SystemParams.h"
 #include "link/ReplyDispatcher.h"
 #include "link/SerialWatchThread.h"
+#include "link/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
@@ -66,9 +66,9 @@ constexpr const char* kDisconnectText = "断开";
 // The controls that need a controller: disabled when the window opens and
 // after a disconnect, enabled by the replies that follow a connect.
 constexpr int kLinkControls[] = {
-    kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio, kLoadAllRadio, kHighSpeedRadio, kLowSpeedRadio,
-    kLoadConfigButton, kBackupConfigButton, kLoadEffectLightsButton, kBackupEffectLightsButton,
-    kAllOnButton, kAllOffButton,
+    kLoadLightsRadio, kLoadAirconRadio,  kLoadCentralRadio,   kLoadAllRadio,           kHighSpeedRadio,
+    kLowSpeedRadio,   kLoadConfigButton, kBackupConfigButton, kLoadEffectLightsButton, kBackupEffectLightsButton,
+    kAllOnButton,     kAllOffButton,
 };
 // What a disconnect gives back to the user: the ways to connect again.
 constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
@@ -520,19 +520,14 @@ void CVelmoraDlg::OnClose() {
     }
 }
 
-bool CVelmoraDlg::PreTranslateKey(int key) {
-    return key == ui::kKeyEnter;
-}
+bool CVelmoraDlg::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
 
 void CVelmoraDlg::AddTrayIcon() {
-    ui::AddTrayIcon(*this, kTrayIconId, g_ProductName,
-                    [this](ui::TrayEvent event) { OnTrayNotify(event); });
+    ui::AddTrayIcon(*this, kTrayIconId, g_ProductName, [this](ui::TrayEvent event) { OnTrayNotify(event); });
     ShowWindow(false);
 }
 
-void CVelmoraDlg::RemoveTrayIcon() {
-    ui::RemoveTrayIcon(*this, kTrayIconId);
-}
+void CVelmoraDlg::RemoveTrayIcon() { ui::RemoveTrayIcon(*this, kTrayIconId); }
 
 void CVelmoraDlg::OnTrayNotify(ui::TrayEvent event) {
     switch (event) {

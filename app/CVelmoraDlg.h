@@ -32,13 +32,13 @@ public:
     bool OnInitDialog() override;
 
     // --- handlers ----------------------------------------------------------
-    void OnTabSelChange();      // tab 1013
-    void OnConnectSerial();     // 1258 "连接" / "断开"
-    void OnRestartDevice();     // 1708
-    void OnAllOn();             // 1907
-    void OnAllOff();            // 1908
-    void OnHighSpeed();         // 1700
-    void OnLowSpeed();          // 1701
+    void OnTabSelChange();   // tab 1013
+    void OnConnectSerial();  // 1258 "连接" / "断开"
+    void OnRestartDevice();  // 1708
+    void OnAllOn();          // 1907
+    void OnAllOff();         // 1908
+    void OnHighSpeed();      // 1700
+    void OnLowSpeed();       // 1701
     // Backups and loads to ".kvr" files; the replies carry them on.
     void OnBackupConfig();        // 1415 "备份配置"
     void OnLoadConfig();          // 1414 "加载配置"

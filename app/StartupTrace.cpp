@@ -15,13 +15,9 @@ constinit std::FILE* g_teardownStream = nullptr;
 
 }  // namespace
 
-std::span<const StartupRecord> StartupLog() {
-    return {g_records.data(), g_recordCount};
-}
+std::span<const StartupRecord> StartupLog() { return {g_records.data(), g_recordCount}; }
 
-void ReportTeardownTo(std::FILE* stream) {
-    g_teardownStream = stream;
-}
+void ReportTeardownTo(std::FILE* stream) { g_teardownStream = stream; }
 
 StartupMark::StartupMark(int number, const void* object) : number_(number) {
     if (g_recordCount < kCapacity) g_records[g_recordCount++] = {number, object};

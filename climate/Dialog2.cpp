@@ -52,15 +52,9 @@ constexpr int kHighestProtocol = 255;
 
 // Shown only once the controller reports a central air-conditioning set-up.
 constexpr int kCentralAcControls[] = {
-    Dialog2::kProtocolList,
-    Dialog2::kWallPanelTemperatureRadio,
-    Dialog2::kAcTemperatureRadio,
-    Dialog2::kCentralModeLabel,
-    Dialog2::kWallPanelTemperatureLabel,
-    Dialog2::kAddressList,
-    Dialog2::kAddressLabel,
-    Dialog2::kInstructionsButton,
-    Dialog2::kSplitAcTestButton,
+    Dialog2::kProtocolList,     Dialog2::kWallPanelTemperatureRadio, Dialog2::kAcTemperatureRadio,
+    Dialog2::kCentralModeLabel, Dialog2::kWallPanelTemperatureLabel, Dialog2::kAddressList,
+    Dialog2::kAddressLabel,     Dialog2::kInstructionsButton,        Dialog2::kSplitAcTestButton,
 };
 
 void FillNumbers(ui::Control list, int first, int last) {

@@ -10,6 +10,7 @@ namespace {
 // The commands between the lamp scenes and the numbered codes, label 41 to 87
 // (command index 111 to 157). The texts are kept character for character,
 // "中控72" and "中控C0" without their closing bracket.
+// clang-format off
 constexpr std::string_view kNamedCommands41[] = {
     "中控41(服务灯闪烁)", "中控42(取消服务灯闪烁)", "中控43(服务灯常亮)", "中控44(取消服务灯常亮)",
     "中控45(电脑音乐+)", "中控46(电脑音乐-)", "中控47(功放音乐+)", "中控48(功放音乐-)",
@@ -24,13 +25,14 @@ constexpr std::string_view kNamedCommands41[] = {
     "中控81(频道-)", "中控82(录音)", "中控83(停止录音)", "中控84(录音回放)",
     "中控85(快进)", "中控86(快退)", "中控87(欣赏)",
 };
+// clang-format on
 
 // Labels A8 to C5 (command index 178 to 195).
 constexpr std::string_view kNamedCommandsA8[] = {
-    "中控A8(测试1)", "中控A9(测试2)", "中控B0(预留)", "中控B1(门牌灯熄灭)",
+    "中控A8(测试1)",          "中控A9(测试2)",          "中控B0(预留)",           "中控B1(门牌灯熄灭)",
     "中控B2(门牌灯红色常亮)", "中控B3(门牌灯红色闪烁)", "中控B4(门牌灯绿色常亮)", "中控B5(门牌灯绿色闪烁)",
     "中控B6(门牌灯蓝色常亮)", "中控B7(门牌灯蓝色闪烁)", "中控B8(门牌灯黄色常亮)", "中控B9(门牌灯黄色闪烁)",
-    "中控C0(门牌灯紫色常亮", "中控C1(门牌灯紫色闪烁)", "中控C2(门牌灯青色常亮)", "中控C3(门牌灯青色闪烁)",
+    "中控C0(门牌灯紫色常亮",  "中控C1(门牌灯紫色闪烁)", "中控C2(门牌灯青色常亮)", "中控C3(门牌灯青色闪烁)",
     "中控C4(门牌灯白色常亮)", "中控C5(门牌灯白色闪烁)",
 };
 
@@ -47,6 +49,7 @@ constexpr std::string_view kLampSceneSuffixes[] = {"", "亮度加", "亮度减"}
 
 // Boxes and buttons that nothing enables: the unused boxes of the infrared
 // and first wall-panel rows, and the whole rows of wall panels 2 to 4.
+// clang-format off
 constexpr int kAlwaysDisabled[] = {
     // "红外码：", boxes 5 to 12
     1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224,
@@ -57,6 +60,7 @@ constexpr int kAlwaysDisabled[] = {
     1177, 1184, 1162, 1169, 1190, 1197, 1204, 1211, 1218, 1234, 1235, 1236, 1393, 1398, 1403, 1677,
     1178, 1185, 1163, 1170, 1191, 1198, 1205, 1212, 1219, 1231, 1232, 1233, 1394, 1399, 1404, 1678,
 };
+// clang-format on
 
 std::string Format(const char* format, int n) {
     char text[32];

@@ -40,7 +40,7 @@ constexpr int kElapsedSinceRequest = 50;
 // The parameters the controller reported after its connect reply (the sum
 // in the last byte).
 constexpr std::array<uint8_t, 20> kReportedParams{0xFD, 0x14, 0xD5, fuzz::kModel, 0x00, 0x96, 0x00, 0x01, 0x01, 0x00,
-                                                  0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x34};
+                                                  0x00, 0x00, 0x02, 0x00,         0x01, 0x00, 0x00, 0x00, 0x00, 0x34};
 
 struct Files {
     std::string config = fuzz::PathOf("config.kvr");
@@ -82,11 +82,12 @@ void BackupUnderWay() {
 void Asked(uint8_t command, uint8_t kind, int block, int count) {
     g_LegacyRecordCount = count;
     const auto lock = LockFrames();
+    // clang-format off
     g_RequestFrame = {FRAME_COMMAND, 0x08, command, fuzz::kModel, kind, static_cast<uint8_t>(block >> 8),
                       static_cast<uint8_t>(block & 0xFF), 0x00};
+    // clang-format on
     uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < g_RequestFrame.size(); ++i)
-        sum = static_cast<uint8_t>(sum + g_RequestFrame[i]);
+    for (size_t i = 0; i + 1 < g_RequestFrame.size(); ++i) sum = static_cast<uint8_t>(sum + g_RequestFrame[i]);
     g_RequestFrame.back() = sum;
 }
 
@@ -121,44 +122,37 @@ constexpr StandRow kStands[] = {
     {Stand::ConfigBackup,
      [] {
          Connected();
-         if (fuzz::StartConfigBackup(TheFiles().backup))
-             BackupUnderWay();
+         if (fuzz::StartConfigBackup(TheFiles().backup)) BackupUnderWay();
      }},
     {Stand::EffectLightBackup,
      [] {
          Connected();
-         if (fuzz::StartEffectLightBackup(TheFiles().backup))
-             BackupUnderWay();
+         if (fuzz::StartEffectLightBackup(TheFiles().backup)) BackupUnderWay();
      }},
     {Stand::LibraryBackup,
      [] {
          Connected();
-         if (fuzz::StartLibraryBackup(1, 1, TheFiles().backup))
-             BackupUnderWay();
+         if (fuzz::StartLibraryBackup(1, 1, TheFiles().backup)) BackupUnderWay();
      }},
     {Stand::ConfigLoad,
      [] {
          Connected();
-         if (fuzz::StartConfigLoad(TheFiles().config, fuzz::kAllRadio))
-             fuzz::BlockSpeedReached();
+         if (fuzz::StartConfigLoad(TheFiles().config, fuzz::kAllRadio)) fuzz::BlockSpeedReached();
      }},
     {Stand::EffectLightLoad,
      [] {
          Connected();
-         if (fuzz::StartEffectLightLoad(TheFiles().effectLights))
-             fuzz::BlockSpeedReached();
+         if (fuzz::StartEffectLightLoad(TheFiles().effectLights)) fuzz::BlockSpeedReached();
      }},
     {Stand::LibraryLoad,
      [] {
          Connected();
-         if (fuzz::StartLibraryLoad(1, 1, TheFiles().library))
-             fuzz::BlockSpeedReached();
+         if (fuzz::StartLibraryLoad(1, 1, TheFiles().library)) fuzz::BlockSpeedReached();
      }},
     {Stand::OlderLoad,
      [] {
          Connected();
-         if (fuzz::StartConfigLoad(TheFiles().older, fuzz::kAllRadio))
-             fuzz::OlderSpeedReached();
+         if (fuzz::StartConfigLoad(TheFiles().older, fuzz::kAllRadio)) fuzz::OlderSpeedReached();
      }},
     {Stand::DeviceChosen,
      [] {
@@ -226,8 +220,7 @@ void AsSerialReads(std::span<const uint8_t> bytes, size_t readSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     TheFiles();
     fuzz::StartInput();
     const StandRow& stand = kStands[data[0] % std::size(kStands)];

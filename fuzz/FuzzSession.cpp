@@ -12,8 +12,8 @@
 #include <mutex>
 #include <optional>
 
-#include "app/CVelmoraDlg.h"
 #include "app/CKovra.h"
+#include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
 #include "climate/Dialog2.h"
@@ -54,8 +54,7 @@ std::string g_folder;
 bool KeepPriority() { return true; }
 
 void RemoveFolder() {
-    if (g_folder.empty())
-        return;
+    if (g_folder.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(g_folder, ignored);
     g_folder.clear();
@@ -72,17 +71,15 @@ std::string MakeFolder() {
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
     std::string pattern = (base / "velmora-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern;
 }
 
 void EnsurePages() {
-    for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg,
-                                                               &g_AirConTabDlg, &g_StaticSetDlg, &g_DeviceInfoTabDlg,
-                                                               &g_KovraDlg}) {
-        if (!page->HasWindow())
-            page->CreateChild(g_MainDlg, kTabControl);
+    for (ui::Dialog* page :
+         std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
+                                            &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, kTabControl);
     }
 }
 
@@ -126,8 +123,7 @@ bool TransferUnderWay() {
 // Written only when it changes: every write queues a refresh of the view.
 void SetCheck(int radio, int check) {
     ui::Control control = g_MainDlg.Item(radio);
-    if (control.Check() != check)
-        control.SetCheck(check);
+    if (control.Check() != check) control.SetCheck(check);
 }
 
 }  // namespace
@@ -168,15 +164,13 @@ void StartInput() {
 
     // Abandoned as the disconnect abandons it; writing its controls costs
     // every input a refresh of each, so only when something is under way.
-    if (TransferUnderWay())
-        transfer::Abandon();
+    if (TransferUnderWay()) transfer::Abandon();
     legacy::ForgetLoad();
     replies::ForgetCutOffReply();
-    for (std::atomic<int>* flag :
-         {&g_Connected, &g_ReadLibraryOnConnect, &g_LibraryReadActive, &g_LibraryBlock, &g_FixtureRestoreActive,
-          &g_FixtureRow, &g_FixtureEditMode, &g_RestoreRetryCount, &g_NetworkMode, &g_AirconStatusShown,
-          &g_SceneLibraryMode, &g_VoiceLibraryMode, &g_OldVoiceLibraryMode, &g_ShakeMicInterval, &g_ShakeMicHold,
-          &g_DmxSource})
+    for (std::atomic<int>* flag : {&g_Connected, &g_ReadLibraryOnConnect, &g_LibraryReadActive, &g_LibraryBlock,
+                                   &g_FixtureRestoreActive, &g_FixtureRow, &g_FixtureEditMode, &g_RestoreRetryCount,
+                                   &g_NetworkMode, &g_AirconStatusShown, &g_SceneLibraryMode, &g_VoiceLibraryMode,
+                                   &g_OldVoiceLibraryMode, &g_ShakeMicInterval, &g_ShakeMicHold, &g_DmxSource})
         *flag = 0;
     g_PendingRequest = PENDING_NONE;
     g_LibraryRequestTick = platform::TickStamp{};
@@ -188,8 +182,7 @@ void StartInput() {
     ClearFrames();
     {
         std::lock_guard lock(g_DeviceRecordsMutex);
-        for (DeviceRecord& r : g_DeviceRecords)
-            r.fill(0);
+        for (DeviceRecord& r : g_DeviceRecords) r.fill(0);
     }
     {
         std::lock_guard lock(g_FixtureArraysMutex);
@@ -203,10 +196,8 @@ void StartInput() {
 
     // The controls the handlers read, as the start-up leaves them.
     ui::Control devices = g_MainDlg.Item(kDeviceCombo);
-    if (devices.Count() != 0)
-        devices.ResetContent();
-    for (int radio : kLoadPartRadios)
-        SetCheck(radio, radio == kLoadAllRadio ? 1 : 0);
+    if (devices.Count() != 0) devices.ResetContent();
+    for (int radio : kLoadPartRadios) SetCheck(radio, radio == kLoadAllRadio ? 1 : 0);
     SetCheck(kHighSpeedRadio, 1);
     SetCheck(kLowSpeedRadio, 0);
     EndInput();
@@ -225,18 +216,15 @@ bool WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
     static std::string openPath;
     static int fd = -1;
     if (path != openPath) {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         openPath = fd >= 0 ? path : std::string();
     }
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         written += static_cast<size_t>(n);
     }
     return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;

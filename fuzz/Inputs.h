@@ -11,23 +11,23 @@ namespace fuzz {
 // (a Stand, modulo their count), byte 1 how they arrive (below), and the
 // rest is what the controller sent.
 enum class Stand : uint8_t {
-    StartUp,            // nothing connected, nothing under way
-    Connected,          // a controller answered, its parameters reported
-    LibraryRead,        // the fixture-library read after the connect, page 1 asked for
-    Restore,            // the one-key restore, page 1 written
-    EntryAdded,         // a fixture entry added on the settings page
-    ConfigBackup,       // "备份配置" at its transfer speed, the count of kind 1 asked for
-    EffectLightBackup,  // "备份效果灯数据" likewise, kind 4
-    LibraryBackup,      // the scene library editor's backup of mode 1
-    ConfigLoad,         // "加载配置" with "全部", the first record sent
-    EffectLightLoad,    // "加载效果灯数据", the first record sent
-    LibraryLoad,        // the scene library editor's load of mode 1, the first record sent
-    OlderLoad,          // "加载配置" of an older backup at an older speed, its first record sent
-    DeviceChosen,       // a device of the network list chosen
-    ConfigBackupEnd,    // "备份配置" with the last block of kind 6 asked for
+    StartUp,               // nothing connected, nothing under way
+    Connected,             // a controller answered, its parameters reported
+    LibraryRead,           // the fixture-library read after the connect, page 1 asked for
+    Restore,               // the one-key restore, page 1 written
+    EntryAdded,            // a fixture entry added on the settings page
+    ConfigBackup,          // "备份配置" at its transfer speed, the count of kind 1 asked for
+    EffectLightBackup,     // "备份效果灯数据" likewise, kind 4
+    LibraryBackup,         // the scene library editor's backup of mode 1
+    ConfigLoad,            // "加载配置" with "全部", the first record sent
+    EffectLightLoad,       // "加载效果灯数据", the first record sent
+    LibraryLoad,           // the scene library editor's load of mode 1, the first record sent
+    OlderLoad,             // "加载配置" of an older backup at an older speed, its first record sent
+    DeviceChosen,          // a device of the network list chosen
+    ConfigBackupEnd,       // "备份配置" with the last block of kind 6 asked for
     EffectLightBackupEnd,  // "备份效果灯数据" with the last of 856 blocks asked for
-    LibraryBackupEnd,   // the scene library editor's backup of mode 1, its last block asked for
-    OlderBackupEnd,     // "备份配置" of an older controller, the last record of kind 3 asked for
+    LibraryBackupEnd,      // the scene library editor's backup of mode 1, its last block asked for
+    OlderBackupEnd,        // "备份配置" of an older controller, the last record of kind 3 asked for
     Count,
 };
 

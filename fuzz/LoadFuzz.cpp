@@ -14,8 +14,8 @@
 #include "fuzz/FuzzSession.h"
 #include "fuzz/Inputs.h"
 #include "fuzz/Transfers.h"
-#include "link/Protocol.h"
 #include "link/LegacyTransfer.h"
+#include "link/Protocol.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ enum class Start { Config, EffectLights, Library };
 struct LoadRow {
     Load load;
     Start start;
-    int radio;    // the configuration loads' checked load part; 0 none
-    bool older;   // the controller answers with an older transfer speed
-    int source;   // the library loads' editor and mode
+    int radio;   // the configuration loads' checked load part; 0 none
+    bool older;  // the controller answers with an older transfer speed
+    int source;  // the library loads' editor and mode
     int mode;
 };
 
@@ -71,16 +71,14 @@ int AcknowledgementLimit(size_t fileSize) { return static_cast<int>(3 * (fileSiz
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     static const std::string path = fuzz::PathOf("chosen.kvr");
     const std::span<const uint8_t> file(data + 2, size - 2);
     const LoadRow& row = kLoads[data[0] % std::size(kLoads)];
 
     // First, so that no load of the last input still holds the file.
     fuzz::StartInput();
-    if (!fuzz::WriteFile(path, file))
-        std::abort();
+    if (!fuzz::WriteFile(path, file)) std::abort();
     g_Connected = 1;
     g_DeviceModel = fuzz::kModel;
     if (StartLoad(row, path)) {

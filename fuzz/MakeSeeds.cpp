@@ -30,16 +30,14 @@ void Write(const std::string& target, const std::string& name, const Bytes& byte
     const std::filesystem::path path = g_folder / target / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
 // --- replies ---------------------------------------------------------------------
 
 Bytes Burst(Stand stand, uint8_t how, std::initializer_list<Bytes> replies) {
     Bytes b{static_cast<uint8_t>(stand), how};
-    for (const Bytes& r : replies)
-        b.insert(b.end(), r.begin(), r.end());
+    for (const Bytes& r : replies) b.insert(b.end(), r.begin(), r.end());
     return b;
 }
 
@@ -61,13 +59,14 @@ Bytes SentRecord(uint8_t direction, uint8_t kind, int block) {
 
 // An older record as the controller answers FA 08 C6.
 Bytes OlderRecordReply(uint8_t kind, int record) {
+    // clang-format off
     Bytes r{FRAME_REPLY, 0x48, CMD_OLD_BACKUP_READ, fuzz::kModel, kind, static_cast<uint8_t>(record >> 8),
             static_cast<uint8_t>(record & 0xFF)};
+    // clang-format on
     const fake::LegacyData data = fake::LegacyContent(2, kind, record);
     r.insert(r.end(), data.begin(), data.end());
     uint8_t sum = 0;
-    for (uint8_t b : r)
-        sum = static_cast<uint8_t>(sum + b);
+    for (uint8_t b : r) sum = static_cast<uint8_t>(sum + b);
     r.push_back(sum);
     return r;
 }
@@ -75,11 +74,9 @@ Bytes OlderRecordReply(uint8_t kind, int record) {
 Bytes FixtureRecord(uint8_t kind, uint8_t page, uint8_t flag, std::string_view gbkName) {
     Bytes r = dispatch_test::Fd(0x40, CMD_FIXTURE_RECORD, {{4, kind}, {5, page}, {6, flag}, {7, 1}, {8, 20}});
     r[9] = static_cast<uint8_t>(gbkName.size());
-    for (size_t i = 0; i < gbkName.size() && i < 16; ++i)
-        r[10 + i] = static_cast<uint8_t>(gbkName[i]);
+    for (size_t i = 0; i < gbkName.size() && i < 16; ++i) r[10 + i] = static_cast<uint8_t>(gbkName[i]);
     uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < r.size(); ++i)
-        sum = static_cast<uint8_t>(sum + r[i]);
+    for (size_t i = 0; i + 1 < r.size(); ++i) sum = static_cast<uint8_t>(sum + r[i]);
     r.back() = sum;
     return r;
 }
@@ -197,8 +194,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_folder = argv[1];
-    for (const char* target : {"dispatch_fuzz", "load_fuzz"})
-        std::filesystem::create_directories(g_folder / target);
+    for (const char* target : {"dispatch_fuzz", "load_fuzz"}) std::filesystem::create_directories(g_folder / target);
     DispatchSeeds();
     LoadSeeds();
     return 0;

@@ -22,8 +22,7 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& folder)
     std::vector<std::filesystem::path> inputs;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
-            inputs.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.') inputs.push_back(entry.path());
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;

@@ -54,10 +54,8 @@ void CheckOnly(int radio) {
 enum class RunningLoad { None, Block, Library, Older };
 
 RunningLoad Running() {
-    if (g_LibraryLoadSource == 1 || g_LibraryLoadSource == 2)
-        return RunningLoad::Library;
-    if (g_LoadActive == 1)
-        return RunningLoad::Block;
+    if (g_LibraryLoadSource == 1 || g_LibraryLoadSource == 2) return RunningLoad::Library;
+    if (g_LoadActive == 1) return RunningLoad::Block;
     const int pending = g_PendingRequest;
     if (g_TransferFile.is_open() && (pending == PENDING_LOAD || pending == PENDING_LOAD_LAST))
         return RunningLoad::Older;
@@ -111,13 +109,14 @@ Bytes OlderFile() {
     Bytes file;
     for (const auto& [kind, count] : std::array<std::pair<uint8_t, int>, 3>{{{1, 3}, {2, 2}, {3, 2}}}) {
         for (int n = 1; n <= count; ++n) {
+            // clang-format off
             Bytes r{FRAME_COMMAND, 0x48, CMD_OLD_RESTORE_WRITE, kModel, kind, static_cast<uint8_t>(n >> 8),
                     static_cast<uint8_t>(n & 0xFF)};
+            // clang-format on
             const fake::LegacyData data = fake::LegacyContent(kContentSeed, kind, n);
             r.insert(r.end(), data.begin(), data.end());
             uint8_t sum = 0;
-            for (uint8_t b : r)
-                sum = static_cast<uint8_t>(sum + b);
+            for (uint8_t b : r) sum = static_cast<uint8_t>(sum + b);
             r.push_back(sum);
             file.insert(file.end(), r.begin(), r.end());
         }
@@ -169,8 +168,7 @@ void OlderSpeedReached() { params::ContinueAtOlderTransferSpeed(); }
 bool AcknowledgeLoad(int limit) {
     for (int i = 0; i < limit; ++i) {
         const RunningLoad load = Running();
-        if (load == RunningLoad::None)
-            return true;
+        if (load == RunningLoad::None) return true;
         const Bytes ack = AcknowledgementOf(load);
         replies::RouteBurst(ack);
     }
@@ -179,10 +177,9 @@ bool AcknowledgeLoad(int limit) {
 
 Bytes ShortReply(uint8_t cmd, uint8_t b4, int number) {
     Bytes b{FRAME_REPLY, 0x0A, cmd, kModel, b4, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF),
-            0x00, 0x00, 0x00};
+            0x00,        0x00, 0x00};
     uint8_t sum = 0;
-    for (size_t i = 0; i < 9; ++i)
-        sum = static_cast<uint8_t>(sum + b[i]);
+    for (size_t i = 0; i < 9; ++i) sum = static_cast<uint8_t>(sum + b[i]);
     b[9] = sum;
     return b;
 }

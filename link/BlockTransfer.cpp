@@ -78,12 +78,12 @@ constexpr uint8_t kTypeSix = 6;   // the last kind of a configuration backup
 // The configuration load's landmarks.
 constexpr uint8_t kKindFiveFirstSource = 0x15;  // kind-1 block 21 is sent as kind-5 block 1
 constexpr uint8_t kKindFiveOffset = 20;
-constexpr uint8_t kKindFiveLast = 0x11;         // kind-5 block 17
-constexpr uint8_t kLightsLast = 0x28;           // kind-1 block 40
+constexpr uint8_t kKindFiveLast = 0x11;  // kind-5 block 17
+constexpr uint8_t kLightsLast = 0x28;    // kind-1 block 40
 constexpr uint8_t kAirconLast = 8;
 constexpr uint8_t kCentralLast = 0x10;
 constexpr uint8_t kKindSixLast = 0x10;
-constexpr std::streamoff kShortFile = 35000;    // a file this short holds no kind-6 records
+constexpr std::streamoff kShortFile = 35000;  // a file this short holds no kind-6 records
 constexpr std::streamoff kLoadProgressUnit = 57200;
 
 // Backups accept a record only a moment after its request: an interval the
@@ -139,8 +139,7 @@ std::string HexText(uint8_t value, bool upper = true) {
 
 uint8_t SumOf(std::span<const uint8_t> bytes, size_t n) {
     uint8_t sum = 0;
-    for (size_t i = 0; i < n && i < bytes.size(); ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
+    for (size_t i = 0; i < n && i < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
     return sum;
 }
 
@@ -157,14 +156,10 @@ Request RequestNow() {
 }
 
 // g_RequestFrame with `patch` applied and a new sum, without the clear.
-void SendRequest(const Patch& patch = {}) {
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, patch);
-}
+void SendRequest(const Patch& patch = {}) { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, patch); }
 
 // g_RequestFrame as it stands.
-void SendRequestAgain() {
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR);
-}
+void SendRequestAgain() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
 
 // The next block of a backup: the block number in bytes 5 and 6 plus one,
 // the carry into byte 5.
@@ -183,8 +178,7 @@ void SendBlockRecord(const Patch& patch = {}, bool purge = true) {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | (purge ? SEND_DEFAULT : SEND_NO_CLEAR),
               [&](std::span<uint8_t> f) {
-                  if (patch)
-                      patch(f);
+                  if (patch) patch(f);
                   f[kModelByte] = model;
                   std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), f.begin() + kTrailerAt);
                   f[kSumByte] = SumOf(f, kSumByte);
@@ -211,8 +205,8 @@ std::atomic<int> g_StoredKey{-1};
 int KeyOf(uint8_t type, uint8_t high, uint8_t low) { return (type << 16) | BlockNumber(high, low); }
 
 bool IsRequested(std::span<const uint8_t> record, const Request& request, uint8_t command) {
-    return request[kRequestCommand] == command && record[kTypeByte] == request[kRequestKind]
-           && record[kBlockHigh] == request[kRequestBlockHigh] && record[kBlockLow] == request[kRequestBlockLow];
+    return request[kRequestCommand] == command && record[kTypeByte] == request[kRequestKind] &&
+           record[kBlockHigh] == request[kRequestBlockHigh] && record[kBlockLow] == request[kRequestBlockLow];
 }
 
 // Stores the record received in g_BlockRecord and appends it to the file in
@@ -220,8 +214,7 @@ bool IsRequested(std::span<const uint8_t> record, const Request& request, uint8_
 // False when the write failed; a record stored already is not written again.
 bool StoreOnce(std::span<const uint8_t> received, uint8_t storedKind) {
     const int key = KeyOf(received[kTypeByte], received[kBlockHigh], received[kBlockLow]);
-    if (g_StoredKey == key)
-        return true;
+    if (g_StoredKey == key) return true;
     Record stored{};
     std::copy_n(received.begin(), BLOCK_RECORD_SIZE, stored.begin());
     stored[kMarkerByte] = kStoredMarker;
@@ -232,8 +225,7 @@ bool StoreOnce(std::span<const uint8_t> received, uint8_t storedKind) {
         const auto lock = LockFrames();
         g_BlockRecord = stored;
     }
-    if (!transfer::Append(g_TransferFile, stored))
-        return false;
+    if (!transfer::Append(g_TransferFile, stored)) return false;
     g_StoredKey = key;
     return true;
 }
@@ -241,8 +233,7 @@ bool StoreOnce(std::span<const uint8_t> received, uint8_t storedKind) {
 void ArmBackupRepeat() { g_BackupRequestTick = platform::TickStamp::At(platform::TickCount()); }
 
 void CloseTransferFile() {
-    if (g_TransferFile.is_open())
-        g_TransferFile.close();
+    if (g_TransferFile.is_open()) g_TransferFile.close();
     g_TransferFile.clear();
     g_TransferFileClosed = 1;
 }
@@ -313,8 +304,7 @@ void FinishKind(uint8_t kind, uint8_t blockLow, bool advance) {
     const uint8_t next = KindAfter(kind);
     if (next != 0) {
         SendRequest([&](std::span<uint8_t> f) {
-            if (!advance)
-                return;
+            if (!advance) return;
             f[kRequestCommand] = CMD_CONFIG_BACKUP_START;
             f[kRequestKind] = next;
         });
@@ -333,8 +323,8 @@ void FinishKind(uint8_t kind, uint8_t blockLow, bool advance) {
 void OlderBackupStep(const Record& record) {
     const bool scene = g_OldSceneBackupActive == 1;
     const EditorControls editor = scene ? OldSceneEditor() : OldVoiceEditor();
-    const transfer::BlockWindow window = scene ? transfer::SceneLibraryWindow(g_SceneLibraryMode)
-                                               : transfer::VoiceLibraryWindow(g_OldVoiceLibraryMode);
+    const transfer::BlockWindow window =
+        scene ? transfer::SceneLibraryWindow(g_SceneLibraryMode) : transfer::VoiceLibraryWindow(g_OldVoiceLibraryMode);
     const int block = BlockNumber(record[kBlockHigh], record[kBlockLow]);
     editor.dialog->Item(editor.blockText).SetText(HexText(record[kBlockLow]));
     if (block >= window.first && block < window.last) {
@@ -353,8 +343,7 @@ void OlderBackupStep(const Record& record) {
 
 void OnConfigBlock(std::span<const uint8_t> received) {
     const Request request = RequestNow();
-    if (!IsRequested(received, request, CMD_CONFIG_BLOCK_READ))
-        return;  // a late or repeated answer
+    if (!IsRequested(received, request, CMD_CONFIG_BLOCK_READ)) return;  // a late or repeated answer
     if (!StoreOnce(received, CMD_CONFIG_BLOCK_WRITE)) {
         FailWrite();
         return;
@@ -371,8 +360,7 @@ void OnConfigBlock(std::span<const uint8_t> received) {
     const bool advance = ElapsedInRange();
     if (block < count) {
         SendRequest([&](std::span<uint8_t> f) {
-            if (advance)
-                NextBlock(f, CMD_CONFIG_BLOCK_READ);
+            if (advance) NextBlock(f, CMD_CONFIG_BLOCK_READ);
         });
         ArmBackupRepeat();
         Main(kBlockText).SetText(HexText(record[kBlockLow]));
@@ -409,22 +397,20 @@ void EndLibraryBackup(int source) {
 }
 
 void OnLibraryBlock(std::span<const uint8_t> received) {
-    if (SumOf(received, kSumByte) != received[kSumByte]
-        || !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + kTrailerAt)) {
+    if (SumOf(received, kSumByte) != received[kSumByte] ||
+        !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + kTrailerAt)) {
         SendRequestAgain();
         platform::Sleep(kPause.badLibraryRecord);
         return;
     }
     const Request request = RequestNow();
-    if (!IsRequested(received, request, CMD_LIB_BLOCK_READ))
-        return;  // a late or repeated answer
+    if (!IsRequested(received, request, CMD_LIB_BLOCK_READ)) return;  // a late or repeated answer
     if (!StoreOnce(received, CMD_LIB_BLOCK_WRITE)) {
         FailWrite();
         return;
     }
     const int source = g_LibraryBackupSource;
-    if (source != 1 && source != 2)
-        return;
+    if (source != 1 && source != 2) return;
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     const transfer::BlockWindow window = source == 1 ? transfer::SceneLibraryWindow(g_SceneLibraryMode)
                                                      : transfer::VoiceLibraryWindow(g_VoiceLibraryMode);
@@ -460,8 +446,7 @@ bool TakeAcknowledgement(std::span<const uint8_t> ack, NextRecord& next) {
         return false;
     }
     const Record inFlight = BlockRecordNow();
-    if (ack[kReplyHigh] != inFlight[kBlockHigh] || ack[kReplyLow] != inFlight[kBlockLow])
-        return false;
+    if (ack[kReplyHigh] != inFlight[kBlockHigh] || ack[kReplyLow] != inFlight[kBlockLow]) return false;
     next.read = !transfer::AtEnd(g_TransferFile) && transfer::ReadRecord(g_TransferFile);
     next.more = next.read && !transfer::AtEnd(g_TransferFile);
     return true;
@@ -543,10 +528,10 @@ enum class LoadEnd { Plain, AllRecords, KindFive, Aircon, ShortFile, Lights, Lig
 struct LoadEndRow {
     LoadEnd end;
     const char* message;
-    bool headBytes;      // the speed frame's bytes 1 and 3 := 0x14, g_DeviceModel
+    bool headBytes;  // the speed frame's bytes 1 and 3 := 0x14, g_DeviceModel
     bool purge;
-    bool setsPort;       // the port goes to the normal speed here, not on the controller's reply
-    bool enablesButtons; // "加载效果灯数据" and "备份效果灯数据" come back
+    bool setsPort;        // the port goes to the normal speed here, not on the controller's reply
+    bool enablesButtons;  // "加载效果灯数据" and "备份效果灯数据" come back
 };
 
 constexpr LoadEndRow kLoadEnds[] = {
@@ -578,8 +563,7 @@ void EndLoad(LoadEnd end) {
     ShowEnd(row.message);
     platform::Sleep(kPause.beforeReturnSpeed);
     params::SendReturnSpeed({.length = row.headBytes, .model = row.headBytes, .purge = row.purge});
-    if (row.setsPort)
-        params::SetPortToNormalSpeed();
+    if (row.setsPort) params::SetPortToNormalSpeed();
     if (row.enablesButtons) {
         platform::Sleep(kPause.beforeEnable);
         Main(kLoadEffectLightsButton).Enable(true);
@@ -732,8 +716,8 @@ namespace transfer {
 void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     // The main window's effect-light backup; the library editors' backups
     // read the same kind of record.
-    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0
-                              && g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
+    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0 &&
+                              g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
     g_BackupRequestTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
     g_StoredKey = -1;
@@ -751,10 +735,8 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
         default:
             break;
     }
-    if (g_OldSceneBackupActive == 1)
-        RestoreEditorAfterBackup(OldSceneEditor());
-    if (g_OldVoiceBackupActive == 1)
-        RestoreEditorAfterBackup(OldVoiceEditor());
+    if (g_OldSceneBackupActive == 1) RestoreEditorAfterBackup(OldSceneEditor());
+    if (g_OldVoiceBackupActive == 1) RestoreEditorAfterBackup(OldVoiceEditor());
     ClearOlderFlags();
     ui::MessageBox(message);
     params::SendReturnSpeed(speedFrame);
@@ -799,20 +781,18 @@ void Abandon() {
 namespace replies {
 
 Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kShortReplyLength)
-        return Next::Continue;
+    if (reply.size() < kShortReplyLength) return Next::Continue;
     // Only the count a backup asked for: a late or repeated count would
     // start its kind again from block 1.
     const Request request = RequestNow();
-    if (g_PendingRequest != PENDING_BACKUP || !g_TransferFile.is_open()
-        || request[kRequestCommand] != CMD_CONFIG_BACKUP_START)
+    if (g_PendingRequest != PENDING_BACKUP || !g_TransferFile.is_open() ||
+        request[kRequestCommand] != CMD_CONFIG_BACKUP_START)
         return Next::Continue;
     if (SumOf(reply, kShortReplySum) != reply[kShortReplySum]) {
         SendRequestAgain();
         return Next::Continue;
     }
-    if (reply[kReplyType] != request[kRequestKind])
-        return Next::Continue;
+    if (reply[kReplyType] != request[kRequestKind]) return Next::Continue;
     const int count = BlockNumber(reply[kReplyHigh], reply[kReplyLow]);
     g_LegacyRecordCount = count;
     g_StoredKey = -1;
@@ -837,8 +817,7 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
 }
 
 Next OnBlockRecord(std::span<const uint8_t> reply) {
-    if (reply.size() < BLOCK_RECORD_SIZE || !g_TransferFile.is_open())
-        return Next::Continue;
+    if (reply.size() < BLOCK_RECORD_SIZE || !g_TransferFile.is_open()) return Next::Continue;
     if (reply[kKindByte] == CMD_CONFIG_BLOCK_READ)
         OnConfigBlock(reply);
     else if (reply[kKindByte] == CMD_LIB_BLOCK_READ)
@@ -851,12 +830,10 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
     if (reply.size() < kShortReplyLength || (source != 1 && source != 2) || !g_TransferFile.is_open())
         return Next::Continue;
     NextRecord next;
-    if (!TakeAcknowledgement(reply, next))
-        return Next::Continue;
+    if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     // Every record goes as a library block, whatever direction the file's
     // record carries: the controller acknowledges in that direction.
-    if (next.read)
-        PatchBlockRecord([](std::span<uint8_t> r) { r[kKindByte] = CMD_LIB_BLOCK_WRITE; });
+    if (next.read) PatchBlockRecord([](std::span<uint8_t> r) { r[kKindByte] = CMD_LIB_BLOCK_WRITE; });
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     LibraryLoadStep(reply, next, kPause.libraryAck, editor.dialog->Item(editor.blockText),
                     [source](const char* message) { EndLibraryLoad(source, message); });
@@ -864,14 +841,11 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
 }
 
 Next OnConfigRecordAckReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kShortReplyLength || !g_TransferFile.is_open())
-        return Next::Continue;
+    if (reply.size() < kShortReplyLength || !g_TransferFile.is_open()) return Next::Continue;
     const bool older = g_OldSceneLoadActive == 1 || g_OldVoiceLoadActive == 1;
-    if (!older && g_LoadActive != 1)
-        return Next::Continue;
+    if (!older && g_LoadActive != 1) return Next::Continue;
     NextRecord next;
-    if (!TakeAcknowledgement(reply, next))
-        return Next::Continue;
+    if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     if (older) {
         const EditorControls editor = g_OldSceneLoadActive == 1 ? OldSceneEditor() : OldVoiceEditor();
         LibraryLoadStep(reply, next, kPause.olderLibraryAck, editor.dialog->Item(editor.blockText),

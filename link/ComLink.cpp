@@ -8,26 +8,20 @@ platform::SerialPort g_SerialPort;
 std::atomic<int> g_PortOpen{0};
 platform::WorkerThread g_SerialWatchThread;
 
-int ComLink::ListSerialPorts(std::vector<std::string>& ports) const
-{
-    for (auto& name : platform::ListSerialPorts(PortDirectory()))
-        ports.push_back(std::move(name));
+int ComLink::ListSerialPorts(std::vector<std::string>& ports) const {
+    for (auto& name : platform::ListSerialPorts(PortDirectory())) ports.push_back(std::move(name));
     return static_cast<int>(ports.size());
 }
 
-std::string ComLink::PortPath(std::string_view name) const
-{
-    if (name.find('/') != std::string_view::npos)
-        return std::string(name);
+std::string ComLink::PortPath(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) return std::string(name);
     return PortDirectory() + "/" + std::string(name);
 }
 
-int ComLink::OpenPort(std::string_view name)
-{
+int ComLink::OpenPort(std::string_view name) {
     // Callers close the port before a new open; should one not, the old
     // port is closed the proper way, with the watch thread paused.
-    if (g_SerialPort.IsOpen())
-        ClosePort();
+    if (g_SerialPort.IsOpen()) ClosePort();
     bool opened = false;
     if (!name.empty()) {
         const std::string path = PortPath(name);
@@ -44,15 +38,13 @@ int ComLink::OpenPort(std::string_view name)
     return 1;
 }
 
-void ComLink::PauseWatch()
-{
+void ComLink::PauseWatch() {
     g_SerialWatchThread.RequestPause();
     ui::WaitPumping([] { return g_SerialWatchThread.Parked() || g_SerialWatchThread.Finished(); });
     g_SerialWatchThread.Pause();
 }
 
-void ComLink::ClosePort()
-{
+void ComLink::ClosePort() {
     // Paused first, so that it no longer waits on or writes to the port.
     PauseWatch();
     std::lock_guard lock(mu_);
@@ -60,25 +52,18 @@ void ComLink::ClosePort()
     taken_.clear();
 }
 
-int ComLink::WritePort(std::span<const uint8_t> bytes)
-{
+int ComLink::WritePort(std::span<const uint8_t> bytes) {
     std::lock_guard lock(mu_);
-    if (!g_SerialPort.IsOpen() || bytes.empty())
-        return 0;
+    if (!g_SerialPort.IsOpen() || bytes.empty()) return 0;
     const size_t written = g_SerialPort.Write(bytes, writeTimeoutMs_);
     return written == bytes.size() ? static_cast<int>(written) : 0;
 }
 
-int ComLink::WritePortSecondary(std::span<const uint8_t> bytes)
-{
-    return WritePort(bytes);
-}
+int ComLink::WritePortSecondary(std::span<const uint8_t> bytes) { return WritePort(bytes); }
 
-int ComLink::ReadPort(std::span<uint8_t> buffer)
-{
+int ComLink::ReadPort(std::span<uint8_t> buffer) {
     std::lock_guard lock(mu_);
-    if (!g_SerialPort.IsOpen())
-        return 0;
+    if (!g_SerialPort.IsOpen()) return 0;
     const std::span<uint8_t> out = buffer.first(std::min(buffer.size(), kMaxRead));
     const size_t fromTaken = std::min(out.size(), taken_.size());
     std::copy_n(taken_.begin(), fromTaken, out.begin());
@@ -86,11 +71,9 @@ int ComLink::ReadPort(std::span<uint8_t> buffer)
     return static_cast<int>(fromTaken + g_SerialPort.Read(out.subspan(fromTaken)));
 }
 
-size_t ComLink::TakeReceived()
-{
+size_t ComLink::TakeReceived() {
     std::lock_guard lock(mu_);
-    if (!g_SerialPort.IsOpen() || taken_.size() >= kTakenMax)
-        return 0;
+    if (!g_SerialPort.IsOpen() || taken_.size() >= kTakenMax) return 0;
     const size_t before = taken_.size();
     taken_.resize(kTakenMax);
     const size_t n = g_SerialPort.Read(std::span<uint8_t>(taken_).subspan(before));
@@ -98,53 +81,44 @@ size_t ComLink::TakeReceived()
     return n;
 }
 
-std::vector<uint8_t> ComLink::TakenBytes() const
-{
+std::vector<uint8_t> ComLink::TakenBytes() const {
     std::lock_guard lock(mu_);
     return taken_;
 }
 
-int ComLink::SetBaudRate(unsigned rate)
-{
+int ComLink::SetBaudRate(unsigned rate) {
     std::lock_guard lock(mu_);
     return g_SerialPort.SetBaudRate(rate, writeTimeoutMs_) ? 1 : 0;
 }
 
-bool ComLink::ClearTransmit()
-{
+bool ComLink::ClearTransmit() {
     std::lock_guard lock(mu_);
     return g_SerialPort.Drain(writeTimeoutMs_);
 }
 
-platform::InputWait ComLink::WaitForReceived(int timeoutMs)
-{
+platform::InputWait ComLink::WaitForReceived(int timeoutMs) {
     {
         std::lock_guard lock(mu_);
-        if (!taken_.empty() && g_SerialPort.IsOpen())
-            return platform::InputWait::Received;
+        if (!taken_.empty() && g_SerialPort.IsOpen()) return platform::InputWait::Received;
     }
     return WaitForMoreReceived(timeoutMs);
 }
 
-platform::InputWait ComLink::WaitForMoreReceived(int timeoutMs)
-{
+platform::InputWait ComLink::WaitForMoreReceived(int timeoutMs) {
     return g_SerialPort.WaitForInput(g_SerialWatchThread.WakeFd(), timeoutMs);
 }
 
-void ComLink::SetPortDirectory(std::string directory)
-{
+void ComLink::SetPortDirectory(std::string directory) {
     std::lock_guard lock(mu_);
     directory_ = std::move(directory);
 }
 
-std::string ComLink::PortDirectory() const
-{
+std::string ComLink::PortDirectory() const {
     std::lock_guard lock(mu_);
     return directory_;
 }
 
-void ComLink::SetWriteTimeout(int ms)
-{
+void ComLink::SetWriteTimeout(int ms) {
     std::lock_guard lock(mu_);
     writeTimeoutMs_ = ms;
 }

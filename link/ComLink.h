@@ -86,7 +86,7 @@ public:
     static constexpr size_t kTakenMax = 2048;
 
 private:
-    mutable std::mutex mu_;  // one write, rate change, open or close at a time
+    mutable std::mutex mu_;       // one write, rate change, open or close at a time
     std::vector<uint8_t> taken_;  // under mu_: received, not yet read
     std::string directory_ = "/dev";
     int writeTimeoutMs_ = kDefaultWriteTimeoutMs;

@@ -18,8 +18,8 @@
 #include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
-#include "presenters/LightFunction.h"
 #include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ std::string Today() {
 ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
 
 bool LinkMissing() {
-    if (g_SerialPort.IsOpen() || g_NetworkMode)
-        return false;
+    if (g_SerialPort.IsOpen() || g_NetworkMode) return false;
     ui::MessageBox(kNoPort);
     return true;
 }
@@ -115,8 +114,7 @@ std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, 
     request.flags = open ? ui::OFN_ALLOWMULTISELECT | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT
                          : ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT;
     const auto chosen = ui::FileDialog(request);
-    if (!chosen || chosen->empty() || chosen->front().empty())
-        return std::nullopt;
+    if (!chosen || chosen->empty() || chosen->front().empty()) return std::nullopt;
     return chosen->front();
 }
 
@@ -128,12 +126,10 @@ std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, 
 class WatchThreadHeld {
 public:
     WatchThreadHeld() : running_(g_SerialWatchThread.Created() && !g_SerialWatchThread.PauseRequested()) {
-        if (running_)
-            g_ComLink.PauseWatch();
+        if (running_) g_ComLink.PauseWatch();
     }
     ~WatchThreadHeld() {
-        if (running_)
-            g_SerialWatchThread.Resume();
+        if (running_) g_SerialWatchThread.Resume();
     }
     WatchThreadHeld(const WatchThreadHeld&) = delete;
     WatchThreadHeld& operator=(const WatchThreadHeld&) = delete;
@@ -197,15 +193,12 @@ void TakeFirstRecord() {
 }
 
 void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
-    if (LinkMissing())
-        return;
+    if (LinkMissing()) return;
     const auto path = ChooseFile(false, defaultExt, DefaultBackupName(what));
-    if (!path)
-        return;
+    if (!path) return;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
-    if (!CreateTransferFile(*path))
-        return;
+    if (!CreateTransferFile(*path)) return;
     if (effectLights) {
         // The radios stay as they are.
         const auto lock = LockFrames();
@@ -219,8 +212,7 @@ void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
             g_RequestFrame[4] = BLOCK_KIND_LIGHTS;
         }
         MainItem(kLoadAllRadio).SetCheck(1);
-        for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio})
-            MainItem(id).SetCheck(0);
+        for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio}) MainItem(id).SetCheck(0);
     }
     g_PendingRequest = PENDING_BACKUP;
     params::SendSpeedRequest(HighSpeedChosen(), true, true);
@@ -241,8 +233,7 @@ constexpr LoadPart kLoadParts[] = {
 
 const LoadPart* CheckedLoadPart() {
     for (const LoadPart& part : kLoadParts) {
-        if (MainItem(part.radio).Check() == 1)
-            return &part;
+        if (MainItem(part.radio).Check() == 1) return &part;
     }
     return nullptr;
 }
@@ -284,17 +275,18 @@ bool PrepareBlockLoad(const LoadPart& part) {
 
 ui::Dialog* LibraryEditor(int source) {
     switch (source) {
-        case 1: return &g_SceneLightsDlg;
-        case 2: return &g_VoiceLightsDlg;
-        default: return nullptr;
+        case 1:
+            return &g_SceneLightsDlg;
+        case 2:
+            return &g_VoiceLightsDlg;
+        default:
+            return nullptr;
     }
 }
 
 std::optional<int> FirstLibraryBlock(int source, int mode) {
-    if (source == 1 && mode >= 1 && mode <= 16)
-        return transfer::SceneLibraryWindow(mode).first;
-    if (source == 2 && mode >= 1 && mode <= 8)
-        return transfer::VoiceLibraryWindow(mode).first;
+    if (source == 1 && mode >= 1 && mode <= 16) return transfer::SceneLibraryWindow(mode).first;
+    if (source == 2 && mode >= 1 && mode <= 8) return transfer::VoiceLibraryWindow(mode).first;
     return std::nullopt;
 }
 
@@ -322,18 +314,15 @@ void CVelmoraDlg::OnBackupConfig() { StartBackup(kConfigName, "kvr", false); }
 void CVelmoraDlg::OnBackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
 
 void CVelmoraDlg::OnLoadConfig() {
-    if (LinkMissing() || !AskBeforeLoad())
-        return;
+    if (LinkMissing() || !AskBeforeLoad()) return;
     {
         const WatchThreadHeld held;
         EndLeftoverTransfer();
     }
     const auto path = ChooseFile(true, "*.kvr", "");
-    if (!path)
-        return;
+    if (!path) return;
     const WatchThreadHeld held;
-    if (!OpenTransferFile(*path))
-        return;
+    if (!OpenTransferFile(*path)) return;
     const LoadPart* part = CheckedLoadPart();
     {
         const auto lock = LockFrames();
@@ -348,10 +337,9 @@ void CVelmoraDlg::OnLoadConfig() {
         return;
     }
     Item(kStatusText).Show(true);
-    const bool prepared = legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part)
-                                                                       : PrepareBlockLoad(*part);
-    if (!prepared)
-        return;
+    const bool prepared =
+        legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part) : PrepareBlockLoad(*part);
+    if (!prepared) return;
     Item(kStatusText).SetText(kLoadingConfig);
     g_LoadLightsOnly = part->lightsOnly;
     g_LoadCentralOnly = part->centralOnly;
@@ -362,15 +350,12 @@ void CVelmoraDlg::OnLoadConfig() {
 }
 
 void CVelmoraDlg::OnLoadEffectLights() {
-    if (LinkMissing() || !AskBeforeLoad())
-        return;
+    if (LinkMissing() || !AskBeforeLoad()) return;
     const auto path = ChooseFile(true, "*.kvr", "");
-    if (!path)
-        return;
+    if (!path) return;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
-    if (!OpenTransferFile(*path))
-        return;
+    if (!OpenTransferFile(*path)) return;
     {
         const auto lock = LockFrames();
         g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
@@ -406,12 +391,10 @@ void SetDateText(DateText source) { g_dateText = source; }
 bool StartLibraryBackup(int source, int mode, const std::string& path) {
     ui::Dialog* editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
-    if (!editor || !first || LinkMissing())
-        return false;
+    if (!editor || !first || LinkMissing()) return false;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
-    if (!CreateTransferFile(path))
-        return false;
+    if (!CreateTransferFile(path)) return false;
     g_LibraryBackupSource = source;
     SetLibraryMode(source, mode);
     ShowEditorTransfer(*editor, kLibraryBackingUp);
@@ -432,12 +415,10 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
 bool StartLibraryLoad(int source, int mode, const std::string& path) {
     ui::Dialog* editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
-    if (!editor || !first || LinkMissing())
-        return false;
+    if (!editor || !first || LinkMissing()) return false;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
-    if (!OpenTransferFile(path))
-        return false;
+    if (!OpenTransferFile(path)) return false;
     const std::streamoff length = FileLength(g_TransferFile);
     if (length == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);

@@ -32,7 +32,7 @@ std::mutex g_FixtureArraysMutex;
 
 namespace {
 
-constexpr int kWaitBoxProgress = 1994; // both wait boxes
+constexpr int kWaitBoxProgress = 1994;  // both wait boxes
 
 // The fixture record: the PC's writes and the controller's replies alike.
 constexpr size_t kRecordLength = 64;
@@ -70,16 +70,14 @@ constexpr int kRestoredChannels = 20;
 
 bool IsPage(int page) { return page >= 1 && page <= fixtures::kPages; }
 
-std::string DefaultName(int page)
-{
+std::string DefaultName(int page) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", page);
     return std::string("灯具") + digits;
 }
 
 // The name field of a reply up to its first zero, within its 16 bytes.
-std::string NameOf(std::span<const uint8_t> reply)
-{
+std::string NameOf(std::span<const uint8_t> reply) {
     const auto field = reply.subspan(kNameByte, fixtures::kNameBytes);
     const auto end = std::find(field.begin(), field.end(), uint8_t{0});
     return platform::GbkToUtf8Lossy(std::string(field.begin(), end));
@@ -87,8 +85,7 @@ std::string NameOf(std::span<const uint8_t> reply)
 
 void ArmNow(std::atomic<platform::TickStamp>& stamp) { stamp = platform::TickStamp::At(platform::TickCount()); }
 
-void EmptyArrays()
-{
+void EmptyArrays() {
     std::lock_guard lock(g_FixtureArraysMutex);
     g_FixtureNames.clear();
     g_FixtureStartAddresses.clear();
@@ -97,13 +94,11 @@ void EmptyArrays()
 
 // Element page-1 of the three arrays, whatever order the pages come in;
 // pages skipped on the way stay empty strings.
-void Store(int page, const std::string& name, uint8_t start, uint8_t count)
-{
+void Store(int page, const std::string& name, uint8_t start, uint8_t count) {
     const auto index = static_cast<size_t>(page - 1);
     std::lock_guard lock(g_FixtureArraysMutex);
     for (std::vector<std::string>* texts : {&g_FixtureNames, &g_FixtureStartAddresses, &g_FixtureChannelCounts}) {
-        if (texts->size() <= index)
-            texts->resize(index + 1);
+        if (texts->size() <= index) texts->resize(index + 1);
     }
     g_FixtureNames[index] = name;
     g_FixtureStartAddresses[index] = std::to_string(start);
@@ -113,28 +108,25 @@ void Store(int page, const std::string& name, uint8_t start, uint8_t count)
 // Element page-1 of the three arrays, only where all three hold one: an
 // edit of a page the tool does not hold makes up no entry for it (nor for
 // the pages before it).
-void Update(int page, const std::string& name, uint8_t start, uint8_t count)
-{
+void Update(int page, const std::string& name, uint8_t start, uint8_t count) {
     const auto index = static_cast<size_t>(page - 1);
     std::lock_guard lock(g_FixtureArraysMutex);
-    if (index >= g_FixtureNames.size() || index >= g_FixtureStartAddresses.size()
-        || index >= g_FixtureChannelCounts.size())
+    if (index >= g_FixtureNames.size() || index >= g_FixtureStartAddresses.size() ||
+        index >= g_FixtureChannelCounts.size())
         return;
     g_FixtureNames[index] = name;
     g_FixtureStartAddresses[index] = std::to_string(start);
     g_FixtureChannelCounts[index] = std::to_string(count);
 }
 
-void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t count)
-{
+void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t count) {
     g_LightFunction.SetFixtureRowValues(page - 1, name, start, count);
     Store(page, name, start, count);
 }
 
 // --- the read after a connect -------------------------------------------------------
 
-void RequestPage(int page, bool first)
-{
+void RequestPage(int page, bool first) {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;
@@ -143,15 +135,13 @@ void RequestPage(int page, bool first)
         f[3] = model;
         f[4] = kKindRead;
         f[5] = static_cast<uint8_t>(page);
-        if (first)
-            f[kFirstRequestByte] = kFirstRequestMark;
+        if (first) f[kFirstRequestByte] = kFirstRequestMark;
     });
 }
 
 // The page a read reply names, as the list and the arrays show it. A flag
 // that is neither in use nor empty changes nothing.
-void ShowReadEntry(int page, std::span<const uint8_t> reply)
-{
+void ShowReadEntry(int page, std::span<const uint8_t> reply) {
     switch (reply[kFlagByte]) {
         case kInUse:
             ShowAndStore(page, NameOf(reply), reply[kStartByte], reply[kCountByte]);
@@ -167,8 +157,7 @@ void ShowReadEntry(int page, std::span<const uint8_t> reply)
 
 // The scene tab in front, as after the connect; selecting the tab from
 // here sends no page request.
-void CompleteRead()
-{
+void CompleteRead() {
     g_ReadLibraryOnConnect = 0;
     g_LibraryReadActive = 0;
     g_LibraryBlock = 0;
@@ -186,19 +175,15 @@ void CompleteRead()
 // and asks for nothing: asking again would answer every later page twice.
 // A reply for a page beyond the library is not the controller's library at
 // all; the request in flight stays guarded by the watch thread.
-void OnReadReply(std::span<const uint8_t> reply)
-{
+void OnReadReply(std::span<const uint8_t> reply) {
     // The disconnect ends the read at once: what the controller still
     // answers after "断开" asks for nothing more.
-    if (g_LibraryReadActive != 1 || g_ReadLibraryOnConnect != 1)
-        return;
+    if (g_LibraryReadActive != 1 || g_ReadLibraryOnConnect != 1) return;
     const int page = reply[kPageByte];
-    if (!IsPage(page))
-        return;
+    if (!IsPage(page)) return;
     const bool passed = page < g_LibraryBlock;
     ShowReadEntry(page, reply);
-    if (passed)
-        return;
+    if (passed) return;
     g_LibraryBlock = page;
 
     platform::Sleep(kReadPauseMs);
@@ -227,16 +212,14 @@ struct RestoreEntry {
     uint8_t count;
 };
 
-RestoreEntry RestoreEntryOf(int page)
-{
+RestoreEntry RestoreEntryOf(int page) {
     if (page <= kRestoredPagesInUse)
         return {kInUse, static_cast<uint8_t>(kRestoredChannels * (page - 1) + 1),
                 static_cast<uint8_t>(kRestoredChannels)};
     return {kEmpty, 0, 0};
 }
 
-void EndRestore()
-{
+void EndRestore() {
     g_FixtureRestoreActive = 0;
     g_RestoreRecordTick = platform::TickStamp{};
     g_RestoreRetryCount = 0;
@@ -247,16 +230,14 @@ void EndRestore()
 // page. Since the watch thread writes an unacknowledged entry again, an
 // entry may be acknowledged twice: only the acknowledgement of the page in
 // flight counts, or the second one would pass for the next page's.
-void OnRestoreAck(std::span<const uint8_t> reply)
-{
+void OnRestoreAck(std::span<const uint8_t> reply) {
     const int row = g_FixtureRow;
     const int page = row + 1;
     if (!IsPage(page)) {
         EndRestore();
         return;
     }
-    if (reply[kPageByte] != page)
-        return;
+    if (reply[kPageByte] != page) return;
     const RestoreEntry entry = RestoreEntryOf(page);
     ShowAndStore(page, DefaultName(page), entry.start, entry.count);
     g_GhostTitleDlg.Item(kWaitBoxProgress).SetPos(row);
@@ -275,11 +256,9 @@ void OnRestoreAck(std::span<const uint8_t> reply)
 
 // The controller names the page it set; the arrays keep it by that page.
 // Outside an edit (no mode set) only the list row follows.
-void OnSetAck(std::span<const uint8_t> reply)
-{
+void OnSetAck(std::span<const uint8_t> reply) {
     const int page = reply[kPageByte];
-    if (!IsPage(page))
-        return;
+    if (!IsPage(page)) return;
     const std::string name = NameOf(reply);
     g_LightFunction.SetFixtureRowValues(page - 1, name, reply[kStartByte], reply[kCountByte]);
     switch (g_FixtureEditMode) {
@@ -294,11 +273,9 @@ void OnSetAck(std::span<const uint8_t> reply)
     }
 }
 
-void OnDeleteAck(std::span<const uint8_t> reply)
-{
+void OnDeleteAck(std::span<const uint8_t> reply) {
     const int page = reply[kPageByte];
-    if (!IsPage(page))
-        return;
+    if (!IsPage(page)) return;
     const std::string name = DefaultName(page);
     g_LightFunction.SetFixtureRowValues(page - 1, name, 0, 0);
     Update(page, name, 0, 0);
@@ -308,10 +285,8 @@ void OnDeleteAck(std::span<const uint8_t> reply)
 
 namespace fixtures {
 
-std::optional<Entry> EntryOfPage(int page)
-{
-    if (!IsPage(page))
-        return std::nullopt;
+std::optional<Entry> EntryOfPage(int page) {
+    if (!IsPage(page)) return std::nullopt;
     const auto index = static_cast<size_t>(page - 1);
     const auto text = [index](const std::vector<std::string>& texts) {
         return index < texts.size() ? texts[index] : std::string();
@@ -319,13 +294,11 @@ std::optional<Entry> EntryOfPage(int page)
     std::lock_guard lock(g_FixtureArraysMutex);
     Entry entry{text(g_FixtureNames), text(g_FixtureStartAddresses), text(g_FixtureChannelCounts)};
     // A page skipped by the read is an empty string in all three.
-    if (entry.name.empty() && entry.start.empty() && entry.count.empty())
-        return std::nullopt;
+    if (entry.name.empty() && entry.start.empty() && entry.count.empty()) return std::nullopt;
     return entry;
 }
 
-void StartLibraryRead()
-{
+void StartLibraryRead() {
     EmptyArrays();
     app::ResumeWaitBoxThread();
     // Due until the read ends, fails or the link goes down.
@@ -338,8 +311,7 @@ void StartLibraryRead()
     RequestPage(1, true);
 }
 
-void StartRestore()
-{
+void StartRestore() {
     g_FixtureRestoreActive = 1;
     g_FixtureRow = 0;
     EmptyArrays();
@@ -349,10 +321,8 @@ void StartRestore()
     SendRestoreEntry(1);
 }
 
-void Abandon()
-{
-    if (g_FixtureRestoreActive == 1)
-        EndRestore();
+void Abandon() {
+    if (g_FixtureRestoreActive == 1) EndRestore();
     // A read under way ends too: its guard must not resend after the next
     // connect.
     g_LibraryReadActive = 0;
@@ -361,13 +331,10 @@ void Abandon()
     g_TitleDlg.PostClose();
 }
 
-bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name)
-{
-    if (!IsPage(page))
-        return false;
+bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name) {
+    if (!IsPage(page)) return false;
     const std::optional<std::string> gbk = platform::Utf8ToGbk(utf8Name);
-    if (!gbk || gbk->size() > kNameBytes)
-        return false;
+    if (!gbk || gbk->size() > kNameBytes) return false;
     const uint8_t model = g_DeviceModel;
     SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;
@@ -387,10 +354,8 @@ bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std
     return true;
 }
 
-bool SendRestoreEntry(int page)
-{
-    if (!IsPage(page))
-        return false;
+bool SendRestoreEntry(int page) {
+    if (!IsPage(page)) return false;
     const RestoreEntry entry = RestoreEntryOf(page);
     return SendFixtureRecord(page, entry.flag, entry.start, entry.count, DefaultName(page));
 }
@@ -399,10 +364,8 @@ bool SendRestoreEntry(int page)
 
 namespace replies {
 
-Next OnFixtureLibraryReply(std::span<const uint8_t> reply)
-{
-    if (reply.size() < kRecordLength)
-        return Next::Continue;
+Next OnFixtureLibraryReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kRecordLength) return Next::Continue;
     switch (reply[kKindByte]) {
         case kKindRead:
             OnReadReply(reply);

@@ -31,9 +31,9 @@ constexpr int kLoadEffectLightsButton = 1001;
 
 constexpr uint8_t kRecordLength = 0x48;
 constexpr size_t kSumIndex = legacy::kRecordSize - 1;
-constexpr uint8_t kLastKind = 3;            // the backup walks kinds 1, 2, 3 ...
-constexpr uint8_t kEffectLightKind = 4;     // ... or kind 4 alone
-constexpr uint8_t kEndedKind = 5;           // byte 4 of the record once a load has ended
+constexpr uint8_t kLastKind = 3;         // the backup walks kinds 1, 2, 3 ...
+constexpr uint8_t kEffectLightKind = 4;  // ... or kind 4 alone
+constexpr uint8_t kEndedKind = 5;        // byte 4 of the record once a load has ended
 constexpr uint32_t kReplyPauseMs = 10;
 constexpr uint32_t kEndFramePauseMs = 150;  // before the return-speed frame
 constexpr int kProgressPerBackupRecord = 100;
@@ -55,13 +55,9 @@ uint8_t Sum(std::span<const uint8_t> bytes, size_t n) {
 
 // A count or acknowledgement reply: FD, length 0A or 08 as its byte 1 says,
 // its sum in the last byte.
-bool ShortReplySumHolds(std::span<const uint8_t> reply) {
-    return Sum(reply, reply.size() - 1) == reply.back();
-}
+bool ShortReplySumHolds(std::span<const uint8_t> reply) { return Sum(reply, reply.size() - 1) == reply.back(); }
 
-bool ShortReplyIsWhole(std::span<const uint8_t> reply) {
-    return reply.size() >= 8 && reply.size() == reply[1];
-}
+bool ShortReplyIsWhole(std::span<const uint8_t> reply) { return reply.size() >= 8 && reply.size() == reply[1]; }
 
 std::string HexText(uint8_t value) {
     std::string text;
@@ -158,8 +154,7 @@ void EndLoad() {
 void RefuseLoad(const char* text) {
     ClearLoadState();
     MainItem(kBlockText).Show(false);
-    if (text)
-        ui::MessageBox(text, kCaptionNotice);
+    if (text) ui::MessageBox(text, kCaptionNotice);
     params::SendReturnSpeed();
     params::SetPortToNormalSpeed();
     MainItem(kLoadEffectLightsButton).Enable(true);
@@ -177,8 +172,7 @@ std::optional<uint8_t> OldRecordByte(std::fstream& file, size_t record, size_t i
 std::optional<size_t> FirstRecord(std::fstream& file, uint8_t kind) {
     const auto records = static_cast<size_t>(RecordCount(file));
     for (size_t r = 0; r < records; ++r) {
-        if (kind == 0 || OldRecordByte(file, r, 4) == kind)
-            return r;
+        if (kind == 0 || OldRecordByte(file, r, 4) == kind) return r;
     }
     return std::nullopt;
 }
@@ -187,8 +181,7 @@ std::optional<size_t> FirstRecord(std::fstream& file, uint8_t kind) {
 // end of the file, the buffer keeping the record last read.
 bool ReadNextRecord() {
     std::array<uint8_t, legacy::kRecordSize> record{};
-    if (!transfer::ReadBytes(g_TransferFile, record))
-        return false;
+    if (!transfer::ReadBytes(g_TransferFile, record)) return false;
     const auto lock = LockFrames();
     g_LegacyConfigRecord = record;
     return true;
@@ -213,8 +206,7 @@ bool LooksLikeOlderBackup(std::fstream& file) {
 
 bool IsOlderBackupFile(std::fstream& file, uint8_t model) {
     const std::streamoff length = transfer::FileLength(file);
-    if (length == 0 || length % static_cast<std::streamoff>(kRecordSize) != 0)
-        return false;
+    if (length == 0 || length % static_cast<std::streamoff>(kRecordSize) != 0) return false;
     const std::streamoff pos = file.tellg();
     file.clear();
     file.seekg(0);
@@ -272,8 +264,7 @@ void ForgetLoad() { g_loadRunning = false; }
 namespace replies {
 
 Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
-    if (!ShortReplyIsWhole(reply) || !BackupRunning())
-        return Next::Continue;
+    if (!ShortReplyIsWhole(reply) || !BackupRunning()) return Next::Continue;
     if (!ShortReplySumHolds(reply)) {
         RepeatRequest();
         return Next::Continue;
@@ -303,8 +294,7 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
 }
 
 Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
-    if (reply.size() != legacy::kRecordSize || !BackupRunning())
-        return Next::Continue;
+    if (reply.size() != legacy::kRecordSize || !BackupRunning()) return Next::Continue;
     std::array<uint8_t, 8> request{};
     {
         const auto lock = LockFrames();
@@ -312,8 +302,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     }
     // Only the record asked for: an answer to a repeated request, or one of
     // another kind, would shift every later record of the file.
-    if (reply[4] != request[4] || reply[5] != request[5] || reply[6] != request[6])
-        return Next::Continue;
+    if (reply[4] != request[4] || reply[5] != request[5] || reply[6] != request[6]) return Next::Continue;
     if (Sum(reply, kSumIndex) != reply[kSumIndex]) {
         RepeatRequest();
         platform::Sleep(kReplyPauseMs);
@@ -353,16 +342,14 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
 }
 
 Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
-    if (!ShortReplyIsWhole(reply) || !LoadRunning())
-        return Next::Continue;
+    if (!ShortReplyIsWhole(reply) || !LoadRunning()) return Next::Continue;
     std::array<uint8_t, legacy::kRecordSize> inFlight{};
     {
         const auto lock = LockFrames();
         inFlight = g_LegacyConfigRecord;
     }
     const uint8_t kind = reply[4];
-    if (kind != inFlight[4])
-        return Next::Continue;
+    if (kind != inFlight[4]) return Next::Continue;
     if (!ShortReplySumHolds(reply)) {
         SendFrame(g_LegacyConfigRecord, legacy::kRecordSize, SEND_NO_CHECKSUM);
         return Next::Continue;

@@ -95,8 +95,8 @@ inline constexpr uint8_t SPEED_CODE_14400 = 0xA1;  // older transfers
 inline constexpr uint8_t SPEED_CODE_19200 = 0xA2;
 inline constexpr uint8_t SPEED_CODE_38400 = 0xA3;
 inline constexpr uint8_t SPEED_CODE_56000 = 0xA4;
-inline constexpr uint8_t SPEED_CODE_LOW = 0xA5;    // transfer speed "低速", 38400 baud
-inline constexpr uint8_t SPEED_CODE_HIGH = 0xA6;   // transfer speed "高速", 115200 baud
+inline constexpr uint8_t SPEED_CODE_LOW = 0xA5;   // transfer speed "低速", 38400 baud
+inline constexpr uint8_t SPEED_CODE_HIGH = 0xA6;  // transfer speed "高速", 115200 baud
 
 // --- block records (byte [8]: the record type) -----------------------------------
 inline constexpr uint8_t BLOCK_KIND_LIGHTS = 1;
@@ -110,15 +110,14 @@ inline constexpr std::array<uint8_t, 3> BLOCK_TRAILER{0xFF, 0x88, 0x89};
 inline constexpr size_t LIBRARY_FILE_SIZE = 16864;
 
 // --- frame heads ---------------------------------------------------------------
-inline constexpr uint8_t FRAME_COMMAND = 0xFA;      // PC to controller
-inline constexpr uint8_t FRAME_REPLY = 0xFD;        // controller to PC
-inline constexpr uint8_t FRAME_SCENE_RECALL = 0xFB; // FB nn C0, FB 19 B1 / B0
-inline constexpr uint8_t FRAME_AIRCON = 0xCF;       // CF unit b2..b7 B0
-inline constexpr uint8_t FRAME_CENTRAL_TEST = 0xEA; // EA 05 E1 nn FF
+inline constexpr uint8_t FRAME_COMMAND = 0xFA;       // PC to controller
+inline constexpr uint8_t FRAME_REPLY = 0xFD;         // controller to PC
+inline constexpr uint8_t FRAME_SCENE_RECALL = 0xFB;  // FB nn C0, FB 19 B1 / B0
+inline constexpr uint8_t FRAME_AIRCON = 0xCF;        // CF unit b2..b7 B0
+inline constexpr uint8_t FRAME_CENTRAL_TEST = 0xEA;  // EA 05 E1 nn FF
 
 // The serial connect frame; written with its sum already in place.
-inline constexpr std::array<uint8_t, 8> kConnectFrame{0xFA, 0x08, CMD_CONNECT, 0x00,
-                                                      0x20, 0x00, 0x00, 0xEB};
+inline constexpr std::array<uint8_t, 8> kConnectFrame{0xFA, 0x08, CMD_CONNECT, 0x00, 0x20, 0x00, 0x00, 0xEB};
 
 // --- frame buffers ---------------------------------------------------------------
 // One buffer per frame size and use, shared by every sender of that frame.
@@ -156,21 +155,21 @@ extern std::atomic<int> g_PendingRequest;
 extern std::atomic<uint8_t> g_DeviceModel;
 
 inline constexpr int PENDING_NONE = 0;
-inline constexpr int PENDING_BACKUP = 30;            // the speed reply starts the backup
-inline constexpr int PENDING_LOAD = 31;              // the speed reply starts the load
-inline constexpr int PENDING_LOAD_LAST = 50;         // the next acknowledgement ends the load
-inline constexpr int PENDING_UPPER_LIMIT = 100;      // scene 26 is the upper-limit record
-inline constexpr int PENDING_OTHER = 300;            // only replaces an earlier code
-inline constexpr int PENDING_SCENE_BUTTON = 1000;    // + recall code 0..24, 26..36
-inline constexpr int PENDING_OLD_PAGE_SELECT = 3000; // the watch thread sends 0xF2
+inline constexpr int PENDING_BACKUP = 30;             // the speed reply starts the backup
+inline constexpr int PENDING_LOAD = 31;               // the speed reply starts the load
+inline constexpr int PENDING_LOAD_LAST = 50;          // the next acknowledgement ends the load
+inline constexpr int PENDING_UPPER_LIMIT = 100;       // scene 26 is the upper-limit record
+inline constexpr int PENDING_OTHER = 300;             // only replaces an earlier code
+inline constexpr int PENDING_SCENE_BUTTON = 1000;     // + recall code 0..24, 26..36
+inline constexpr int PENDING_OLD_PAGE_SELECT = 3000;  // the watch thread sends 0xF2
 inline constexpr int PENDING_CHEER_SETTINGS = 3005;
 inline constexpr int PENDING_MULTICODE_SETTINGS = 3006;
 
 // --- sending ---------------------------------------------------------------
 enum SendFlags : unsigned {
-    SEND_DEFAULT = 0,          // checksum into the last byte, clear after the write
-    SEND_NO_CHECKSUM = 1u << 0,// the frame has none, or carries its own already
-    SEND_NO_CLEAR = 1u << 1,   // the sender writes without the transmit clear
+    SEND_DEFAULT = 0,            // checksum into the last byte, clear after the write
+    SEND_NO_CHECKSUM = 1u << 0,  // the frame has none, or carries its own already
+    SEND_NO_CLEAR = 1u << 1,     // the sender writes without the transmit clear
 };
 
 // Writes the bytes the sender sets; gets the whole buffer.

@@ -82,16 +82,10 @@ struct ByteTest {
 };
 
 constexpr ByteTest Is(int index, uint8_t v) { return {index, Expect::OneOf, {v, 0, 0}, 1}; }
-constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b) {
-    return {index, Expect::OneOf, {a, b, 0}, 2};
-}
-constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b, uint8_t c) {
-    return {index, Expect::OneOf, {a, b, c}, 3};
-}
+constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b) { return {index, Expect::OneOf, {a, b, 0}, 2}; }
+constexpr ByteTest IsOneOf(int index, uint8_t a, uint8_t b, uint8_t c) { return {index, Expect::OneOf, {a, b, c}, 3}; }
 constexpr ByteTest IsModelOfLastRequest(int index) { return {index, Expect::ModelOfLastRequest, {}, 0}; }
-constexpr ByteTest IsTypeOfRecordInFlight(int index) {
-    return {index, Expect::TypeOfRecordInFlight, {}, 0};
-}
+constexpr ByteTest IsTypeOfRecordInFlight(int index) { return {index, Expect::TypeOfRecordInFlight, {}, 0}; }
 
 constexpr ByteTest kFd = Is(0, FRAME_REPLY);
 constexpr ByteTest Len(uint8_t v) { return Is(1, v); }
@@ -115,16 +109,17 @@ constexpr uint8_t kBaudProbeHead = 0xBB;
 constexpr uint8_t kBusMonitorHead = 0x30;
 constexpr uint8_t kDeviceReplyMark = 0xB9;
 constexpr uint8_t kCopyDone = 0x64;
-constexpr uint8_t kRecallMark = 0xC0;       // byte [2] of a scene-recall frame and its echo
-constexpr uint8_t kOldCopyData = 0x90;      // older copy: a data block
-constexpr uint8_t kOldCopyStep = 0x93;      // older voice editor: the step written back
-constexpr uint8_t kLearnProgress = 0x9D;    // batch learning: steps learned so far
+constexpr uint8_t kRecallMark = 0xC0;     // byte [2] of a scene-recall frame and its echo
+constexpr uint8_t kOldCopyData = 0x90;    // older copy: a data block
+constexpr uint8_t kOldCopyStep = 0x93;    // older voice editor: the step written back
+constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so far
 constexpr std::array<uint8_t, 6> kBlockMarker{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F};
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
 // and some of them end a reply that an earlier row handled (every FD 40 reply
 // reaches the older voice library row and stops there).
+// clang-format off
 constexpr Route kRoutes[] = {
     {"connect reply", {kFd, Cmd(CMD_CONNECT), Len(0x08)}, {}, OnConnectReply},
     {"air-conditioner mode search", {kFd, Len(0x0A), Cmd(CMD_MODE_SEARCH), Is(4, 0x55), Is(5, 0xAA)}, {},
@@ -200,12 +195,11 @@ constexpr Route kRoutes[] = {
     {"configuration record acknowledgement", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BLOCK_WRITE)},
      {IsTypeOfRecordInFlight(4)}, OnConfigRecordAckReply},
 };
+// clang-format on
 
 bool Holds(const ByteTest& test, std::span<const uint8_t> reply) {
-    if (test.index < 0)
-        return true;
-    if (static_cast<size_t>(test.index) >= reply.size())
-        return false;
+    if (test.index < 0) return true;
+    if (static_cast<size_t>(test.index) >= reply.size()) return false;
     const uint8_t b = reply[static_cast<size_t>(test.index)];
     switch (test.expect) {
         case Expect::OneOf:
@@ -232,13 +226,10 @@ RouteTrace g_RouteTrace;
 void RouteReply(std::span<const uint8_t> reply) {
     for (size_t i = 0; i < std::size(kRoutes); ++i) {
         const Route& route = kRoutes[i];
-        if (!AllHold(route.when, reply))
-            continue;
+        if (!AllHold(route.when, reply)) continue;
         const bool stopped = !AllHold(route.orStop, reply);
-        if (g_RouteTrace)
-            g_RouteTrace(RouteEvent{static_cast<int>(i) + 1, stopped, reply});
-        if (stopped || route.handler(reply) == Next::Stop)
-            return;
+        if (g_RouteTrace) g_RouteTrace(RouteEvent{static_cast<int>(i) + 1, stopped, reply});
+        if (stopped || route.handler(reply) == Next::Stop) return;
     }
 }
 
@@ -277,17 +268,14 @@ constexpr BusMonitorForm kBusMonitorForms[] = {
 // The length of the reply that starts `bytes`: 0 when no reply starts there,
 // kCutOff (or any count above bytes.size()) when it has not all arrived.
 size_t ReplyLength(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
-        return 0;
+    if (bytes.empty()) return 0;
     const uint8_t head = bytes[0];
     if (head == FRAME_REPLY) {
-        if (bytes.size() < 2)
-            return kCutOff;
+        if (bytes.size() < 2) return kCutOff;
         return bytes[1] < kShortestReply ? 0 : bytes[1];
     }
     for (const FixedSize& family : kFixedSizes) {
-        if (head == family.head)
-            return family.length;
+        if (head == family.head) return family.length;
     }
     if (head == kBlockMarker[0]) {
         const size_t seen = std::min(bytes.size(), kBlockMarker.size());
@@ -297,8 +285,7 @@ size_t ReplyLength(std::span<const uint8_t> bytes) {
     }
     if (head == kBusMonitorHead) {
         for (const BusMonitorForm& form : kBusMonitorForms) {
-            if (AllHold(form.tests, bytes))
-                return form.length;
+            if (AllHold(form.tests, bytes)) return form.length;
         }
         // Traffic of none of the forms: nothing tells where it ends.
         return bytes.size();
@@ -313,10 +300,8 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
     while (offset < burst.size()) {
         const std::span<const uint8_t> rest = burst.subspan(offset);
         const size_t length = ReplyLength(rest);
-        if (length == 0)
-            return {};
-        if (length > rest.size())
-            return rest;
+        if (length == 0) return {};
+        if (length > rest.size()) return rest;
         RouteReply(rest.first(length));
         offset += length;
     }
@@ -337,8 +322,7 @@ bool WholeReplies(std::span<const uint8_t> received) {
                          [rest](const BusMonitorForm& form) { return AllHold(form.tests, rest); }))
             return false;
         const size_t length = ReplyLength(rest);
-        if (length == 0 || length > rest.size())
-            return false;
+        if (length == 0 || length > rest.size()) return false;
         offset += length;
     }
     return offset > 0;
@@ -351,8 +335,7 @@ void SetRouteTrace(RouteTrace trace) { g_RouteTrace = std::move(trace); }
 int RouteCount() { return static_cast<int>(std::size(kRoutes)); }
 
 std::string_view RouteFamily(int row) {
-    if (row < 1 || row > RouteCount())
-        return {};
+    if (row < 1 || row > RouteCount()) return {};
     return kRoutes[row - 1].family;
 }
 
@@ -414,13 +397,11 @@ void RequestSystemParams(uint8_t model, unsigned flags) {
 }  // namespace
 
 Next OnConnectReply(std::span<const uint8_t> reply) {
-    if (reply.size() < 4)
-        return Next::Continue;
+    if (reply.size() < 4) return Next::Continue;
     const uint8_t model = reply[3];
 
     ShowScenePage();
-    for (int id : {kPortCombo, kDeviceCombo, kNetworkConnectButton})
-        g_MainDlg.Item(id).Enable(false);
+    for (int id : {kPortCombo, kDeviceCombo, kNetworkConnectButton}) g_MainDlg.Item(id).Enable(false);
     g_Connected = 1;
     g_MainDlg.Item(kSerialConnectButton).SetText("断开");
     // The texts reach their statics when the system-parameter reply moves
@@ -435,19 +416,16 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
         g_MainDlg.SetNetworkModelText(std::move(text));
     }
     g_DeviceModel = model;
-    const bool withoutEffectLights =
-        std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(), model) !=
-        kModelsWithoutEffectLights.end();
+    const bool withoutEffectLights = std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(),
+                                               model) != kModelsWithoutEffectLights.end();
     g_HasEffectLights = withoutEffectLights ? 0 : 1;
     g_ReadLibraryOnConnect = 1;
-    for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio})
-        g_MainDlg.Item(id).Enable(true);
+    for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio}) g_MainDlg.Item(id).Enable(true);
     g_MainDlg.Item(kNetworkConnectButton).Enable(false);
     g_MainDlg.Item(kDeviceCombo).Enable(false);
     g_MainDlg.Item(kLoadEffectLightsButton).Show(true);
     g_MainDlg.Item(kBackupEffectLightsButton).Show(true);
-    for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo})
-        g_CentralTabDlg.Item(id).Show(true);
+    for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo}) g_CentralTabDlg.Item(id).Show(true);
     g_CentralTabDlg.Item(kCheerBooButton).Enable(true);
     RequestSystemParams(model, SEND_DEFAULT);
     return Next::Continue;
@@ -457,11 +435,9 @@ Next OnDeviceInfoReply(std::span<const uint8_t> reply) {
     g_DeviceInfoTabDlg.Item(kAllOnTestButton).Enable(true);
     g_DeviceInfoTabDlg.Item(kAllOffTestButton).Enable(true);
     constexpr size_t kText = 6;
-    if (reply.size() < kText)
-        return Next::Continue;
+    if (reply.size() < kText) return Next::Continue;
     const uint8_t item = reply[4];
-    if (item < 1 || item > kInfoTexts.size())
-        return Next::Continue;
+    if (item < 1 || item > kInfoTexts.size()) return Next::Continue;
     // A length that runs past the reply ends the text at the reply's end; a
     // zero byte ends it earlier, as the controller terminates its texts.
     const auto begin = reinterpret_cast<const char*>(reply.data()) + kText;
@@ -472,13 +448,11 @@ Next OnDeviceInfoReply(std::span<const uint8_t> reply) {
 }
 
 Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
-    if (reply.size() < 4)
-        return Next::Continue;
+    if (reply.size() < 4) return Next::Continue;
     // The record belongs to the device chosen in the combo; with none chosen
     // (the combo is empty in serial operation) there is nowhere to keep it.
     const int selection = g_MainDlg.Item(kDeviceCombo).CurSel();
-    if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size())
-        return Next::Continue;
+    if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size()) return Next::Continue;
     const uint8_t model = reply[3];
 
     std::string text = g_MainDlg.NetworkModelText();

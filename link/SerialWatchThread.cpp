@@ -14,9 +14,9 @@
 #include "app/Globals.h"
 #include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/ReplyDispatcher.h"
 #include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
+#include "link/ReplyDispatcher.h"
 #include "link/StringControl.h"
 #include "link/SystemParams.h"
 #include "platform/ui/Ui.h"
@@ -48,8 +48,7 @@ namespace {
 std::mutex g_ThreadLimitsMutex;
 SerialWatchLimits g_ThreadLimits = kSerialWatchThreadLimits;
 
-SerialWatchLimits ThreadLimits()
-{
+SerialWatchLimits ThreadLimits() {
     std::lock_guard lock(g_ThreadLimitsMutex);
     return g_ThreadLimits;
 }
@@ -71,11 +70,9 @@ constexpr size_t kBlockSumByte = 523;  // the sum of bytes 0..522
 constexpr uint8_t kBlockTypeNone = 5;
 
 // The time since `stamp` into g_LastElapsed; nothing while the stamp is off.
-std::optional<int32_t> MeasureSince(const std::atomic<platform::TickStamp>& stamp)
-{
+std::optional<int32_t> MeasureSince(const std::atomic<platform::TickStamp>& stamp) {
     const auto elapsed = stamp.load().Elapsed(platform::TickCount());
-    if (elapsed)
-        g_LastElapsed = *elapsed;
+    if (elapsed) g_LastElapsed = *elapsed;
     return elapsed;
 }
 
@@ -84,14 +81,12 @@ bool Within(int32_t value, int32_t lo, int32_t hi) { return value >= lo && value
 void ArmNow(std::atomic<platform::TickStamp>& stamp) { stamp = platform::TickStamp::At(platform::TickCount()); }
 
 // Changes bytes of a frame buffer without sending it.
-void PatchBlockRecord(size_t index, uint8_t value)
-{
+void PatchBlockRecord(size_t index, uint8_t value) {
     const auto lock = LockFrames();
     g_BlockRecord[index] = value;
 }
 
-uint8_t RequestCommandByte()
-{
+uint8_t RequestCommandByte() {
     const auto lock = LockFrames();
     return g_RequestFrame[2];
 }
@@ -101,20 +96,17 @@ uint8_t RequestCommandByte()
 // A pause or stop of the thread asked for while its pass runs on the thread.
 // (A wake left over from an earlier pause, or a pass run on another thread,
 // is no reason to stop.)
-bool PauseOrStopAsked()
-{
-    return g_SerialWatchThread.OnWorker()
-           && (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested());
+bool PauseOrStopAsked() {
+    return g_SerialWatchThread.OnWorker() &&
+           (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested());
 }
 
 // Waits up to `ms` for more characters: on the port itself where the pass
 // waits in real time, else through the clock's sleep (virtual time in
 // tests). False when a pause or stop of the thread ended the wait.
-bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms)
-{
+bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
     if (limits.quietOnPort)
-        return g_ComLink.WaitForMoreReceived(static_cast<int>(ms)) != platform::InputWait::Woken
-               || !PauseOrStopAsked();
+        return g_ComLink.WaitForMoreReceived(static_cast<int>(ms)) != platform::InputWait::Woken || !PauseOrStopAsked();
     platform::Sleep(ms);
     return !PauseOrStopAsked();
 }
@@ -125,21 +117,16 @@ bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms)
 // anything else once the controller has stopped sending. False when a
 // pause or stop of the thread ended the wait; what was taken in stays with
 // the link for the pass after it.
-bool CollectBurst(const SerialWatchLimits& limits)
-{
+bool CollectBurst(const SerialWatchLimits& limits) {
     g_ComLink.TakeReceived();
     platform::TickStamp lastByte = platform::TickStamp::At(platform::TickCount());
     for (;;) {
         const std::vector<uint8_t> taken = g_ComLink.TakenBytes();
-        if (taken.size() >= ComLink::kTakenMax || replies::WholeReplies(taken))
-            return true;
+        if (taken.size() >= ComLink::kTakenMax || replies::WholeReplies(taken)) return true;
         const int32_t quietFor = lastByte.Elapsed(platform::TickCount()).value_or(0);
-        if (quietFor >= static_cast<int32_t>(limits.quietMs))
-            return true;
-        if (!WaitForMore(limits, limits.quietMs - static_cast<uint32_t>(std::max(quietFor, 0))))
-            return false;
-        if (g_ComLink.TakeReceived() > 0)
-            lastByte = platform::TickStamp::At(platform::TickCount());
+        if (quietFor >= static_cast<int32_t>(limits.quietMs)) return true;
+        if (!WaitForMore(limits, limits.quietMs - static_cast<uint32_t>(std::max(quietFor, 0)))) return false;
+        if (g_ComLink.TakeReceived() > 0) lastByte = platform::TickStamp::At(platform::TickCount());
     }
 }
 
@@ -147,38 +134,33 @@ bool CollectBurst(const SerialWatchLimits& limits)
 // to do. A transfer, a resend timer or the delayed select comes due by
 // itself, and the probe and the missing-reply check count passes: then the
 // passes keep their short pace.
-bool Idle(const SerialWatchLimits& limits)
-{
+bool Idle(const SerialWatchLimits& limits) {
     const bool probePending = g_ReplyCount == 0 && g_WatchLoopCount < limits.probePass;
-    const bool replyWatched = g_ReplyCountMark == g_ReplyCount
-                              && int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark} <= limits.missingReplyPasses;
-    return g_LoadActive != 1 && g_LibraryReadActive != 1 && g_FixtureRestoreActive != 1
-           && !g_BackupRequestTick.load().Armed()
-           && !g_LoadResendTick.load().Armed() && !g_RequestResendTick.load().Armed()
-           && g_PendingRequest != PENDING_OLD_PAGE_SELECT && !probePending && !replyWatched;
+    const bool replyWatched = g_ReplyCountMark == g_ReplyCount &&
+                              int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark} <= limits.missingReplyPasses;
+    return g_LoadActive != 1 && g_LibraryReadActive != 1 && g_FixtureRestoreActive != 1 &&
+           !g_BackupRequestTick.load().Armed() && !g_LoadResendTick.load().Armed() &&
+           !g_RequestResendTick.load().Armed() && g_PendingRequest != PENDING_OLD_PAGE_SELECT && !probePending &&
+           !replyWatched;
 }
 
 // False when a pause or stop of the thread ended the wait: the pass ends.
-bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits)
-{
+bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
     platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
     if (waited == platform::InputWait::Woken) {
         // A pause or stop of the thread ends its pass; the top of the next
         // one parks or ends. A wake left over from an earlier pause is
         // consumed now: the pass looks again.
-        if (PauseOrStopAsked())
-            return false;
+        if (PauseOrStopAsked()) return false;
         waited = g_ComLink.WaitForReceived(waitMs);
     }
     switch (waited) {
         case platform::InputWait::Woken:
-            if (PauseOrStopAsked())
-                return false;
+            if (PauseOrStopAsked()) return false;
             break;
         case platform::InputWait::Received:
-            if (!CollectBurst(limits))
-                return false;
+            if (!CollectBurst(limits)) return false;
             window.DispatchReplies();
             ++g_ReplyCount;
             break;
@@ -197,14 +179,12 @@ bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits)
 
 // The controller goes back to its normal speed, then the port follows and
 // the main window shows the rate.
-void ReturnToNormalSpeed()
-{
+void ReturnToNormalSpeed() {
     params::SendReturnSpeed({.length = true, .model = true, .purge = true});
     params::SetPortToNormalSpeed();
 }
 
-void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits)
-{
+void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     g_TitleDlg.PostClose();
     ui::MessageBox("加载数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
     g_RetryCount = 0;
@@ -229,8 +209,7 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits)
     window.Item(kLoadEffectLightsButton).Enable(true);
 }
 
-void FailLibraryRead()
-{
+void FailLibraryRead() {
     g_TitleDlg.PostClose();
     ui::MessageBox("加载灯库数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
     // The wait-box thread ends by itself once its box has closed; there is
@@ -245,20 +224,16 @@ void FailLibraryRead()
 // main window. The controller may be at the transfer speed already: it is
 // taken back too, so that both ends meet at the normal speed for the next
 // transfer.
-void FailBackup(CVelmoraDlg&)
-{
+void FailBackup(CVelmoraDlg&) {
     transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true});
 }
 
 // --- steps 2 to 9 -------------------------------------------------------------------
 
-void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits)
-{
-    if (g_LoadActive != 1)
-        return;
+void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+    if (g_LoadActive != 1) return;
     const auto elapsed = MeasureSince(g_LoadRecordTick);
-    if (!elapsed || *elapsed <= limits.loadTimeoutMs)
-        return;
+    if (!elapsed || *elapsed <= limits.loadTimeoutMs) return;
     if (g_RetryCount >= limits.loadResends) {
         FailLoad(window, limits);
         return;
@@ -274,13 +249,10 @@ void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits)
     g_ComLink.ClearTransmit();
 }
 
-void CheckLibraryTimeout(const SerialWatchLimits& limits)
-{
-    if (g_LibraryReadActive != 1)
-        return;
+void CheckLibraryTimeout(const SerialWatchLimits& limits) {
+    if (g_LibraryReadActive != 1) return;
     const auto elapsed = MeasureSince(g_LibraryRequestTick);
-    if (!elapsed || *elapsed <= limits.libraryTimeoutMs)
-        return;
+    if (!elapsed || *elapsed <= limits.libraryTimeoutMs) return;
     if (g_RetryCount >= limits.libraryResends) {
         FailLibraryRead();
         return;
@@ -303,8 +275,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits)
 
 // The one-key restore: an entry the controller has not acknowledged is
 // written again; after the last resend the restore ends, its wait box with it.
-void FailRestore()
-{
+void FailRestore() {
     g_GhostTitleDlg.PostClose();
     g_FixtureRestoreActive = 0;
     g_RestoreRecordTick = platform::TickStamp{};
@@ -312,14 +283,11 @@ void FailRestore()
     ui::MessageBox(fixtures::kRestoreFailedText, "警告", ui::MB_ICONWARNING);
 }
 
-void CheckRestoreTimeout(const SerialWatchLimits& limits)
-{
-    if (g_FixtureRestoreActive != 1)
-        return;
+void CheckRestoreTimeout(const SerialWatchLimits& limits) {
+    if (g_FixtureRestoreActive != 1) return;
     // Measured apart from g_LastElapsed, which the backup reads.
     const auto elapsed = g_RestoreRecordTick.load().Elapsed(platform::TickCount());
-    if (!elapsed || *elapsed <= limits.restoreTimeoutMs)
-        return;
+    if (!elapsed || *elapsed <= limits.restoreTimeoutMs) return;
     if (g_RestoreRetryCount >= limits.restoreResends) {
         FailRestore();
         return;
@@ -331,42 +299,32 @@ void CheckRestoreTimeout(const SerialWatchLimits& limits)
 
 // Nothing has answered since the connect: perhaps the controller is set to
 // 4800 baud. The port stays there, so such a controller answers this frame.
-void ProbeAt4800(const SerialWatchLimits& limits)
-{
-    if (g_ReplyCount != 0 || g_WatchLoopCount != limits.probePass)
-        return;
+void ProbeAt4800(const SerialWatchLimits& limits) {
+    if (g_ReplyCount != 0 || g_WatchLoopCount != limits.probePass) return;
     g_ComLink.SetBaudRate(4800);
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM,
               [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
 }
 
 // The request goes out again, as it was, until the controller answers.
-void SendRequestAgain()
-{
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR);
-}
+void SendRequestAgain() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
 
-void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits)
-{
+void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_BackupRequestTick);
-    if (!elapsed)
-        return;
+    if (!elapsed) return;
     if (Within(*elapsed, limits.backupRepeatMinMs, limits.backupRepeatMaxMs)) {
         ArmNow(g_BackupRequestTick);
         SendRequestAgain();
     }
-    if (*elapsed > limits.backupFailMs)
-        FailBackup(window);
+    if (*elapsed > limits.backupFailMs) FailBackup(window);
 }
 
 // Right after an acknowledgement the next record or block request may be
 // lost; it goes out again on every pass of the window, since the stamp is
 // only renewed by the next acknowledgement.
-void QuickResend(const SerialWatchLimits& limits)
-{
+void QuickResend(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_LoadResendTick);
-    if (!elapsed || !Within(*elapsed, limits.quickResendMinMs, limits.quickResendMaxMs))
-        return;
+    if (!elapsed || !Within(*elapsed, limits.quickResendMinMs, limits.quickResendMaxMs)) return;
     if (g_LibraryReadActive == 1) {
         const int block = g_LibraryBlock;
         SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR,
@@ -379,25 +337,19 @@ void QuickResend(const SerialWatchLimits& limits)
     platform::Sleep(limits.quickResendSleepMs);
 }
 
-void ResendRequest(const SerialWatchLimits& limits)
-{
+void ResendRequest(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_RequestResendTick);
-    if (!elapsed)
-        return;
-    if (Within(*elapsed, limits.requestResendMinMs, limits.requestResendMaxMs))
-        SendRequestAgain();
+    if (!elapsed) return;
+    if (Within(*elapsed, limits.requestResendMinMs, limits.requestResendMaxMs)) SendRequestAgain();
     platform::Sleep(limits.requestResendSleepMs);
 }
 
 // A page whose read went unanswered is disabled, so that nobody edits what
 // was never shown.
-void CheckMissingReply(const SerialWatchLimits& limits)
-{
-    if (g_ReplyCountMark != g_ReplyCount)
-        return;
+void CheckMissingReply(const SerialWatchLimits& limits) {
+    if (g_ReplyCountMark != g_ReplyCount) return;
     const int64_t passes = int64_t{g_WatchLoopCount} - int64_t{g_WatchLoopMark};
-    if (passes <= limits.missingReplyPasses)
-        return;
+    if (passes <= limits.missingReplyPasses) return;
     switch (RequestCommandByte()) {
         case CMD_CENTRAL_GROUP:
             g_CenterControl.DisableCodeControls();
@@ -411,10 +363,8 @@ void CheckMissingReply(const SerialWatchLimits& limits)
 }
 
 // Bytes 0, 1 and 3 stay as the previous request left them.
-void SelectPageLater(const SerialWatchLimits& limits)
-{
-    if (g_PendingRequest != PENDING_OLD_PAGE_SELECT)
-        return;
+void SelectPageLater(const SerialWatchLimits& limits) {
+    if (g_PendingRequest != PENDING_OLD_PAGE_SELECT) return;
     platform::Sleep(limits.pageSelectDelayMs);
     const int page = g_SceneProgDlg.Item(kScenePageCombo).CurSel();
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
@@ -428,30 +378,23 @@ void SelectPageLater(const SerialWatchLimits& limits)
 
 }  // namespace
 
-void SetSerialWatchThreadLimits(const SerialWatchLimits& limits)
-{
+void SetSerialWatchThreadLimits(const SerialWatchLimits& limits) {
     std::lock_guard lock(g_ThreadLimitsMutex);
     g_ThreadLimits = limits;
 }
 
-void CreateSerialWatchThread(CVelmoraDlg& window)
-{
+void CreateSerialWatchThread(CVelmoraDlg& window) {
     g_SerialWatchThread.Create([&window] { SerialWatchPass(window, ThreadLimits()); });
 }
 
-void SerialWatchPass()
-{
-    SerialWatchPass(g_MainDlg, SerialWatchLimits{});
-}
+void SerialWatchPass() { SerialWatchPass(g_MainDlg, SerialWatchLimits{}); }
 
-void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits)
-{
+void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     if (!g_SerialPort.IsOpen()) {
         g_ComLink.WaitForReceived(limits.noPortWaitMs);
         return;
     }
-    if (!Receive(window, limits))
-        return;
+    if (!Receive(window, limits)) return;
     CheckLoadTimeout(window, limits);
     CheckLibraryTimeout(limits);
     CheckRestoreTimeout(limits);

@@ -70,11 +70,11 @@ struct SerialWatchLimits {
     // Real time a pass waits while no port is open (a running thread is
     // normally paused then; this only keeps it from spinning).
     int noPortWaitMs = 0;
-    uint32_t quietMs = 20;      // a burst has ended after this long without a character
+    uint32_t quietMs = 20;  // a burst has ended after this long without a character
     // Where the quiet window waits: on the port, in real time (the thread),
     // or through platform::Sleep (passes on virtual time).
     bool quietOnPort = false;
-    uint32_t passSleepMs = 5;   // every pass sleeps this long after receiving
+    uint32_t passSleepMs = 5;  // every pass sleeps this long after receiving
 
     int32_t loadTimeoutMs = 10000;  // a load record unanswered for longer is sent again
     int loadResends = 6;            // ... this often; the next time-out fails the load
@@ -90,7 +90,7 @@ struct SerialWatchLimits {
 
     int32_t backupRepeatMinMs = 51;  // a backup request unanswered this long is repeated
     int32_t backupRepeatMaxMs = 9999;
-    int32_t backupFailMs = 10000;    // more than this between two checks fails the backup
+    int32_t backupFailMs = 10000;  // more than this between two checks fails the backup
 
     int32_t quickResendMinMs = 301;  // window after a load acknowledgement
     int32_t quickResendMaxMs = 999;

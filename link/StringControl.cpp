@@ -8,39 +8,27 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // 0-15 for a hex digit, -1 otherwise.
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-bool IsAsciiAlnum(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
-int StringControl::AppendChecksum(std::span<uint8_t> buffer, int n) const
-{
-    if (n < 0 || static_cast<size_t>(n) >= buffer.size())
-        return -1;
+int StringControl::AppendChecksum(std::span<uint8_t> buffer, int n) const {
+    if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return -1;
     uint8_t sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum = static_cast<uint8_t>(sum + buffer[i]);
+    for (int i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
     buffer[n] = sum;
     return n;
 }
 
-int StringControl::FormatDecimal(std::span<char> buffer, int value) const
-{
-    if (value < 0)
-        return 0;
+int StringControl::FormatDecimal(std::span<char> buffer, int value) const {
+    if (value < 0) return 0;
     int digits;
     if (value >= 10000) {
         value %= 10000;
@@ -48,8 +36,7 @@ int StringControl::FormatDecimal(std::span<char> buffer, int value) const
     } else {
         digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
     }
-    if (buffer.size() < static_cast<size_t>(digits))
-        return 0;
+    if (buffer.size() < static_cast<size_t>(digits)) return 0;
     for (int i = digits - 1; i >= 0; --i) {
         buffer[i] = static_cast<char>('0' + value % 10);
         value /= 10;
@@ -57,10 +44,8 @@ int StringControl::FormatDecimal(std::span<char> buffer, int value) const
     return digits;
 }
 
-void StringControl::FormatHexBytes(int n, std::span<char> out, std::span<const uint8_t> data) const
-{
-    if (n <= 0)
-        return;
+void StringControl::FormatHexBytes(int n, std::span<char> out, std::span<const uint8_t> data) const {
+    if (n <= 0) return;
     // Group i needs out[3i] and out[3i+1].
     const size_t fit = std::min({static_cast<size_t>(n), data.size(), (out.size() + 1) / 3});
     for (size_t i = 0; i < fit; ++i) {
@@ -69,17 +54,12 @@ void StringControl::FormatHexBytes(int n, std::span<char> out, std::span<const u
     }
 }
 
-int StringControl::RoundDownEven(int value) const
-{
-    return (value > 0 && value % 2 == 1) ? value - 1 : value;
-}
+int StringControl::RoundDownEven(int value) const { return (value > 0 && value % 2 == 1) ? value - 1 : value; }
 
-void StringControl::ParseHexBytes(std::span<uint8_t> out, std::string_view text) const
-{
+void StringControl::ParseHexBytes(std::span<uint8_t> out, std::string_view text) const {
     const size_t size = out.size();
     auto put = [&](size_t at, uint8_t v) {
-        if (at < size)
-            out[at] = v;
+        if (at < size) out[at] = v;
     };
     // Pair i (at text position i) leaves its byte at i / 2; the scratch
     // copies at i and i + 1 are written only where the buffer has room.
@@ -98,8 +78,7 @@ void StringControl::ParseHexBytes(std::span<uint8_t> out, std::string_view text)
     }
 }
 
-int StringControl::ParseDecimal(std::string_view text) const
-{
+int StringControl::ParseDecimal(std::string_view text) const {
     // Unsigned arithmetic wraps as the 32-bit accumulator does, without
     // signed overflow.
     uint32_t acc = 0;
@@ -110,58 +89,45 @@ int StringControl::ParseDecimal(std::string_view text) const
     return static_cast<int32_t>(acc) / 10;
 }
 
-std::string StringControl::HexByteText(std::string& result, uint8_t value) const
-{
+std::string StringControl::HexByteText(std::string& result, uint8_t value) const {
     result.assign({kHexDigits[value >> 4], kHexDigits[value & 0x0F]});
     return result;
 }
 
-void StringControl::PackHexText(std::string& text) const
-{
+void StringControl::PackHexText(std::string& text) const {
     size_t packed = 0;
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
         const int hi = HexValue(text[i]);
         const int lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            break;
+        if (hi < 0 || lo < 0) break;
         text[packed++] = static_cast<char>(hi * 16 + lo);
     }
     text.resize(packed);
 }
 
-void StringControl::FilterToBytes(std::string_view text, std::vector<uint8_t>& bytes) const
-{
+void StringControl::FilterToBytes(std::string_view text, std::vector<uint8_t>& bytes) const {
     for (char c : text) {
-        if (IsAsciiAlnum(c) || c == '-')
-            bytes.push_back(static_cast<uint8_t>(c));
+        if (IsAsciiAlnum(c) || c == '-') bytes.push_back(static_cast<uint8_t>(c));
     }
 }
 
-void StringControl::TextToBytes(std::string_view text, std::vector<uint8_t>& bytes) const
-{
-    for (char c : text)
-        bytes.push_back(static_cast<uint8_t>(c));
+void StringControl::TextToBytes(std::string_view text, std::vector<uint8_t>& bytes) const {
+    for (char c : text) bytes.push_back(static_cast<uint8_t>(c));
 }
 
-std::string StringControl::ByteToText(int value) const
-{
-    return std::to_string(static_cast<uint8_t>(value));
-}
+std::string StringControl::ByteToText(int value) const { return std::to_string(static_cast<uint8_t>(value)); }
 
-std::string StringControl::BytesToText(const std::vector<uint8_t>& bytes) const
-{
+std::string StringControl::BytesToText(const std::vector<uint8_t>& bytes) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string StringControl::FormatUid(std::span<const uint8_t> bytes) const
-{
+std::string StringControl::FormatUid(std::span<const uint8_t> bytes) const {
     std::string text;
     const size_t count = std::min<size_t>(bytes.size(), 6);
     for (size_t i = 0; i < count; ++i) {
         char pair[3];
         std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        if (i > 0)
-            text += '-';
+        if (i > 0) text += '-';
         text += pair;
     }
     return text;

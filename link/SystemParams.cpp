@@ -58,9 +58,8 @@ struct SpeedRate {
     unsigned rate;
 };
 constexpr SpeedRate kSpeedRates[] = {
-    {SPEED_CODE_4800, 4800},   {SPEED_CODE_9600, 9600},   {SPEED_CODE_14400, 14400},
-    {SPEED_CODE_19200, 19200}, {SPEED_CODE_38400, 38400}, {SPEED_CODE_56000, 56000},
-    {SPEED_CODE_LOW, 38400},   {SPEED_CODE_HIGH, 115200},
+    {SPEED_CODE_4800, 4800},   {SPEED_CODE_9600, 9600},   {SPEED_CODE_14400, 14400}, {SPEED_CODE_19200, 19200},
+    {SPEED_CODE_38400, 38400}, {SPEED_CODE_56000, 56000}, {SPEED_CODE_LOW, 38400},   {SPEED_CODE_HIGH, 115200},
 };
 
 // Rows of the baud-rate list 1247 of the settings page.
@@ -92,8 +91,7 @@ constexpr uint8_t kOldPageSelectByte6 = 0x01;
 
 bool SumHolds(std::span<const uint8_t> frame) {
     uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i)
-        sum = static_cast<uint8_t>(sum + frame[i]);
+    for (size_t i = 0; i + 1 < frame.size(); ++i) sum = static_cast<uint8_t>(sum + frame[i]);
     return sum == frame.back();
 }
 
@@ -106,8 +104,7 @@ int SendParams(std::span<const ParamSet> bytes) {
     return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [bytes](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;
         f[2] = CMD_SYS_PARAMS_WRITE;
-        for (const auto& [index, value] : bytes)
-            f[index] = value;
+        for (const auto& [index, value] : bytes) f[index] = value;
     });
 }
 int SendParams(std::initializer_list<ParamSet> bytes) { return SendParams(std::span(bytes.begin(), bytes.size())); }
@@ -124,8 +121,7 @@ void ShowBaudRow(int row) {
 
 // False, with the user told, when the port refused the rate.
 bool SetPortRate(unsigned rate) {
-    if (g_ComLink.SetBaudRate(rate) == 1)
-        return true;
+    if (g_ComLink.SetBaudRate(rate) == 1) return true;
     ui::MessageBox(kRateRefusedText);
     return false;
 }
@@ -188,18 +184,14 @@ constexpr Continuation kOlderTransferContinuations[] = {
 
 // The transfer speeds: each line is tested on its own, in this order.
 constexpr Continuation kBlockTransferContinuations[] = {
-    {BackupWaits, SendFirstBackupRequest},
-    {LoadWaits, SendFirstLoadRecord},
-    {OldEditorBackupWaits, SendPreparedRequest},
-    {OldEditorLoadWaits, SendPreparedRecord},
-    {LibraryBackupWaits, SendFirstBackupRequest},
-    {LibraryLoadWaits, SendPreparedRecord},
+    {BackupWaits, SendFirstBackupRequest},        {LoadWaits, SendFirstLoadRecord},
+    {OldEditorBackupWaits, SendPreparedRequest},  {OldEditorLoadWaits, SendPreparedRecord},
+    {LibraryBackupWaits, SendFirstBackupRequest}, {LibraryLoadWaits, SendPreparedRecord},
 };
 
 void Continue(std::span<const Continuation> lines) {
     for (const Continuation& line : lines) {
-        if (line.waits())
-            line.send();
+        if (line.waits()) line.send();
     }
 }
 
@@ -234,10 +226,8 @@ void SelectOldEditorPage() {
 }
 
 void ConnectFollowUp() {
-    if (OldEditorLoadWaits())
-        SelectOldEditorPage();
-    if (g_ReadLibraryOnConnect == 1)
-        fixtures::StartLibraryRead();
+    if (OldEditorLoadWaits()) SelectOldEditorPage();
+    if (g_ReadLibraryOnConnect == 1) fixtures::StartLibraryRead();
 }
 
 // --- the parts of the reply --------------------------------------------------------
@@ -267,12 +257,10 @@ void SwitchToNormalSpeed(uint8_t code) {
     ShowBaudRow(row);
     const bool taken = SetPortRate(params::BaudRateOfSpeedCode(code));
     g_MainDlg.UpdateData(false);
-    if (!taken)
-        return;
+    if (!taken) return;
     // A controller that has just dropped to 4800 baud needs a moment
     // before it listens again.
-    if (code == SPEED_CODE_4800)
-        platform::Sleep(kAfter4800SwitchMs);
+    if (code == SPEED_CODE_4800) platform::Sleep(kAfter4800SwitchMs);
     ConnectFollowUp();
 }
 
@@ -309,8 +297,7 @@ void SwitchSpeed(uint8_t code) {
 // no type and leaves the list as it is.
 void ShowProtocolType(uint8_t type) {
     constexpr int kTypes = 3;
-    if (!InRange(type, 1, kTypes))
-        return;
+    if (!InRange(type, 1, kTypes)) return;
     const int row = type - 1;
     g_StaticSetDlg.m_ProtocolIndex = row;
     g_StaticSetDlg.Item(CStaticSetDialog::kProtocolTypeList).SetCurSel(row);
@@ -325,8 +312,7 @@ void ContinueAtOlderTransferSpeed() { Continue(kOlderTransferContinuations); }
 
 unsigned BaudRateOfSpeedCode(uint8_t code) {
     for (const SpeedRate& s : kSpeedRates) {
-        if (s.code == code)
-            return s.rate;
+        if (s.code == code) return s.rate;
     }
     return 0;
 }
@@ -337,11 +323,9 @@ int SendReturnSpeed(ReturnSpeedFrame how) {
     return SendFrame(g_SystemParamFrame, kParamFrameLength, how.purge ? SEND_DEFAULT : SEND_NO_CLEAR,
                      [&](std::span<uint8_t> f) {
                          f[0] = FRAME_COMMAND;
-                         if (how.length)
-                             f[kLengthByte] = kParamFrameLengthByte;
+                         if (how.length) f[kLengthByte] = kParamFrameLengthByte;
                          f[2] = CMD_SYS_PARAMS_WRITE;
-                         if (how.model)
-                             f[kModelByte] = model;
+                         if (how.model) f[kModelByte] = model;
                          f[kSpeedByte] = code;
                      });
 }
@@ -358,48 +342,40 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     std::array<ParamSet, 3> bytes{};
     size_t count = 0;
     bytes[count++] = {kSpeedByte, high ? SPEED_CODE_HIGH : SPEED_CODE_LOW};
-    if (length)
-        bytes[count++] = {kLengthByte, kParamFrameLengthByte};
-    if (model)
-        bytes[count++] = {kModelByte, g_DeviceModel.load()};
+    if (length) bytes[count++] = {kLengthByte, kParamFrameLengthByte};
+    if (model) bytes[count++] = {kModelByte, g_DeviceModel.load()};
     return SendParams(std::span<const ParamSet>(bytes).first(count));
 }
 
 int SendServiceCallMode(int mode) {
-    if (!InRange(mode, 0, 1))
-        return 0;
+    if (!InRange(mode, 0, 1)) return 0;
     return SendParams({{kServiceCallByte, static_cast<uint8_t>(mode)}});
 }
 
 int SendIrFrequency(int frequency) {
     constexpr int kHighestFrequency = 16;
-    if (!InRange(frequency, 0, kHighestFrequency))
-        return 0;
+    if (!InRange(frequency, 0, kHighestFrequency)) return 0;
     return SendParams({{kIrFrequencyByte, static_cast<uint8_t>(frequency)}});
 }
 
 int SendLightUpcodeMask(int mask) {
-    if (!InRange(mask, 0, 1))
-        return 0;
+    if (!InRange(mask, 0, 1)) return 0;
     return SendParams({{kLightUpcodeByte, static_cast<uint8_t>(mask)}});
 }
 
 int SendAcUpcodeMask(int mask) {
-    if (!InRange(mask, 0, 1))
-        return 0;
+    if (!InRange(mask, 0, 1)) return 0;
     return SendParams({{kAcUpcodeByte, static_cast<uint8_t>(mask)}});
 }
 
 int SendIrCodeMode(int multiCode) {
-    if (!InRange(multiCode, 0, 1))
-        return 0;
+    if (!InRange(multiCode, 0, 1)) return 0;
     return SendParams({{kIrCodeModeByte, static_cast<uint8_t>(multiCode)}});
 }
 
 int SendProtocolType(int row) {
     constexpr int kLastRow = 2;
-    if (!InRange(row, 0, kLastRow))
-        return 0;
+    if (!InRange(row, 0, kLastRow)) return 0;
     return SendParams({{kProtocolTypeByte, static_cast<uint8_t>(row + 1)},
                        {kShakeScene1Byte, kUnchanged},
                        {kShakeScene2Byte, kUnchanged},
@@ -407,8 +383,7 @@ int SendProtocolType(int row) {
 }
 
 int SendNormalSpeed(int baudRow) {
-    if (!InRange(baudRow, kBaudRow4800, kBaudRow9600))
-        return 0;
+    if (!InRange(baudRow, kBaudRow4800, kBaudRow9600)) return 0;
     return SendParams({{kSpeedByte, NormalSpeedCode(baudRow)},
                        {kShakeScene1Byte, kUnchanged},
                        {kShakeScene2Byte, kUnchanged},
@@ -416,8 +391,7 @@ int SendNormalSpeed(int baudRow) {
 }
 
 int SendDmxSource(int row) {
-    if (!InRange(row, 0, 1))
-        return 0;
+    if (!InRange(row, 0, 1)) return 0;
     return SendParams({{kDmxSourceByte, static_cast<uint8_t>(row)},
                        {kShakeScene1Byte, kUnchanged},
                        {kShakeScene2Byte, kUnchanged},
@@ -439,10 +413,8 @@ int SendShakeSceneModes(int dmxSourceRow, int scene1ModeRow, int scene2ModeRow, 
 
 int SendShakeMic(int interval, ShakeMicHold hold) {
     constexpr int kLongestInterval = 60;
-    if (!InRange(interval, 0, kLongestInterval))
-        return 0;
-    if (hold != ShakeMicHold::Off && hold != ShakeMicHold::On && hold != ShakeMicHold::Unchanged)
-        return 0;
+    if (!InRange(interval, 0, kLongestInterval)) return 0;
+    if (hold != ShakeMicHold::Off && hold != ShakeMicHold::On && hold != ShakeMicHold::Unchanged) return 0;
     return SendParams({{kLengthByte, kParamFrameLengthByte},
                        {kModelByte, g_DeviceModel.load()},
                        {kShakeIntervalByte, static_cast<uint8_t>(interval)},
@@ -459,8 +431,7 @@ int SendShakeMic(int interval, ShakeMicHold hold) {
 namespace replies {
 
 Next OnSystemParamsReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kParamFrameLength)
-        return Next::Continue;
+    if (reply.size() < kParamFrameLength) return Next::Continue;
     reply = reply.first(kParamFrameLength);
     if (!SumHolds(reply)) {
         ui::MessageBox(kIncompleteText);
@@ -481,8 +452,7 @@ Next OnDmxTimingReply(std::span<const uint8_t> reply) {
     constexpr size_t kTimingReplyLength = 10;
     constexpr size_t kByteIntervalByte = 4;
     constexpr size_t kFrameIntervalByte = 6;
-    if (reply.size() < kTimingReplyLength)
-        return Next::Continue;
+    if (reply.size() < kTimingReplyLength) return Next::Continue;
     g_StaticSetDlg.Item(CStaticSetDialog::kByteIntervalList).SetCurSel(reply[kByteIntervalByte]);
     g_StaticSetDlg.Item(CStaticSetDialog::kFrameIntervalList).SetCurSel(reply[kFrameIntervalByte]);
     const uint8_t model = g_DeviceModel;

@@ -52,11 +52,11 @@ int SendSpeedRequest(bool high, bool length, bool model);
 // the write returned.
 
 // Central-control page.
-int SendServiceCallMode(int mode);    // byte 6: 0 "仅复位", 1 "复位/呼叫"
-int SendIrFrequency(int frequency);   // byte 8: 0 to 16 (trackbar position, or list row + 1)
-int SendLightUpcodeMask(int mask);    // byte 9: 1 "屏蔽", 0 "开启"
-int SendAcUpcodeMask(int mask);       // byte 10: 1 "屏蔽", 0 "开启"
-int SendIrCodeMode(int multiCode);    // byte 11: 0 "单码", 1 "多码"
+int SendServiceCallMode(int mode);   // byte 6: 0 "仅复位", 1 "复位/呼叫"
+int SendIrFrequency(int frequency);  // byte 8: 0 to 16 (trackbar position, or list row + 1)
+int SendLightUpcodeMask(int mask);   // byte 9: 1 "屏蔽", 0 "开启"
+int SendAcUpcodeMask(int mask);      // byte 10: 1 "屏蔽", 0 "开启"
+int SendIrCodeMode(int multiCode);   // byte 11: 0 "单码", 1 "多码"
 
 // Global settings page. Bytes 15 to 17 (and 18 for the DMX source) go out as
 // 0xFF, which the controller takes as "unchanged".

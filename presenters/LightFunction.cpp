@@ -11,9 +11,9 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "climate/Dialog4.h"
-#include "libraries/Dialog8.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
 #include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
@@ -66,10 +66,9 @@ const LampControls* LampControlsFor(uint8_t model) {
 
 // --- scene tab (Dialog1) ----------------------------------------------------------------
 constexpr int kSceneButtons[] = {
-    1253, 1001, 1003, 1006, 1007,                                                  // scenes 0 to 4
-    1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028,
-    1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040,
-    1046, 1045, 1044, 1043, 1042, 1041,                                            // up to scene 36
+    1253, 1001, 1003, 1006, 1007,  // scenes 0 to 4
+    1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031,
+    1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041,  // up to scene 36
 };
 constexpr int kDimmingButton = 1254;  // "调光设置"
 constexpr int kSceneNameLabels[] = {
@@ -78,21 +77,18 @@ constexpr int kSceneNameLabels[] = {
 };
 
 // --- voice page (CVoiceProg) and cheer/boo editor (CCheerProg): the same ids --------
-constexpr int kLampLevelSliders[] = {1386, 1062, 1063, 1064, 1065, 1079,
-                                                   1082, 1083, 1084, 1085, 1086, 1087};
-constexpr int kLampKeepCombos[] = {1384, 1383, 1382, 1381, 1380, 1379,
-                                                 1377, 1378, 1109, 1110, 1111, 1112};
-constexpr int kLampValueCombos[] = {1602, 1603, 1604, 1605, 1606, 1607,
-                                                  1608, 1609, 1610, 1611, 1612, 1613};
+constexpr int kLampLevelSliders[] = {1386, 1062, 1063, 1064, 1065, 1079, 1082, 1083, 1084, 1085, 1086, 1087};
+constexpr int kLampKeepCombos[] = {1384, 1383, 1382, 1381, 1380, 1379, 1377, 1378, 1109, 1110, 1111, 1112};
+constexpr int kLampValueCombos[] = {1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610, 1611, 1612, 1613};
 constexpr int kLedLevelSliders[] = {1073, 1077, 1088, 1089, 1090, 1091, 1117, 1124,
-                                                  1125, 1126, 1127, 1128, 1129, 1130, 1131};
+                                    1125, 1126, 1127, 1128, 1129, 1130, 1131};
 constexpr int kLedKeepCombos[] = {1136, 1137, 1138, 1142, 1143, 1144, 1145, 1146,
-                                                1147, 1148, 1149, 1150, 1151, 1152, 1153};
+                                  1147, 1148, 1149, 1150, 1151, 1152, 1153};
 constexpr int kLedValueCombos[] = {1614, 1615, 1616, 1625, 1621, 1617, 1626, 1622,
-                                                 1618, 1627, 1623, 1619, 1628, 1624, 1620};
+                                   1618, 1627, 1623, 1619, 1628, 1624, 1620};
 constexpr int kVoiceModeCombo = 1376;
 constexpr int kVoiceStepCombo = 1375;
-constexpr int kRunStyleRadios[] = {1008, 1009, 1010};       // "单步", "全部", "双步"
+constexpr int kRunStyleRadios[] = {1008, 1009, 1010};  // "单步", "全部", "双步"
 constexpr int kRunStyleRadiosAgain[] = {1009, 1008, 1010};
 constexpr int kVoiceLedPageButtons[] = {2025, 2032, 2026};  // "LED6-LED10", "LED1-LED5", "全彩LED"
 constexpr int kVoiceButtons[] = {1601, 1445};               // "效果灯声控设置", "测试"
@@ -116,25 +112,21 @@ constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};
 constexpr int kFixtureList = 1939;
 
 // --- scene programming dialog (CSceneProg) ---------------------------------------
-constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007,
-                                                      1008, 1009, 1010, 1305, 1306, 1013};
-constexpr int kSceneLampLevelSliders[] = {1348, 1068, 1069, 1070, 1071, 1072,
-                                                        1076, 1349, 1078, 1350, 1080, 1081};
-constexpr int kSceneLampLevelCombos[] = {1632, 1633, 1634, 1635, 1636, 1637,
-                                                       1638, 1639, 1640, 1641, 1642, 1643};
+constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007, 1008, 1009, 1010, 1305, 1306, 1013};
+constexpr int kSceneLampLevelSliders[] = {1348, 1068, 1069, 1070, 1071, 1072, 1076, 1349, 1078, 1350, 1080, 1081};
+constexpr int kSceneLampLevelCombos[] = {1632, 1633, 1634, 1635, 1636, 1637, 1638, 1639, 1640, 1641, 1642, 1643};
 constexpr int kSceneLedModeCombos[] = {1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314,
-                                                     1315, 1316, 1317, 1318, 1319, 1320, 1321};
+                                       1315, 1316, 1317, 1318, 1319, 1320, 1321};
 constexpr int kSceneLedValueCombos[] = {1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651,
-                                                      1016, 1648, 1652, 1017, 1649, 1653, 1018};
+                                        1016, 1648, 1652, 1017, 1649, 1653, 1018};
 constexpr int kSceneLedLevelSliders[] = {1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357,
-                                                       1361, 1354, 1358, 1362, 1355, 1359, 1363};
+                                         1361, 1354, 1358, 1362, 1355, 1359, 1363};
 constexpr int kSceneLedGroups[] = {1740, 1741, 1742, 1743, 1744};
 // The global, gradient, bass-voice, shake-microphone and effect-light areas.
 constexpr int kSceneEffectAreas[] = {
-    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366,
-    1656, 1755, 1367, 1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761,
-    1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437, 1438, 1439,
-    1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531,
+    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,
+    1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433,
+    1434, 1435, 1436, 1437, 1438, 1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531,
 };
 
 // --- dimming limits (Dialog5) ---------------------------------------------------------------
@@ -143,8 +135,7 @@ constexpr int kDimmingLimitControls[] = {
     1661, 1662, 1663, 1664, 1673, 1674, 1675, 1676,  // limit combos
     1002, 1011, 1012, 1097,                          // "可调"/"不可调"
 };
-constexpr int kDimmingUpperLampControls[] = {1283, 1284, 1294, 1295, 1663,
-                                                           1664, 1675, 1676, 1012, 1097};
+constexpr int kDimmingUpperLampControls[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
 constexpr int kDimmingExtraGroups[] = {
     1794, 1795,              // "灯11", "灯12"
     1294, 1295,              // their sliders
@@ -153,37 +144,25 @@ constexpr int kDimmingExtraGroups[] = {
 
 // --- older effect-light editors (Dialog8, Dialog9) ---------------------------------
 // "当前通道" beside the page buttons of pages 1 to 10.
-constexpr int kEffectPageMarkers[] = {1463, 1465, 1596, 1466, 1467,
-                                                    1468, 1469, 1470, 1471, 1472};
-constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542,
-                                                 1543, 1544, 1545, 1546, 1547, 1548, 1549,
-                                                 1550, 1551, 1552, 1553, 1558, 1559};
-constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569,
-                                               1570, 1571, 1572, 1573, 1574, 1575, 1576,
-                                               1582, 1583, 1584, 1585, 1586, 1587};
-constexpr int kEffectPageButtons[] = {1001, 1003, 1006, 1007, 1014,
-                                                    1015, 1016, 1017, 1018, 1019};
+constexpr int kEffectPageMarkers[] = {1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
+constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
+                                   1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
+constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572,
+                                 1573, 1574, 1575, 1576, 1582, 1583, 1584, 1585, 1586, 1587};
+constexpr int kEffectPageButtons[] = {1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019};
 constexpr int kSceneEffectEditorControls[] = {
-    1593, 1597,        // step and total-steps combos
-    1666,              // "复制上一步"
-    1445,              // "效果灯测试"
-    1706, 1709, 1707,  // "逐步学习", "批量学习", "退出学习"
-    1718,              // console combo
-    1803, 1592,        // duration slider and edit
+    1593, 1597,              // step and total-steps combos
+    1666,                    // "复制上一步"
+    1445,                    // "效果灯测试"
+    1706, 1709, 1707,        // "逐步学习", "批量学习", "退出学习"
+    1718,                    // console combo
+    1803, 1592,              // duration slider and edit
     1520, 1598, 1521, 1522,  // "清零", "满值", "全部清零", "全部满值"
     1667, 1664, 1100, 1663,
-    1665,              // "复制到当前"
+    1665,  // "复制到当前"
 };
 constexpr int kVoiceEffectEditorControls[] = {
-    1593, 1597,
-    1448,
-    1445,
-    1447, 1449, 1707,
-    1719,
-    1098, 1592,
-    1520, 1598, 1521, 1599,
-    1667, 1664, 1100, 1663,
-    1665,
+    1593, 1597, 1448, 1445, 1447, 1449, 1707, 1719, 1098, 1592, 1520, 1598, 1521, 1599, 1667, 1664, 1100, 1663, 1665,
 };
 constexpr int kVoiceEffectRadiosOff[] = {1008, 1009};  // "单步", "全部"
 
@@ -292,9 +271,8 @@ void ShowRadioPair(const RadioPair& pair, uint8_t value) {
 }
 
 // --- DMX channel test (CDmxTestDialog) ----------------------------------------------
-constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922,
-                                         1923, 1924, 1925, 1926, 1927, 1928, 1929,
-                                         1930, 1931, 1932, 1933, 1934, 1935};
+constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
+                                         1926, 1927, 1928, 1929, 1930, 1931, 1932, 1933, 1934, 1935};
 constexpr int kDmxTestPages = 26;
 constexpr int kChannelsPerPage = static_cast<int>(std::size(kDmxTestChannelLabels));
 // Pages whose marker is that of page button page - firstPage + 1; the pages
@@ -320,8 +298,7 @@ std::optional<size_t> DmxMarkerOfPage(int page) {
 constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
 constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
 constexpr std::string_view kLedCaptions[][5] = {
-    {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>",
-     "LED5<地址: 313~315>"},
+    {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>", "LED5<地址: 313~315>"},
     {"LED6<地址: 316~318>", "LED7<地址: 319~321>", "LED8<地址: 322~324>", "LED9<地址: 325~327>",
      "LED10<地址: 328~330>"},
 };
@@ -333,12 +310,10 @@ void SetLedCaptions(const ui::Dialog& dlg, Ids groups, int page) {
 
 // --- effect-light library editors (CSceneLights, CVoiceLights): the same ids ----------
 // Channels 1 to 20 in order.
-constexpr int kLibraryChannelLabels[] = {1970, 1971, 1972, 1973, 1974, 1975, 1976,
-                                         1977, 1978, 1979, 1980, 1981, 1982, 1986,
-                                         1983, 1984, 1985, 1987, 1988, 1989};
-constexpr int kLibraryChannelFlags[] = {1822, 1823, 1824, 1825, 1826, 1827, 1828,
-                                        1829, 1830, 1831, 1832, 1833, 1834, 1835,
-                                        1836, 1837, 1841, 1842, 1843, 1844};
+constexpr int kLibraryChannelLabels[] = {1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979,
+                                         1980, 1981, 1982, 1986, 1983, 1984, 1985, 1987, 1988, 1989};
+constexpr int kLibraryChannelFlags[] = {1822, 1823, 1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831,
+                                        1832, 1833, 1834, 1835, 1836, 1837, 1841, 1842, 1843, 1844};
 constexpr int kLibraryChannels = static_cast<int>(std::size(kLibraryChannelLabels));
 static_assert(std::size(kChannelSliders) == std::size(kLibraryChannelLabels));
 static_assert(std::size(kLibraryChannelFlags) == std::size(kLibraryChannelLabels));
@@ -414,8 +389,8 @@ void LightFunction::EnableSceneButtons() {
 
 void LightFunction::EnableProgramControlsForModel() {
     if (const LampControls* lamps = LampControlsFor(g_DeviceModel)) {
-        for (const ui::Dialog* page : {static_cast<const ui::Dialog*>(&g_VoiceProgDlg),
-                                       static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
+        for (const ui::Dialog* page :
+             {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
             for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
                 for (size_t k = 0; k < column.size(); ++k) {
                     page->Item(column[k]).Enable(static_cast<int>(k) < lamps->programColumns);
@@ -462,9 +437,7 @@ void LightFunction::EnableConnectedControls() {
     EnableAll(g_MainDlg, kEffectLightControls, g_HasEffectLights != 0);
 }
 
-void LightFunction::DisableGlobalSettingsControls() {
-    EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, false);
-}
+void LightFunction::DisableGlobalSettingsControls() { EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, false); }
 
 // --- scene programming dialog ------------------------------------------------------
 
@@ -520,13 +493,9 @@ void LightFunction::DisableSceneControlsForModel() {
 
 void LightFunction::DisableDimmingLimits() { EnableAll(g_DimmingDlg, kDimmingLimitControls, false); }
 
-void LightFunction::DisableDimmingLimitsUpperLamps() {
-    EnableAll(g_DimmingDlg, kDimmingUpperLampControls, false);
-}
+void LightFunction::DisableDimmingLimitsUpperLamps() { EnableAll(g_DimmingDlg, kDimmingUpperLampControls, false); }
 
-void LightFunction::DisableDimmingLimitsExtraGroups() {
-    EnableAll(g_DimmingDlg, kDimmingExtraGroups, false);
-}
+void LightFunction::DisableDimmingLimitsExtraGroups() { EnableAll(g_DimmingDlg, kDimmingExtraGroups, false); }
 
 // --- model names ----------------------------------------------------------------
 
@@ -553,8 +522,7 @@ void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
 
 // --- fixture list --------------------------------------------------------------------
 
-void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
-                                       std::string_view count) {
+void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count) {
     ui::Control list = g_StaticSetDlg.Item(kFixtureList);
     list.SetItemText(row, 1, name);
     list.SetItemText(row, 2, start);
@@ -597,8 +565,8 @@ void LightFunction::ShowDmxTestPage(int page) {
     }
     if (page < 1 || page > kDmxTestPages) return;
 
-    if (marker && std::find(std::begin(kDmxPagesNamedPage), std::end(kDmxPagesNamedPage), page) !=
-                      std::end(kDmxPagesNamedPage)) {
+    if (marker &&
+        std::find(std::begin(kDmxPagesNamedPage), std::end(kDmxPagesNamedPage), page) != std::end(kDmxPagesNamedPage)) {
         dlg.Item(kEffectPageMarkers[*marker]).SetText(kPageMarkerText);
     }
     const int first = (page - 1) * kChannelsPerPage + 1;

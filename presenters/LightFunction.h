@@ -117,8 +117,7 @@ public:
 
     // --- fixture list of the global-settings tab -----------------------------
     // Columns 1 to 3 (name, DMX start address, channel count) of one row.
-    void SetFixtureRowTexts(int row, std::string_view name, std::string_view start,
-                            std::string_view count);
+    void SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count);
     // The same from fixture page row + 1 as the controller reported it; a
     // page not received (yet) shows blanks.
     void SetFixtureRowTexts(int row);

@@ -97,8 +97,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kNewAddDialog, 220, 120, "", kFont, kPointSize, kPopup, {}},
     {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
-    {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize,
-     kPopup | ui::kDsTopmost | ui::kDsMinimizeBox, kGhostTitleControls},
+    {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
+     kGhostTitleControls},
     {kSceneProgDialog, 640, 460, "", kFont, kPointSize, kPopup, {}},
     {kCheerProgDialog, 523, 288, "", kFont, kPointSize, kPopup, {}},
     {kColorLedDialog, 420, 240, "全彩LED", kFont, kPointSize, kPopup, {}},
@@ -114,9 +114,8 @@ void RegisterTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
-        for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate,
-                          CentralTabTemplate, StaticSetTemplate, DeviceInfoTabTemplate,
-                          KovraTemplate})
+        for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
+                          DeviceInfoTabTemplate, KovraTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -19,9 +19,7 @@ bool Dialog1::OnInitDialog() {
     return true;
 }
 
-bool Dialog1::PreTranslateKey(int key) {
-    return key == ui::kKeyEnter || key == ui::kKeyEscape;
-}
+bool Dialog1::PreTranslateKey(int key) { return key == ui::kKeyEnter || key == ui::kKeyEscape; }
 
 void Dialog1::UpdateData(bool saveAndValidate) {
     if (saveAndValidate) {

@@ -10,6 +10,8 @@ packages=(
   fonts-wqy-microhei
   # The fuzz targets (scripts/fuzz.sh): clang and its runtime with libFuzzer.
   clang libclang-rt-dev
+  # The format check of scripts/test.sh.
+  clang-format git
 )
 
 missing=()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once as built for use, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), and the
-# suites where threads meet once more under ThreadSanitizer.
+# Checks the layout of the code, builds everything and runs every test: once
+# as built for use, once under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leaks included), the suites where threads meet once more under
+# ThreadSanitizer, and last each fuzz target for a million inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs="$(nproc)"
+
+# The code is laid out as .clang-format says (scripts/format.sh lays it out).
+scripts/format.sh --check
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -67,8 +67,8 @@ bool CStaticSetDialog::OnInitDialog() {
     Fill(Item(kShakeScene1ModeList), kShakeSceneModes);
     Fill(Item(kShakeScene2ModeList), kShakeSceneModes);
     FillNumbers(Item(kSingleRunExitTimeList), kLongestExitTime);
-    for (int id : {kByteIntervalList, kFrameIntervalList, kDmxSourceList, kShakeScene1ModeList,
-                   kShakeScene2ModeList, kSingleRunExitTimeList})
+    for (int id : {kByteIntervalList, kFrameIntervalList, kDmxSourceList, kShakeScene1ModeList, kShakeScene2ModeList,
+                   kSingleRunExitTimeList})
         Item(id).SetCurSel(0);
 
     ui::Control fixtures = Item(kFixtureList);

@@ -19,13 +19,16 @@ public:
     };
 
     // The lamp columns, left to right: 灯9 to 灯12, then 灯1 to 灯8.
+    // clang-format off
     static constexpr std::array<LevelColumn, 12> kLampColumns{{
         {1384, 1386, 1602, 19}, {1383, 1062, 1603, 20}, {1382, 1063, 1604, 21},
         {1381, 1064, 1605, 22}, {1380, 1065, 1606, 23}, {1379, 1079, 1607, 24},
         {1377, 1082, 1608, 25}, {1378, 1083, 1609, 26}, {1109, 1084, 1610, 27},
         {1110, 1085, 1611, 28}, {1111, 1086, 1612, 29}, {1112, 1087, 1613, 30},
     }};
+    // clang-format on
     // The LED channels: red, green and blue of the groups 2027 to 2031.
+    // clang-format off
     static constexpr std::array<LevelColumn, 15> kLedChannels{{
         {1136, 1073, 1614, 31}, {1137, 1077, 1615, 32}, {1138, 1088, 1616, 33},
         {1142, 1089, 1625, 34}, {1143, 1090, 1621, 35}, {1144, 1091, 1617, 36},
@@ -33,6 +36,7 @@ public:
         {1148, 1126, 1627, 40}, {1149, 1127, 1623, 41}, {1150, 1128, 1619, 42},
         {1151, 1129, 1628, 43}, {1152, 1130, 1624, 44}, {1153, 1131, 1620, 45},
     }};
+    // clang-format on
     static constexpr std::array<int, 5> kLedGroupBoxes{2027, 2028, 2029, 2030, 2031};
 
     static constexpr int kModeCombo = 1376;

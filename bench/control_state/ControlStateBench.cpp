@@ -40,9 +40,15 @@ enum class Write { Text, Pos, Check };
 
 void DoWrite(Page& page, Write what, int i) {
     switch (what) {
-        case Write::Text: page.Item(kEdit).SetText(i % 2 ? "128" : "64"); break;
-        case Write::Pos: page.Item(kSlider).SetPos(i & 0xFF); break;
-        case Write::Check: page.Item(kCheck).SetCheck(i & 1); break;
+        case Write::Text:
+            page.Item(kEdit).SetText(i % 2 ? "128" : "64");
+            break;
+        case Write::Pos:
+            page.Item(kSlider).SetPos(i & 0xFF);
+            break;
+        case Write::Check:
+            page.Item(kCheck).SetCheck(i & 1);
+            break;
     }
 }
 

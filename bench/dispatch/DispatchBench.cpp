@@ -45,9 +45,7 @@ void RouteRepeatedly(benchmark::State& state, const Bytes& burst, int replies) {
     g_Driver->Pump();
 }
 
-void BM_ConnectReply(benchmark::State& state) {
-    RouteRepeatedly(state, dispatch_test::Fd(0x08, 0xC9, {}, 0xB3), 1);
-}
+void BM_ConnectReply(benchmark::State& state) { RouteRepeatedly(state, dispatch_test::Fd(0x08, 0xC9, {}, 0xB3), 1); }
 BENCHMARK(BM_ConnectReply);
 
 void BM_DeviceInfoReply(benchmark::State& state) {
@@ -67,9 +65,7 @@ void BM_DeviceInfoBurst(benchmark::State& state) {
 BENCHMARK(BM_DeviceInfoBurst);
 
 // A reply no row takes: every row of the table is tested.
-void BM_UnknownReply(benchmark::State& state) {
-    RouteRepeatedly(state, dispatch_test::Fd(0x0A, 0xAB), 1);
-}
+void BM_UnknownReply(benchmark::State& state) { RouteRepeatedly(state, dispatch_test::Fd(0x0A, 0xAB), 1); }
 BENCHMARK(BM_UnknownReply);
 
 // Ten unknown replies, then noise: the burst is cut and every reply tested.
@@ -80,8 +76,7 @@ void BM_UnknownBurst(benchmark::State& state) {
         burst.insert(burst.end(), reply.begin(), reply.end());
     }
     std::mt19937 rng(7);
-    for (int i = 0; i < 924; ++i)
-        burst.push_back(static_cast<uint8_t>(0x01 + rng() % 0x20));
+    for (int i = 0; i < 924; ++i) burst.push_back(static_cast<uint8_t>(0x01 + rng() % 0x20));
     RouteRepeatedly(state, burst, 10);
 }
 BENCHMARK(BM_UnknownBurst);
@@ -90,19 +85,17 @@ BENCHMARK(BM_UnknownBurst);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     resources::RegisterTemplates();
     platform::VirtualClock clock;
     platform::SetClock(&clock);
     ui::test::Driver driver;
     g_Driver = &driver;
     driver.OnModal(102, [](ui::Dialog&) {
-        for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg,
-                                                                   &g_AirConTabDlg, &g_StaticSetDlg,
-                                                                   &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-            if (!page->HasWindow())
-                page->CreateChild(g_MainDlg, 1013);
+        for (ui::Dialog* page :
+             std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
+                                                &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
+            if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
         }
         benchmark::RunSpecifiedBenchmarks();
     });

@@ -3,12 +3,12 @@
 // 95-byte scene and program records.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 
 #include "link/ComLink.h"
 #include "link/Protocol.h"
@@ -19,19 +19,16 @@ namespace {
 // the line never fills up.
 class DrainedLine {
 public:
-    DrainedLine()
-    {
+    DrainedLine() {
         char name[128] = {};
         if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
             path_ = name;
             reader_ = std::thread([this] { Drain(); });
         }
     }
-    ~DrainedLine()
-    {
+    ~DrainedLine() {
         stop_ = true;
-        if (reader_.joinable())
-            reader_.join();
+        if (reader_.joinable()) reader_.join();
         ::close(master_);
         ::close(slave_);
     }
@@ -39,15 +36,13 @@ public:
     size_t Received() const { return received_.load(); }
 
 private:
-    void Drain()
-    {
+    void Drain() {
         char buffer[4096];
         while (!stop_) {
             pollfd pfd{master_, POLLIN, 0};
             if (::poll(&pfd, 1, 20) > 0) {
                 const ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n > 0)
-                    received_ += static_cast<size_t>(n);
+                if (n > 0) received_ += static_cast<size_t>(n);
             }
         }
     }
@@ -60,8 +55,7 @@ private:
 };
 
 template <size_t N>
-void SendOne(benchmark::State& state, std::array<uint8_t, N>& buffer)
-{
+void SendOne(benchmark::State& state, std::array<uint8_t, N>& buffer) {
     DrainedLine line;
     if (line.Path().empty() || g_ComLink.OpenPort(line.Path()) != 1) {
         state.SkipWithError("no pseudo-terminal");

@@ -50,10 +50,8 @@ constexpr int kDeadlineMs = 60000;
 class PauseCountingClock final : public platform::Clock {
 public:
     uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
-    void Sleep(uint32_t ms) override
-    {
-        if (ms != kSerialWatchThreadLimits.passSleepMs)
-            pausedMs_ += ms;
+    void Sleep(uint32_t ms) override {
+        if (ms != kSerialWatchThreadLimits.passSleepMs) pausedMs_ += ms;
         platform::SystemClock().Sleep(ms);
     }
     uint64_t PausedMs() const { return pausedMs_; }
@@ -72,8 +70,7 @@ struct Totals {
 
 enum class Direction { Backup, Load };
 
-void RunTransfer(benchmark::State& state, Direction direction)
-{
+void RunTransfer(benchmark::State& state, Direction direction) {
     app::SetPriorityRaiser(KeepPriority);
     platform::SetClock(&g_clock);
     resources::RegisterTemplates();
@@ -100,8 +97,7 @@ void RunTransfer(benchmark::State& state, Direction direction)
 
     const auto boxShown = [&](const std::string& text) {
         for (const auto& box : driver.Boxes())
-            if (box.request.text == text)
-                return true;
+            if (box.request.text == text) return true;
         return false;
     };
     const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
@@ -136,8 +132,7 @@ void RunTransfer(benchmark::State& state, Direction direction)
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
                 ui::input::Click(dlg, 1415);
             } else {
-                for (int id : {1416, 1417, 1418})
-                    dlg.Item(id).SetCheck(0);
+                for (int id : {1416, 1417, 1418}) dlg.Item(id).SetCheck(0);
                 dlg.Item(1690).SetCheck(1);
                 driver.AnswerFileDialogs({std::vector<std::string>{path}});
                 ui::input::Click(dlg, 1414);
@@ -148,7 +143,11 @@ void RunTransfer(benchmark::State& state, Direction direction)
                 if (!requests.empty())
                     seen += ", the last of kind " + std::to_string(requests.back().first) + " block " +
                             std::to_string(requests.back().second);
-                seen += ", " + std::to_string(std::filesystem::exists(path + ".backup") ? std::filesystem::file_size(path + ".backup") / 527 : 0) + " records in the file";
+                seen += ", " +
+                        std::to_string(std::filesystem::exists(path + ".backup")
+                                           ? std::filesystem::file_size(path + ".backup") / 527
+                                           : 0) +
+                        " records in the file";
                 state.SkipWithError(seen.c_str());
                 break;
             }

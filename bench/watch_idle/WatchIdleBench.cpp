@@ -20,16 +20,14 @@
 
 namespace {
 
-double ProcessCpuSeconds()
-{
+double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_WatchThreadIdle(benchmark::State& state)
-{
+void BM_WatchThreadIdle(benchmark::State& state) {
     const bool hungUp = state.range(0) == 1;
     fake::FakeController controller;
     CreateSerialWatchThread(g_MainDlg);
@@ -40,8 +38,7 @@ void BM_WatchThreadIdle(benchmark::State& state)
         state.SkipWithError("cannot open the pseudo-terminal");
         return;
     }
-    if (hungUp)
-        controller.HangUp();
+    if (hungUp) controller.HangUp();
 
     double cpu = 0;
     double wall = 0;

@@ -11,9 +11,7 @@ namespace {
 
 // Widgets of windows destroyed during the last run are deleted later; this
 // deletes them before the view and the application go.
-void DeleteLeftOverWidgets() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void DeleteLeftOverWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "platform/qt/QtView.h"
 
-#include <QIcon>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,13 +58,9 @@ PictureProvider g_pictureProvider;
 // on any widget inside can be traced back to its dialog.
 constexpr char kDialogProperty[] = "velmoraDialog";
 
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QColor ToQColor(const Color& c) {
-    return QColor(c.r, c.g, c.b);
-}
+QColor ToQColor(const Color& c) { return QColor(c.r, c.g, c.b); }
 
 std::string FromQ(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -126,11 +122,11 @@ struct KeyRow {
     int virtualKey;
 };
 const KeyRow kKeyTable[] = {
-    {Qt::Key_Backspace, kKeyBack}, {Qt::Key_Tab, kKeyTab},       {Qt::Key_Backtab, kKeyTab},
-    {Qt::Key_Return, kKeyEnter},   {Qt::Key_Enter, kKeyEnter},   {Qt::Key_Escape, kKeyEscape},
-    {Qt::Key_Space, kKeySpace},    {Qt::Key_Left, kKeyLeft},     {Qt::Key_Up, kKeyUp},
-    {Qt::Key_Right, kKeyRight},    {Qt::Key_Down, kKeyDown},     {Qt::Key_Delete, kKeyDelete},
-    {Qt::Key_PageUp, 0x21},        {Qt::Key_PageDown, 0x22},     {Qt::Key_End, 0x23},
+    {Qt::Key_Backspace, kKeyBack}, {Qt::Key_Tab, kKeyTab},     {Qt::Key_Backtab, kKeyTab},
+    {Qt::Key_Return, kKeyEnter},   {Qt::Key_Enter, kKeyEnter}, {Qt::Key_Escape, kKeyEscape},
+    {Qt::Key_Space, kKeySpace},    {Qt::Key_Left, kKeyLeft},   {Qt::Key_Up, kKeyUp},
+    {Qt::Key_Right, kKeyRight},    {Qt::Key_Down, kKeyDown},   {Qt::Key_Delete, kKeyDelete},
+    {Qt::Key_PageUp, 0x21},        {Qt::Key_PageDown, 0x22},   {Qt::Key_End, 0x23},
     {Qt::Key_Home, 0x24},          {Qt::Key_Insert, 0x2D},
 };
 constexpr int kVirtualKeyF1 = 0x70;
@@ -157,22 +153,21 @@ Qt::WindowFlags WindowFlagsFor(uint32_t style) {
 
 // --- message boxes: the framework's flags as Qt buttons and icons ---------
 struct BoxButtonsRow {
-    unsigned flag;   // low four bits of the flags
+    unsigned flag;  // low four bits of the flags
     QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton first;   // the default button
+    QMessageBox::StandardButton first;  // the default button
 };
 const BoxButtonsRow kBoxButtons[] = {
     {MB_OK, QMessageBox::Ok, QMessageBox::Ok},
     {MB_OKCANCEL, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-    {0x2 /* abort, retry, ignore */, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-     QMessageBox::Abort},
+    {0x2 /* abort, retry, ignore */, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort},
     {MB_YESNOCANCEL, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes},
     {MB_YESNO, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
     {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry},
 };
 
 struct BoxIconRow {
-    unsigned flag;   // bits 4 to 7 of the flags
+    unsigned flag;  // bits 4 to 7 of the flags
     QMessageBox::Icon icon;
 };
 const BoxIconRow kBoxIcons[] = {
@@ -187,8 +182,8 @@ struct BoxResultRow {
     int result;
 };
 const BoxResultRow kBoxResults[] = {
-    {QMessageBox::Ok, IDOK},         {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Abort, IDABORT},
-    {QMessageBox::Retry, IDRETRY},   {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
+    {QMessageBox::Ok, IDOK},       {QMessageBox::Cancel, IDCANCEL}, {QMessageBox::Abort, IDABORT},
+    {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}, {QMessageBox::Yes, IDYES},
     {QMessageBox::No, IDNO},
 };
 
@@ -215,9 +210,7 @@ private:
 
 }  // namespace
 
-void SetPictureProvider(PictureProvider provider) {
-    g_pictureProvider = std::move(provider);
-}
+void SetPictureProvider(PictureProvider provider) { g_pictureProvider = std::move(provider); }
 
 QStringList ToQtNameFilters(std::string_view frameworkFilter) {
     // Pairs of description and patterns separated by '|', ended by an empty
@@ -243,9 +236,7 @@ QStringList ToQtNameFilters(std::string_view frameworkFilter) {
     return filters;
 }
 
-QWidget* WidgetFor(const Dialog& dlg, int id) {
-    return g_view ? g_view->WidgetFor(dlg, id) : nullptr;
-}
+QWidget* WidgetFor(const Dialog& dlg, int id) { return g_view ? g_view->WidgetFor(dlg, id) : nullptr; }
 
 namespace {
 
@@ -274,8 +265,7 @@ void QtView::ProcessEventsUntil(const std::function<bool()>& done) {
     // and keys wait until it is done (Qt delivers them afterwards), so no
     // handler runs inside another. A box the worker shows meanwhile runs
     // its own loop and takes input.
-    while (!RunEventsUntil(done, 1000, QEventLoop::ExcludeUserInputEvents)) {
-    }
+    while (!RunEventsUntil(done, 1000, QEventLoop::ExcludeUserInputEvents)) {}
 }
 
 QtView::QtView() : invoker_(new QObject), keyFilter_(new KeyFilter(this)), font_(ChooseDialogFont()) {
@@ -283,8 +273,7 @@ QtView::QtView() : invoker_(new QObject), keyFilter_(new KeyFilter(this)), font_
     // The framework's base units: the average width of the 52 letters,
     // rounded, and the font height.
     const QFontMetrics fm(font_);
-    const int letters =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX_ = std::max(1, (letters / 26 + 1) / 2);
     baseY_ = std::max(1, fm.height());
     qApp->installEventFilter(keyFilter_);
@@ -302,13 +291,11 @@ QtView::~QtView() {
         if (wv.widget) delete wv.widget.data();
     delete keyFilter_;
     const std::lock_guard lock(postMutex_);
-    delete invoker_;   // drops the work still queued
+    delete invoker_;  // drops the work still queued
     invoker_ = nullptr;
 }
 
-QtView* QtView::Instance() {
-    return g_view;
-}
+QtView* QtView::Instance() { return g_view; }
 
 void QtView::Post(std::function<void()> fn) {
     // Queued calls on one object run in the order they were posted, from
@@ -512,8 +499,8 @@ bool QtView::ShowSystemMenu(Dialog* dlg, const QPoint& globalPos) {
 void QtView::HookFocus(QWidget* w, Dialog* dlg, int id) {
     new EventHook(w, [this, dlg, id](QEvent* e) {
         // Opening a drop list takes the focus for a moment; that is no leave.
-        if (e->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason && Alive(dlg))
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            Alive(dlg))
             input::LeaveFocus(*dlg, id);
         return false;
     });
@@ -532,207 +519,204 @@ QWidget* QtView::BuildControl(Dialog* dlg, const ControlSnapshot& c, QWidget* pa
     };
 
     switch (c.kind) {
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton: {
-        auto* b = new QPushButton(parent);
-        b->setAutoDefault(false);
-        b->setDefault(c.kind == ControlKind::DefPushButton);
-        if (routed) QObject::connect(b, &QPushButton::clicked, b, click);
-        return b;
-    }
-    case ControlKind::CheckBox: {
-        auto* b = new QCheckBox(parent);
-        if (routed) QObject::connect(b, &QCheckBox::clicked, b, click);
-        return b;
-    }
-    case ControlKind::RadioButton: {
-        auto* b = new QRadioButton(parent);
-        b->setAutoExclusive(false);
-        if (routed) QObject::connect(b, &QRadioButton::clicked, b, click);
-        return b;
-    }
-    case ControlKind::GroupBox: {
-        // A frame with a title drawn under the controls, not their parent, so
-        // every control keeps its place from the template.
-        auto* g = new QGroupBox(parent);
-        g->setAttribute(Qt::WA_TransparentForMouseEvents);
-        g->setFocusPolicy(Qt::NoFocus);
-        return g;
-    }
-    case ControlKind::Static:
-    case ControlKind::Picture: {
-        auto* l = new QLabel(parent);
-        if (c.kind == ControlKind::Static) {
-            l->setWordWrap(true);
-            const Qt::Alignment h = (c.style & kCenter)  ? Qt::AlignHCenter
-                                    : (c.style & kRight) ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
-            l->setAlignment(h | Qt::AlignTop);
-        } else {
-            l->setAlignment(Qt::AlignCenter);
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* b = new QPushButton(parent);
+            b->setAutoDefault(false);
+            b->setDefault(c.kind == ControlKind::DefPushButton);
+            if (routed) QObject::connect(b, &QPushButton::clicked, b, click);
+            return b;
         }
-        // A static that does not report clicks lets them through to what lies
-        // under it (a label drawn over a scene button).
-        if (!(c.style & kNotify)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (c.style & kSunken)
-            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        else if (c.style & kBorder)
-            l->setFrameStyle(QFrame::Box | QFrame::Plain);
-        if (routed && (c.style & kNotify)) {
-            new EventHook(l, [this, dlg, id, click](QEvent* e) {
-                if (e->type() == QEvent::MouseButtonRelease &&
-                    static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                    click();
-                else if (e->type() == QEvent::MouseButtonDblClick && Alive(dlg))
-                    input::DoubleClick(*dlg, id);
-                return false;
-            });
+        case ControlKind::CheckBox: {
+            auto* b = new QCheckBox(parent);
+            if (routed) QObject::connect(b, &QCheckBox::clicked, b, click);
+            return b;
         }
-        return l;
-    }
-    case ControlKind::Edit: {
-        if (c.style & kMultiLine) {
-            auto* e = new QPlainTextEdit(parent);
+        case ControlKind::RadioButton: {
+            auto* b = new QRadioButton(parent);
+            b->setAutoExclusive(false);
+            if (routed) QObject::connect(b, &QRadioButton::clicked, b, click);
+            return b;
+        }
+        case ControlKind::GroupBox: {
+            // A frame with a title drawn under the controls, not their parent, so
+            // every control keeps its place from the template.
+            auto* g = new QGroupBox(parent);
+            g->setAttribute(Qt::WA_TransparentForMouseEvents);
+            g->setFocusPolicy(Qt::NoFocus);
+            return g;
+        }
+        case ControlKind::Static:
+        case ControlKind::Picture: {
+            auto* l = new QLabel(parent);
+            if (c.kind == ControlKind::Static) {
+                l->setWordWrap(true);
+                const Qt::Alignment h = (c.style & kCenter)  ? Qt::AlignHCenter
+                                        : (c.style & kRight) ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+                l->setAlignment(h | Qt::AlignTop);
+            } else {
+                l->setAlignment(Qt::AlignCenter);
+            }
+            // A static that does not report clicks lets them through to what lies
+            // under it (a label drawn over a scene button).
+            if (!(c.style & kNotify)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (c.style & kSunken)
+                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            else if (c.style & kBorder)
+                l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            if (routed && (c.style & kNotify)) {
+                new EventHook(l, [this, dlg, id, click](QEvent* e) {
+                    if (e->type() == QEvent::MouseButtonRelease &&
+                        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                        click();
+                    else if (e->type() == QEvent::MouseButtonDblClick && Alive(dlg))
+                        input::DoubleClick(*dlg, id);
+                    return false;
+                });
+            }
+            return l;
+        }
+        case ControlKind::Edit: {
+            if (c.style & kMultiLine) {
+                auto* e = new QPlainTextEdit(parent);
+                e->setReadOnly(c.style & kReadOnly);
+                if (routed) {
+                    // Code writes come with the signals blocked, so this is the user.
+                    QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, dlg, id, e] {
+                        if (Alive(dlg)) input::Type(*dlg, id, ToFrameworkLines(e->toPlainText()));
+                    });
+                    HookFocus(e, dlg, id);
+                }
+                return e;
+            }
+            auto* e = new QLineEdit(parent);
             e->setReadOnly(c.style & kReadOnly);
+            if (c.style & kNumber) {
+                static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
+                e->setValidator(new QRegularExpressionValidator(kDigits, e));
+            }
             if (routed) {
-                // Code writes come with the signals blocked, so this is the user.
-                QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, dlg, id, e] {
-                    if (Alive(dlg)) input::Type(*dlg, id, ToFrameworkLines(e->toPlainText()));
+                QObject::connect(e, &QLineEdit::textEdited, e, [this, dlg, id](const QString& text) {
+                    if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
                 });
                 HookFocus(e, dlg, id);
             }
             return e;
         }
-        auto* e = new QLineEdit(parent);
-        e->setReadOnly(c.style & kReadOnly);
-        if (c.style & kNumber) {
-            static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
-            e->setValidator(new QRegularExpressionValidator(kDigits, e));
-        }
-        if (routed) {
-            QObject::connect(e, &QLineEdit::textEdited, e, [this, dlg, id](const QString& text) {
-                if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
-            });
-            HookFocus(e, dlg, id);
-        }
-        return e;
-    }
-    case ControlKind::ComboBox: {
-        auto* cb = new QComboBox(parent);
-        const bool editable = c.style & kDropDown;
-        cb->setEditable(editable);
-        cb->setInsertPolicy(QComboBox::NoInsert);
-        if (routed) {
-            // activated: the user's choice by mouse or keys, never code.
-            QObject::connect(cb, &QComboBox::activated, cb, [this, dlg, id](int index) {
-                if (!Alive(dlg)) return;
-                input::ChooseItem(*dlg, id, index);
-                RefreshControlNow(dlg, id);
-            });
-            if (editable) {
-                QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
-                                 [this, dlg, id](const QString& text) {
-                                     if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
-                                 });
+        case ControlKind::ComboBox: {
+            auto* cb = new QComboBox(parent);
+            const bool editable = c.style & kDropDown;
+            cb->setEditable(editable);
+            cb->setInsertPolicy(QComboBox::NoInsert);
+            if (routed) {
+                // activated: the user's choice by mouse or keys, never code.
+                QObject::connect(cb, &QComboBox::activated, cb, [this, dlg, id](int index) {
+                    if (!Alive(dlg)) return;
+                    input::ChooseItem(*dlg, id, index);
+                    RefreshControlNow(dlg, id);
+                });
+                if (editable) {
+                    QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this, dlg, id](const QString& text) {
+                        if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
+                    });
+                }
+                HookFocus(editable ? static_cast<QWidget*>(cb->lineEdit()) : cb, dlg, id);
             }
-            HookFocus(editable ? static_cast<QWidget*>(cb->lineEdit()) : cb, dlg, id);
+            return cb;
         }
-        return cb;
-    }
-    case ControlKind::Slider: {
-        const bool vertical = c.style & kVertical;
-        auto* s = new TrackSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
-        if (vertical) {
-            // Position 0 at the top, and the Down key moving down, as the
-            // framework's vertical sliders have it.
-            s->setInvertedAppearance(true);
-            s->setInvertedControls(true);
+        case ControlKind::Slider: {
+            const bool vertical = c.style & kVertical;
+            auto* s = new TrackSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+            if (vertical) {
+                // Position 0 at the top, and the Down key moving down, as the
+                // framework's vertical sliders have it.
+                s->setInvertedAppearance(true);
+                s->setInvertedControls(true);
+            }
+            if (c.style & kTickMarks) s->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+            s->setSingleStep(1);
+            if (routed) {
+                // The position after a mouse action while the button is down is a
+                // drag (a click in the track included); without the mouse it is the
+                // keyboard or the wheel, which never report a release.
+                QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this, dlg, id, s](int action) {
+                    if (action == QAbstractSlider::SliderNoAction || !Alive(dlg)) return;
+                    const int pos = s->sliderPosition();
+                    if (s->MouseHeld())
+                        input::DragSlider(*dlg, id, pos);
+                    else
+                        input::KeySlider(*dlg, id, pos);
+                });
+                s->onMouseRelease = [this, dlg, id] {
+                    if (Alive(dlg)) input::ReleaseSlider(*dlg, id);
+                };
+            }
+            return s;
         }
-        if (c.style & kTickMarks) s->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
-        s->setSingleStep(1);
-        if (routed) {
-            // The position after a mouse action while the button is down is a
-            // drag (a click in the track included); without the mouse it is the
-            // keyboard or the wheel, which never report a release.
-            QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this, dlg, id, s](int action) {
-                if (action == QAbstractSlider::SliderNoAction || !Alive(dlg)) return;
-                const int pos = s->sliderPosition();
-                if (s->MouseHeld())
-                    input::DragSlider(*dlg, id, pos);
-                else
-                    input::KeySlider(*dlg, id, pos);
-            });
-            s->onMouseRelease = [this, dlg, id] {
-                if (Alive(dlg)) input::ReleaseSlider(*dlg, id);
-            };
+        case ControlKind::Progress: {
+            auto* p = new QProgressBar(parent);
+            p->setOrientation((c.style & kVertical) ? Qt::Vertical : Qt::Horizontal);
+            p->setTextVisible(false);
+            return p;
         }
-        return s;
-    }
-    case ControlKind::Progress: {
-        auto* p = new QProgressBar(parent);
-        p->setOrientation((c.style & kVertical) ? Qt::Vertical : Qt::Horizontal);
-        p->setTextVisible(false);
-        return p;
-    }
-    case ControlKind::ListView:
-    case ControlKind::TreeView: {
-        auto* t = new QTreeWidget(parent);
-        const bool list = c.kind == ControlKind::ListView;
-        t->setRootIsDecorated(!list);
-        t->setHeaderHidden(!list);
-        t->setSelectionMode(QAbstractItemView::SingleSelection);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        t->setAllColumnsShowFocus(true);
-        t->setUniformRowHeights(true);
-        t->setContextMenuPolicy(Qt::CustomContextMenu);
-        if (routed) {
-            QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this, dlg, id, t] {
-                if (!Alive(dlg)) return;
-                const auto selected = t->selectedItems();
-                input::SelectListRow(*dlg, id,
-                                     selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first()));
-            });
-            QObject::connect(t, &QTreeWidget::customContextMenuRequested, t,
-                             [this, dlg, id, t](const QPoint& pos) {
-                                 if (!Alive(dlg)) return;
-                                 QTreeWidgetItem* item = t->itemAt(pos);
-                                 input::RightClickList(*dlg, id, item ? t->indexOfTopLevelItem(item) : -1);
-                             });
-            QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this, dlg, id] {
-                if (Alive(dlg)) input::DoubleClick(*dlg, id);
-            });
+        case ControlKind::ListView:
+        case ControlKind::TreeView: {
+            auto* t = new QTreeWidget(parent);
+            const bool list = c.kind == ControlKind::ListView;
+            t->setRootIsDecorated(!list);
+            t->setHeaderHidden(!list);
+            t->setSelectionMode(QAbstractItemView::SingleSelection);
+            t->setSelectionBehavior(QAbstractItemView::SelectRows);
+            t->setAllColumnsShowFocus(true);
+            t->setUniformRowHeights(true);
+            t->setContextMenuPolicy(Qt::CustomContextMenu);
+            if (routed) {
+                QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this, dlg, id, t] {
+                    if (!Alive(dlg)) return;
+                    const auto selected = t->selectedItems();
+                    input::SelectListRow(*dlg, id, selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first()));
+                });
+                QObject::connect(t, &QTreeWidget::customContextMenuRequested, t, [this, dlg, id, t](const QPoint& pos) {
+                    if (!Alive(dlg)) return;
+                    QTreeWidgetItem* item = t->itemAt(pos);
+                    input::RightClickList(*dlg, id, item ? t->indexOfTopLevelItem(item) : -1);
+                });
+                QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this, dlg, id] {
+                    if (Alive(dlg)) input::DoubleClick(*dlg, id);
+                });
+            }
+            return t;
         }
-        return t;
-    }
-    case ControlKind::Tab: {
-        auto* tc = new TabControl(parent);
-        if (routed) {
-            // Code selects tabs with the signals blocked; this is the user.
-            QObject::connect(tc->Bar(), &QTabBar::currentChanged, tc, [this, dlg, id](int index) {
-                if (!Alive(dlg) || index < 0) return;
-                input::ChooseTab(*dlg, id, index);
-                RefreshControlNow(dlg, id);
-            });
+        case ControlKind::Tab: {
+            auto* tc = new TabControl(parent);
+            if (routed) {
+                // Code selects tabs with the signals blocked; this is the user.
+                QObject::connect(tc->Bar(), &QTabBar::currentChanged, tc, [this, dlg, id](int index) {
+                    if (!Alive(dlg) || index < 0) return;
+                    input::ChooseTab(*dlg, id, index);
+                    RefreshControlNow(dlg, id);
+                });
+            }
+            return tc;
         }
-        return tc;
-    }
-    case ControlKind::ListBox: {
-        auto* l = new QListWidget(parent);
-        if (routed) {
-            QObject::connect(l, &QListWidget::currentRowChanged, l, [this, dlg, id](int row) {
-                if (Alive(dlg) && row >= 0) input::ChooseItem(*dlg, id, row);
-            });
-            QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, dlg, id] {
-                if (Alive(dlg)) input::DoubleClick(*dlg, id);
-            });
+        case ControlKind::ListBox: {
+            auto* l = new QListWidget(parent);
+            if (routed) {
+                QObject::connect(l, &QListWidget::currentRowChanged, l, [this, dlg, id](int row) {
+                    if (Alive(dlg) && row >= 0) input::ChooseItem(*dlg, id, row);
+                });
+                QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, dlg, id] {
+                    if (Alive(dlg)) input::DoubleClick(*dlg, id);
+                });
+            }
+            return l;
         }
-        return l;
-    }
-    case ControlKind::Custom: {
-        auto* f = new QFrame(parent);
-        if (c.style & kBorder) f->setFrameStyle(QFrame::Box | QFrame::Plain);
-        return f;
-    }
+        case ControlKind::Custom: {
+            auto* f = new QFrame(parent);
+            if (c.style & kBorder) f->setFrameStyle(QFrame::Box | QFrame::Plain);
+            return f;
+        }
     }
     return new QWidget(parent);
 }
@@ -746,181 +730,183 @@ void QtView::ApplyControl(ControlView& cv, const ControlSnapshot& c) {
     const QString text = ToQ(c.text);
 
     switch (c.kind) {
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton: {
-        auto* b = static_cast<QPushButton*>(w);
-        if (b->text() != text) b->setText(text);
-        break;
-    }
-    case ControlKind::CheckBox: {
-        auto* b = static_cast<QCheckBox*>(w);
-        if (b->text() != text) b->setText(text);
-        const Qt::CheckState state = c.check == 1 ? Qt::Checked : c.check == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-        if (state == Qt::PartiallyChecked) b->setTristate(true);
-        if (b->checkState() != state) b->setCheckState(state);
-        break;
-    }
-    case ControlKind::RadioButton: {
-        auto* b = static_cast<QRadioButton*>(w);
-        if (b->text() != text) b->setText(text);
-        if (b->isChecked() != (c.check != 0)) b->setChecked(c.check != 0);
-        break;
-    }
-    case ControlKind::GroupBox: {
-        auto* g = static_cast<QGroupBox*>(w);
-        if (g->title() != text) g->setTitle(text);
-        break;
-    }
-    case ControlKind::Static: {
-        auto* l = static_cast<QLabel*>(w);
-        const QString shown = WithoutMnemonics(text);
-        if (l->text() != shown) l->setText(shown);
-        if (cv.textColor != c.textColor) {
-            cv.textColor = c.textColor;
-            // An empty palette inherits everything again: the style's colour.
-            QPalette palette;
-            if (c.textColor) palette.setColor(QPalette::WindowText, ToQColor(*c.textColor));
-            l->setPalette(palette);
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* b = static_cast<QPushButton*>(w);
+            if (b->text() != text) b->setText(text);
+            break;
         }
-        break;
-    }
-    case ControlKind::Picture: {
-        auto* l = static_cast<QLabel*>(w);
-        l->setAccessibleName(WithoutMnemonics(text));
-        if (cv.picture != c.picture) {
-            cv.picture = c.picture;
-            const QPixmap pm = c.picture != 0 ? PictureFor(c.picture) : QPixmap();
-            if (pm.isNull()) {
-                l->clear();
-            } else if (l->width() <= 1 || l->height() <= 1) {
-                // No room given: the control takes the picture's size.
-                l->resize(pm.size());
-                l->setPixmap(pm);
-            } else {
-                l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        case ControlKind::CheckBox: {
+            auto* b = static_cast<QCheckBox*>(w);
+            if (b->text() != text) b->setText(text);
+            const Qt::CheckState state = c.check == 1   ? Qt::Checked
+                                         : c.check == 2 ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked;
+            if (state == Qt::PartiallyChecked) b->setTristate(true);
+            if (b->checkState() != state) b->setCheckState(state);
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* b = static_cast<QRadioButton*>(w);
+            if (b->text() != text) b->setText(text);
+            if (b->isChecked() != (c.check != 0)) b->setChecked(c.check != 0);
+            break;
+        }
+        case ControlKind::GroupBox: {
+            auto* g = static_cast<QGroupBox*>(w);
+            if (g->title() != text) g->setTitle(text);
+            break;
+        }
+        case ControlKind::Static: {
+            auto* l = static_cast<QLabel*>(w);
+            const QString shown = WithoutMnemonics(text);
+            if (l->text() != shown) l->setText(shown);
+            if (cv.textColor != c.textColor) {
+                cv.textColor = c.textColor;
+                // An empty palette inherits everything again: the style's colour.
+                QPalette palette;
+                if (c.textColor) palette.setColor(QPalette::WindowText, ToQColor(*c.textColor));
+                l->setPalette(palette);
             }
+            break;
         }
-        break;
-    }
-    case ControlKind::Edit: {
-        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-            const QString shown = ToWidgetLines(c.text);
-            if (e->toPlainText() != shown) e->setPlainText(shown);
-        } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
-            // Only a real change: setting the same text would move the cursor
-            // of a user typing in the middle.
-            if (l->text() != text) l->setText(text);
-        }
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto* cb = static_cast<QComboBox*>(w);
-        if (cv.items != c.items) {
-            cb->clear();
-            for (const std::string& item : c.items) cb->addItem(ToQ(item));
-            cv.items = c.items;
-        }
-        if (cb->currentIndex() != c.curSel) cb->setCurrentIndex(c.curSel);
-        if (cb->isEditable() && cb->lineEdit()->text() != text) {
-            const QSignalBlocker blockEdit(cb->lineEdit());
-            cb->lineEdit()->setText(text);
-        }
-        break;
-    }
-    case ControlKind::Slider: {
-        auto* s = static_cast<QSlider*>(w);
-        if (s->minimum() != c.rangeMin || s->maximum() != c.rangeMax) {
-            s->setRange(c.rangeMin, c.rangeMax);
-            // A click in the track moves a fifth of the range, as the
-            // framework's sliders do by default.
-            s->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
-        }
-        if (s->value() != c.pos) s->setValue(c.pos);
-        break;
-    }
-    case ControlKind::Progress: {
-        auto* p = static_cast<QProgressBar*>(w);
-        if (p->minimum() != c.rangeMin || p->maximum() != c.rangeMax) p->setRange(c.rangeMin, c.rangeMax);
-        if (p->value() != c.pos) p->setValue(c.pos);
-        if (cv.barColor != c.barColor) {
-            cv.barColor = c.barColor;
-            // Only the bar itself takes the colour; the groove stays the style's.
-            p->setStyleSheet(c.barColor ? QStringLiteral("QProgressBar::chunk { background-color: %1; }")
-                                              .arg(ToQColor(*c.barColor).name())
-                                        : QString());
-        }
-        break;
-    }
-    case ControlKind::ListView:
-    case ControlKind::TreeView: {
-        auto* t = static_cast<QTreeWidget*>(w);
-        if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
-            QStringList headings;
-            for (const std::string& h : c.columns) headings << ToQ(h);
-            t->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
-            t->setHeaderLabels(headings);
-            for (size_t i = 0; i < c.columnWidths.size(); ++i)
-                if (c.columnWidths[i] > 0) t->setColumnWidth(static_cast<int>(i), c.columnWidths[i]);
-            cv.columns = c.columns;
-            cv.columnWidths = c.columnWidths;
-        }
-        if (cv.rows != c.rows) {
-            const int rowCount = static_cast<int>(c.rows.size());
-            while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
-            while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
-            for (int r = 0; r < rowCount; ++r) {
-                QTreeWidgetItem* item = t->topLevelItem(r);
-                const auto& cells = c.rows[static_cast<size_t>(r)];
-                for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
-                    const QString cell = ToQ(cells[static_cast<size_t>(col)]);
-                    if (item->text(col) != cell) item->setText(col, cell);
+        case ControlKind::Picture: {
+            auto* l = static_cast<QLabel*>(w);
+            l->setAccessibleName(WithoutMnemonics(text));
+            if (cv.picture != c.picture) {
+                cv.picture = c.picture;
+                const QPixmap pm = c.picture != 0 ? PictureFor(c.picture) : QPixmap();
+                if (pm.isNull()) {
+                    l->clear();
+                } else if (l->width() <= 1 || l->height() <= 1) {
+                    // No room given: the control takes the picture's size.
+                    l->resize(pm.size());
+                    l->setPixmap(pm);
+                } else {
+                    l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
                 }
             }
-            cv.rows = c.rows;
+            break;
         }
-        if (cv.ensureRequests != c.ensureRequests) {
-            if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
-            cv.ensureRequests = c.ensureRequests;
-        }
-        const auto selected = t->selectedItems();
-        const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
-        if (shownRow != c.selectedRow) {
-            t->clearSelection();
-            if (QTreeWidgetItem* item = t->topLevelItem(c.selectedRow)) {
-                item->setSelected(true);
-                t->setCurrentItem(item);
+        case ControlKind::Edit: {
+            if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+                const QString shown = ToWidgetLines(c.text);
+                if (e->toPlainText() != shown) e->setPlainText(shown);
+            } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
+                // Only a real change: setting the same text would move the cursor
+                // of a user typing in the middle.
+                if (l->text() != text) l->setText(text);
             }
+            break;
         }
-        break;
-    }
-    case ControlKind::Tab: {
-        auto* tabs = static_cast<TabControl*>(w);
-        QTabBar* bar = tabs->Bar();
-        const QSignalBlocker blockBar(bar);
-        if (cv.items != c.items) {
-            while (bar->count() > 0) bar->removeTab(bar->count() - 1);
-            for (const std::string& item : c.items) bar->addTab(ToQ(item));
-            cv.items = c.items;
-            tabs->Relayout();
+        case ControlKind::ComboBox: {
+            auto* cb = static_cast<QComboBox*>(w);
+            if (cv.items != c.items) {
+                cb->clear();
+                for (const std::string& item : c.items) cb->addItem(ToQ(item));
+                cv.items = c.items;
+            }
+            if (cb->currentIndex() != c.curSel) cb->setCurrentIndex(c.curSel);
+            if (cb->isEditable() && cb->lineEdit()->text() != text) {
+                const QSignalBlocker blockEdit(cb->lineEdit());
+                cb->lineEdit()->setText(text);
+            }
+            break;
         }
-        if (c.curSel >= 0 && c.curSel < bar->count() && bar->currentIndex() != c.curSel)
-            bar->setCurrentIndex(c.curSel);
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* l = static_cast<QListWidget*>(w);
-        if (cv.items != c.items) {
-            l->clear();
-            for (const std::string& item : c.items) l->addItem(ToQ(item));
-            cv.items = c.items;
+        case ControlKind::Slider: {
+            auto* s = static_cast<QSlider*>(w);
+            if (s->minimum() != c.rangeMin || s->maximum() != c.rangeMax) {
+                s->setRange(c.rangeMin, c.rangeMax);
+                // A click in the track moves a fifth of the range, as the
+                // framework's sliders do by default.
+                s->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
+            }
+            if (s->value() != c.pos) s->setValue(c.pos);
+            break;
         }
-        if (l->currentRow() != c.curSel) l->setCurrentRow(c.curSel);
-        break;
-    }
-    case ControlKind::Custom:
-        // Drawn by its page; its caption is what screen readers announce.
-        w->setAccessibleName(WithoutMnemonics(text));
-        break;
+        case ControlKind::Progress: {
+            auto* p = static_cast<QProgressBar*>(w);
+            if (p->minimum() != c.rangeMin || p->maximum() != c.rangeMax) p->setRange(c.rangeMin, c.rangeMax);
+            if (p->value() != c.pos) p->setValue(c.pos);
+            if (cv.barColor != c.barColor) {
+                cv.barColor = c.barColor;
+                // Only the bar itself takes the colour; the groove stays the style's.
+                p->setStyleSheet(c.barColor ? QStringLiteral("QProgressBar::chunk { background-color: %1; }")
+                                                  .arg(ToQColor(*c.barColor).name())
+                                            : QString());
+            }
+            break;
+        }
+        case ControlKind::ListView:
+        case ControlKind::TreeView: {
+            auto* t = static_cast<QTreeWidget*>(w);
+            if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
+                QStringList headings;
+                for (const std::string& h : c.columns) headings << ToQ(h);
+                t->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
+                t->setHeaderLabels(headings);
+                for (size_t i = 0; i < c.columnWidths.size(); ++i)
+                    if (c.columnWidths[i] > 0) t->setColumnWidth(static_cast<int>(i), c.columnWidths[i]);
+                cv.columns = c.columns;
+                cv.columnWidths = c.columnWidths;
+            }
+            if (cv.rows != c.rows) {
+                const int rowCount = static_cast<int>(c.rows.size());
+                while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
+                while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
+                for (int r = 0; r < rowCount; ++r) {
+                    QTreeWidgetItem* item = t->topLevelItem(r);
+                    const auto& cells = c.rows[static_cast<size_t>(r)];
+                    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+                        const QString cell = ToQ(cells[static_cast<size_t>(col)]);
+                        if (item->text(col) != cell) item->setText(col, cell);
+                    }
+                }
+                cv.rows = c.rows;
+            }
+            if (cv.ensureRequests != c.ensureRequests) {
+                if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
+                cv.ensureRequests = c.ensureRequests;
+            }
+            const auto selected = t->selectedItems();
+            const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
+            if (shownRow != c.selectedRow) {
+                t->clearSelection();
+                if (QTreeWidgetItem* item = t->topLevelItem(c.selectedRow)) {
+                    item->setSelected(true);
+                    t->setCurrentItem(item);
+                }
+            }
+            break;
+        }
+        case ControlKind::Tab: {
+            auto* tabs = static_cast<TabControl*>(w);
+            QTabBar* bar = tabs->Bar();
+            const QSignalBlocker blockBar(bar);
+            if (cv.items != c.items) {
+                while (bar->count() > 0) bar->removeTab(bar->count() - 1);
+                for (const std::string& item : c.items) bar->addTab(ToQ(item));
+                cv.items = c.items;
+                tabs->Relayout();
+            }
+            if (c.curSel >= 0 && c.curSel < bar->count() && bar->currentIndex() != c.curSel)
+                bar->setCurrentIndex(c.curSel);
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* l = static_cast<QListWidget*>(w);
+            if (cv.items != c.items) {
+                l->clear();
+                for (const std::string& item : c.items) l->addItem(ToQ(item));
+                cv.items = c.items;
+            }
+            if (l->currentRow() != c.curSel) l->setCurrentRow(c.curSel);
+            break;
+        }
+        case ControlKind::Custom:
+            // Drawn by its page; its caption is what screen readers announce.
+            w->setAccessibleName(WithoutMnemonics(text));
+            break;
     }
 }
 
@@ -975,8 +961,7 @@ void QtView::RunModalLoop(Dialog& dlg) {
         if (!wv->shown) {
             wv->shown = true;
             const QWidget* owner = w->parentWidget();
-            const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
-                                                           : w->screen()->availableGeometry();
+            const QRect area = owner && owner->isVisible() ? owner->frameGeometry() : w->screen()->availableGeometry();
             w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
         }
         w->show();
@@ -1081,16 +1066,13 @@ void QtView::StopTimer(Dialog& dlg, int timerId) {
     auto it = timers_.find({&dlg, timerId});
     if (it == timers_.end()) return;
     it->second->stop();
-    it->second->deleteLater();   // it may be the timer whose timeout runs now
+    it->second->deleteLater();  // it may be the timer whose timeout runs now
     timers_.erase(it);
 }
 
-void QtView::OpenUrl(std::string_view url) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(ToQ(url)));
-}
+void QtView::OpenUrl(std::string_view url) { QDesktopServices::openUrl(QUrl::fromUserInput(ToQ(url))); }
 
-void QtView::AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
-                         std::function<void(TrayEvent)> onEvent) {
+void QtView::AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip, std::function<void(TrayEvent)> onEvent) {
     RemoveTrayIcon(owner, iconId);
     auto* tray = new QSystemTrayIcon(invoker_);
     const QPixmap pm = PictureFor(iconId);
@@ -1112,7 +1094,7 @@ void QtView::RemoveTrayIcon(Dialog& owner, int iconId) {
     auto it = trays_.find({&owner, iconId});
     if (it == trays_.end()) return;
     it->second->hide();
-    it->second->deleteLater();   // the removal may come from its own signal
+    it->second->deleteLater();  // the removal may come from its own signal
     trays_.erase(it);
 }
 

@@ -78,14 +78,14 @@ private:
         std::vector<std::vector<std::string>> rows;
         unsigned ensureRequests = 0;
         int picture = -1;
-        std::optional<Color> textColor;   // as last applied; nothing: the style's
+        std::optional<Color> textColor;  // as last applied; nothing: the style's
         std::optional<Color> barColor;
     };
     struct WindowView {
         QPointer<QWidget> widget;
         bool topLevel = true;
-        bool shown = false;   // a modal run has shown it
-        int icon = 0;         // the icon last applied
+        bool shown = false;  // a modal run has shown it
+        int icon = 0;        // the icon last applied
         std::map<int, ControlView> controls;
     };
     struct ModalRun {

@@ -9,14 +9,11 @@
 
 namespace ui::qt {
 
-EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> fn)
-    : QObject(target), fn_(std::move(fn)) {
+EventHook::EventHook(QObject* target, std::function<bool(QEvent*)> fn) : QObject(target), fn_(std::move(fn)) {
     target->installEventFilter(this);
 }
 
-bool EventHook::eventFilter(QObject* /*watched*/, QEvent* event) {
-    return fn_ && fn_(event);
-}
+bool EventHook::eventFilter(QObject* /*watched*/, QEvent* event) { return fn_ && fn_(event); }
 
 WindowWidget::WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -37,8 +34,7 @@ void WindowWidget::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
 }
 
-TabControl::TabControl(QWidget* parent)
-    : QWidget(parent), bar_(new QTabBar(this)), panel_(new QFrame(this)) {
+TabControl::TabControl(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)), panel_(new QFrame(this)) {
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setUsesScrollButtons(true);

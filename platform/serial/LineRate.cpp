@@ -1,9 +1,9 @@
 #include "platform/serial/LineRate.h"
 
-#include <array>
 #include <asm/termbits.h>
-#include <cerrno>
 #include <sys/ioctl.h>
+#include <array>
+#include <cerrno>
 #include <utility>
 
 namespace platform::detail {
@@ -18,8 +18,7 @@ constexpr std::array<std::pair<unsigned, unsigned>, 5> kStandardRates{{
     {115200, B115200},
 }};
 
-int Ioctl(int fd, unsigned long request, termios2* tio)
-{
+int Ioctl(int fd, unsigned long request, termios2* tio) {
     int rc;
     do {
         rc = ::ioctl(fd, request, tio);
@@ -29,15 +28,12 @@ int Ioctl(int fd, unsigned long request, termios2* tio)
 
 }  // namespace
 
-bool ApplyLineRate(int fd, unsigned rate)
-{
+bool ApplyLineRate(int fd, unsigned rate) {
     termios2 tio{};
-    if (Ioctl(fd, TCGETS2, &tio) < 0)
-        return false;
+    if (Ioctl(fd, TCGETS2, &tio) < 0) return false;
     unsigned code = BOTHER;
     for (const auto& [value, standard] : kStandardRates) {
-        if (value == rate)
-            code = standard;
+        if (value == rate) code = standard;
     }
     // The input rate follows the output rate when its own bits are clear.
     tio.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
@@ -47,11 +43,9 @@ bool ApplyLineRate(int fd, unsigned rate)
     return Ioctl(fd, TCSETS2, &tio) == 0;
 }
 
-std::optional<unsigned> QueryLineRate(int fd)
-{
+std::optional<unsigned> QueryLineRate(int fd) {
     termios2 tio{};
-    if (Ioctl(fd, TCGETS2, &tio) < 0)
-        return std::nullopt;
+    if (Ioctl(fd, TCGETS2, &tio) < 0) return std::nullopt;
     return tio.c_ospeed;
 }
 

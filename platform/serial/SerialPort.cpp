@@ -1,16 +1,16 @@
 #include "platform/serial/SerialPort.h"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/serial/LineRate.h"
 
@@ -23,8 +23,7 @@ constexpr std::array<unsigned, 7> kBaudRates{4800, 9600, 14400, 19200, 38400, 56
 // How often a drain looks at the line again.
 constexpr auto kDrainPoll = std::chrono::milliseconds(1);
 
-void CloseFd(int fd)
-{
+void CloseFd(int fd) {
     // Clear the exclusive flag: the tty stays alive while anyone else has it
     // open, and the flag would otherwise keep refusing the next open.
     ::ioctl(fd, TIOCNXCL);
@@ -35,49 +34,35 @@ enum class Output { Sent, Sending, Failed };
 
 // Where the bytes handed to the driver are. tcdrain would tell as well, but
 // waits without a limit: a stuck adapter would hold every sender for good.
-Output OutputState(int fd)
-{
+Output OutputState(int fd) {
     int queued = 0;
-    if (::ioctl(fd, TIOCOUTQ, &queued) < 0)
-        return Output::Failed;
-    if (queued > 0)
-        return Output::Sending;
+    if (::ioctl(fd, TIOCOUTQ, &queued) < 0) return Output::Failed;
+    if (queued > 0) return Output::Sending;
     // The UART's FIFO and shift register lie beyond the driver's queue, and a
     // rate change while they still hold bytes would garble them. Drivers that
     // cannot tell (pseudo-terminals, many USB adapters) refuse the request.
     int lineStatus = 0;
-    if (::ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0 && !(lineStatus & TIOCSER_TEMT))
-        return Output::Sending;
+    if (::ioctl(fd, TIOCSERGETLSR, &lineStatus) == 0 && !(lineStatus & TIOCSER_TEMT)) return Output::Sending;
     // A pseudo-terminal keeps no queue of its own (TIOCOUTQ reads 0 there
     // whatever it holds): while its far end does not read, it only stops
     // taking bytes.
     pollfd pfd{fd, POLLOUT, 0};
-    if (::poll(&pfd, 1, 0) < 0)
-        return errno == EINTR ? Output::Sending : Output::Failed;
-    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
-        return Output::Failed;
+    if (::poll(&pfd, 1, 0) < 0) return errno == EINTR ? Output::Sending : Output::Failed;
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) return Output::Failed;
     return (pfd.revents & POLLOUT) ? Output::Sent : Output::Sending;
 }
 
 }  // namespace
 
-bool IsSupportedBaudRate(unsigned rate)
-{
+bool IsSupportedBaudRate(unsigned rate) {
     return std::find(kBaudRates.begin(), kBaudRates.end(), rate) != kBaudRates.end();
 }
 
-std::optional<unsigned> ReadBaudRate(int fd)
-{
-    return detail::QueryLineRate(fd);
-}
+std::optional<unsigned> ReadBaudRate(int fd) { return detail::QueryLineRate(fd); }
 
-SerialPort::~SerialPort()
-{
-    Close();
-}
+SerialPort::~SerialPort() { Close(); }
 
-bool SerialPort::Open(const std::string& path)
-{
+bool SerialPort::Open(const std::string& path) {
     Close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -126,23 +111,19 @@ bool SerialPort::Open(const std::string& path)
     return true;
 }
 
-void SerialPort::Close()
-{
+void SerialPort::Close() {
     const int fd = fd_.exchange(-1);
-    if (fd >= 0)
-        CloseFd(fd);
+    if (fd >= 0) CloseFd(fd);
     lost_.store(false);
     lostReported_.store(false);
 }
 
-void SerialPort::MarkLost()
-{
+void SerialPort::MarkLost() {
     lost_.store(true);
     Fail(SerialError::LineLost);
 }
 
-size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
-{
+size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs) {
     const int fd = fd_.load();
     if (fd < 0) {
         Fail(SerialError::NotOpen);
@@ -161,8 +142,7 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) {
             MarkLost();
             return done;
@@ -174,8 +154,7 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
             // next one, and the controller would read that one's first bytes
             // as the rest of this one. Only here is the queue discarded: a
             // frame handed over whole is never cut.
-            if (done > 0)
-                ::tcflush(fd, TCOFLUSH);
+            if (done > 0) ::tcflush(fd, TCOFLUSH);
             Fail(SerialError::WriteTimedOut);
             return done;
         }
@@ -193,8 +172,7 @@ size_t SerialPort::Write(std::span<const uint8_t> bytes, int timeoutMs)
     return done;
 }
 
-bool SerialPort::Drain(int timeoutMs)
-{
+bool SerialPort::Drain(int timeoutMs) {
     const int fd = fd_.load();
     if (fd < 0) {
         Fail(SerialError::NotOpen);
@@ -208,13 +186,13 @@ bool SerialPort::Drain(int timeoutMs)
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         switch (OutputState(fd)) {
-        case Output::Sent:
-            return true;
-        case Output::Failed:
-            MarkLost();
-            return false;
-        case Output::Sending:
-            break;
+            case Output::Sent:
+                return true;
+            case Output::Failed:
+                MarkLost();
+                return false;
+            case Output::Sending:
+                break;
         }
         const auto now = Clock::now();
         if (now >= deadline) {
@@ -225,8 +203,7 @@ bool SerialPort::Drain(int timeoutMs)
     }
 }
 
-bool SerialPort::SetBaudRate(unsigned rate, int drainTimeoutMs)
-{
+bool SerialPort::SetBaudRate(unsigned rate, int drainTimeoutMs) {
     if (!IsSupportedBaudRate(rate)) {
         Fail(SerialError::UnsupportedRate);
         return false;
@@ -247,19 +224,15 @@ bool SerialPort::SetBaudRate(unsigned rate, int drainTimeoutMs)
     return true;
 }
 
-std::optional<unsigned> SerialPort::BaudRate() const
-{
+std::optional<unsigned> SerialPort::BaudRate() const {
     const int fd = fd_.load();
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     return detail::QueryLineRate(fd);
 }
 
-size_t SerialPort::Available()
-{
+size_t SerialPort::Available() {
     const int fd = fd_.load();
-    if (fd < 0 || lost_.load())
-        return 0;
+    if (fd < 0 || lost_.load()) return 0;
     int count = 0;
     if (::ioctl(fd, FIONREAD, &count) < 0) {
         MarkLost();
@@ -268,32 +241,26 @@ size_t SerialPort::Available()
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 
-size_t SerialPort::Read(std::span<uint8_t> buffer)
-{
+size_t SerialPort::Read(std::span<uint8_t> buffer) {
     const size_t waiting = Available();
-    if (waiting == 0 || buffer.empty())
-        return 0;
+    if (waiting == 0 || buffer.empty()) return 0;
     const int fd = fd_.load();
     const size_t want = std::min(waiting, buffer.size());
     ssize_t n;
     do {
         n = ::read(fd, buffer.data(), want);
     } while (n < 0 && errno == EINTR);
-    if (n > 0)
-        return static_cast<size_t>(n);
-    if (n < 0 && errno == EAGAIN)
-        return 0;
+    if (n > 0) return static_cast<size_t>(n);
+    if (n < 0 && errno == EAGAIN) return 0;
     // Bytes were counted but none came: the line is gone (a hung-up tty reads
     // end-of-file).
     MarkLost();
     return 0;
 }
 
-InputWait SerialPort::WaitForInput(int wakeFd, int timeoutMs)
-{
+InputWait SerialPort::WaitForInput(int wakeFd, int timeoutMs) {
     const int fd = fd_.load();
-    if (lost_.load() && !lostReported_.exchange(true))
-        return InputWait::LineLost;
+    if (lost_.load() && !lostReported_.exchange(true)) return InputWait::LineLost;
 
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;
@@ -309,12 +276,10 @@ InputWait SerialPort::WaitForInput(int wakeFd, int timeoutMs)
         wakeIndex = static_cast<int>(count);
         fds[count++] = pollfd{wakeFd, POLLIN, 0};
     }
-    if (count == 0 && timeoutMs < 0)
-        return InputWait::TimedOut;  // nothing could ever end the wait
+    if (count == 0 && timeoutMs < 0) return InputWait::TimedOut;  // nothing could ever end the wait
 
     const int rc = ::poll(fds.data(), count, timeoutMs);
-    if (rc <= 0)
-        return InputWait::TimedOut;
+    if (rc <= 0) return InputWait::TimedOut;
 
     if (wakeIndex >= 0 && (fds[wakeIndex].revents & POLLIN)) {
         uint64_t value = 0;
@@ -325,14 +290,12 @@ InputWait SerialPort::WaitForInput(int wakeFd, int timeoutMs)
         const short events = fds[portIndex].revents;
         if (events & (POLLHUP | POLLERR | POLLNVAL)) {
             // Bytes that came before the hang-up are still handed over.
-            if (Available() > 0)
-                return InputWait::Received;
+            if (Available() > 0) return InputWait::Received;
             MarkLost();
             lostReported_.store(true);
             return InputWait::LineLost;
         }
-        if (events & POLLIN)
-            return InputWait::Received;
+        if (events & POLLIN) return InputWait::Received;
     }
     return InputWait::TimedOut;
 }

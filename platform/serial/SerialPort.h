@@ -31,8 +31,7 @@ namespace platform {
 // platform driver holds the ports the 8250 driver makes in advance. So a
 // ttyS* link to a pseudo-terminal, which has no sysfs entry, does not count,
 // whatever UART its name recalls; without sysfs no ttyS* is listed.
-std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev",
-                                         const std::string& sysfs = "/sys");
+std::vector<std::string> ListSerialPorts(const std::string& directory = "/dev", const std::string& sysfs = "/sys");
 // Natural order: runs of digits compare by their value.
 bool NaturalLess(std::string_view a, std::string_view b);
 
@@ -46,21 +45,21 @@ std::optional<unsigned> ReadBaudRate(int fd);
 enum class SerialError {
     None,
     NotOpen,
-    OpenFailed,     // no such device, no permission
-    Busy,           // held by another process
+    OpenFailed,  // no such device, no permission
+    Busy,        // held by another process
     NotATerminal,
     ConfigFailed,
     UnsupportedRate,
-    RateFailed,     // the driver refused the rate
+    RateFailed,  // the driver refused the rate
     WriteTimedOut,
-    LineLost,       // hang-up or read/write error: gone until the next open
+    LineLost,  // hang-up or read/write error: gone until the next open
 };
 
 enum class InputWait {
-    Received,   // bytes are waiting
-    Woken,      // the wake descriptor was signalled (and has been consumed)
+    Received,  // bytes are waiting
+    Woken,     // the wake descriptor was signalled (and has been consumed)
     TimedOut,
-    LineLost,   // reported once per open; later waits ignore the port
+    LineLost,  // reported once per open; later waits ignore the port
 };
 
 class SerialPort {

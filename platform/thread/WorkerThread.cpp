@@ -1,29 +1,24 @@
 #include "platform/thread/WorkerThread.h"
 
-#include <cstdint>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <cstdint>
 
 namespace platform {
 
-WorkerThread::~WorkerThread()
-{
+WorkerThread::~WorkerThread() {
     Stop();
     if (thread_.joinable())  // only when destroyed on the worker itself
         thread_.detach();
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-bool WorkerThread::Create(Pass pass)
-{
+bool WorkerThread::Create(Pass pass) {
     std::lock_guard lock(mu_);
-    if (thread_.joinable())
-        return false;
+    if (thread_.joinable()) return false;
     if (wakeFd_ < 0) {
         wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wakeFd_ < 0)
-            return false;
+        if (wakeFd_ < 0) return false;
     }
     pass_ = std::move(pass);
     pauseRequested_ = true;  // created suspended
@@ -35,44 +30,35 @@ bool WorkerThread::Create(Pass pass)
     return true;
 }
 
-bool WorkerThread::Created() const
-{
+bool WorkerThread::Created() const {
     std::lock_guard lock(mu_);
     return thread_.joinable() && !finished_;
 }
 
-void WorkerThread::Resume()
-{
+void WorkerThread::Resume() {
     std::lock_guard lock(mu_);
-    if (!thread_.joinable())
-        return;
+    if (!thread_.joinable()) return;
     pauseRequested_ = false;
     cv_.notify_all();
 }
 
-void WorkerThread::Pause()
-{
+void WorkerThread::Pause() {
     std::unique_lock lock(mu_);
-    if (!thread_.joinable() || finished_)
-        return;
+    if (!thread_.joinable() || finished_) return;
     pauseRequested_ = true;
-    if (std::this_thread::get_id() == workerId_)
-        return;
+    if (std::this_thread::get_id() == workerId_) return;
     lock.unlock();
     Wake();
     lock.lock();
     cv_.wait(lock, [this] { return parked_ || finished_ || !pauseRequested_; });
 }
 
-void WorkerThread::Stop()
-{
+void WorkerThread::Stop() {
     std::unique_lock lock(mu_);
-    if (!thread_.joinable())
-        return;
+    if (!thread_.joinable()) return;
     stopRequested_ = true;
     cv_.notify_all();
-    if (std::this_thread::get_id() == workerId_)
-        return;
+    if (std::this_thread::get_id() == workerId_) return;
     lock.unlock();
     Wake();
     thread_.join();
@@ -80,61 +66,51 @@ void WorkerThread::Stop()
     workerId_ = {};
 }
 
-void WorkerThread::RequestPause()
-{
+void WorkerThread::RequestPause() {
     {
         std::lock_guard lock(mu_);
-        if (!thread_.joinable() || finished_)
-            return;
+        if (!thread_.joinable() || finished_) return;
         pauseRequested_ = true;
     }
     Wake();
 }
 
-void WorkerThread::RequestStop()
-{
+void WorkerThread::RequestStop() {
     {
         std::lock_guard lock(mu_);
-        if (!thread_.joinable())
-            return;
+        if (!thread_.joinable()) return;
         stopRequested_ = true;
         cv_.notify_all();
     }
     Wake();
 }
 
-bool WorkerThread::Finished() const
-{
+bool WorkerThread::Finished() const {
     std::lock_guard lock(mu_);
     return !thread_.joinable() || finished_;
 }
 
-bool WorkerThread::Parked() const
-{
+bool WorkerThread::Parked() const {
     std::lock_guard lock(mu_);
     return parked_;
 }
 
-bool WorkerThread::OnWorker() const
-{
+bool WorkerThread::OnWorker() const {
     std::lock_guard lock(mu_);
     return thread_.joinable() && std::this_thread::get_id() == workerId_;
 }
 
-bool WorkerThread::PauseRequested() const
-{
+bool WorkerThread::PauseRequested() const {
     std::lock_guard lock(mu_);
     return pauseRequested_;
 }
 
-bool WorkerThread::StopRequested() const
-{
+bool WorkerThread::StopRequested() const {
     std::lock_guard lock(mu_);
     return stopRequested_;
 }
 
-void WorkerThread::Run()
-{
+void WorkerThread::Run() {
     for (;;) {
         // Drained before the flags are read: a Pause or Stop sets its flag
         // before it wakes, so a wake that comes later reaches the pass's wait.
@@ -147,8 +123,7 @@ void WorkerThread::Run()
                 cv_.wait(lock, [this] { return stopRequested_ || !pauseRequested_; });
                 parked_ = false;
             }
-            if (stopRequested_)
-                break;
+            if (stopRequested_) break;
         }
         pass_();
     }
@@ -157,15 +132,13 @@ void WorkerThread::Run()
     cv_.notify_all();
 }
 
-void WorkerThread::Wake()
-{
+void WorkerThread::Wake() {
     const uint64_t one = 1;
     // The counter saturates long before it could fail; a full counter still wakes.
     [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
-void WorkerThread::DrainWake()
-{
+void WorkerThread::DrainWake() {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
 }

@@ -62,9 +62,7 @@ uint64_t Generation(const Dialog* dlg) {
     return ws ? ws->generation : 0;
 }
 
-bool Alive(const Dialog* dlg, uint64_t gen) {
-    return gen != 0 && Generation(dlg) == gen;
-}
+bool Alive(const Dialog* dlg, uint64_t gen) { return gen != 0 && Generation(dlg) == gen; }
 
 void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
     View* view = CurrentView();

@@ -48,17 +48,17 @@ enum Key : int {
 };
 
 enum class Notify : uint8_t {
-    Clicked,          // BN_CLICKED: user click or keyboard activation, never code
-    DoubleClicked,    // BN_DOUBLECLICKED / NM_DBLCLK on lists
-    SelChange,        // CBN_SELCHANGE / LBN_SELCHANGE: user choice only
-    EditChange,       // EN_CHANGE: typing and code setting the text
-    KillFocus,        // EN_KILLFOCUS / CBN_KILLFOCUS
+    Clicked,        // BN_CLICKED: user click or keyboard activation, never code
+    DoubleClicked,  // BN_DOUBLECLICKED / NM_DBLCLK on lists
+    SelChange,      // CBN_SELCHANGE / LBN_SELCHANGE: user choice only
+    EditChange,     // EN_CHANGE: typing and code setting the text
+    KillFocus,      // EN_KILLFOCUS / CBN_KILLFOCUS
     SetFocus,
-    SliderReleased,   // NM_RELEASEDCAPTURE: mouse release after drag or track click
-    SliderDraw,       // NM_CUSTOMDRAW: every repaint, also after code set the position
-    TabSelChange,     // TCN_SELCHANGE: user choosing a tab only
-    RightClick,       // NM_RCLICK on a list
-    ItemChanged,      // LVN_ITEMCHANGED: list selection moved
+    SliderReleased,  // NM_RELEASEDCAPTURE: mouse release after drag or track click
+    SliderDraw,      // NM_CUSTOMDRAW: every repaint, also after code set the position
+    TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
+    RightClick,      // NM_RCLICK on a list
+    ItemChanged,     // LVN_ITEMCHANGED: list selection moved
 };
 
 struct Rect {
@@ -99,31 +99,31 @@ public:
 
     // Combo boxes, list boxes and tab controls: the item list and selection.
     void ResetContent();
-    int AddString(std::string_view text);           // returns the new index
+    int AddString(std::string_view text);                // returns the new index
     int InsertString(int index, std::string_view text);  // -1 appends
     void DeleteString(int index);
     int Count() const;
     std::string ItemText(int index) const;
-    int CurSel() const;                             // -1: no selection
-    void SetCurSel(int index);                      // out of range: no selection
+    int CurSel() const;         // -1: no selection
+    void SetCurSel(int index);  // out of range: no selection
 
     // Sliders and progress bars.
     void SetRange(int lo, int hi);
     int RangeMin() const;
     int RangeMax() const;
     int Pos() const;
-    void SetPos(int pos);                           // clamped to the range
+    void SetPos(int pos);  // clamped to the range
 
     // List views: columns and rows of texts.
     void InsertColumn(int col, std::string_view heading, int widthPx);
     int ColumnCount() const;
     std::string ColumnHeading(int col) const;
     void DeleteAllItems();
-    int InsertItem(int row, std::string_view text); // -1 appends; returns row
+    int InsertItem(int row, std::string_view text);  // -1 appends; returns row
     void SetItemText(int row, int col, std::string_view text);
     std::string ItemText(int row, int col) const;
     int ItemCount() const;
-    int SelectedRow() const;                        // -1: none
+    int SelectedRow() const;  // -1: none
     void SelectRow(int row);
     // Scrolls the list so that the row is fully visible (LVM_ENSUREVISIBLE);
     // a row beyond the list does nothing. EnsuredRow: the row last asked.
@@ -229,7 +229,10 @@ public:
     virtual bool OnInitDialog() { return true; }
     // Sees every key-down of the window and its child pages first. Return
     // true to swallow the key.
-    virtual bool PreTranslateKey(int key) { (void)key; return false; }
+    virtual bool PreTranslateKey(int key) {
+        (void)key;
+        return false;
+    }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Title-bar close or a posted close. The default is OnCancel.

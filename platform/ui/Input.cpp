@@ -81,7 +81,7 @@ bool MoveSlider(Dialog& dlg, int id, int pos) {
 std::vector<Dialog*> KeyChain(Dialog& dlg) {
     std::vector<Dialog*> chain;
     std::lock_guard lock(StateMutex());
-    for (Dialog* d = &dlg; d; ) {
+    for (Dialog* d = &dlg; d;) {
         WindowState* ws = FindWindow(d);
         if (!ws) break;
         chain.push_back(d);
@@ -246,9 +246,8 @@ bool KeyDown(Dialog& dlg, int key) {
             std::lock_guard lock(StateMutex());
             WindowState* ws = FindWindow(&top);
             if (!ws) return false;
-            auto def = std::find_if(ws->controls.begin(), ws->controls.end(), [](const ControlState& cs) {
-                return cs.kind == ControlKind::DefPushButton;
-            });
+            auto def = std::find_if(ws->controls.begin(), ws->controls.end(),
+                                    [](const ControlState& cs) { return cs.kind == ControlKind::DefPushButton; });
             const ControlState* button = def != ws->controls.end() ? &*def : ws->Find(IDOK);
             if (button && button->enabled && button->visible) target = button->id;
         }

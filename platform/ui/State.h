@@ -65,10 +65,10 @@ struct WindowState {
     bool ended = false;
     int result = IDCANCEL;
     std::vector<std::pair<int, std::string>> systemMenu;
-    int icon = 0;  // picture resource of the window's icon, 0 none
-    std::vector<ControlState> controls;      // template order
-    std::unordered_map<int, size_t> byId;    // id -> index in controls
-    std::map<int, unsigned> timers;          // running timers: id -> period
+    int icon = 0;                          // picture resource of the window's icon, 0 none
+    std::vector<ControlState> controls;    // template order
+    std::unordered_map<int, size_t> byId;  // id -> index in controls
+    std::map<int, unsigned> timers;        // running timers: id -> period
 
     ControlState* Find(int id) {
         auto it = byId.find(id);

@@ -18,40 +18,40 @@ enum class ControlKind : uint8_t {
     CheckBox,       // auto check box
     RadioButton,    // auto radio button
     GroupBox,
-    Static,         // text label
-    Picture,        // static showing a picture resource
+    Static,   // text label
+    Picture,  // static showing a picture resource
     Edit,
-    ComboBox,       // drop list unless DropDown is set
-    Slider,         // trackbar
+    ComboBox,  // drop list unless DropDown is set
+    Slider,    // trackbar
     Progress,
-    ListView,       // report-style list with columns
+    ListView,  // report-style list with columns
     TreeView,
     Tab,
     ListBox,
-    Custom,         // owner-drawn area; its text is its accessible name
+    Custom,  // owner-drawn area; its text is its accessible name
 };
 
 // Control style flags. Only what the system's templates use.
 enum Style : uint32_t {
     kNone = 0,
-    kHidden = 1u << 0,       // not WS_VISIBLE
-    kDisabled = 1u << 1,     // WS_DISABLED
-    kGroup = 1u << 2,        // WS_GROUP: starts a radio group
+    kHidden = 1u << 0,    // not WS_VISIBLE
+    kDisabled = 1u << 1,  // WS_DISABLED
+    kGroup = 1u << 2,     // WS_GROUP: starts a radio group
     kTabStop = 1u << 3,
-    kDropDown = 1u << 4,     // editable combo (CBS_DROPDOWN) instead of a drop list
-    kVertical = 1u << 5,     // vertical slider / progress
-    kTickMarks = 1u << 6,    // slider with tick marks
-    kReadOnly = 1u << 7,     // read-only edit
-    kMultiLine = 1u << 8,    // multi-line edit
-    kNumber = 1u << 9,       // edit that takes digits only
-    kCenter = 1u << 10,      // centred static text
-    kRight = 1u << 11,       // right-aligned static text
-    kSunken = 1u << 12,      // sunken frame
+    kDropDown = 1u << 4,   // editable combo (CBS_DROPDOWN) instead of a drop list
+    kVertical = 1u << 5,   // vertical slider / progress
+    kTickMarks = 1u << 6,  // slider with tick marks
+    kReadOnly = 1u << 7,   // read-only edit
+    kMultiLine = 1u << 8,  // multi-line edit
+    kNumber = 1u << 9,     // edit that takes digits only
+    kCenter = 1u << 10,    // centred static text
+    kRight = 1u << 11,     // right-aligned static text
+    kSunken = 1u << 12,    // sunken frame
     kVScroll = 1u << 13,
-    kSort = 1u << 14,        // sorted combo / list box
+    kSort = 1u << 14,  // sorted combo / list box
     kOwnerDraw = 1u << 15,
     kBorder = 1u << 16,
-    kNotify = 1u << 17,      // static that reports clicks
+    kNotify = 1u << 17,  // static that reports clicks
 };
 
 struct ControlTemplate {
@@ -68,16 +68,16 @@ enum DialogStyle : uint32_t {
     kDsCaption = 1u << 0,
     kDsSysMenu = 1u << 1,
     kDsMinimizeBox = 1u << 2,
-    kDsChild = 1u << 3,       // a page hosted in another window (tab page)
-    kDsTopmost = 1u << 4,     // wait boxes
+    kDsChild = 1u << 3,    // a page hosted in another window (tab page)
+    kDsTopmost = 1u << 4,  // wait boxes
     kDsModalFrame = 1u << 5,
 };
 
 struct DialogTemplate {
     int id;
-    int width, height;        // dialog units
+    int width, height;  // dialog units
     std::string_view caption;
-    std::string_view font;    // face name asked for ("宋体")
+    std::string_view font;  // face name asked for ("宋体")
     int pointSize;
     uint32_t style;
     std::span<const ControlTemplate> controls;

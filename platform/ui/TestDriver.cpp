@@ -10,12 +10,17 @@ namespace {
 // What a box gets when the script says nothing: its first button.
 int DefaultAnswer(unsigned flags) {
     switch (flags & 0xF) {
-        case MB_OKCANCEL: return IDOK;
-        case 0x2: return IDABORT;  // abort / retry / ignore
+        case MB_OKCANCEL:
+            return IDOK;
+        case 0x2:
+            return IDABORT;  // abort / retry / ignore
         case MB_YESNOCANCEL:
-        case MB_YESNO: return IDYES;
-        case MB_RETRYCANCEL: return IDRETRY;
-        default: return IDOK;
+        case MB_YESNO:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDRETRY;
+        default:
+            return IDOK;
     }
 }
 
@@ -76,8 +81,7 @@ size_t Driver::QueuedWork() const {
 }
 
 void Driver::ProcessEventsUntil(const std::function<bool()>& done) {
-    while (!PumpUntil(done, 1000)) {
-    }
+    while (!PumpUntil(done, 1000)) {}
 }
 
 void Driver::Post(std::function<void()> fn) {

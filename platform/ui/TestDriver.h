@@ -35,7 +35,7 @@ struct RecordedFileDialog {
 
 class Driver final : public View {
 public:
-    Driver();   // installs itself as the view; this thread is the GUI thread
+    Driver();            // installs itself as the view; this thread is the GUI thread
     ~Driver() override;  // uninstalls
 
     // --- queued work -----------------------------------------------------

@@ -30,9 +30,7 @@ Title& AppTitle() {
 
 // --- the GUI thread ------------------------------------------------------------
 
-bool IsGuiThread() {
-    return g_view.load() != nullptr && g_guiThread.load() == std::this_thread::get_id();
-}
+bool IsGuiThread() { return g_view.load() != nullptr && g_guiThread.load() == std::this_thread::get_id(); }
 
 void Post(std::function<void()> fn) {
     if (View* view = g_view.load()) view->Post(std::move(fn));
@@ -124,8 +122,7 @@ std::string ApplicationTitle() {
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
     View* view = g_view.load();
     if (!view) return 0;  // as a box that could not be shown
-    MessageBoxRequest req{std::string(text), caption.empty() ? ApplicationTitle() : std::string(caption),
-                          flags};
+    MessageBoxRequest req{std::string(text), caption.empty() ? ApplicationTitle() : std::string(caption), flags};
     if (IsGuiThread()) return view->ShowMessageBox(req);
     return view->ShowMessageBoxFromOtherThread(req);
 }

@@ -43,7 +43,7 @@ enum MessageBoxFlags : unsigned {
 
 struct MessageBoxRequest {
     std::string text;
-    std::string caption;   // empty: the application's title
+    std::string caption;  // empty: the application's title
     unsigned flags = MB_OK;
 };
 
@@ -65,10 +65,10 @@ enum FileDialogFlags : unsigned {
 };
 
 struct FileDialogRequest {
-    bool open = true;              // open (true) or save as (false)
-    std::string defaultExt;        // "kvr"
-    std::string defaultName;       // file name proposed
-    std::string filter;            // "配置文件(*.kvr)|*.kvr||" (framework form)
+    bool open = true;         // open (true) or save as (false)
+    std::string defaultExt;   // "kvr"
+    std::string defaultName;  // file name proposed
+    std::string filter;       // "配置文件(*.kvr)|*.kvr||" (framework form)
     unsigned flags = 0;
 };
 
@@ -81,8 +81,7 @@ void OpenUrl(std::string_view url);
 // Notification-area icon of a window: shown with a tooltip; the callback gets
 // the event (left double click, right button up) on the GUI thread.
 enum class TrayEvent { LeftDoubleClick, RightButtonUp };
-void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
-                 std::function<void(TrayEvent)> onEvent);
+void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip, std::function<void(TrayEvent)> onEvent);
 void RemoveTrayIcon(Dialog& owner, int iconId);
 // A pop-up menu at the cursor; returns the chosen command id or 0.
 struct MenuItem {
@@ -154,15 +153,15 @@ View* CurrentView();
 // included: the next one comes), unless it goes to a modal run made inside
 // that wait.
 namespace input {
-void Click(Dialog& dlg, int id);                      // button, check box, radio
+void Click(Dialog& dlg, int id);  // button, check box, radio
 void DoubleClick(Dialog& dlg, int id);
-void ChooseItem(Dialog& dlg, int id, int index);      // combo / list box choice
+void ChooseItem(Dialog& dlg, int id, int index);        // combo / list box choice
 void Type(Dialog& dlg, int id, std::string_view text);  // edit text typed (also an editable combo's)
-void LeaveFocus(Dialog& dlg, int id);                 // focus leaves the control
-void DragSlider(Dialog& dlg, int id, int pos);        // thumb moved, button still down
-void ReleaseSlider(Dialog& dlg, int id);              // mouse released after a drag
-void ClickSliderTrack(Dialog& dlg, int id, int pos);  // click in the track: move + release
-void KeySlider(Dialog& dlg, int id, int pos);         // keyboard move: no release
+void LeaveFocus(Dialog& dlg, int id);                   // focus leaves the control
+void DragSlider(Dialog& dlg, int id, int pos);          // thumb moved, button still down
+void ReleaseSlider(Dialog& dlg, int id);                // mouse released after a drag
+void ClickSliderTrack(Dialog& dlg, int id, int pos);    // click in the track: move + release
+void KeySlider(Dialog& dlg, int id, int pos);           // keyboard move: no release
 void ChooseTab(Dialog& dlg, int id, int index);
 void SelectListRow(Dialog& dlg, int id, int row);
 void RightClickList(Dialog& dlg, int id, int row);
@@ -170,10 +169,10 @@ void RightClickList(Dialog& dlg, int id, int row);
 // top-level hook, then the default Enter / Escape handling. Returns true
 // when something took the key.
 bool KeyDown(Dialog& dlg, int key);
-void CloseWindow(Dialog& dlg);                        // title-bar close
+void CloseWindow(Dialog& dlg);  // title-bar close
 void SystemMenu(Dialog& dlg, int commandId);
-void Command(Dialog& dlg, int commandId);             // pop-up menu item
-void Timer(Dialog& dlg, int timerId);                 // a timer period elapsed
+void Command(Dialog& dlg, int commandId);  // pop-up menu item
+void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
 }  // namespace input
 
 // --- reading the state (the view and tests) -----------------------------------
@@ -181,12 +180,12 @@ struct ControlSnapshot {
     ControlKind kind{};
     int id = 0;
     std::string text;
-    Rect duRect;      // dialog units, from the template
+    Rect duRect;  // dialog units, from the template
     uint32_t style = 0;
     bool enabled = true;
     bool visible = true;
     int check = 0;
-    std::vector<std::string> items;   // combo / list box / tab items
+    std::vector<std::string> items;  // combo / list box / tab items
     int curSel = -1;
     int rangeMin = 0, rangeMax = 100, pos = 0;
     std::vector<std::string> columns;
@@ -196,7 +195,7 @@ struct ControlSnapshot {
     int ensuredRow = -1;          // the row last scrolled into view
     unsigned ensureRequests = 0;  // how often that was asked
     int picture = 0;
-    std::optional<Color> textColor;   // nothing: the system's colour
+    std::optional<Color> textColor;  // nothing: the system's colour
     std::optional<Color> barColor;
 };
 
@@ -206,15 +205,15 @@ struct WindowSnapshot {
     std::string font;
     int pointSize = 9;
     uint32_t style = 0;
-    Rect duSize;             // template size, dialog units
-    Rect pixelRect;          // place (child pages: in the host control)
+    Rect duSize;     // template size, dialog units
+    Rect pixelRect;  // place (child pages: in the host control)
     bool visible = false;
     bool enabled = true;
     Dialog* host = nullptr;  // child pages: the host dialog
     int hostControlId = 0;
     std::vector<std::pair<int, std::string>> systemMenu;  // id 0 = separator
-    int icon = 0;            // picture resource of the window's icon, 0 none
-    std::vector<ControlSnapshot> controls;  // template order
+    int icon = 0;                                         // picture resource of the window's icon, 0 none
+    std::vector<ControlSnapshot> controls;                // template order
 };
 
 // Copies of the state under the lock. Empty when the dialog has no window.

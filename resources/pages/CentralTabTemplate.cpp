@@ -22,6 +22,7 @@ struct CodeRow {
     int learn, write, erase, leave;
 };
 
+// clang-format off
 constexpr CodeRow kCodeRows[] = {
     {"红外码：", {1174, 1181, 1156, 1166, 1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224},
      1388, 1389, 1390, 1674},
@@ -38,6 +39,7 @@ constexpr CodeRow kCodeRows[] = {
     {"串口下行：", {1180, 1187, 1165, 1172, 1193, 1200, 1207, 1214, 1221, 1225, 1226, 1227},
      kNoButton, 1400, 1406, kNoButton},
 };
+// clang-format on
 
 // Places of the code rows: the first row's top, the row pitch, the boxes'
 // left edge, pitch and width, and the four button columns.

@@ -150,9 +150,9 @@ TEST_F(MainWindowStateTest, OpensDisconnectedWithThePortsListedAndThePagesPlaced
     ASSERT_TRUE(ports.Link("ttyUSB0", usb0.SlavePath()));
     g_priorityCalls = 0;
     const PagePlace pages[] = {
-        {&g_SceneTabDlg, "场景编程", 13, 25, 21, 33},     {&g_VoiceProgDlg, "声控编程", 8, 25, 16, 33},
-        {&g_AirConTabDlg, "空调编程", 13, 45, 21, 61},    {&g_CentralTabDlg, "中控编程", 8, 35, 21, 51},
-        {&g_StaticSetDlg, "全局设置", 8, 35, 21, 51},     {&g_DeviceInfoTabDlg, "设备信息", -2, 65, 19, 89},
+        {&g_SceneTabDlg, "场景编程", 13, 25, 21, 33},  {&g_VoiceProgDlg, "声控编程", 8, 25, 16, 33},
+        {&g_AirConTabDlg, "空调编程", 13, 45, 21, 61}, {&g_CentralTabDlg, "中控编程", 8, 35, 21, 51},
+        {&g_StaticSetDlg, "全局设置", 8, 35, 21, 51},  {&g_DeviceInfoTabDlg, "设备信息", -2, 65, 19, 89},
         {&g_KovraDlg, "关  于", -2, 35, 27, 67},
     };
 
@@ -312,14 +312,13 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
          [&] {
              for (int id = 1796; id <= 1800; ++id) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
              // Bytes 7 and 8 as the last 10-byte frame left them.
-             EXPECT_EQ(Head(g_CommandFrame10),
-                       Sealed({0xFA, 0x0A, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0x24, 0x25, 0}));
+             EXPECT_EQ(Head(g_CommandFrame10), Sealed({0xFA, 0x0A, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0x24, 0x25, 0}));
              EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "the 8-byte form is the serial link's";
          },
          true},
         {6, [] {}, [&] { EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "nothing sent"; }},
     };
-    ui::Dialog* const pageOfTab[] = {&g_SceneTabDlg,  &g_VoiceProgDlg,    &g_AirConTabDlg, &g_CentralTabDlg,
+    ui::Dialog* const pageOfTab[] = {&g_SceneTabDlg,  &g_VoiceProgDlg,     &g_AirConTabDlg, &g_CentralTabDlg,
                                      &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg};
     RunMain([&](ui::Dialog& dlg) {
         g_DeviceModel = 0xB3;
@@ -441,8 +440,7 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
             EXPECT_EQ(g_SceneTabDlg.Item(1254).Enabled(), c.dimmingAfter);
             if (c.network) {
                 // Bytes 4 to 6 and 8 as the last 10-byte frame left them, 7 the flag.
-                EXPECT_EQ(Head(g_CommandFrame10),
-                          Sealed({0xFA, 0x0A, 0xD9, c.model, 0x21, 0x22, 0x23, 0x82, 0x25, 0}));
+                EXPECT_EQ(Head(g_CommandFrame10), Sealed({0xFA, 0x0A, 0xD9, c.model, 0x21, 0x22, 0x23, 0x82, 0x25, 0}));
                 EXPECT_EQ(Head(g_RequestFrame), lastRequest);
             } else {
                 // Bytes 4 to 6 as the last request left them.

@@ -81,8 +81,7 @@ const ControlRow kMainControls[] = {
     {ControlKind::Tab, 1013, "", {7, 99, 569, 362}},
 };
 
-const int kDisabledAtStart[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414,
-                                1415, 1001, 1003, 1907, 1908, 1708};
+const int kDisabledAtStart[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908, 1708};
 
 TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
     std::optional<ui::WindowSnapshot> snap;

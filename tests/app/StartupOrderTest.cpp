@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CExitDialog.h"
 #include "app/CDownLoadDialog.h"
+#include "app/CExitDialog.h"
 #include "app/CGhostTitle.h"
 #include "app/CKovra.h"
 #include "app/CTitleDialog.h"
@@ -142,16 +142,16 @@ struct WindowRow {
 
 // The windows of the start-up table and the templates they are built on.
 const WindowRow kWindows[] = {
-    {&g_OldSceneProgDlg, 135}, {&g_MainDlg, 102},          {&g_NewAddDlg, 220},
-    {&g_DownLoadDlg, 216},     {&g_SceneTabDlg, 129},      {&g_AirConTabDlg, 130},
-    {&g_VoiceProgDlg, 225},    {&g_CentralTabDlg, 228},    {&g_SceneProgDlg, 224},
-    {&g_CheerProgDlg, 226},    {&g_DimmingDlg, 134},       {&g_IrMultiCodeDlg, 143},
+    {&g_OldSceneProgDlg, 135},   {&g_MainDlg, 102},           {&g_NewAddDlg, 220},
+    {&g_DownLoadDlg, 216},       {&g_SceneTabDlg, 129},       {&g_AirConTabDlg, 130},
+    {&g_VoiceProgDlg, 225},      {&g_CentralTabDlg, 228},     {&g_SceneProgDlg, 224},
+    {&g_CheerProgDlg, 226},      {&g_DimmingDlg, 134},        {&g_IrMultiCodeDlg, 143},
     {&g_OldSceneLightsDlg, 145}, {&g_OldVoiceLightsDlg, 149}, {&g_LedTestDlg, 218},
-    {&g_DmxTestDlg, 215},      {&g_GhostTitleDlg, 223},    {&g_StaticSetDlg, 214},
-    {&g_KovraDlg, 207},        {&g_AirtestDlg, 189},       {&g_SceneLightsDlg, 219},
-    {&g_VoiceLightsDlg, 221},  {&g_TitleDlg, 222},         {&g_InstructDlg, 193},
-    {&g_DeviceInfoTabDlg, 185}, {&g_ColorLedDlg, 227},     {&g_ExitDlg, 229},
-    {&g_PreviewDlg, 233},      {&g_RdmLightSetDlg, 232},   {&g_RdmDlg, 230},
+    {&g_DmxTestDlg, 215},        {&g_GhostTitleDlg, 223},     {&g_StaticSetDlg, 214},
+    {&g_KovraDlg, 207},          {&g_AirtestDlg, 189},        {&g_SceneLightsDlg, 219},
+    {&g_VoiceLightsDlg, 221},    {&g_TitleDlg, 222},          {&g_InstructDlg, 193},
+    {&g_DeviceInfoTabDlg, 185},  {&g_ColorLedDlg, 227},       {&g_ExitDlg, 229},
+    {&g_PreviewDlg, 233},        {&g_RdmLightSetDlg, 232},    {&g_RdmDlg, 230},
 };
 
 TEST(StartupOrder, EveryWindowIsBuiltOnItsRegisteredTemplate) {

@@ -41,8 +41,7 @@ Bytes StoredRecord(uint8_t type, int block, uint8_t model) {
     r[8] = type;
     r[9] = static_cast<uint8_t>(block >> 8);
     r[10] = static_cast<uint8_t>(block & 0xFF);
-    for (size_t i = 11; i < 523; ++i)
-        r[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(block) * 13 + type);
+    for (size_t i = 11; i < 523; ++i) r[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(block) * 13 + type);
     r[523] = Sum(r, 523);
     r[524] = 0xFF;
     r[525] = 0x88;
@@ -72,8 +71,7 @@ Bytes OlderRecord(uint8_t kind, int record, uint8_t model) {
     r[4] = kind;
     r[5] = static_cast<uint8_t>(record >> 8);
     r[6] = static_cast<uint8_t>(record & 0xFF);
-    for (size_t i = 7; i < 71; ++i)
-        r[i] = static_cast<uint8_t>(i * 3 + static_cast<size_t>(record) * 5 + kind);
+    for (size_t i = 7; i < 71; ++i) r[i] = static_cast<uint8_t>(i * 3 + static_cast<size_t>(record) * 5 + kind);
     r[71] = Sum(r, 71);
     return r;
 }
@@ -88,9 +86,9 @@ void ConfigFilesTest::SetUp() {
 
     g_DeviceModel = kModel;
     reportedParams = {};
-    const Bytes reply = dispatch_test::Fd(0x14, CMD_SYS_PARAMS_READ,
-                                          {{5, 0x96}, {6, 1}, {7, 2}, {8, 3}, {12, 2}, {13, 1}, {14, 1}, {18, 0xFF}},
-                                          kReportedModel);
+    const Bytes reply =
+        dispatch_test::Fd(0x14, CMD_SYS_PARAMS_READ,
+                          {{5, 0x96}, {6, 1}, {7, 2}, {8, 3}, {12, 2}, {13, 1}, {14, 1}, {18, 0xFF}}, kReportedModel);
     std::copy(reply.begin(), reply.end(), reportedParams.begin());
     {
         const auto lock = LockFrames();
@@ -119,8 +117,7 @@ void ConfigFilesTest::SetUp() {
 }
 
 void ConfigFilesTest::TearDown() {
-    if (g_TransferFile.is_open())
-        g_TransferFile.close();
+    if (g_TransferFile.is_open()) g_TransferFile.close();
     g_TransferFile.clear();
     transfer::SetDateText(nullptr);
     std::error_code ignored;
@@ -152,10 +149,8 @@ std::vector<Bytes> ConfigFilesTest::Sent() {
     });
     EXPECT_TRUE(arrived) << "the marker never arrived";
     std::vector<Bytes> out;
-    for (const fake::Frame& f : controller.Frames())
-        out.push_back(f.bytes);
-    if (!out.empty() && out.back() == kMarker)
-        out.pop_back();
+    for (const fake::Frame& f : controller.Frames()) out.push_back(f.bytes);
+    if (!out.empty() && out.back() == kMarker) out.pop_back();
     controller.ClearFrames();
     return out;
 }
@@ -164,10 +159,8 @@ Bytes ConfigFilesTest::SpeedRequest(uint8_t code, bool length, bool model) const
     Bytes b(reportedParams.begin(), reportedParams.end());
     b[0] = 0xFA;
     b[2] = 0xD0;
-    if (length)
-        b[1] = 0x14;
-    if (model)
-        b[3] = kModel;
+    if (length) b[1] = 0x14;
+    if (model) b[3] = kModel;
     b[5] = code;
     b[19] = Sum(b, 19);
     return b;
@@ -185,8 +178,7 @@ void ConfigFilesTest::Press(int id) {
 }
 
 void ConfigFilesTest::CheckOnly(int radio) {
-    for (int id : {1416, 1417, 1418, 1690})
-        g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
+    for (int id : {1416, 1417, 1418, 1690}) g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
 }
 
 }  // namespace configfiles_test

@@ -124,8 +124,7 @@ TEST_F(HandlersTest, ConfigurationBackupCreatesTheFileThenAsksForTheTransferSpee
             EXPECT_EQ(request[2], 0x82);
             EXPECT_EQ(request[4], 1);
             EXPECT_EQ(g_MainDlg.Item(kAll).Check(), 1);
-            for (int radio : {kLights, kAircon, kCentral})
-                EXPECT_EQ(g_MainDlg.Item(radio).Check(), 0) << radio;
+            for (int radio : {kLights, kAircon, kCentral}) EXPECT_EQ(g_MainDlg.Item(radio).Check(), 0) << radio;
             EXPECT_TRUE(Boxes().empty());
         });
     }
@@ -284,7 +283,7 @@ TEST_F(HandlersTest, TheConfigurationLoadTakesTheFirstRecordOfThePartTheRadioCho
 TEST_F(HandlersTest, TheConfigurationLoadRefusesAFileItCannotUseBeforeAnythingIsSent) {
     struct Case {
         const char* name;
-        int radio;  // 0: none checked
+        int radio;                  // 0: none checked
         std::optional<Bytes> file;  // nothing: the path does not exist
         const char* text;
     };

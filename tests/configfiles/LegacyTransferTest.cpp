@@ -59,8 +59,7 @@ protected:
     void Route(const Bytes& reply) { replies::RouteBurst(reply); }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
-        for (const auto& b : driver.Boxes())
-            out.push_back(b.request.text);
+        for (const auto& b : driver.Boxes()) out.push_back(b.request.text);
         return out;
     }
     std::string backupPath;
@@ -147,8 +146,7 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
         EXPECT_EQ(g_TransferFileClosed.load(), 1);
         EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
         EXPECT_FALSE(g_BackupRequestTick.load().Armed());
-        for (int id : {1465, 1446, 1689})
-            EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+        for (int id : {1465, 1446, 1689}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
 
         // Nothing of it goes on.
         Route(RecordReply(3, 1));
@@ -218,8 +216,7 @@ protected:
         std::vector<Bytes> all = Sent();
         for (int i = 0; i < 20 && g_TransferFile.is_open(); ++i) {
             EXPECT_FALSE(all.empty());
-            if (all.empty())
-                break;
+            if (all.empty()) break;
             Route(Fd(0x0A, 0xC7, {{4, all.back()[4]}, {5, all.back()[5]}, {6, all.back()[6]}}));
             const std::vector<Bytes> sent = Sent();
             all.insert(all.end(), sent.begin(), sent.end());
@@ -229,8 +226,8 @@ protected:
 };
 
 TEST_F(OlderLoadTest, TheLoadSendsTheFilesOwnRecordsInOrder) {
-    const Bytes file = Concat({OlderRecord(1, 1), OlderRecord(1, 2), OlderRecord(1, 3), OlderRecord(2, 1),
-                               OlderRecord(2, 2)});
+    const Bytes file =
+        Concat({OlderRecord(1, 1), OlderRecord(1, 2), OlderRecord(1, 3), OlderRecord(2, 1), OlderRecord(2, 2)});
     const auto record = [&](size_t i) {
         return Bytes(file.begin() + static_cast<std::ptrdiff_t>(i * 72),
                      file.begin() + static_cast<std::ptrdiff_t>((i + 1) * 72));
@@ -252,8 +249,7 @@ TEST_F(OlderLoadTest, TheLoadSendsTheFilesOwnRecordsInOrder) {
             LoadFile(file, c.radio);
             const std::vector<Bytes> sent = AcknowledgeAll();
             ASSERT_EQ(sent.size(), c.records.size() + 1);
-            for (size_t i = 0; i < c.records.size(); ++i)
-                EXPECT_EQ(sent[i], record(c.records[i])) << i;
+            for (size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(sent[i], record(c.records[i])) << i;
             EXPECT_TRUE(IsReturnSpeed(sent.back(), kNormalSpeed9600));
             EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"下载配置将覆盖原有数据，是否确定下载？", "加载完成!"}));
             EXPECT_EQ(driver.Boxes().back().request.caption, "提示");
@@ -352,8 +348,8 @@ TEST_F(OlderLoadTest, AnOlderFileAnsweredWithABlockSpeedEndsBeforeAnythingIsSent
             const std::vector<Bytes> sent = Sent();
             ASSERT_EQ(sent.size(), 1u) << "the return-speed frame alone";
             EXPECT_TRUE(IsReturnSpeed(sent[0], kNormalSpeed9600)) << fake::Hex(sent[0]);
-            EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"下载配置将覆盖原有数据，是否确定下载？",
-                                                            "数据类型错误,请重新选择!"}));
+            EXPECT_EQ(BoxTexts(),
+                      (std::vector<std::string>{"下载配置将覆盖原有数据，是否确定下载？", "数据类型错误,请重新选择!"}));
             EXPECT_EQ(driver.Boxes().back().request.caption, "提示");
             EXPECT_EQ(controller.BaudRate(), 9600u);
             EXPECT_FALSE(g_TransferFile.is_open());

@@ -71,16 +71,15 @@ TEST_F(LibraryEntryTest, ALoadSendsTheFilesFirstLibraryRecordIntoTheTargetWindow
     // The same records as the effect-light backup stores them (direction
     // 0x80): the load writes them as library blocks all the same.
     Bytes configured = file;
-    for (size_t at = 6; at < configured.size(); at += 527)
-        configured[at] = 0x80;
+    for (size_t at = 6; at < configured.size(); at += 527) configured[at] = 0x80;
     const std::string configuredPath = Write("scene1-80.kvr", configured);
     struct Case {
         int source, mode;
         uint8_t firstHigh, firstLow;
         const std::string& path;
     };
-    for (const Case& c : {Case{1, 16, 0x01, 0xE9, path}, Case{2, 6, 0x02, 0xF9, path},
-                          Case{1, 16, 0x01, 0xE9, configuredPath}}) {
+    for (const Case& c :
+         {Case{1, 16, 0x01, 0xE9, path}, Case{2, 6, 0x02, 0xF9, path}, Case{1, 16, 0x01, 0xE9, configuredPath}}) {
         SCOPED_TRACE(testing::Message() << "source " << c.source << " mode " << c.mode << ", " << c.path);
         ASSERT_TRUE(transfer::StartLibraryLoad(c.source, c.mode, c.path));
         Bytes expected = StoredRecord(4, 10);

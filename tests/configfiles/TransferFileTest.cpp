@@ -30,8 +30,8 @@ protected:
 
     void Open(const Bytes& bytes, std::ios::openmode mode = std::ios::in | std::ios::binary) {
         const std::string path = folder + "/f.kvr";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         file.open(path, mode);
         ASSERT_TRUE(file.is_open());
     }

@@ -24,11 +24,10 @@ constexpr int kTabControl = 1013;
 // Creates whatever the main window's start-up has not: the pages inside the
 // tab control and its seven tabs.
 void EnsurePages() {
-    for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg,
-                                                               &g_AirConTabDlg, &g_StaticSetDlg, &g_DeviceInfoTabDlg,
-                                                               &g_KovraDlg}) {
-        if (!page->HasWindow())
-            page->CreateChild(g_MainDlg, kTabControl);
+    for (ui::Dialog* page :
+         std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
+                                            &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, kTabControl);
     }
     ui::Control tab = g_MainDlg.Item(kTabControl);
     if (tab.Count() == 0) {
@@ -54,8 +53,7 @@ void DispatchTest::SetUp() {
     }
     {
         std::lock_guard lock(g_DeviceRecordsMutex);
-        for (DeviceRecord& r : g_DeviceRecords)
-            r.fill(0);
+        for (DeviceRecord& r : g_DeviceRecords) r.fill(0);
     }
     g_RxBuffer.fill(0);
     g_MainDlg.SetSerialModelText("");

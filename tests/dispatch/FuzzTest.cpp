@@ -28,8 +28,7 @@ constexpr uint8_t kHeads[] = {0xFD, 0xFC, 0xFB, 0xCA, 0xBB, 0x30, 0xAA};
 class Bursts {
 public:
     Bursts() {
-        for (RowCase& c : OneReplyPerRow(0xB3, 1))
-            seeds_.push_back(std::move(c.reply));
+        for (RowCase& c : OneReplyPerRow(0xB3, 1)) seeds_.push_back(std::move(c.reply));
         seeds_.push_back(DeviceInfo(3, "\xC9\xE8\xB1\xB8", 200));
         seeds_.push_back(Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}}));
         seeds_.push_back(Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}}));
@@ -42,8 +41,7 @@ public:
             const Bytes piece = Piece();
             burst.insert(burst.end(), piece.begin(), piece.end());
         }
-        if (burst.size() > kRxBufferSize)
-            burst.resize(kRxBufferSize);
+        if (burst.size() > kRxBufferSize) burst.resize(kRxBufferSize);
         return burst;
     }
 
@@ -58,8 +56,7 @@ private:
                 break;
             case 1: {  // bytes flipped, the length byte included
                 const uint32_t flips = 1 + Below(4);
-                for (uint32_t i = 0; i < flips; ++i)
-                    b[Below(static_cast<uint32_t>(b.size()))] = Byte();
+                for (uint32_t i = 0; i < flips; ++i) b[Below(static_cast<uint32_t>(b.size()))] = Byte();
                 break;
             }
             case 2:  // cut
@@ -67,21 +64,18 @@ private:
                 break;
             case 3: {  // extended
                 const uint32_t more = 1 + Below(64);
-                for (uint32_t i = 0; i < more; ++i)
-                    b.push_back(Byte());
+                for (uint32_t i = 0; i < more; ++i) b.push_back(Byte());
                 break;
             }
             case 4: {  // a family's head, then noise
                 b.assign(1 + Below(600), 0);
-                for (uint8_t& x : b)
-                    x = Byte();
+                for (uint8_t& x : b) x = Byte();
                 b[0] = kHeads[Below(sizeof kHeads)];
                 break;
             }
             default: {  // noise
                 b.assign(Below(64), 0);
-                for (uint8_t& x : b)
-                    x = Byte();
+                for (uint8_t& x : b) x = Byte();
                 break;
             }
         }
@@ -125,15 +119,13 @@ TEST_F(FuzzTest, AnyBurstStaysInsideItsBytesAndCutsRepliesWhereTheyEnd) {
                 }
                 last = &h;
             }
-            if (i % 256 == 0)
-                driver.Pump();
+            if (i % 256 == 0) driver.Pump();
         }
         driver.Pump();
 
         // Only the chosen device's record was ever written.
         std::lock_guard lock(g_DeviceRecordsMutex);
-        for (size_t r = 1; r < g_DeviceRecords.size(); ++r)
-            ASSERT_EQ(g_DeviceRecords[r], DeviceRecord{}) << r;
+        for (size_t r = 1; r < g_DeviceRecords.size(); ++r) ASSERT_EQ(g_DeviceRecords[r], DeviceRecord{}) << r;
     });
 }
 

@@ -48,8 +48,7 @@ protected:
 
     std::vector<Bytes> FramesSent() {
         std::vector<Bytes> out;
-        for (const fake::Frame& f : controller.Frames())
-            out.push_back(f.bytes);
+        for (const fake::Frame& f : controller.Frames()) out.push_back(f.bytes);
         return out;
     }
 
@@ -62,12 +61,10 @@ TEST_F(LinkRepliesTest, ConnectReplyOfModelB3ConnectsAndAsksForTheSystemParamete
         g_MainDlg.Item(1013).SetCurSel(3);
         g_SceneTabDlg.ShowWindow(false);
         g_CentralTabDlg.ShowWindow(true);
-        for (int id : {1245, 1472, 1257, 1416, 1417, 1690})
-            g_MainDlg.Item(id).Enable(id >= 1245 && id <= 1472);
+        for (int id : {1245, 1472, 1257, 1416, 1417, 1690}) g_MainDlg.Item(id).Enable(id >= 1245 && id <= 1472);
         g_MainDlg.Item(1001).Show(false);
         g_MainDlg.Item(1003).Show(false);
-        for (int id : {1681, 1682, 1672, 1673})
-            g_CentralTabDlg.Item(id).Show(false);
+        for (int id : {1681, 1682, 1672, 1673}) g_CentralTabDlg.Item(id).Show(false);
         g_CentralTabDlg.Item(1679).Enable(false);
 
         Receive(Fd(0x08, 0xC9, {}, 0xB3));
@@ -83,14 +80,11 @@ TEST_F(LinkRepliesTest, ConnectReplyOfModelB3ConnectsAndAsksForTheSystemParamete
         for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
                                                                    &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
             EXPECT_FALSE(page->IsWindowVisible()) << page->TemplateId();
-        for (int id : {1245, 1472, 1257})
-            EXPECT_FALSE(g_MainDlg.Item(id).Enabled()) << id;
-        for (int id : {1416, 1417, 1690})
-            EXPECT_TRUE(g_MainDlg.Item(id).Enabled()) << id;
+        for (int id : {1245, 1472, 1257}) EXPECT_FALSE(g_MainDlg.Item(id).Enabled()) << id;
+        for (int id : {1416, 1417, 1690}) EXPECT_TRUE(g_MainDlg.Item(id).Enabled()) << id;
         EXPECT_TRUE(g_MainDlg.Item(1001).Visible());
         EXPECT_TRUE(g_MainDlg.Item(1003).Visible());
-        for (int id : {1681, 1682, 1672, 1673})
-            EXPECT_TRUE(g_CentralTabDlg.Item(id).Visible()) << id;
+        for (int id : {1681, 1682, 1672, 1673}) EXPECT_TRUE(g_CentralTabDlg.Item(id).Visible()) << id;
         EXPECT_TRUE(g_CentralTabDlg.Item(1679).Enabled());
 
         ASSERT_TRUE(controller.WaitForFrames(1));
@@ -129,16 +123,14 @@ TEST_F(LinkRepliesTest, InNetworkModeTheConnectReplyNamesTheNetworkModel) {
 
 TEST_F(LinkRepliesTest, DeviceInformationItemsFillTheirTextsAndEnableTheTests) {
     WithWindows([&] {
-        for (int id : {1796, 1797, 1798, 1799, 1800})
-            g_DeviceInfoTabDlg.Item(id).SetText("-");
+        for (int id : {1796, 1797, 1798, 1799, 1800}) g_DeviceInfoTabDlg.Item(id).SetText("-");
         g_DeviceInfoTabDlg.Item(1801).Enable(false);
         g_DeviceInfoTabDlg.Item(1002).Enable(false);
 
         // Item 3 with four text bytes and more bytes after them.
         Receive(DeviceInfo(3, "ABCDEFG", 4));
         EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "ABCD");
-        for (int id : {1796, 1797, 1799, 1800})
-            EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
+        for (int id : {1796, 1797, 1799, 1800}) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
         EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
         EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
 
@@ -146,8 +138,7 @@ TEST_F(LinkRepliesTest, DeviceInformationItemsFillTheirTextsAndEnableTheTests) {
         g_DeviceInfoTabDlg.Item(1801).Enable(false);
         g_DeviceInfoTabDlg.Item(1002).Enable(false);
         Receive(DeviceInfo(6, "XYZ"));
-        for (int id : {1796, 1797, 1799, 1800})
-            EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
+        for (int id : {1796, 1797, 1799, 1800}) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
         EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "ABCD");
         EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
         EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
@@ -195,8 +186,7 @@ TEST_F(LinkRepliesTest, ANetworkDeviceRecordWithoutAChosenDeviceIsIgnored) {
         EXPECT_EQ(g_MainDlg.NetworkModelText(), "old");
         {
             std::lock_guard lock(g_DeviceRecordsMutex);
-            for (const DeviceRecord& r : g_DeviceRecords)
-                EXPECT_EQ(r, DeviceRecord{});
+            for (const DeviceRecord& r : g_DeviceRecords) EXPECT_EQ(r, DeviceRecord{});
         }
         EXPECT_TRUE(FramesSent().empty());
     });
@@ -205,8 +195,7 @@ TEST_F(LinkRepliesTest, ANetworkDeviceRecordWithoutAChosenDeviceIsIgnored) {
 TEST_F(LinkRepliesTest, ANetworkDeviceRecordIsKeptForTheChosenDevice) {
     WithWindows([&] {
         ui::Control devices = g_MainDlg.Item(1472);
-        for (const char* ip : {"192.168.1.10", "192.168.1.11", "192.168.1.12"})
-            devices.AddString(ip);
+        for (const char* ip : {"192.168.1.10", "192.168.1.11", "192.168.1.12"}) devices.AddString(ip);
         devices.SetCurSel(2);
 
         Receive(Fd(0x0A, 0xC9, {}, 0xB3));
@@ -240,8 +229,7 @@ TEST_F(LinkRepliesTest, NothingReceivedLeavesTheBufferZeroAndRoutesNothing) {
     StartTrace(g_RxBuffer.data());
     g_MainDlg.DispatchReplies();
     EXPECT_TRUE(TakeTrace().empty());
-    for (uint8_t b : g_RxBuffer)
-        ASSERT_EQ(b, 0);
+    for (uint8_t b : g_RxBuffer) ASSERT_EQ(b, 0);
 }
 
 TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePortIsNotRead) {

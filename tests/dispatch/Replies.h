@@ -20,8 +20,7 @@ inline constexpr uint8_t kModel = 0xB3;
 // `length` bytes, zeros but for the ones given.
 inline Bytes Fixed(size_t length, Set set) {
     Bytes b(length, 0);
-    for (const auto& [index, value] : set)
-        b.at(index) = value;
+    for (const auto& [index, value] : set) b.at(index) = value;
     return b;
 }
 
@@ -34,20 +33,20 @@ inline Bytes Fd(uint8_t length, uint8_t cmd, Set set = {}, uint8_t model = kMode
     b[2] = cmd;
     b[3] = model;
     uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i)
-        sum = static_cast<uint8_t>(sum + b[i]);
+    for (size_t i = 0; i + 1 < b.size(); ++i) sum = static_cast<uint8_t>(sum + b[i]);
     b.back() = sum;
     return b;
 }
 
 // A 527-byte block record as the controller sends it, of the given kind.
 inline Bytes BlockRecord(uint8_t kind, uint8_t type = 1) {
+    // clang-format off
     Bytes b = Fixed(527, {{0, 0xAA}, {1, 0xFF}, {2, 0x55}, {3, 0xAA}, {4, 0x02}, {5, 0x0F}, {6, kind},
                           {7, kModel}, {8, type}, {9, 0x00}, {10, 0x01},
                           {524, 0xFF}, {525, 0x88}, {526, 0x89}});
+    // clang-format on
     uint8_t sum = 0;
-    for (size_t i = 0; i < 523; ++i)
-        sum = static_cast<uint8_t>(sum + b[i]);
+    for (size_t i = 0; i < 523; ++i) sum = static_cast<uint8_t>(sum + b[i]);
     b[523] = sum;
     return b;
 }
@@ -57,15 +56,13 @@ inline Bytes BlockRecord(uint8_t kind, uint8_t type = 1) {
 inline Bytes DeviceInfo(uint8_t item, std::string_view gbk, int declaredLength = -1) {
     Bytes b = Fd(0x5A, 0xDB, {{4, item}});
     b[5] = static_cast<uint8_t>(declaredLength < 0 ? gbk.size() : static_cast<size_t>(declaredLength));
-    for (size_t i = 0; i < gbk.size() && 6 + i < b.size(); ++i)
-        b[6 + i] = static_cast<uint8_t>(gbk[i]);
+    for (size_t i = 0; i < gbk.size() && 6 + i < b.size(); ++i) b[6 + i] = static_cast<uint8_t>(gbk[i]);
     return b;
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 

@@ -26,8 +26,7 @@ void SetFramesInFlight() {
 
 TEST_F(RoutingTest, TheTableHasItsFiftyOneRowsEachNamed) {
     ASSERT_EQ(replies::RouteCount(), 51);
-    for (int row = 1; row <= 51; ++row)
-        EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
+    for (int row = 1; row <= 51; ++row) EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
     EXPECT_EQ(replies::RouteFamily(1), "connect reply");
     EXPECT_EQ(replies::RouteFamily(51), "configuration record acknowledgement");
     EXPECT_TRUE(replies::RouteFamily(0).empty());
@@ -83,8 +82,7 @@ TEST_F(RoutingTest, EachRowTakesItsOtherCommands) {
 TEST_F(RoutingTest, NoRowTakesItsReplyWithAnotherLength) {
     constexpr uint8_t kNoRowsLength = 0x0C;
     for (const RowCase& c : OneReplyPerRow(kRequestModel, kTypeInFlight)) {
-        if (c.reply[0] != 0xFD || c.row == 7 || c.row == 10 || c.row == 45)
-            continue;
+        if (c.reply[0] != 0xFD || c.row == 7 || c.row == 10 || c.row == 45) continue;
         Bytes reply(c.reply.begin(), c.reply.begin() + std::min<size_t>(c.reply.size(), kNoRowsLength));
         reply.resize(kNoRowsLength, 0);
         reply[1] = kNoRowsLength;
@@ -129,8 +127,7 @@ TEST_F(RoutingTest, LaterRowsStillTestTheReplyAndStopRowsEndIt) {
     };
     for (const Case& c : cases) {
         std::vector<Hit> expected;
-        for (const auto& [row, stopped] : c.rows)
-            expected.push_back({row, stopped, 0, c.reply.size()});
+        for (const auto& [row, stopped] : c.rows) expected.push_back({row, stopped, 0, c.reply.size()});
         EXPECT_EQ(Route(c.reply), expected) << c.what;
     }
 }
@@ -149,9 +146,15 @@ TEST_F(RoutingTest, SeveralRepliesInOneBurstAreEachDispatchedFromTheirFirstByte)
 
     size_t at = 0;
     std::vector<Hit> expected;
-    for (const auto& [row, reply] : std::vector<std::pair<int, const Bytes*>>{
-             {23, &status}, {24, &echo}, {28, &aircon}, {46, &probe}, {47, &formA}, {47, &formB},
-             {47, &formC}, {50, &block}, {7, &count}}) {
+    for (const auto& [row, reply] : std::vector<std::pair<int, const Bytes*>>{{23, &status},
+                                                                              {24, &echo},
+                                                                              {28, &aircon},
+                                                                              {46, &probe},
+                                                                              {47, &formA},
+                                                                              {47, &formB},
+                                                                              {47, &formC},
+                                                                              {50, &block},
+                                                                              {7, &count}}) {
         expected.push_back({row, false, at, reply->size()});
         at += reply->size();
     }
@@ -166,8 +169,7 @@ TEST_F(RoutingTest, TheFiveDeviceInformationItemsOfOneBurstAreAllDispatched) {
     }
     const std::vector<Hit> hits = Route(burst);
     ASSERT_EQ(hits.size(), 5u);
-    for (size_t i = 0; i < hits.size(); ++i)
-        EXPECT_EQ(hits[i], (Hit{3, false, 90 * i, 90}));
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i], (Hit{3, false, 90 * i, 90}));
 }
 
 TEST_F(RoutingTest, AReplyThatStopsDoesNotCostTheNextReplyOfTheBurst) {
@@ -186,7 +188,8 @@ TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
         std::vector<Hit> hits;
     };
     const Case cases[] = {
-        {"a whole reply, then the head of the next", Concat({count, Bytes(step.begin(), step.begin() + 20)}),
+        {"a whole reply, then the head of the next",
+         Concat({count, Bytes(step.begin(), step.begin() + 20)}),
          {{7, false, 0, 10}}},
         {"only the length byte of the next", Concat({count, Bytes{0xFD}}), {{7, false, 0, 10}}},
         {"a block record marker cut short", Concat({count, Bytes{0xAA, 0xFF, 0x55}}), {{7, false, 0, 10}}},
@@ -198,8 +201,7 @@ TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
         {"bus traffic of no form runs to the end", Concat({Fixed(5, {{0, 0x30}}), count}), {{47, false, 0, 15}}},
         {"nothing at all", {}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Route(c.burst), c.hits) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Route(c.burst), c.hits) << c.what;
 }
 
 // What the watch thread hands over without waiting for the line to fall
@@ -228,8 +230,7 @@ TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
         {"bus traffic of no form", Fixed(5, {{0, 0x30}}), false},
         {"nothing", {}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(replies::WholeReplies(c.bytes), c.whole) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(replies::WholeReplies(c.bytes), c.whole) << c.what;
 }
 
 // The watch thread calls once per quiet burst, so a reply split by a pause

@@ -179,7 +179,8 @@ TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
         fake::PortDirectory casePorts;
         ASSERT_TRUE(casePorts.Link("ttyUSB0", caseLine.SlavePath()));
         g_ComLink.SetPortDirectory(casePorts.Path());
-        fake::Controller::Setup setup{.model = 0xB3, .deviceInfo = {"HX-930", "固件V1.30", "2026-12-01", "包厢A01", "序列号0001"},
+        fake::Controller::Setup setup{.model = 0xB3,
+                                      .deviceInfo = {"HX-930", "固件V1.30", "2026-12-01", "包厢A01", "序列号0001"},
                                       .deviceInfoGapMs = c.gapMs};
         fake::Controller controller(caseLine, setup);
         RunMain([&](ui::Dialog& dlg) {
@@ -205,9 +206,8 @@ TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
             EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
         });
         const auto frames = caseLine.Frames();
-        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const fake::Frame& f) {
-            return fake::Hex(f.bytes) == "FA 08 DB B3 FF FF FF 8D";
-        }));
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                                [](const fake::Frame& f) { return fake::Hex(f.bytes) == "FA 08 DB B3 FF FF FF 8D"; }));
         app::StopWorkerThreads();
         g_ComLink.ClosePort();
         g_PortOpen = 0;
@@ -310,7 +310,8 @@ void FailABackupOnTheNextPass() { g_BackupRequestTick = platform::TickStamp::At(
 
 size_t CountFrames(const fake::FakeController& line, const Bytes& frame) {
     const auto frames = line.Frames();
-    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; }));
+    return static_cast<size_t>(
+        std::count_if(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; }));
 }
 
 // Nothing answers, so the second "连接" first closes the port the first one

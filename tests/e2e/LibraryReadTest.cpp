@@ -53,14 +53,13 @@ constexpr std::string_view kReadDone = "读取完毕";
 constexpr std::string_view kReadFailed = "加载灯库数据失败,请重新加载!";
 
 // The scene tab's scene buttons (scenes 0 to 36, no 25) and "调光设置".
-constexpr int kSceneButtons[] = {1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021,
-                                 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036,
-                                 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041};
+constexpr int kSceneButtons[] = {1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020,
+                                 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031, 1032, 1033, 1034,
+                                 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041};
 // The main window's controls the end of the read enables.
 constexpr int kConnectionControls[] = {1245, 1258, 1416, 1417, 1418, 1690, 1414, 1415, 1907, 1908, 1708};
 
-std::string DefaultName(int page)
-{
+std::string DefaultName(int page) {
     char name[32];
     std::snprintf(name, sizeof name, "灯具%02d", page);
     return name;
@@ -72,34 +71,29 @@ struct Row {
     std::string name, start, count;
     bool operator==(const Row&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Row& r)
-{
+std::ostream& operator<<(std::ostream& os, const Row& r) {
     return os << '"' << r.name << "\" " << r.start << ' ' << r.count;
 }
-Row ShownRow(int page, const fake::FixturePage& entry)
-{
-    if (entry.flag == 0x01)
-        return {entry.NameText(), std::to_string(entry.start), std::to_string(entry.count)};
+Row ShownRow(int page, const fake::FixturePage& entry) {
+    if (entry.flag == 0x01) return {entry.NameText(), std::to_string(entry.start), std::to_string(entry.count)};
     return {DefaultName(page), "0", "0"};
 }
 
 // The library after the one-key restore: pages 1 to 10 in use, 20 channels
 // from 1, 21, ..., 181; pages 11 to 30 empty; all named 灯具NN.
-fake::FixtureLibrary RestoredLibrary()
-{
+fake::FixtureLibrary RestoredLibrary() {
     fake::FixtureLibrary library{};
     for (int page = 1; page <= fake::kFixturePages; ++page) {
         const bool used = page <= 10;
-        fake::FixturePage entry = fake::UsedPage(used ? static_cast<uint8_t>(20 * (page - 1) + 1) : 0,
-                                                 used ? 20 : 0, DefaultName(page));
+        fake::FixturePage entry =
+            fake::UsedPage(used ? static_cast<uint8_t>(20 * (page - 1) + 1) : 0, used ? 20 : 0, DefaultName(page));
         entry.flag = used ? 0x01 : 0x00;
         library[static_cast<size_t>(page - 1)] = entry;
     }
     return library;
 }
 
-bool SumHolds(const Bytes& frame)
-{
+bool SumHolds(const Bytes& frame) {
     uint8_t sum = 0;
     for (size_t i = 0; i + 1 < frame.size(); ++i) sum = static_cast<uint8_t>(sum + frame[i]);
     return !frame.empty() && sum == frame.back();
@@ -183,7 +177,8 @@ protected:
 
     bool BoxShown(std::string_view text) const {
         const auto boxes = driver.Boxes();
-        return std::any_of(boxes.begin(), boxes.end(), [&](const ui::test::RecordedBox& b) { return b.request.text == text; });
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const ui::test::RecordedBox& b) { return b.request.text == text; });
     }
     std::string BoxTexts() const {
         std::string texts;

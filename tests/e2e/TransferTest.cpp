@@ -27,8 +27,8 @@
 #include "link/ComLink.h"
 #include "link/ConfigTransfer.h"
 #include "link/Protocol.h"
-#include "link/TransferState.h"
 #include "link/SerialWatchThread.h"
+#include "link/TransferState.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "settings/CStaticSetDialog.h"
@@ -66,8 +66,7 @@ enum : int {
 
 // The records of a configuration or effect-light file as the tool stores
 // them, for blocks `first` to `last` of a kind.
-Bytes StoredRecords(uint8_t direction, uint32_t seed, uint8_t kind, int first, int last)
-{
+Bytes StoredRecords(uint8_t direction, uint32_t seed, uint8_t kind, int first, int last) {
     Bytes all;
     for (int block = first; block <= last; ++block) {
         const Bytes r = fake::BlockRecord(direction, kModel, kind, block, fake::BlockContent(seed, kind, block), true);
@@ -77,8 +76,7 @@ Bytes StoredRecords(uint8_t direction, uint32_t seed, uint8_t kind, int first, i
 }
 
 // A whole configuration backup of a memory with the standard counts.
-Bytes ConfigFileOf(uint32_t seed)
-{
+Bytes ConfigFileOf(uint32_t seed) {
     Bytes file;
     for (const auto& [kind, count] : ConfigMemory::Setup{}.counts) {
         const Bytes part = StoredRecords(0x80, seed, kind, 1, count);
@@ -87,24 +85,20 @@ Bytes ConfigFileOf(uint32_t seed)
     return file;
 }
 
-std::map<int, fake::BlockData> ContentOf(uint32_t seed, uint8_t kind, int first, int last, int shift = 0)
-{
+std::map<int, fake::BlockData> ContentOf(uint32_t seed, uint8_t kind, int first, int last, int shift = 0) {
     std::map<int, fake::BlockData> blocks;
-    for (int block = first; block <= last; ++block)
-        blocks[block] = fake::BlockContent(seed, kind, block + shift);
+    for (int block = first; block <= last; ++block) blocks[block] = fake::BlockContent(seed, kind, block + shift);
     return blocks;
 }
 
 // Small counts for the failure paths: a backup is over in a few records.
-ConfigMemory::Setup SmallMemory(uint32_t seed = 1)
-{
+ConfigMemory::Setup SmallMemory(uint32_t seed = 1) {
     return {.seed = seed, .counts = {{1, 3}, {2, 2}, {3, 2}, {6, 2}}, .libraryBlocks = 64, .effectLightCount = 5};
 }
 
 class TransferTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resources::RegisterTemplates();
         ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
         g_ComLink.SetPortDirectory(ports.Path());
@@ -121,8 +115,7 @@ protected:
         SetSerialWatchThreadLimits(kSerialWatchThreadLimits);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         app::StopWorkerThreads();
         g_ComLink.ClosePort();
         transfer::Abandon();
@@ -133,16 +126,14 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    void Start(const ConfigMemory::Setup& setup = {})
-    {
+    void Start(const ConfigMemory::Setup& setup = {}) {
         controller.emplace(line, fake::Controller::Setup{.model = kModel});
         const fake::Controller* c = &*controller;
         memory.emplace(line, setup, [c](std::optional<unsigned> rate) { return c->Hears(rate); });
     }
 
     // Runs the main window modally with `work` inside the run.
-    void RunMain(std::function<void(ui::Dialog&)> work)
-    {
+    void RunMain(std::function<void(ui::Dialog&)> work) {
         driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
             work(dlg);
             dlg.EndDialog(ui::IDCANCEL);
@@ -150,42 +141,38 @@ protected:
         g_MainDlg.DoModal();
     }
 
-    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 4 * fake::kGenerousMs)
-    {
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 4 * fake::kGenerousMs) {
         return driver.PumpUntil(pred, timeoutMs);
     }
 
-    std::optional<ui::test::RecordedBox> BoxWith(const std::string& text) const
-    {
+    std::optional<ui::test::RecordedBox> BoxWith(const std::string& text) const {
         for (const auto& box : driver.Boxes())
-            if (box.request.text == text)
-                return box;
+            if (box.request.text == text) return box;
         return std::nullopt;
     }
     // Pumps until a box with the text was shown; it was answered with OK.
-    bool WaitForBox(const std::string& text) { return PumpUntil([&] { return BoxWith(text).has_value(); }); }
-    std::vector<std::string> BoxTexts() const
-    {
+    bool WaitForBox(const std::string& text) {
+        return PumpUntil([&] { return BoxWith(text).has_value(); });
+    }
+    std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
-        for (const auto& box : driver.Boxes())
-            texts.push_back(box.request.text);
+        for (const auto& box : driver.Boxes()) texts.push_back(box.request.text);
         return texts;
     }
 
     // "连接", then the fixture-library read to its end.
-    bool Connect(ui::Dialog& dlg)
-    {
+    bool Connect(ui::Dialog& dlg) {
         driver.ClearBoxes();
         ui::input::ChooseItem(dlg, kPortCombo, 0);
         ui::input::Click(dlg, kConnectButton);
-        const bool done = PumpUntil([&] { return dlg.Item(kConnectButton).Text() == "断开"; }) && WaitForBox("读取完毕");
+        const bool done =
+            PumpUntil([&] { return dlg.Item(kConnectButton).Text() == "断开"; }) && WaitForBox("读取完毕");
         driver.ClearBoxes();
         return done;
     }
 
     // Both ends of the line are back at the normal speed of the settings page.
-    bool BackAtNormalSpeed()
-    {
+    bool BackAtNormalSpeed() {
         return PumpUntil([&] {
             return g_StaticSetDlg.m_BaudIndex == 1 && line.BaudRate() == 9600u && controller->CurrentBaud() == 9600u;
         });
@@ -194,58 +181,49 @@ protected:
     // A user clicks a button once it can be clicked: the end of the library
     // read and the end of a transfer enable the transfer buttons on the watch
     // thread, a moment after their message box.
-    void ClickWhenUsable(ui::Dialog& dlg, int button)
-    {
+    void ClickWhenUsable(ui::Dialog& dlg, int button) {
         ASSERT_TRUE(PumpUntil([&] { return dlg.Item(button).Enabled() && dlg.Item(button).Visible(); }))
             << "button " << button;
         ui::input::Click(dlg, button);
     }
 
-    void Backup(ui::Dialog& dlg, int button, const std::string& path)
-    {
+    void Backup(ui::Dialog& dlg, int button, const std::string& path) {
         driver.AnswerFileDialogs({std::vector<std::string>{path}});
         ClickWhenUsable(dlg, button);
     }
 
-    void ChooseLoadPart(ui::Dialog& dlg, std::optional<int> radio)
-    {
+    void ChooseLoadPart(ui::Dialog& dlg, std::optional<int> radio) {
         for (int id : {kLightsRadio, kAirconRadio, kCentralRadio, kAllRadio})
             dlg.Item(id).SetCheck(radio == id ? 1 : 0);
     }
 
     // "加载配置" with the radio, OK in the question, the file chosen.
-    void LoadConfig(ui::Dialog& dlg, std::optional<int> radio, const std::string& path)
-    {
+    void LoadConfig(ui::Dialog& dlg, std::optional<int> radio, const std::string& path) {
         ChooseLoadPart(dlg, radio);
         driver.AnswerFileDialogs({std::vector<std::string>{path}});
         ClickWhenUsable(dlg, kLoadConfigButton);
     }
 
-    void LoadEffectLights(ui::Dialog& dlg, const std::string& path)
-    {
+    void LoadEffectLights(ui::Dialog& dlg, const std::string& path) {
         driver.AnswerFileDialogs({std::vector<std::string>{path}});
         ClickWhenUsable(dlg, kLoadEffectLightsButton);
     }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
 
-    static Bytes ReadFile(const std::string& path)
-    {
+    static Bytes ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    static void WriteFile(const std::string& path, const Bytes& bytes)
-    {
+    static void WriteFile(const std::string& path, const Bytes& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // Where a file differs from the expected records: the first record
     // that differs, with its head.
-    static std::string FirstDifference(const Bytes& got, const Bytes& expected)
-    {
-        if (got == expected)
-            return "same";
+    static std::string FirstDifference(const Bytes& got, const Bytes& expected) {
+        if (got == expected) return "same";
         const size_t records = std::max(got.size(), expected.size()) / 527 + 1;
         for (size_t i = 0; i < records; ++i) {
             const auto part = [&](const Bytes& b) {
@@ -264,8 +242,7 @@ protected:
 
     // Frames the tool sent from `from` on that start a transfer or belong to
     // one: speed requests, count and block requests, block records.
-    std::vector<std::string> TransferFramesSince(size_t from) const
-    {
+    std::vector<std::string> TransferFramesSince(size_t from) const {
         std::vector<std::string> sent;
         const auto frames = line.Frames();
         for (size_t i = from; i < frames.size(); ++i) {
@@ -274,29 +251,28 @@ protected:
             const bool request = b.size() >= 4 && b[0] == 0xFA &&
                                  (b[2] == 0x82 || b[2] == 0x81 || b[2] == 0x41 || b[2] == 0xD0 || b[2] == 0xC6 ||
                                   b[2] == 0xC7 || b[2] == 0xCB);
-            if (record || request)
-                sent.push_back(fake::Hex(std::span(b).first(std::min<size_t>(b.size(), 11))));
+            if (record || request) sent.push_back(fake::Hex(std::span(b).first(std::min<size_t>(b.size(), 11))));
         }
         return sent;
     }
 
     // Everything the tool sent so far has reached the controller: a frame
     // sent now ("全开", FB 0C C0) comes after it on the line.
-    bool Flush(ui::Dialog& dlg)
-    {
+    bool Flush(ui::Dialog& dlg) {
         const size_t mark = line.FrameCount();
         dlg.Item(kAllOnButton).Enable(true);
         ui::input::Click(dlg, kAllOnButton);
         return PumpUntil([&] {
             const auto frames = line.Frames();
             return std::any_of(frames.begin() + static_cast<long>(std::min(mark, frames.size())), frames.end(),
-                               [](const fake::Frame& f) { return f.bytes == Bytes{0xFB, 0x0C, 0xC0}; });
+                               [](const fake::Frame& f) {
+                                   return f.bytes == Bytes{0xFB, 0x0C, 0xC0};
+                               });
         });
     }
 
     // How often the tool sent this block record.
-    int TimesSent(uint8_t kind, int block) const
-    {
+    int TimesSent(uint8_t kind, int block) const {
         int n = 0;
         for (const auto& f : line.Frames()) {
             const Bytes& b = f.bytes;
@@ -307,8 +283,7 @@ protected:
 
     // The frames from `from` on that take the controller to the normal
     // speed of the settings page (FA 14 D0, model, code 0x96).
-    int ReturnSpeedFramesSince(size_t from) const
-    {
+    int ReturnSpeedFramesSince(size_t from) const {
         int n = 0;
         const auto frames = line.Frames();
         for (size_t i = from; i < frames.size(); ++i) {
@@ -329,8 +304,7 @@ protected:
 
 // --- the good paths ---------------------------------------------------------------
 
-TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestoresThem)
-{
+TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestoresThem) {
     Start({.seed = 1});
     const std::string path = PathOf("config.kvr");
     RunMain([&](ui::Dialog& dlg) {
@@ -383,8 +357,7 @@ TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestore
     EXPECT_EQ(writes[96], (std::pair<uint8_t, int>{5, 17}));
 }
 
-TEST_F(TransferTest, EachLoadPartRestoresJustItsKinds)
-{
+TEST_F(TransferTest, EachLoadPartRestoresJustItsKinds) {
     struct Case {
         const char* what;
         int radio;
@@ -407,8 +380,7 @@ TEST_F(TransferTest, EachLoadPartRestoresJustItsKinds)
             for (uint8_t kind : kConfigKinds)
                 for (const auto& [block, data] : ContentOf(2, kind, 1, memory->Settings().counts.at(kind)))
                     memory->SetBlock(kind, block, data);
-            for (const auto& [block, data] : ContentOf(2, 5, 1, 17))
-                memory->SetBlock(5, block, data);
+            for (const auto& [block, data] : ContentOf(2, 5, 1, 17)) memory->SetBlock(5, block, data);
             driver.ClearBoxes();
             LoadConfig(dlg, c.radio, path);
             ASSERT_TRUE(WaitForBox(c.end)) << ::testing::PrintToString(BoxTexts());
@@ -424,8 +396,7 @@ TEST_F(TransferTest, EachLoadPartRestoresJustItsKinds)
     });
 }
 
-TEST_F(TransferTest, EffectLightBackupAndLoadRoundTrip)
-{
+TEST_F(TransferTest, EffectLightBackupAndLoadRoundTrip) {
     Start({.seed = 3, .effectLightCount = 40});
     const std::string path = PathOf("effects.kvr");
     RunMain([&](ui::Dialog& dlg) {
@@ -439,8 +410,7 @@ TEST_F(TransferTest, EffectLightBackupAndLoadRoundTrip)
             return dlg.Item(kLoadEffectLightsButton).Enabled() && dlg.Item(kBackupEffectLightsButton).Enabled();
         }));
 
-        for (const auto& [block, data] : ContentOf(8, 4, 1, 40))
-            memory->SetBlock(4, block, data);
+        for (const auto& [block, data] : ContentOf(8, 4, 1, 40)) memory->SetBlock(4, block, data);
         driver.ClearBoxes();
         LoadEffectLights(dlg, path);
         ASSERT_TRUE(WaitForBox("加载完成")) << ::testing::PrintToString(BoxTexts());
@@ -448,16 +418,14 @@ TEST_F(TransferTest, EffectLightBackupAndLoadRoundTrip)
         ASSERT_TRUE(PumpUntil([&] { return dlg.Item(kLoadEffectLightsButton).Enabled(); }));
     });
     const auto kind4 = memory->Kind(4);
-    for (int block = 1; block <= 40; ++block)
-        EXPECT_TRUE(kind4.at(block) == fake::BlockContent(3, 4, block)) << block;
+    for (int block = 1; block <= 40; ++block) EXPECT_TRUE(kind4.at(block) == fake::BlockContent(3, 4, block)) << block;
     EXPECT_EQ(memory->Writes().size(), 40u);
 }
 
-TEST_F(TransferTest, LibraryModeBackupAndLoadIntoAnotherModeAcross255)
-{
+TEST_F(TransferTest, LibraryModeBackupAndLoadIntoAnotherModeAcross255) {
     struct Case {
         const char* what;
-        int source, mode;        // backed up
+        int source, mode;              // backed up
         int targetSource, targetMode;  // loaded into
     } const cases[] = {
         {"scene mode 1 into scene mode 8", 1, 1, 1, 8},
@@ -472,8 +440,8 @@ TEST_F(TransferTest, LibraryModeBackupAndLoadIntoAnotherModeAcross255)
             const fake::BlockRange from = c.source == 1 ? fake::SceneModeBlocks(c.mode) : fake::VoiceModeBlocks(c.mode);
             const fake::BlockRange to =
                 c.targetSource == 1 ? fake::SceneModeBlocks(c.targetMode) : fake::VoiceModeBlocks(c.targetMode);
-            const std::string path = PathOf(std::string("library-") + std::to_string(c.source) + "-" +
-                                            std::to_string(c.mode) + ".kvr");
+            const std::string path =
+                PathOf(std::string("library-") + std::to_string(c.source) + "-" + std::to_string(c.mode) + ".kvr");
             // What the memory holds now (an earlier case may have loaded it).
             Bytes expected;
             std::vector<fake::BlockData> source;
@@ -505,8 +473,7 @@ TEST_F(TransferTest, LibraryModeBackupAndLoadIntoAnotherModeAcross255)
     });
 }
 
-TEST_F(TransferTest, OlderControllerBackupWritesItsSeventyTwoByteRecords)
-{
+TEST_F(TransferTest, OlderControllerBackupWritesItsSeventyTwoByteRecords) {
     Start({.legacy = true});
     const std::string path = PathOf("older.kvr");
     RunMain([&](ui::Dialog& dlg) {
@@ -532,8 +499,7 @@ TEST_F(TransferTest, OlderControllerBackupWritesItsSeventyTwoByteRecords)
 // needs longer than the backup waits before it repeats a request: the
 // controller then answers the request and its repeat, and still every block
 // is stored once.
-TEST_F(TransferTest, OnAPacedLineRepeatedRequestsStoreEachBlockOnce)
-{
+TEST_F(TransferTest, OnAPacedLineRepeatedRequestsStoreEachBlockOnce) {
     Start(SmallMemory(11));
     const std::string path = PathOf("paced.kvr");
     RunMain([&](ui::Dialog& dlg) {
@@ -562,8 +528,7 @@ TEST_F(TransferTest, OnAPacedLineRepeatedRequestsStoreEachBlockOnce)
 
 // Answers that come twice or with bad sums: the file and the memory still
 // come out exact, each record once.
-TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
-{
+TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact) {
     struct Case {
         const char* what;
         Answer answer;
@@ -601,8 +566,7 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
             // The load's ends need the standard counts.
             const std::string standard = PathOf("standard.kvr");
             WriteFile(standard, ConfigFileOf(1));
-            for (const auto& [block, data] : ContentOf(9, 2, 1, 8))
-                memory->SetBlock(2, block, data);
+            for (const auto& [block, data] : ContentOf(9, 2, 1, 8)) memory->SetBlock(2, block, data);
             driver.ClearBoxes();
             LoadConfig(dlg, kAirconRadio, standard);
             ASSERT_TRUE(WaitForBox("加载完成!")) << ::testing::PrintToString(BoxTexts());
@@ -612,8 +576,7 @@ TEST_F(TransferTest, RepeatedAndCorruptedAnswersLeaveFileAndMemoryExact)
     });
 }
 
-TEST_F(TransferTest, LibraryBlocksWithBadSumsOrTrailersAreAskedForAgain)
-{
+TEST_F(TransferTest, LibraryBlocksWithBadSumsOrTrailersAreAskedForAgain) {
     struct Case {
         const char* what;
         Fault fault;
@@ -640,8 +603,7 @@ TEST_F(TransferTest, LibraryBlocksWithBadSumsOrTrailersAreAskedForAgain)
 // A library backup asks for each block once and has no time-out: a record
 // sent twice (1054 bytes) reaches the dispatcher as one record and the head
 // of another, and the rest of that second copy spoils the next burst.
-TEST_F(TransferTest, LibraryBackupGoesOnAfterABlockAnsweredTwice)
-{
+TEST_F(TransferTest, LibraryBackupGoesOnAfterABlockAnsweredTwice) {
     Start({.seed = 6});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
@@ -656,8 +618,7 @@ TEST_F(TransferTest, LibraryBackupGoesOnAfterABlockAnsweredTwice)
     });
 }
 
-TEST_F(TransferTest, UnacknowledgedLoadRecordIsSentSixTimesMoreThenTheLoadFails)
-{
+TEST_F(TransferTest, UnacknowledgedLoadRecordIsSentSixTimesMoreThenTheLoadFails) {
     Start(SmallMemory());
     const std::string path = PathOf("aircon.kvr");
     WriteFile(path, ConfigFileOf(1));
@@ -690,8 +651,7 @@ TEST_F(TransferTest, UnacknowledgedLoadRecordIsSentSixTimesMoreThenTheLoadFails)
     EXPECT_TRUE(memory->Kind(2) == ContentOf(1, 2, 1, 8));
 }
 
-TEST_F(TransferTest, UnansweredBackupFailsAndTheNextBackupWorks)
-{
+TEST_F(TransferTest, UnansweredBackupFailsAndTheNextBackupWorks) {
     Start(SmallMemory());
     const std::string path = PathOf("silent.kvr");
     RunMain([&](ui::Dialog& dlg) {
@@ -725,8 +685,7 @@ TEST_F(TransferTest, UnansweredBackupFailsAndTheNextBackupWorks)
 
 // --- files the tool refuses -------------------------------------------------------
 
-TEST_F(TransferTest, UnusableFilesAreRefusedBeforeAnythingIsSent)
-{
+TEST_F(TransferTest, UnusableFilesAreRefusedBeforeAnythingIsSent) {
     Start(SmallMemory());
     const Bytes config = ConfigFileOf(1);
     struct Case {
@@ -766,7 +725,8 @@ TEST_F(TransferTest, UnusableFilesAreRefusedBeforeAnythingIsSent)
             driver.ClearBoxes();
             const size_t mark = line.FrameCount();
             c.start(dlg, path);
-            ASSERT_TRUE(PumpUntil([&] { return !BoxTexts().empty() && BoxTexts().back() != "下载配置将覆盖原有数据，是否确定下载？"; }));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return !BoxTexts().empty() && BoxTexts().back() != "下载配置将覆盖原有数据，是否确定下载？"; }));
             if (c.text) {
                 EXPECT_EQ(BoxTexts().back(), *c.text);
             }
@@ -787,8 +747,7 @@ TEST_F(TransferTest, UnusableFilesAreRefusedBeforeAnythingIsSent)
     });
 }
 
-TEST_F(TransferTest, AnUnwritableBackupFileIsToldAndNothingIsSent)
-{
+TEST_F(TransferTest, AnUnwritableBackupFileIsToldAndNothingIsSent) {
     Start(SmallMemory());
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
@@ -826,8 +785,7 @@ TEST_F(TransferTest, AnUnwritableBackupFileIsToldAndNothingIsSent)
 // state: while a start ends the last transfer, opens its file and sets its
 // state, the thread waits at the top of a pass (a file the start refuses is
 // told in that moment), and it goes on afterwards.
-TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile)
-{
+TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile) {
     Start(SmallMemory());
     const std::string empty = PathOf("empty.kvr");
     WriteFile(empty, {});
@@ -838,7 +796,8 @@ TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile)
         const char* box;  // the start's own box, shown while the file is handled
     };
     const Case cases[] = {
-        {"configuration load", [&](ui::Dialog& dlg) { LoadConfig(dlg, kAllRadio, empty); }, "此文件为空文件,请重新选择!"},
+        {"configuration load", [&](ui::Dialog& dlg) { LoadConfig(dlg, kAllRadio, empty); },
+         "此文件为空文件,请重新选择!"},
         {"effect-light load", [&](ui::Dialog& dlg) { LoadEffectLights(dlg, empty); }, "此文件为空文件,请重新选择!"},
         {"library load", [&](ui::Dialog&) { EXPECT_FALSE(transfer::StartLibraryLoad(1, 2, empty)); },
          "此文件为空文件,请重新选择!"},
@@ -883,8 +842,7 @@ TEST_F(TransferTest, ATransferStartHoldsTheWatchThreadWhileItOpensItsFile)
 
 // Without a running watch thread (no port: the network link) a start leaves
 // the thread as it found it.
-TEST_F(TransferTest, ATransferStartWakesNoWatchThreadThatWasNotRunning)
-{
+TEST_F(TransferTest, ATransferStartWakesNoWatchThreadThatWasNotRunning) {
     RunMain([&](ui::Dialog&) {
         ASSERT_TRUE(g_SerialWatchThread.Created());
         ASSERT_TRUE(g_SerialWatchThread.PauseRequested()) << "created suspended";
@@ -900,8 +858,7 @@ TEST_F(TransferTest, ATransferStartWakesNoWatchThreadThatWasNotRunning)
 
 // --- the link goes down -------------------------------------------------------------
 
-TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconnect)
-{
+TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconnect) {
     struct Case {
         const char* what;
         Answer held;
@@ -911,6 +868,7 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
     Start(SmallMemory());
     const std::string loadPath = PathOf("load.kvr");
     WriteFile(loadPath, ConfigFileOf(1));
+    // clang-format off
     const Case cases[] = {
         {"backup", Answer::Block, {1, 3}, [this](ui::Dialog& dlg, const std::string&) {
              Backup(dlg, kBackupConfigButton, PathOf("cut.kvr"));
@@ -921,6 +879,7 @@ TEST_F(TransferTest, DisconnectMidTransferEndsItAndNothingStaleFollowsTheReconne
              EXPECT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("cut-library.kvr")));
          }},
     };
+    // clang-format on
     RunMain([&](ui::Dialog& dlg) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);

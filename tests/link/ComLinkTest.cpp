@@ -1,32 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <atomic>
+#include <fstream>
+#include <stdexcept>
 
+#include <chrono>
+#include <thread>
 #include "link/ComLink.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/PortHolder.h"
 #include "tests/support/Wait.h"
-#include <chrono>
-#include <thread>
 
 namespace {
 
 constexpr const char* kTitle = "Zentra智能控制器管理系统V1.30";
 const std::vector<uint8_t> kMarker{0xFA, 0x08, 0xDB, 0x00, 0xFF, 0xFF, 0xFF, 0xD8};
 
-std::vector<uint8_t> Pattern(size_t n)
-{
+std::vector<uint8_t> Pattern(size_t n) {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
     return bytes;
 }
 
@@ -34,22 +32,19 @@ std::vector<uint8_t> Pattern(size_t n)
 // fake controller.
 class ComLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ui::SetApplicationTitle(kTitle);
         ASSERT_TRUE(ports.Link("ttyUSB0", fake.SlavePath()));
         g_ComLink.SetPortDirectory(ports.Path());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_ComLink.ClosePort();
         g_SerialWatchThread.Stop();
         g_PortOpen = 0;
         g_ComLink.SetPortDirectory("/dev");
     }
 
-    void ExpectOpenFailedBox()
-    {
+    void ExpectOpenFailedBox() {
         const auto boxes = driver.Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].request.text, "串口打开失败！");
@@ -68,11 +63,9 @@ class ComLinkStalledLineTest : public ::testing::Test {
 protected:
     static constexpr int kWriteTimeoutMs = 100;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ui::SetApplicationTitle(kTitle);
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
         char name[64];
         ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
         ASSERT_TRUE(ports.Link("ttyUSB0", name));
@@ -80,8 +73,7 @@ protected:
         g_ComLink.SetWriteTimeout(kWriteTimeoutMs);
         ASSERT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_ComLink.ClosePort();
         g_SerialWatchThread.Stop();
         g_PortOpen = 0;
@@ -92,35 +84,30 @@ protected:
     }
 
     // Bytes that reached the far end and wait there to be read.
-    size_t Held() const
-    {
+    size_t Held() const {
         int n = 0;
         return ::ioctl(master, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
     }
     // The far end reads n bytes (fewer when the deadline passes first).
-    std::vector<uint8_t> ReadFarEnd(size_t n) const
-    {
+    std::vector<uint8_t> ReadFarEnd(size_t n) const {
         std::vector<uint8_t> got;
         fake::WaitFor([&] {
             std::array<uint8_t, 4096> rx;
             if (Held() > 0) {
                 const ssize_t k = ::read(master, rx.data(), std::min(rx.size(), n - got.size()));
-                if (k > 0)
-                    got.insert(got.end(), rx.begin(), rx.begin() + k);
+                if (k > 0) got.insert(got.end(), rx.begin(), rx.begin() + k);
             }
             return got.size() == n;
         });
         return got;
     }
     // Single-byte frames while the line takes them: every write goes whole.
-    size_t FillLine() const
-    {
+    size_t FillLine() const {
         const std::vector<uint8_t> byte{0x55};
         size_t sent = 0;
         for (;;) {
             pollfd pfd{g_SerialPort.Fd(), POLLOUT, 0};
-            if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT) || g_ComLink.WritePort(byte) != 1)
-                return sent;
+            if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT) || g_ComLink.WritePort(byte) != 1) return sent;
             ++sent;
         }
     }
@@ -133,27 +120,22 @@ protected:
 
 }  // namespace
 
-TEST(ComLinkPortPath, BareNamesAreLookedUpInThePortDirectoryPathsAreKept)
-{
+TEST(ComLinkPortPath, BareNamesAreLookedUpInThePortDirectoryPathsAreKept) {
     ComLink link;
     link.SetPortDirectory("/srv/ports");
     struct Case {
         const char* name;
         const char* path;
     } const cases[] = {
-        {"ttyS3", "/srv/ports/ttyS3"},       // five characters, as COM12 was
-        {"ttyUSB0", "/srv/ports/ttyUSB0"},
-        {"ttyUSB123", "/srv/ports/ttyUSB123"},
-        {"/dev/pts/7", "/dev/pts/7"},
-        {"serial/by-id/usb-ctl", "serial/by-id/usb-ctl"},
+        {"ttyS3", "/srv/ports/ttyS3"},  // five characters, as COM12 was
+        {"ttyUSB0", "/srv/ports/ttyUSB0"}, {"ttyUSB123", "/srv/ports/ttyUSB123"},
+        {"/dev/pts/7", "/dev/pts/7"},      {"serial/by-id/usb-ctl", "serial/by-id/usb-ctl"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(link.PortPath(c.name), c.path) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(link.PortPath(c.name), c.path) << c.name;
     EXPECT_EQ(ComLink().PortPath("ttyACM0"), "/dev/ttyACM0");
 }
 
-TEST_F(ComLinkTest, ListSerialPortsAppendsTheNamesOfThePortDirectory)
-{
+TEST_F(ComLinkTest, ListSerialPortsAppendsTheNamesOfThePortDirectory) {
     fake::FakeController second;
     ASSERT_TRUE(ports.Link("ttyUSB10", second.SlavePath()));
     ASSERT_TRUE(ports.Link("ttyUSB2", second.SlavePath()));
@@ -162,8 +144,7 @@ TEST_F(ComLinkTest, ListSerialPortsAppendsTheNamesOfThePortDirectory)
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "ttyUSB0", "ttyUSB2", "ttyUSB10"}));
 }
 
-TEST_F(ComLinkTest, OpenPortByListedNameOrByPathAt9600)
-{
+TEST_F(ComLinkTest, OpenPortByListedNameOrByPathAt9600) {
     EXPECT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
     EXPECT_EQ(g_PortOpen.load(), 1);
     EXPECT_EQ(fake.BaudRate(), 9600u);
@@ -179,8 +160,7 @@ TEST_F(ComLinkTest, OpenPortByListedNameOrByPathAt9600)
     ASSERT_TRUE(fake.WaitForFrames(2));
 }
 
-TEST_F(ComLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSendsNothing)
-{
+TEST_F(ComLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSendsNothing) {
     for (const char* name : {"ttyUSB9", ""}) {
         driver.ClearBoxes();
         EXPECT_EQ(g_ComLink.OpenPort(name), 0) << name;
@@ -191,8 +171,7 @@ TEST_F(ComLinkTest, APortThatCannotBeOpenedShowsTheBoxAndSendsNothing)
     }
 }
 
-TEST_F(ComLinkTest, APortHeldByAnotherProcessFailsWithTheBoxAndNothingIsSent)
-{
+TEST_F(ComLinkTest, APortHeldByAnotherProcessFailsWithTheBoxAndNothingIsSent) {
     {
         fake::PortHolder holder(fake.SlavePath());
         ASSERT_TRUE(holder.Holding());
@@ -209,8 +188,7 @@ TEST_F(ComLinkTest, APortHeldByAnotherProcessFailsWithTheBoxAndNothingIsSent)
     EXPECT_EQ(fake.Frames(), (std::vector<fake::Frame>{{after, false}}));
 }
 
-TEST_F(ComLinkTest, ReadPortTakesAtMost1024BytesAndNeverWaits)
-{
+TEST_F(ComLinkTest, ReadPortTakesAtMost1024BytesAndNeverWaits) {
     std::vector<uint8_t> rx(4096);
     EXPECT_EQ(g_ComLink.ReadPort(rx), 0);  // no port open
     ASSERT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
@@ -236,8 +214,7 @@ TEST_F(ComLinkTest, ReadPortTakesAtMost1024BytesAndNeverWaits)
     EXPECT_EQ(g_ComLink.ReadPort(small), 10);
 }
 
-TEST_F(ComLinkTest, SetBaudRateAppliesEveryTransferRateAndReportsFailure)
-{
+TEST_F(ComLinkTest, SetBaudRateAppliesEveryTransferRateAndReportsFailure) {
     EXPECT_EQ(g_ComLink.SetBaudRate(9600), 0);  // no port open
     ASSERT_EQ(g_ComLink.OpenPort("ttyUSB0"), 1);
     for (unsigned rate : {4800u, 14400u, 19200u, 38400u, 56000u, 115200u, 9600u}) {
@@ -254,24 +231,23 @@ TEST_F(ComLinkTest, SetBaudRateAppliesEveryTransferRateAndReportsFailure)
     EXPECT_EQ(fake.BaudRate(), 9600u);
 }
 
-TEST_F(ComLinkTest, OpenResumesTheWatchThreadAndCloseParksItFirst)
-{
+TEST_F(ComLinkTest, OpenResumesTheWatchThreadAndCloseParksItFirst) {
     std::atomic<size_t> received{0};
     std::atomic<int> linesLost{0};
     std::atomic<int> passes{0};
     g_SerialWatchThread.Create([&] {
         ++passes;
         switch (g_ComLink.WaitForReceived(-1)) {
-        case platform::InputWait::Received: {
-            std::array<uint8_t, 1024> rx;
-            received += static_cast<size_t>(g_ComLink.ReadPort(rx));
-            break;
-        }
-        case platform::InputWait::LineLost:
-            ++linesLost;
-            break;
-        default:
-            break;
+            case platform::InputWait::Received: {
+                std::array<uint8_t, 1024> rx;
+                received += static_cast<size_t>(g_ComLink.ReadPort(rx));
+                break;
+            }
+            case platform::InputWait::LineLost:
+                ++linesLost;
+                break;
+            default:
+                break;
         }
     });
     ASSERT_TRUE(fake::WaitFor([] { return g_SerialWatchThread.Parked(); }));
@@ -301,8 +277,7 @@ TEST_F(ComLinkTest, OpenResumesTheWatchThreadAndCloseParksItFirst)
 
 // A box raised by the watch thread waits for the GUI thread; a disconnect on
 // the GUI thread at that moment must keep serving it, or neither moves.
-TEST_F(ComLinkTest, CloseWhileTheWatchThreadWaitsForABoxDoesNotHang)
-{
+TEST_F(ComLinkTest, CloseWhileTheWatchThreadWaitsForABoxDoesNotHang) {
     std::atomic<bool> boxShown{false};
     // Answered on the GUI thread only, as the Qt view does.
     driver.SetBoxAnswerer([](const ui::MessageBoxRequest&) { return ui::IDOK; });
@@ -323,8 +298,7 @@ TEST_F(ComLinkTest, CloseWhileTheWatchThreadWaitsForABoxDoesNotHang)
 
 // A far end that stops reading holds no sender for longer than the write
 // time-out, and once it reads again every frame after a broken one is whole.
-TEST_F(ComLinkStalledLineTest, NoSenderWaitsPastTheTimeOutAndTheNextFrameFollowsABrokenOneWhole)
-{
+TEST_F(ComLinkStalledLineTest, NoSenderWaitsPastTheTimeOutAndTheNextFrameFollowsABrokenOneWhole) {
     const auto big = Pattern(100000);  // more than the line holds
     EXPECT_EQ(g_ComLink.WritePort(big), 0);
     EXPECT_EQ(g_SerialPort.LastError(), platform::SerialError::WriteTimedOut);

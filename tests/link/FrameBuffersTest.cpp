@@ -4,9 +4,10 @@
 
 #include "link/Protocol.h"
 
-TEST(FrameBuffers, AllStartAsZerosAndNothingIsPending)
-{
-    auto zero = [](auto& buffer) { return std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; }); };
+TEST(FrameBuffers, AllStartAsZerosAndNothingIsPending) {
+    auto zero = [](auto& buffer) {
+        return std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; });
+    };
     EXPECT_TRUE(zero(g_RequestFrame));
     EXPECT_TRUE(zero(g_CommandFrame10));
     EXPECT_TRUE(zero(g_SystemParamFrame));

@@ -13,11 +13,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint8_t Sum(const Bytes& bytes, size_t n)
-{
+uint8_t Sum(const Bytes& bytes, size_t n) {
     uint8_t sum = 0;
-    for (size_t i = 0; i < n; ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
+    for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
     return sum;
 }
 
@@ -27,8 +25,7 @@ protected:
     void TearDown() override { g_ComLink.ClosePort(); }
 
     // The n-th frame the controller received, once it is there.
-    Bytes Received(size_t n)
-    {
+    Bytes Received(size_t n) {
         EXPECT_TRUE(fake.WaitForFrames(n + 1));
         const auto frames = fake.Frames();
         return n < frames.size() ? frames[n].bytes : Bytes{};
@@ -40,18 +37,15 @@ protected:
 
 }  // namespace
 
-TEST(Protocol, TheConnectFrameCarriesItsOwnChecksum)
-{
+TEST(Protocol, TheConnectFrameCarriesItsOwnChecksum) {
     std::array<uint8_t, 8> frame = kConnectFrame;
     StringControl().AppendChecksum(frame, 7);
     EXPECT_EQ(frame, kConnectFrame);
 }
 
-TEST_F(SendPathTest, TheConnectFrameOnTheWireIsExact)
-{
-    SendFrame(g_RequestFrame, 8, SEND_NO_CHECKSUM, [](std::span<uint8_t> f) {
-        std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin());
-    });
+TEST_F(SendPathTest, TheConnectFrameOnTheWireIsExact) {
+    SendFrame(g_RequestFrame, 8, SEND_NO_CHECKSUM,
+              [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
     const Bytes wire = Received(0);
     EXPECT_EQ(wire, (Bytes{0xFA, 0x08, 0xC9, 0x00, 0x20, 0x00, 0x00, 0xEB})) << fake::Hex(wire);
 
@@ -60,8 +54,7 @@ TEST_F(SendPathTest, TheConnectFrameOnTheWireIsExact)
     EXPECT_EQ(Received(1), wire) << fake::Hex(Received(1));
 }
 
-TEST_F(SendPathTest, BytesASenderDoesNotWriteCarryThePreviousFrame)
-{
+TEST_F(SendPathTest, BytesASenderDoesNotWriteCarryThePreviousFrame) {
     const uint8_t model = 0xB3;
     // The disconnect frame sets every byte.
     SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
@@ -73,27 +66,24 @@ TEST_F(SendPathTest, BytesASenderDoesNotWriteCarryThePreviousFrame)
         f[2] = CMD_SCENE_READ, f[3] = model, f[4] = 0x05, f[5] = 0x00, f[6] = 0x01;
     });
     // A request that leaves byte 6 alone: it goes out as the last one left it.
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[2] = CMD_PROGRAM_STEP_READ, f[4] = 0x07, f[5] = 0x02;
-    });
+    SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
+              [&](std::span<uint8_t> f) { f[2] = CMD_PROGRAM_STEP_READ, f[4] = 0x07, f[5] = 0x02; });
 
     const Bytes disconnect = Received(0);
     const Bytes sceneRead = Received(1);
     const Bytes stepRead = Received(2);
     EXPECT_EQ(disconnect, (Bytes{0xFA, 0x08, 0xC3, 0xB3, 0xFF, 0xFF, 0xFF, Sum(disconnect, 7)}));
-    EXPECT_EQ(sceneRead, (Bytes{0xFA, 0x08, 0x31, 0xB3, 0x05, 0x00, 0x01, Sum(sceneRead, 7)}))
-        << fake::Hex(sceneRead);
+    EXPECT_EQ(sceneRead, (Bytes{0xFA, 0x08, 0x31, 0xB3, 0x05, 0x00, 0x01, Sum(sceneRead, 7)})) << fake::Hex(sceneRead);
     EXPECT_EQ(stepRead, (Bytes{0xFA, 0x08, 0x35, 0xB3, 0x07, 0x02, 0x01, 0xF4})) << fake::Hex(stepRead);
     EXPECT_EQ(std::vector<uint8_t>(g_RequestFrame.begin(), g_RequestFrame.end()), stepRead);
 }
 
-TEST_F(SendPathTest, TheChecksumGoesIntoTheLastByteOfEachFrameSize)
-{
+TEST_F(SendPathTest, TheChecksumGoesIntoTheLastByteOfEachFrameSize) {
     struct Case {
         std::span<uint8_t> buffer;
         size_t length;
     } const cases[] = {
-        {g_RequestFrame, 8},   {g_CommandFrame10, 10}, {g_CommandFrame20, 20},
+        {g_RequestFrame, 8},    {g_CommandFrame10, 10}, {g_CommandFrame20, 20},
         {g_LightStepFrame, 64}, {g_ProgramFrame, 95},
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
@@ -101,8 +91,7 @@ TEST_F(SendPathTest, TheChecksumGoesIntoTheLastByteOfEachFrameSize)
         SendFrame(cases[c].buffer, len, SEND_DEFAULT, [&](std::span<uint8_t> f) {
             f[0] = 0xFA;
             f[1] = static_cast<uint8_t>(len);
-            for (size_t i = 2; i + 1 < len; ++i)
-                f[i] = static_cast<uint8_t>(0x30 + i * 5);
+            for (size_t i = 2; i + 1 < len; ++i) f[i] = static_cast<uint8_t>(0x30 + i * 5);
         });
         const Bytes wire = Received(c);
         ASSERT_EQ(wire.size(), len) << fake::Hex(wire);
@@ -110,11 +99,9 @@ TEST_F(SendPathTest, TheChecksumGoesIntoTheLastByteOfEachFrameSize)
     }
 }
 
-TEST_F(SendPathTest, FramesWithoutChecksumGoOutAsFilled)
-{
-    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-        f[0] = 0xFB, f[1] = 0x0C, f[2] = 0xC0;
-    });
+TEST_F(SendPathTest, FramesWithoutChecksumGoOutAsFilled) {
+    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
+              [](std::span<uint8_t> f) { f[0] = 0xFB, f[1] = 0x0C, f[2] = 0xC0; });
     SendFrame(g_AirconFrame, 9, SEND_NO_CHECKSUM, [](std::span<uint8_t> f) {
         std::fill(f.begin(), f.end(), 0x00);
         f[0] = 0xCF, f[1] = 0x0A, f[8] = 0xB0;
@@ -127,16 +114,14 @@ TEST_F(SendPathTest, FramesWithoutChecksumGoOutAsFilled)
     EXPECT_EQ(Received(2), (Bytes{0xFB, 0x19, 0xB1}));
 }
 
-TEST_F(SendPathTest, ALengthOutsideTheBufferSendsNothing)
-{
+TEST_F(SendPathTest, ALengthOutsideTheBufferSendsNothing) {
     bool filled = false;
     EXPECT_EQ(SendFrame(g_RequestFrame, 9, SEND_DEFAULT, [&](std::span<uint8_t>) { filled = true; }), 0);
     EXPECT_EQ(SendFrame(g_RequestFrame, 0, SEND_DEFAULT, [&](std::span<uint8_t>) { filled = true; }), 0);
     EXPECT_FALSE(filled);
     // Only what was asked for goes out: 8 bytes of the 10-byte buffer.
-    EXPECT_EQ(SendFrame(g_CommandFrame10, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-                  f[0] = 0xFA, f[1] = 0x08, f[2] = CMD_RESTART;
-              }),
+    EXPECT_EQ(SendFrame(g_CommandFrame10, 8, SEND_DEFAULT,
+                        [](std::span<uint8_t> f) { f[0] = 0xFA, f[1] = 0x08, f[2] = CMD_RESTART; }),
               8);
     const Bytes wire = Received(0);
     EXPECT_EQ(wire.size(), 8u);
@@ -144,8 +129,7 @@ TEST_F(SendPathTest, ALengthOutsideTheBufferSendsNothing)
     EXPECT_EQ(fake.FrameCount(), 1u);
 }
 
-TEST_F(SendPathTest, SendsFromTwoThreadsNeverInterleave)
-{
+TEST_F(SendPathTest, SendsFromTwoThreadsNeverInterleave) {
     // Both threads fill the same 95-byte buffer, each frame with its own tag
     // in every parameter byte. A fill, checksum or write of one that crept
     // into another's would show as a mixed or broken frame.
@@ -178,16 +162,14 @@ TEST_F(SendPathTest, SendsFromTwoThreadsNeverInterleave)
         const uint8_t thread = f[3];
         ASSERT_TRUE(thread == 1 || thread == 2) << fake::Hex(f);
         const uint8_t tag = static_cast<uint8_t>(thread * 0x40 + next[thread]++);
-        EXPECT_TRUE(std::all_of(f.begin() + 4, f.begin() + 94, [&](uint8_t v) { return v == tag; }))
-            << fake::Hex(f);
+        EXPECT_TRUE(std::all_of(f.begin() + 4, f.begin() + 94, [&](uint8_t v) { return v == tag; })) << fake::Hex(f);
         EXPECT_EQ(f[94], Sum(f, 94)) << fake::Hex(f);
     }
     EXPECT_EQ(next[1], kPerThread);
     EXPECT_EQ(next[2], kPerThread);
 }
 
-TEST(SendPath, WithNoPortOpenTheFillStillLandsInTheBuffer)
-{
+TEST(SendPath, WithNoPortOpenTheFillStillLandsInTheBuffer) {
     // A page may edit and send while disconnected; the buffer keeps the edit.
     EXPECT_EQ(SendFrame(g_SceneEffectFrame, 54, SEND_DEFAULT, [](std::span<uint8_t> f) { f[10] = 0x42; }), 0);
     EXPECT_EQ(g_SceneEffectFrame[10], 0x42);

@@ -14,22 +14,22 @@ template <size_t N, typename T = uint8_t>
 struct Guarded {
     static constexpr T kGuard = static_cast<T>(0x5A);
     std::array<T, N + 8> all;
-    Guarded(T fill = 0) { all.fill(kGuard); for (size_t i = 0; i < N; ++i) all[4 + i] = fill; }
+    Guarded(T fill = 0) {
+        all.fill(kGuard);
+        for (size_t i = 0; i < N; ++i) all[4 + i] = fill;
+    }
     std::span<T> Span() { return std::span<T>(all.data() + 4, N); }
     T operator[](size_t i) const { return all[4 + i]; }
-    bool GuardsIntact() const
-    {
+    bool GuardsIntact() const {
         for (size_t i = 0; i < 4; ++i)
-            if (all[i] != kGuard || all[4 + N + i] != kGuard)
-                return false;
+            if (all[i] != kGuard || all[4 + N + i] != kGuard) return false;
         return true;
     }
 };
 
 }  // namespace
 
-TEST(StringControl, AppendChecksumStoresTheSumOfTheBytesBefore)
-{
+TEST(StringControl, AppendChecksumStoresTheSumOfTheBytesBefore) {
     std::array<uint8_t, 8> connect{0xFA, 0x08, 0xC9, 0x00, 0x20, 0x00, 0x00, 0x77};
     EXPECT_EQ(sc.AppendChecksum(connect, 7), 7);
     EXPECT_EQ(connect[7], 0xEB);
@@ -52,13 +52,12 @@ TEST(StringControl, AppendChecksumStoresTheSumOfTheBytesBefore)
     EXPECT_TRUE(g.GuardsIntact());
 }
 
-TEST(StringControl, FormatDecimal)
-{
+TEST(StringControl, FormatDecimal) {
     struct Case {
         int value;
         std::string written;
     } const cases[] = {
-        {7, "7"}, {0, "0"}, {42, "42"}, {100, "100"}, {1000, "1000"},
+        {7, "7"},       {0, "0"},        {42, "42"},      {100, "100"}, {1000, "1000"},
         {9999, "9999"}, {12345, "2345"}, {10007, "0007"}, {-1, ""},
     };
     for (const auto& c : cases) {
@@ -75,8 +74,7 @@ TEST(StringControl, FormatDecimal)
     EXPECT_TRUE(small.GuardsIntact());
 }
 
-TEST(StringControl, FormatHexBytesLeavesEveryThirdCharacter)
-{
+TEST(StringControl, FormatHexBytesLeavesEveryThirdCharacter) {
     const std::array<uint8_t, 3> data{0x0A, 0xFF, 0x5C};
     std::string out(8, ' ');
     sc.FormatHexBytes(2, std::span(out.data(), out.size()), data);
@@ -99,15 +97,12 @@ TEST(StringControl, FormatHexBytesLeavesEveryThirdCharacter)
     EXPECT_TRUE(shortData.GuardsIntact());
 }
 
-TEST(StringControl, RoundDownEven)
-{
+TEST(StringControl, RoundDownEven) {
     const std::pair<int, int> cases[] = {{255, 254}, {0, 0}, {-3, -3}, {1, 0}, {100, 100}, {-4, -4}};
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(sc.RoundDownEven(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(sc.RoundDownEven(in), out) << in;
 }
 
-TEST(StringControl, ParseHexBytes)
-{
+TEST(StringControl, ParseHexBytes) {
     struct Case {
         const char* text;
         std::array<uint8_t, 6> out;  // from a buffer of 0xEE
@@ -130,8 +125,7 @@ TEST(StringControl, ParseHexBytes)
     }
 }
 
-TEST(StringControl, ParseHexBytesNeverWritesPastTheBufferHoweverLongTheText)
-{
+TEST(StringControl, ParseHexBytesNeverWritesPastTheBufferHoweverLongTheText) {
     // Twelve pairs into a four-byte buffer: the four bytes are converted,
     // nothing lands outside.
     Guarded<4> out(0xEE);
@@ -152,23 +146,20 @@ TEST(StringControl, ParseHexBytesNeverWritesPastTheBufferHoweverLongTheText)
     EXPECT_TRUE(none.GuardsIntact());
 }
 
-TEST(StringControl, ParseDecimalCountsEveryCharacter)
-{
+TEST(StringControl, ParseDecimalCountsEveryCharacter) {
     struct Case {
         std::string text;
         int value;
     } const cases[] = {
-        {"123", 123}, {"", 0}, {"0", 0}, {"12a", 217}, {" 5", 325}, {"10000", 10000},
-        {"\xB5", -75},           // a byte of 128 or more counts as negative
-        {"4294967296", 0},       // wraps at 32 bits: 2^32 * 10 / 10
+        {"123", 123},       {"", 0},          {"0", 0},      {"12a", 217},
+        {" 5", 325},        {"10000", 10000}, {"\xB5", -75},  // a byte of 128 or more counts as negative
+        {"4294967296", 0},                                    // wraps at 32 bits: 2^32 * 10 / 10
         {"2147483647", -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sc.ParseDecimal(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(sc.ParseDecimal(c.text), c.value) << c.text;
 }
 
-TEST(StringControl, HexByteText)
-{
+TEST(StringControl, HexByteText) {
     std::string result = "old";
     EXPECT_EQ(sc.HexByteText(result, 0x0A), "0A");
     EXPECT_EQ(result, "0A");
@@ -176,8 +167,7 @@ TEST(StringControl, HexByteText)
     EXPECT_EQ(sc.HexByteText(result, 0x00), "00");
 }
 
-TEST(StringControl, TheConversionsNothingCalls)
-{
+TEST(StringControl, TheConversionsNothingCalls) {
     std::string packed = "41a2Fz";
     sc.PackHexText(packed);
     EXPECT_EQ(packed, std::string("\x41\xA2", 2));

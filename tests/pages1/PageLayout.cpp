@@ -11,8 +11,8 @@ namespace {
 // height of its open list.
 constexpr int kClosedComboHeight = 12;
 constexpr int kComboArrowWidth = 12;
-constexpr int kButtonMargin = 4;      // frame and padding, both sides
-constexpr int kCheckMarkWidth = 12;   // the radio / check mark and its gap
+constexpr int kButtonMargin = 4;     // frame and padding, both sides
+constexpr int kCheckMarkWidth = 12;  // the radio / check mark and its gap
 constexpr int kGroupCaptionMargin = 10;
 
 ui::Rect Visible(const ui::ControlSnapshot& c) {
@@ -23,8 +23,7 @@ ui::Rect Visible(const ui::ControlSnapshot& c) {
 
 std::string Describe(const ui::ControlSnapshot& c) {
     return "control " + std::to_string(c.id) + " \"" + c.text + "\" at " + std::to_string(c.duRect.left) + "," +
-           std::to_string(c.duRect.top) + " " + std::to_string(c.duRect.width) + "x" +
-           std::to_string(c.duRect.height);
+           std::to_string(c.duRect.top) + " " + std::to_string(c.duRect.width) + "x" + std::to_string(c.duRect.height);
 }
 
 }  // namespace
@@ -59,8 +58,10 @@ std::vector<const ui::ControlSnapshot*> FindByText(const ui::WindowSnapshot& sna
 int TextWidth(std::string_view utf8) {
     int width = 0;
     for (unsigned char ch : utf8) {
-        if (ch < 0x80) width += 4;
-        else if ((ch & 0xC0) != 0x80) width += 8;  // the lead byte of a wide character
+        if (ch < 0x80)
+            width += 4;
+        else if ((ch & 0xC0) != 0x80)
+            width += 8;  // the lead byte of a wide character
     }
     return width;
 }
@@ -126,14 +127,19 @@ void ExpectFinishedLayout(const ui::WindowSnapshot& snap, const std::vector<Over
                 break;
             }
             case ui::ControlKind::RadioButton:
-            case ui::ControlKind::CheckBox: room -= kCheckMarkWidth; break;
-            case ui::ControlKind::GroupBox: room -= kGroupCaptionMargin; break;
+            case ui::ControlKind::CheckBox:
+                room -= kCheckMarkWidth;
+                break;
+            case ui::ControlKind::GroupBox:
+                room -= kGroupCaptionMargin;
+                break;
             case ui::ControlKind::ComboBox:
                 for (const auto& item : c.items)
                     EXPECT_LE(TextWidth(item) + kComboArrowWidth, c.duRect.width)
                         << "item \"" << item << "\" of " << Describe(c);
                 break;
-            default: break;
+            default:
+                break;
         }
         EXPECT_LE(TextWidth(text), room) << "the text of " << Describe(c) << " does not fit";
         if (c.kind == ui::ControlKind::Static && !text.empty()) {

@@ -32,6 +32,7 @@ struct SceneRow {
 
 constexpr int kFunctionRow = 0;
 
+// clang-format off
 const SceneRow kScenes[] = {
     {0, 1253, "场景0", "开机", 1824, 1, 1},       {1, 1001, "场景1", "选秀", 1825, 1, 2},
     {2, 1003, "场景2", "抒情", 1826, 1, 3},       {3, 1006, "场景3", "K歌", 1827, 1, 4},
@@ -54,12 +55,11 @@ const SceneRow kScenes[] = {
     {33, 1044, "场景33", nullptr, 0, 5, 5},       {34, 1043, "场景34", nullptr, 0, 5, 6},
     {35, 1042, "场景35", nullptr, 0, 6, 1},       {36, 1041, "场景36", nullptr, 0, 6, 2},
 };
+// clang-format on
 
 // The grid: buttons of 59 by 21 units, columns 69 units apart from x = 2,
 // rows 23 units apart from y = 32; the row "功能场景" at y = 183.
-ui::Rect GridPlace(int row, int column) {
-    return {2 + 69 * (column - 1), 32 + 23 * (row - 1), 59, 21};
-}
+ui::Rect GridPlace(int row, int column) { return {2 + 69 * (column - 1), 32 + 23 * (row - 1), 59, 21}; }
 constexpr int kFunctionRowTop = 183;
 
 // The other controls of the page.

@@ -25,10 +25,9 @@ struct ColumnRow {
 };
 
 const ColumnRow kLamps[] = {
-    {1384, 1386, 1602, "灯9"}, {1383, 1062, 1603, "灯10"}, {1382, 1063, 1604, "灯11"},
-    {1381, 1064, 1605, "灯12"}, {1380, 1065, 1606, "灯1"}, {1379, 1079, 1607, "灯2"},
-    {1377, 1082, 1608, "灯3"}, {1378, 1083, 1609, "灯4"},  {1109, 1084, 1610, "灯5"},
-    {1110, 1085, 1611, "灯6"}, {1111, 1086, 1612, "灯7"},  {1112, 1087, 1613, "灯8"},
+    {1384, 1386, 1602, "灯9"}, {1383, 1062, 1603, "灯10"}, {1382, 1063, 1604, "灯11"}, {1381, 1064, 1605, "灯12"},
+    {1380, 1065, 1606, "灯1"}, {1379, 1079, 1607, "灯2"},  {1377, 1082, 1608, "灯3"},  {1378, 1083, 1609, "灯4"},
+    {1109, 1084, 1610, "灯5"}, {1110, 1085, 1611, "灯6"},  {1111, 1086, 1612, "灯7"},  {1112, 1087, 1613, "灯8"},
 };
 
 struct LedGroupRow {
@@ -55,26 +54,18 @@ struct OtherRow {
 };
 
 const OtherRow kTopControls[] = {
-    {ControlKind::ComboBox, 1376, "1", "模式："},
-    {ControlKind::ComboBox, 1375, "1", "步骤号："},
-    {ControlKind::ComboBox, 1385, "1", "总步骤："},
-    {ControlKind::RadioButton, 1008, "单步", "执行方式："},
-    {ControlKind::RadioButton, 1010, "双步", ""},
-    {ControlKind::RadioButton, 1009, "全部", ""},
-    {ControlKind::PushButton, 1445, "测试", ""},
-    {ControlKind::Slider, 1805, "", "执行时长(毫秒)："},
+    {ControlKind::ComboBox, 1376, "1", "模式："},   {ControlKind::ComboBox, 1375, "1", "步骤号："},
+    {ControlKind::ComboBox, 1385, "1", "总步骤："}, {ControlKind::RadioButton, 1008, "单步", "执行方式："},
+    {ControlKind::RadioButton, 1010, "双步", ""},   {ControlKind::RadioButton, 1009, "全部", ""},
+    {ControlKind::PushButton, 1445, "测试", ""},    {ControlKind::Slider, 1805, "", "执行时长(毫秒)："},
     {ControlKind::Edit, 1806, "1000", ""},
 };
 
 const OtherRow kBottomControls[] = {
-    {ControlKind::PushButton, 2043, "复制上一步", ""},
-    {ControlKind::PushButton, 2044, "复制下一步", ""},
-    {ControlKind::ComboBox, 2042, "1", "源模式:"},
-    {ControlKind::ComboBox, 1003, "1", "源步骤号:"},
-    {ControlKind::PushButton, 2041, "复制到当前", ""},
-    {ControlKind::PushButton, 2032, "LED1-LED5", ""},
-    {ControlKind::PushButton, 2025, "LED6-LED10", ""},
-    {ControlKind::PushButton, 2026, "全彩LED", ""},
+    {ControlKind::PushButton, 2043, "复制上一步", ""}, {ControlKind::PushButton, 2044, "复制下一步", ""},
+    {ControlKind::ComboBox, 2042, "1", "源模式:"},     {ControlKind::ComboBox, 1003, "1", "源步骤号:"},
+    {ControlKind::PushButton, 2041, "复制到当前", ""}, {ControlKind::PushButton, 2032, "LED1-LED5", ""},
+    {ControlKind::PushButton, 2025, "LED6-LED10", ""}, {ControlKind::PushButton, 2026, "全彩LED", ""},
 };
 
 class VoiceProgTest : public ::testing::Test {
@@ -214,9 +205,7 @@ TEST_F(VoiceProgTest, StepControlsAtTheTopCopyAndPageButtonsAtTheBottom) {
     EXPECT_TRUE(Contains(group.duRect, button.duRect));
 }
 
-TEST_F(VoiceProgTest, PageLooksFinished) {
-    pages1::ExpectFinishedLayout(Built());
-}
+TEST_F(VoiceProgTest, PageLooksFinished) { pages1::ExpectFinishedLayout(Built()); }
 
 std::vector<std::string> Numbers(int from, int to, int step = 1) {
     std::vector<std::string> v;

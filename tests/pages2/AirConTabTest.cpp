@@ -78,8 +78,8 @@ const ControlRow kControls[] = {
 // Hidden once the page is created: the central air-conditioning controls
 // until a global status shows them, the second exhaust fan for good, and the
 // unused labels of the template.
-const std::set<int> kHiddenAfterCreation = {1457, 1458, 1459, 1463, 1823, 1896, 1895, 1894, 1814,
-                                            1452, 1600, 1693, 1694, 1695, 1696};
+const std::set<int> kHiddenAfterCreation = {1457, 1458, 1459, 1463, 1823, 1896, 1895, 1894,
+                                            1814, 1452, 1600, 1693, 1694, 1695, 1696};
 
 // The page is placed 13, 45 in the tab control, 21 and 61 pixels smaller.
 constexpr TabPlace kPlace{13, 45, 21, 61};
@@ -124,6 +124,7 @@ TEST_F(AirConTabTest, LayoutFitsTheVisiblePageWithoutOverlap) {
 }
 
 TEST_F(AirConTabTest, CreationFillsTheListsAndSelectsTheirFirstRows) {
+    // clang-format off
     std::vector<std::string> protocols = {
         "1(格力4835)", "2(美的红外)", "3(奥克斯红外)", "4(大金转换器 TYC-VRV)", "5(格力红外)",
         "6(海尔红外)", "7(约克红外)", "8(格力XK27)", "9(格力Z4535)", "10(LG红外6711A20091M)",
@@ -131,6 +132,7 @@ TEST_F(AirConTabTest, CreationFillsTheListsAndSelectsTheirFirstRows) {
         "15(海信红外Y_H1_02C)", "16(YAIR红外-TY_DQ_10045)", "17(CHEBLO红外-KK28A-1)",
         "18(麦克维尔红外-MCGS01)", "19(春兰红外)", "20(大金红外-BRC4C158)", "21(格力红外-YAPOF)",
         "22(长虹红外-KK22A)", "23(日立红外-PC_LH6Q)", "24(海信485-集控盒B541)"};
+    // clang-format on
     for (const std::string& n : Numbers(25, 255)) protocols.push_back(n);
     ASSERT_EQ(protocols.size(), 255u);
 

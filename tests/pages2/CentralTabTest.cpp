@@ -26,6 +26,7 @@ struct CodeRow {
     bool wholeRowDisabled;
 };
 
+// clang-format off
 const CodeRow kCodeRows[] = {
     {"红外码：", {1174, 1181, 1156, 1166}, {1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224},
      1388, 1389, 1390, 1674, false},
@@ -42,6 +43,7 @@ const CodeRow kCodeRows[] = {
     {"串口下行：", {1180, 1187, 1165, 1172, 1193, 1200, 1207, 1214, 1221, 1225, 1226, 1227}, {},
      kNone, 1400, 1406, kNone, false},
 };
+// clang-format on
 
 // Row r of the codes lies at 42 + 17 r; box k of a row at 69 + 21 k.
 int RowY(int r) { return 42 + 17 * r; }
@@ -166,6 +168,7 @@ TEST_F(CentralTabTest, CommandListHoldsThe202CommandsInIndexOrder) {
             EXPECT_EQ(rows[i].rfind("中控" + LabelCode(i), 0), 0u) << "row " << i << ": " << rows[i];
 
         // The named commands, character for character (two without a closing bracket).
+        // clang-format off
         const std::pair<int, const char*> named[] = {
             {111, "中控41(服务灯闪烁)"}, {112, "中控42(取消服务灯闪烁)"}, {113, "中控43(服务灯常亮)"},
             {114, "中控44(取消服务灯常亮)"}, {115, "中控45(电脑音乐+)"}, {116, "中控46(电脑音乐-)"},
@@ -190,6 +193,7 @@ TEST_F(CentralTabTest, CommandListHoldsThe202CommandsInIndexOrder) {
             {190, "中控C0(门牌灯紫色常亮"}, {191, "中控C1(门牌灯紫色闪烁)"}, {192, "中控C2(门牌灯青色常亮)"},
             {193, "中控C3(门牌灯青色闪烁)"}, {194, "中控C4(门牌灯白色常亮)"}, {195, "中控C5(门牌灯白色闪烁)"},
         };
+        // clang-format on
         std::set<int> namedRows;
         for (const auto& [row, text] : named) {
             EXPECT_EQ(rows[row], text) << "row " << row;

@@ -40,12 +40,17 @@ double TextWidth(std::string_view text) {
 double Frame(ui::ControlKind kind) {
     switch (kind) {
         case ui::ControlKind::PushButton:
-        case ui::ControlKind::DefPushButton: return kButtonFrame;
+        case ui::ControlKind::DefPushButton:
+            return kButtonFrame;
         case ui::ControlKind::RadioButton:
-        case ui::ControlKind::CheckBox: return kIndicator;
-        case ui::ControlKind::GroupBox: return kGroupTitleMargin;
-        case ui::ControlKind::ComboBox: return kComboArrow;
-        default: return 0;
+        case ui::ControlKind::CheckBox:
+            return kIndicator;
+        case ui::ControlKind::GroupBox:
+            return kGroupTitleMargin;
+        case ui::ControlKind::ComboBox:
+            return kComboArrow;
+        default:
+            return 0;
     }
 }
 
@@ -65,9 +70,7 @@ bool Inside(const ui::Rect& inner, const ui::Rect& group) {
            inner.top >= group.top + kGroupTitleHeight && inner.top + inner.height < group.top + group.height;
 }
 
-std::string Name(const ui::ControlSnapshot& c) {
-    return "id " + std::to_string(c.id) + " \"" + c.text + "\"";
-}
+std::string Name(const ui::ControlSnapshot& c) { return "id " + std::to_string(c.id) + " \"" + c.text + "\""; }
 
 }  // namespace
 
@@ -104,8 +107,8 @@ void ExpectControls(const ui::WindowSnapshot& snap, std::span<const ControlRow> 
     }
 }
 
-void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap,
-                       TabPlace place, std::span<const LaterText> laterTexts) {
+void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap, TabPlace place,
+                       std::span<const LaterText> laterTexts) {
     const ui::Rect tab = host.Item(kTabControl).PixelRect();
     const int visibleWidth = tab.width - place.widthLess;
     const int visibleHeight = tab.height - place.heightLess;
@@ -129,8 +132,8 @@ void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui:
             } else if (cGroup || dGroup) {
                 const ui::Rect& group = cGroup ? r : s;
                 const ui::Rect& inner = cGroup ? s : r;
-                EXPECT_TRUE(Inside(inner, group)) << Name(cGroup ? d : c) << " crosses the frame of "
-                                                  << Name(cGroup ? c : d);
+                EXPECT_TRUE(Inside(inner, group))
+                    << Name(cGroup ? d : c) << " crosses the frame of " << Name(cGroup ? c : d);
             } else {
                 ADD_FAILURE() << Name(c) << " overlaps " << Name(d);
             }

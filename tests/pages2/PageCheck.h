@@ -27,8 +27,8 @@ struct ControlRow {
 };
 
 // The style flags that change what the user sees or how radios group.
-constexpr uint32_t kCheckedStyles = ui::kHidden | ui::kDisabled | ui::kGroup | ui::kDropDown |
-                                    ui::kVertical | ui::kTickMarks | ui::kReadOnly;
+constexpr uint32_t kCheckedStyles =
+    ui::kHidden | ui::kDisabled | ui::kGroup | ui::kDropDown | ui::kVertical | ui::kTickMarks | ui::kReadOnly;
 
 // Where the main window places a page in its tab control: the page's left
 // and top, and how much narrower and lower than the tab control it is (pixels).
@@ -58,7 +58,7 @@ struct LaterText {
 
 // Every control lies inside the part of the page the tab control shows,
 // no two controls overlap, group boxes nest, and texts fit.
-void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap,
-                       TabPlace place, std::span<const LaterText> laterTexts = {});
+void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap, TabPlace place,
+                       std::span<const LaterText> laterTexts = {});
 
 }  // namespace pages2

@@ -86,14 +86,10 @@ TEST_F(StaticSetTest, CreationFillsTheListsAndTheFixtureColumns) {
         bool enabled;
     };
     const Case cases[] = {
-        {1905, Numbers(200), 0, true},
-        {1906, Numbers(200), 0, true},
-        {1247, {"4800", "9600"}, 1, true},
-        {1248, {"Kovra", "S Y", "q-51"}, 0, true},
-        {1249, {"外置", "内置"}, 0, false},
-        {1938, {"单次", "循环"}, 0, false},
-        {1003, {"单次", "循环"}, 0, false},
-        {1004, Numbers(60), 0, false},
+        {1905, Numbers(200), 0, true},      {1906, Numbers(200), 0, true},
+        {1247, {"4800", "9600"}, 1, true},  {1248, {"Kovra", "S Y", "q-51"}, 0, true},
+        {1249, {"外置", "内置"}, 0, false}, {1938, {"单次", "循环"}, 0, false},
+        {1003, {"单次", "循环"}, 0, false}, {1004, Numbers(60), 0, false},
     };
     WithPage(page, [&](ui::Dialog&) {
         for (const Case& c : cases) {

@@ -24,8 +24,7 @@ constexpr int kSerialModelText = 1281;
 // tell each other apart.
 Bytes LastReport() {
     Bytes r = ParamReply({});
-    for (size_t i = 4; i < 19; ++i)
-        r[i] = static_cast<uint8_t>(0x30 + i);
+    for (size_t i = 4; i < 19; ++i) r[i] = static_cast<uint8_t>(0x30 + i);
     Sum(r, 19);
     return r;
 }
@@ -36,8 +35,7 @@ using Writes = std::vector<std::pair<size_t, uint8_t>>;
 Bytes AsWrite(Bytes base, const Writes& set) {
     base[0] = 0xFA;
     base[2] = 0xD0;
-    for (const auto& [index, value] : set)
-        base.at(index) = value;
+    for (const auto& [index, value] : set) base.at(index) = value;
     Sum(base, 19);
     return base;
 }
@@ -65,26 +63,31 @@ const std::vector<SenderCase>& SenderCases() {
         {"air-conditioner up-code 屏蔽", [] { return params::SendAcUpcodeMask(1); }, {{10, 1}}},
         {"单码", [] { return params::SendIrCodeMode(0); }, {{11, 0}}},
         {"多码", [] { return params::SendIrCodeMode(1); }, {{11, 1}}},
-        {"protocol q-51", [] { return params::SendProtocolType(2); },
-         {{7, 3}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
-        {"protocol Kovra", [] { return params::SendProtocolType(0); },
-         {{7, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
+        {"protocol q-51", [] { return params::SendProtocolType(2); }, {{7, 3}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
+        {"protocol Kovra", [] { return params::SendProtocolType(0); }, {{7, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"baud 9600", [] { return params::SendNormalSpeed(1); }, {{5, 0x96}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"baud 4800", [] { return params::SendNormalSpeed(0); }, {{5, 0x48}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
-        {"DMX source 内置", [] { return params::SendDmxSource(1); },
+        {"DMX source 内置",
+         [] { return params::SendDmxSource(1); },
          {{14, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
-        {"scene modes and exit time", [] { return params::SendShakeSceneModes(1, 0, 1, 60); },
+        {"scene modes and exit time",
+         [] { return params::SendShakeSceneModes(1, 0, 1, 60); },
          {{14, 1}, {15, 0}, {16, 1}, {17, 60}, {18, 0xFF}}},
-        {"shake interval 30, 开", [] { return params::SendShakeMic(30, ShakeMicHold::On); },
+        {"shake interval 30, 开",
+         [] { return params::SendShakeMic(30, ShakeMicHold::On); },
          {{1, 0x14}, {3, kModel}, {12, 30}, {13, 1}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
-        {"shake 关", [] { return params::SendShakeMic(0, ShakeMicHold::Off); },
+        {"shake 关",
+         [] { return params::SendShakeMic(0, ShakeMicHold::Off); },
          {{1, 0x14}, {3, kModel}, {12, 0}, {13, 0}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
-        {"shake interval change", [] { return params::SendShakeMic(60, ShakeMicHold::Unchanged); },
+        {"shake interval change",
+         [] { return params::SendShakeMic(60, ShakeMicHold::Unchanged); },
          {{1, 0x14}, {3, kModel}, {12, 60}, {13, 0xFF}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
         {"high speed request", [] { return params::SendSpeedRequest(true, false, false); }, {{5, 0xA6}}},
-        {"low speed request of a backup", [] { return params::SendSpeedRequest(false, true, true); },
+        {"low speed request of a backup",
+         [] { return params::SendSpeedRequest(false, true, true); },
          {{1, 0x14}, {3, kModel}, {5, 0xA5}}},
-        {"speed request of a load", [] { return params::SendSpeedRequest(true, false, true); },
+        {"speed request of a load",
+         [] { return params::SendSpeedRequest(true, false, true); },
          {{3, kModel}, {5, 0xA6}}},
         {"return to 9600", [] { return params::SendReturnSpeed(); }, {{5, 0x96}}},
         {"return to 4800 with length and model",
@@ -124,8 +127,8 @@ TEST_F(ParamSendersTest, BeforeAnyReplyOnlyTheSendersThatWriteThemFillBytesOneAn
     // The protocol page's write, for one: FA 00 D0 00 ... 02 ... FF FF FF.
     SetParamFrame(Bytes(20, 0));
     params::SendProtocolType(1);
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xFA, 0x00, 0xD0, 0x00, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF,
-                                           0xFF, 0x00, 0xC9}}));
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{
+                          {0xFA, 0x00, 0xD0, 0x00, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x00, 0xC9}}));
 }
 
 TEST_F(ParamSendersTest, AValueOutsideItsControlSendsNothing) {

@@ -30,10 +30,10 @@ void ResetState() {
         g_LegacyConfigRecord.fill(0);
     }
     g_PendingRequest = PENDING_NONE;
-    for (std::atomic<int>* flag : {&g_OldSceneBackupActive, &g_OldSceneLoadActive, &g_OldVoiceBackupActive,
-                                   &g_OldVoiceLoadActive, &g_LibraryBackupSource, &g_LibraryLoadSource, &g_LoadActive,
-                                   &g_LibraryReadActive, &g_ReadLibraryOnConnect, &g_ShakeMicInterval,
-                                   &g_ShakeMicHold, &g_DmxSource, &g_RetryCount, &g_LibraryBlock})
+    for (std::atomic<int>* flag :
+         {&g_OldSceneBackupActive, &g_OldSceneLoadActive, &g_OldVoiceBackupActive, &g_OldVoiceLoadActive,
+          &g_LibraryBackupSource, &g_LibraryLoadSource, &g_LoadActive, &g_LibraryReadActive, &g_ReadLibraryOnConnect,
+          &g_ShakeMicInterval, &g_ShakeMicHold, &g_DmxSource, &g_RetryCount, &g_LibraryBlock})
         *flag = 0;
     g_LoadRecordTick = platform::TickStamp{};
     g_LibraryRequestTick = platform::TickStamp{};
@@ -45,8 +45,7 @@ void ResetState() {
 
 void Sum(Bytes& frame, size_t at) {
     uint8_t sum = 0;
-    for (size_t i = 0; i < at; ++i)
-        sum = static_cast<uint8_t>(sum + frame[i]);
+    for (size_t i = 0; i < at; ++i) sum = static_cast<uint8_t>(sum + frame[i]);
     frame[at] = sum;
 }
 
@@ -88,10 +87,8 @@ std::vector<Bytes> ParamsTest::Sent() {
         return !frames.empty() && frames.back().bytes == kMarker;
     }));
     std::vector<Bytes> out;
-    for (const fake::Frame& f : controller.Frames())
-        out.push_back(f.bytes);
-    if (!out.empty() && out.back() == kMarker)
-        out.pop_back();
+    for (const fake::Frame& f : controller.Frames()) out.push_back(f.bytes);
+    if (!out.empty() && out.back() == kMarker) out.pop_back();
     controller.ClearFrames();
     return out;
 }

@@ -116,10 +116,21 @@ TEST_F(ParamsReplyTest, ProtocolTypesOneToThreeSelectTheirRowAndEveryReplyIsKept
         for (const Case& c : cases) {
             SCOPED_TRACE(int(c.type));
             g_StaticSetDlg.Item(kProtocolList).SetCurSel(1);
-            const Bytes reply =
-                ParamReply({{4, 3}, {6, 1}, {7, c.type}, {8, 12}, {9, 1}, {10, 0}, {11, 1}, {12, 30}, {13, 1},
-                            {14, 1}, {15, 1}, {16, 0}, {17, 45}, {18, 0x5A}},
-                           c.type == 2 ? 0xD0 : 0xD5);
+            const Bytes reply = ParamReply({{4, 3},
+                                            {6, 1},
+                                            {7, c.type},
+                                            {8, 12},
+                                            {9, 1},
+                                            {10, 0},
+                                            {11, 1},
+                                            {12, 30},
+                                            {13, 1},
+                                            {14, 1},
+                                            {15, 1},
+                                            {16, 0},
+                                            {17, 45},
+                                            {18, 0x5A}},
+                                           c.type == 2 ? 0xD0 : 0xD5);
 
             replies::RouteBurst(reply);
 

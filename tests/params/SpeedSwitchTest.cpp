@@ -37,9 +37,11 @@ Bytes Resummed(Bytes frame) {
 // The record a load sends first, as read from its file: the model and the
 // sum are the file's, the speed reply renews both.
 Bytes PreparedRecord() {
+    // clang-format off
     return dispatch_test::Fixed(527, {{0, 0xAA}, {1, 0xFF}, {2, 0x55}, {3, 0xAA}, {4, 0x02}, {5, 0x0F}, {6, 0x80},
                                       {7, 0xB2}, {8, 0x01}, {9, 0x00}, {10, 0x01}, {11, 0x37}, {522, 0x42},
                                       {523, 0x00}, {524, 0xFF}, {525, 0x88}, {526, 0x89}});
+    // clang-format on
 }
 
 Bytes RecordAsSent() {
@@ -138,8 +140,7 @@ TEST_F(SpeedSwitchTest, AnOlderLoadNeverSendsTheOlderRecordBufferAsItStands) {
     }
     g_PendingRequest = PENDING_LOAD;
     Receive(ParamReply({{5, 0xA3}}));
-    for (const Bytes& frame : Sent())
-        EXPECT_NE(frame.size(), 72u) << fake::Hex(frame);
+    for (const Bytes& frame : Sent()) EXPECT_NE(frame.size(), 72u) << fake::Hex(frame);
     EXPECT_EQ(g_LoadActive.load(), 0);
 }
 

@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <mutex>
-#include <numeric>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/serial/SerialPort.h"
 #include "tests/support/FakeController.h"
@@ -33,11 +33,9 @@ using platform::SerialPort;
 
 namespace {
 
-std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 0)
-{
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 0) {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(seed + i * 7);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
     return bytes;
 }
 
@@ -48,25 +46,19 @@ std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 0)
 // has the port closed.
 class FarEnd {
 public:
-    explicit FarEnd(bool packets = false) : packets_(packets)
-    {
-        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
+    explicit FarEnd(bool packets = false) : packets_(packets) {
+        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
         char name[64];
-        if (::ptsname_r(master_, name, sizeof name) != 0)
-            throw std::runtime_error("ptsname_r failed");
+        if (::ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname_r failed");
         path_ = name;
         int on = 1;
-        if (packets_ && ::ioctl(master_, TIOCPKT, &on) != 0)
-            throw std::runtime_error("TIOCPKT failed");
+        if (packets_ && ::ioctl(master_, TIOCPKT, &on) != 0) throw std::runtime_error("TIOCPKT failed");
         stop_ = ::eventfd(0, EFD_CLOEXEC);
     }
-    ~FarEnd()
-    {
+    ~FarEnd() {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(stop_, &one, sizeof one);
-        if (reader_.joinable())
-            reader_.join();
+        if (reader_.joinable()) reader_.join();
         ::close(stop_);
         ::close(slave_);
         ::close(master_);
@@ -77,19 +69,16 @@ public:
     const std::string& Path() const { return path_; }
     int Master() const { return master_; }
     // Bytes that reached the far end's side and wait there to be read.
-    size_t Held() const
-    {
+    size_t Held() const {
         int n = 0;
         return ::ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
     }
     // From now on everything that arrives is read, on a thread of its own.
-    void StartReading()
-    {
+    void StartReading() {
         reader_ = std::thread([this] { ReadLoop(); });
     }
     // What was read, once it is at least n bytes (less when the wait ends).
-    std::vector<uint8_t> Received(size_t n) const
-    {
+    std::vector<uint8_t> Received(size_t n) const {
         fake::WaitFor([&] { return Snapshot().size() >= n; });
         return Snapshot();
     }
@@ -97,28 +86,22 @@ public:
     int OutputFlushes() const { return flushes_.load(); }
 
 private:
-    std::vector<uint8_t> Snapshot() const
-    {
+    std::vector<uint8_t> Snapshot() const {
         std::lock_guard lock(mu_);
         return bytes_;
     }
-    void ReadLoop()
-    {
+    void ReadLoop() {
         std::array<uint8_t, 4096> buffer;
         for (;;) {
             std::array<pollfd, 2> fds{{{master_, POLLIN, 0}, {stop_, POLLIN, 0}}};
             if (::poll(fds.data(), fds.size(), -1) < 0) {
-                if (errno == EINTR)
-                    continue;
+                if (errno == EINTR) continue;
                 return;
             }
-            if (fds[1].revents)
-                return;
+            if (fds[1].revents) return;
             const ssize_t n = ::read(master_, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
             // In packet mode each read is either data behind a zero byte or a
             // status byte alone.
             std::lock_guard lock(mu_);
@@ -153,16 +136,14 @@ public:
     // byNumber; else known by its name only), with the given type attribute
     // and driver (none when null).
     void AddTty(const std::string& name, const std::string& devicePath, const char* type, const char* driver,
-                bool byNumber = true)
-    {
+                bool byNumber = true) {
         namespace fs = std::filesystem;
         const fs::path root = dir_.Path();
         const fs::path device = root / "devices" / ("port-" + name);
         const fs::path tty = device / "tty" / name;
         fs::create_directories(tty);
         fs::create_directory_symlink(device, tty / "device");
-        if (type)
-            std::ofstream(tty / "type") << type << "\n";
+        if (type) std::ofstream(tty / "type") << type << "\n";
         if (driver) {
             const fs::path bound = root / "bus" / "drivers" / driver;
             fs::create_directories(bound);
@@ -170,11 +151,9 @@ public:
         }
         fs::create_directories(root / "class" / "tty");
         fs::create_directory_symlink(tty, root / "class" / "tty" / name);
-        if (!byNumber)
-            return;
+        if (!byNumber) return;
         struct stat st {};
-        if (::stat(devicePath.c_str(), &st) != 0)
-            throw std::runtime_error("no device " + devicePath);
+        if (::stat(devicePath.c_str(), &st) != 0) throw std::runtime_error("no device " + devicePath);
         const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
         fs::create_directories(root / "dev" / "char");
         fs::create_directory_symlink(tty, root / "dev" / "char" / number);
@@ -186,16 +165,13 @@ private:
 
 // Hands the port single bytes while its line takes them, so that every write
 // goes whole; returns how many went.
-size_t FillLine(SerialPort& port)
-{
+size_t FillLine(SerialPort& port) {
     const uint8_t byte = 0x55;
     size_t sent = 0;
     for (;;) {
         pollfd pfd{port.Fd(), POLLOUT, 0};
-        if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT))
-            return sent;
-        if (port.Write(std::span(&byte, 1), 1000) != 1)
-            return sent;
+        if (::poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT)) return sent;
+        if (port.Write(std::span(&byte, 1), 1000) != 1) return sent;
         ++sent;
     }
 }
@@ -204,8 +180,7 @@ class SerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(port.Open(fake.SlavePath())) << static_cast<int>(port.LastError()); }
 
-    bool WaitAvailable(size_t n)
-    {
+    bool WaitAvailable(size_t n) {
         return fake::WaitFor([&] { return port.Available() >= n; });
     }
 
@@ -215,8 +190,7 @@ protected:
 
 }  // namespace
 
-TEST(SerialPortList, ListsSerialDevicesAndLinksToThemInNaturalOrder)
-{
+TEST(SerialPortList, ListsSerialDevicesAndLinksToThemInNaturalOrder) {
     fake::FakeController a, b;
     fake::PortDirectory dir;
     for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyAMA3", "rfcomm1", "ttyS0", "ttyX1", "console"})
@@ -233,8 +207,7 @@ TEST(SerialPortList, ListsSerialDevicesAndLinksToThemInNaturalOrder)
 
 // Each name is a link to a pseudo-terminal; the fake sysfs says what the device
 // behind it is.
-TEST(SerialPortList, AUartIsToldFromSysfsByTheDeviceANameLeadsTo)
-{
+TEST(SerialPortList, AUartIsToldFromSysfsByTheDeviceANameLeadsTo) {
     struct Case {
         const char* what;
         const char* type;    // nullptr: none to read
@@ -272,8 +245,7 @@ TEST(SerialPortList, AUartIsToldFromSysfsByTheDeviceANameLeadsTo)
 }
 
 // An open sets DTR and RTS on whatever hangs on a port; the listing opens none.
-TEST(SerialPortList, OpensNoDevice)
-{
+TEST(SerialPortList, OpensNoDevice) {
     FarEnd uart, usb;
     fake::PortDirectory dir;
     FakeSysfs sysfs;
@@ -294,23 +266,20 @@ TEST(SerialPortList, OpensNoDevice)
     ::close(watch);
 }
 
-TEST(SerialPortList, NaturalOrderComparesNumbersByValue)
-{
+TEST(SerialPortList, NaturalOrderComparesNumbersByValue) {
     struct Case {
         const char* a;
         const char* b;
         bool less;
     } const cases[] = {
-        {"ttyUSB2", "ttyUSB10", true},   {"ttyUSB10", "ttyUSB2", false}, {"ttyUSB9", "ttyUSB9", false},
-        {"ttyACM0", "ttyUSB0", true},    {"ttyS", "ttyS0", true},        {"ttyS3", "ttyS03", false},
-        {"ttyUSB1a", "ttyUSB1b", true},  {"ttyUSB100", "ttyUSB99", false},
+        {"ttyUSB2", "ttyUSB10", true},  {"ttyUSB10", "ttyUSB2", false},   {"ttyUSB9", "ttyUSB9", false},
+        {"ttyACM0", "ttyUSB0", true},   {"ttyS", "ttyS0", true},          {"ttyS3", "ttyS03", false},
+        {"ttyUSB1a", "ttyUSB1b", true}, {"ttyUSB100", "ttyUSB99", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+    for (const auto& c : cases) EXPECT_EQ(platform::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
-TEST_F(SerialPortTest, OpensRaw8N1At9600WithoutFlowControl)
-{
+TEST_F(SerialPortTest, OpensRaw8N1At9600WithoutFlowControl) {
     termios tio{};
     ASSERT_EQ(::tcgetattr(port.Fd(), &tio), 0);
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -328,8 +297,7 @@ TEST_F(SerialPortTest, OpensRaw8N1At9600WithoutFlowControl)
     EXPECT_EQ(fake.Frames()[0].bytes, awkward);
 }
 
-TEST(SerialPortOpen, PurgesWhatArrivedBeforeTheOpen)
-{
+TEST(SerialPortOpen, PurgesWhatArrivedBeforeTheOpen) {
     fake::FakeController fake;
     fake.Send(Pattern(40));
     ASSERT_TRUE(fake.WaitForRepliesSent());
@@ -348,8 +316,7 @@ TEST(SerialPortOpen, PurgesWhatArrivedBeforeTheOpen)
     ASSERT_TRUE(fake::WaitFor([&] { return port.Available() == 2; }));
 }
 
-TEST(SerialPortOpen, APortHeldByAnotherProcessFails)
-{
+TEST(SerialPortOpen, APortHeldByAnotherProcessFails) {
     fake::FakeController fake;
     {
         fake::PortHolder holder(fake.SlavePath());
@@ -368,8 +335,7 @@ TEST(SerialPortOpen, APortHeldByAnotherProcessFails)
     EXPECT_TRUE(second.Open(fake.SlavePath()));
 }
 
-TEST(SerialPortOpen, WhatIsNotATerminalFails)
-{
+TEST(SerialPortOpen, WhatIsNotATerminalFails) {
     fake::PortDirectory dir;
     std::ofstream(dir.PathOf("ttyUSB0")) << "x";
     SerialPort port;
@@ -382,8 +348,7 @@ TEST(SerialPortOpen, WhatIsNotATerminalFails)
     EXPECT_EQ(port.LastError(), SerialError::NotOpen);
 }
 
-TEST_F(SerialPortTest, SetsEveryRateOfTheLinkAndReportsOthers)
-{
+TEST_F(SerialPortTest, SetsEveryRateOfTheLinkAndReportsOthers) {
     for (unsigned rate : {4800u, 9600u, 14400u, 19200u, 38400u, 56000u, 115200u}) {
         EXPECT_TRUE(port.SetBaudRate(rate)) << rate;
         EXPECT_EQ(port.BaudRate(), rate);
@@ -400,8 +365,7 @@ TEST_F(SerialPortTest, SetsEveryRateOfTheLinkAndReportsOthers)
     EXPECT_EQ(tio.c_lflag & ICANON, 0u);
 }
 
-TEST_F(SerialPortTest, ReadTakesWhatArrivedUpToTheBufferAndNeverWaits)
-{
+TEST_F(SerialPortTest, ReadTakesWhatArrivedUpToTheBufferAndNeverWaits) {
     std::vector<uint8_t> buffer(600);
     EXPECT_EQ(port.Read(buffer), 0u);  // nothing there: back at once
 
@@ -419,8 +383,7 @@ TEST_F(SerialPortTest, ReadTakesWhatArrivedUpToTheBufferAndNeverWaits)
     EXPECT_EQ(port.Read(buffer), 0u);
 }
 
-TEST_F(SerialPortTest, WritesLongFramesWholeAndDrainKeepsThem)
-{
+TEST_F(SerialPortTest, WritesLongFramesWholeAndDrainKeepsThem) {
     const auto record = Pattern(527);
     std::vector<uint8_t> block = record;
     block[0] = 0xAA, block[1] = 0xFF, block[2] = 0x55, block[3] = 0xAA;
@@ -429,12 +392,10 @@ TEST_F(SerialPortTest, WritesLongFramesWholeAndDrainKeepsThem)
         EXPECT_TRUE(port.Drain());
     }
     ASSERT_TRUE(fake.WaitForFrames(8));
-    for (const auto& frame : fake.Frames())
-        EXPECT_EQ(frame.bytes, block);
+    for (const auto& frame : fake.Frames()) EXPECT_EQ(frame.bytes, block);
 }
 
-TEST(SerialPortWrite, WaitsForRoomOnlyUpToItsLimit)
-{
+TEST(SerialPortWrite, WaitsForRoomOnlyUpToItsLimit) {
     // A line whose far end reads nothing fills up; the write then gives up.
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -453,8 +414,7 @@ TEST(SerialPortWrite, WaitsForRoomOnlyUpToItsLimit)
 
 // A pseudo-terminal reports nothing queued (TIOCOUTQ reads 0 there) even while
 // its far end reads nothing; such a line shows only by taking no more bytes.
-TEST(SerialPortDrain, GivesUpOnALineWhoseFarEndDoesNotRead)
-{
+TEST(SerialPortDrain, GivesUpOnALineWhoseFarEndDoesNotRead) {
     FarEnd far;
     SerialPort port;
     ASSERT_TRUE(port.Open(far.Path()));
@@ -473,8 +433,7 @@ TEST(SerialPortDrain, GivesUpOnALineWhoseFarEndDoesNotRead)
     EXPECT_EQ(far.Received(sent), std::vector<uint8_t>(sent, 0x55));
 }
 
-TEST(SerialPortDrain, FramesThatWaitForRoomArriveWholeAndAreNeverFlushed)
-{
+TEST(SerialPortDrain, FramesThatWaitForRoomArriveWholeAndAreNeverFlushed) {
     FarEnd far(true);
     SerialPort port;
     ASSERT_TRUE(port.Open(far.Path()));
@@ -499,8 +458,7 @@ TEST(SerialPortDrain, FramesThatWaitForRoomArriveWholeAndAreNeverFlushed)
     EXPECT_EQ(far.OutputFlushes(), 1);
 }
 
-TEST(SerialPortWrite, AFrameThatTimesOutLeavesNothingAheadOfTheNextOne)
-{
+TEST(SerialPortWrite, AFrameThatTimesOutLeavesNothingAheadOfTheNextOne) {
     FarEnd far;  // reads nothing until the write has given up
     SerialPort port;
     ASSERT_TRUE(port.Open(far.Path()));
@@ -519,13 +477,12 @@ TEST(SerialPortWrite, AFrameThatTimesOutLeavesNothingAheadOfTheNextOne)
 
     const auto received = far.Received(expected.size());
     ASSERT_GE(received.size(), expected.size());
-    EXPECT_TRUE(received == expected)
-        << "received " << received.size() << " bytes, expected " << expected.size() << "; after the first "
-        << arrived << ": " << fake::Hex(std::span(received).subspan(arrived, next.size()));
+    EXPECT_TRUE(received == expected) << "received " << received.size() << " bytes, expected " << expected.size()
+                                      << "; after the first " << arrived << ": "
+                                      << fake::Hex(std::span(received).subspan(arrived, next.size()));
 }
 
-TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut)
-{
+TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut) {
     const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::TimedOut);
 
@@ -539,15 +496,13 @@ TEST_F(SerialPortTest, WaitForInputReportsBytesAWakeAndTimeOut)
     ::close(wake);
 }
 
-TEST_F(SerialPortTest, AHangUpIsReportedOnceAndTheLineGoesQuiet)
-{
+TEST_F(SerialPortTest, AHangUpIsReportedOnceAndTheLineGoesQuiet) {
     fake.HangUp();
     const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     EXPECT_EQ(port.WaitForInput(wake, 10000), InputWait::LineLost);
     EXPECT_TRUE(port.Lost());
     // The hang-up keeps signalling on the descriptor; waits no longer see it.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::TimedOut);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(port.WaitForInput(wake, 0), InputWait::TimedOut);
     std::vector<uint8_t> buffer(64);
     EXPECT_EQ(port.Read(buffer), 0u);
     EXPECT_EQ(port.Write(Pattern(8), 100), 0u);
@@ -555,8 +510,7 @@ TEST_F(SerialPortTest, AHangUpIsReportedOnceAndTheLineGoesQuiet)
     ::close(wake);
 }
 
-TEST_F(SerialPortTest, AReadErrorAfterAHangUpIsReportedOnceToo)
-{
+TEST_F(SerialPortTest, AReadErrorAfterAHangUpIsReportedOnceToo) {
     fake.HangUp();
     std::vector<uint8_t> buffer(64);
     EXPECT_EQ(port.Read(buffer), 0u);  // the reader meets the hang-up first

@@ -4,18 +4,15 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
+std::string Bytes(std::initializer_list<int> values) {
     std::string s;
-    for (int v : values)
-        s += static_cast<char>(v);
+    for (int v : values) s += static_cast<char>(v);
     return s;
 }
 
 }  // namespace
 
-TEST(Gbk, ConvertsBothWays)
-{
+TEST(Gbk, ConvertsBothWays) {
     struct Case {
         std::string utf8;
         std::string gbk;
@@ -32,26 +29,23 @@ TEST(Gbk, ConvertsBothWays)
     }
 }
 
-TEST(Gbk, InvalidInputIsRefusedNotConverted)
-{
+TEST(Gbk, InvalidInputIsRefusedNotConverted) {
     EXPECT_FALSE(platform::Utf8ToGbk("\xFF\xFE"));
-    EXPECT_FALSE(platform::Utf8ToGbk("\xE7\x81"));        // cut-off sequence
+    EXPECT_FALSE(platform::Utf8ToGbk("\xE7\x81"));               // cut-off sequence
     EXPECT_FALSE(platform::Utf8ToGbk("lamp \xF0\x9F\x98\x80"));  // no such character in GBK
-    EXPECT_FALSE(platform::GbkToUtf8(Bytes({0xB5})));     // lead byte without its pair
+    EXPECT_FALSE(platform::GbkToUtf8(Bytes({0xB5})));            // lead byte without its pair
     EXPECT_FALSE(platform::GbkToUtf8(Bytes({0xFF, 0x41})));
     EXPECT_FALSE(platform::GbkLength("\xC3"));
 }
 
-TEST(Gbk, LossyDecodingReplacesWhatIsNotGbk)
-{
+TEST(Gbk, LossyDecodingReplacesWhatIsNotGbk) {
     const std::string fffd = "\xEF\xBF\xBD";
     EXPECT_EQ(platform::GbkToUtf8Lossy(Bytes({0x41, 0xFF, 0xB5, 0xC6})), "A" + fffd + "灯");
     EXPECT_EQ(platform::GbkToUtf8Lossy(Bytes({0x31, 0xB5})), "1" + fffd);  // cut off at the end
     EXPECT_EQ(platform::GbkToUtf8Lossy(Bytes({0xFF, 0xFF})), fffd + fffd);
 }
 
-TEST(Gbk, LimitsCountGbkBytesAndKeepWholeCharacters)
-{
+TEST(Gbk, LimitsCountGbkBytesAndKeepWholeCharacters) {
     EXPECT_EQ(platform::GbkLength("灯具01"), 6u);
     struct Case {
         std::string text;
@@ -63,8 +57,10 @@ TEST(Gbk, LimitsCountGbkBytesAndKeepWholeCharacters)
         {"灯具01", 5, "灯具0"},
         {"灯具01", 3, "灯"},  // never half a character
         {"灯具01", 0, ""},
-        {"灯\xFF具", 16, "灯"},                   // stops at bad UTF-8
-        {"AB\xF0\x9F\x98\x80" "C", 16, "AB"},     // and at a character GBK lacks
+        {"灯\xFF具", 16, "灯"},  // stops at bad UTF-8
+        {"AB\xF0\x9F\x98\x80"
+         "C",
+         16, "AB"},  // and at a character GBK lacks
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::FitGbk(c.text, c.maxBytes), c.fits) << c.text << " in " << c.maxBytes;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
-#include <poll.h>
 
 #include "platform/thread/WorkerThread.h"
 
@@ -18,12 +18,10 @@ constexpr auto kGenerous = 10s;
 
 // Waits for a condition another thread makes true.
 template <typename Pred>
-bool Eventually(Pred pred)
-{
+bool Eventually(Pred pred) {
     const auto deadline = std::chrono::steady_clock::now() + kGenerous;
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::yield();
     }
     return true;
@@ -32,27 +30,23 @@ bool Eventually(Pred pred)
 // A gate the pass can be held at, so a test knows the worker is mid-pass.
 class Gate {
 public:
-    void Close()
-    {
+    void Close() {
         std::lock_guard lock(mu_);
         open_ = false;
     }
-    void Open()
-    {
+    void Open() {
         std::lock_guard lock(mu_);
         open_ = true;
         cv_.notify_all();
     }
-    void Pass()
-    {
+    void Pass() {
         std::unique_lock lock(mu_);
         waiting_ = true;
         cv_.notify_all();
         cv_.wait(lock, [this] { return open_; });
         waiting_ = false;
     }
-    bool WaitUntilHeld()
-    {
+    bool WaitUntilHeld() {
         std::unique_lock lock(mu_);
         return cv_.wait_for(lock, kGenerous, [this] { return waiting_; });
     }
@@ -66,16 +60,14 @@ private:
 
 // A pass that waits for a wake with no time limit, as the watch thread
 // waits for received characters.
-void WaitForWake(WorkerThread& worker)
-{
+void WaitForWake(WorkerThread& worker) {
     pollfd pfd{worker.WakeFd(), POLLIN, 0};
     ::poll(&pfd, 1, -1);
 }
 
 }  // namespace
 
-TEST(WorkerThread, IsCreatedSuspendedAndRunsOnceResumed)
-{
+TEST(WorkerThread, IsCreatedSuspendedAndRunsOnceResumed) {
     std::atomic<int> passes{0};
     WorkerThread worker;
     ASSERT_TRUE(worker.Create([&] {
@@ -91,8 +83,7 @@ TEST(WorkerThread, IsCreatedSuspendedAndRunsOnceResumed)
     EXPECT_TRUE(Eventually([&] { return passes.load() > 3; }));
 }
 
-TEST(WorkerThread, PauseTakesEffectAtTheTopOfAPassNeverMidPass)
-{
+TEST(WorkerThread, PauseTakesEffectAtTheTopOfAPassNeverMidPass) {
     Gate gate;
     std::atomic<bool> inPass{false};
     std::atomic<int> passes{0};
@@ -124,8 +115,7 @@ TEST(WorkerThread, PauseTakesEffectAtTheTopOfAPassNeverMidPass)
     EXPECT_TRUE(Eventually([&] { return passes.load() > atPause; }));
 }
 
-TEST(WorkerThread, PauseAndStopWakeAPassThatWaitsWithoutLimit)
-{
+TEST(WorkerThread, PauseAndStopWakeAPassThatWaitsWithoutLimit) {
     std::atomic<int> passes{0};
     WorkerThread worker;
     worker.Create([&] {
@@ -142,13 +132,11 @@ TEST(WorkerThread, PauseAndStopWakeAPassThatWaitsWithoutLimit)
     EXPECT_FALSE(worker.Created());
 }
 
-TEST(WorkerThread, PauseFromTheWorkerItselfDoesNotDeadlock)
-{
+TEST(WorkerThread, PauseFromTheWorkerItselfDoesNotDeadlock) {
     std::atomic<int> passes{0};
     WorkerThread worker;
     worker.Create([&] {
-        if (++passes == 3)
-            worker.Pause();  // asks only; takes effect when this pass returns
+        if (++passes == 3) worker.Pause();  // asks only; takes effect when this pass returns
     });
     worker.Resume();
     ASSERT_TRUE(Eventually([&] { return worker.Parked() && passes.load() == 3; }));
@@ -156,8 +144,7 @@ TEST(WorkerThread, PauseFromTheWorkerItselfDoesNotDeadlock)
     EXPECT_TRUE(Eventually([&] { return passes.load() > 3; }));
 }
 
-TEST(WorkerThread, PauseAndStopAreSafeBeforeCreateAndBeforeResume)
-{
+TEST(WorkerThread, PauseAndStopAreSafeBeforeCreateAndBeforeResume) {
     WorkerThread never;
     never.Resume();
     never.Pause();
@@ -175,23 +162,27 @@ TEST(WorkerThread, PauseAndStopAreSafeBeforeCreateAndBeforeResume)
     EXPECT_EQ(passes.load(), 0);
 }
 
-TEST(WorkerThread, StopEndsAPausedWorkerAndItCanBeCreatedAgain)
-{
+TEST(WorkerThread, StopEndsAPausedWorkerAndItCanBeCreatedAgain) {
     std::atomic<int> passes{0};
     WorkerThread worker;
-    worker.Create([&] { ++passes; WaitForWake(worker); });
+    worker.Create([&] {
+        ++passes;
+        WaitForWake(worker);
+    });
     worker.Resume();
     ASSERT_TRUE(Eventually([&] { return passes.load() >= 1; }));
     worker.Pause();
     worker.Stop();
     EXPECT_FALSE(worker.Created());
-    EXPECT_TRUE(worker.Create([&] { passes = 100; WaitForWake(worker); }));
+    EXPECT_TRUE(worker.Create([&] {
+        passes = 100;
+        WaitForWake(worker);
+    }));
     worker.Resume();
     EXPECT_TRUE(Eventually([&] { return passes.load() == 100; }));
-}   // the destructor stops and joins
+}  // the destructor stops and joins
 
-TEST(WorkerThread, StopFromTheWorkerEndsItAfterThatPass)
-{
+TEST(WorkerThread, StopFromTheWorkerEndsItAfterThatPass) {
     std::atomic<int> passes{0};
     WorkerThread worker;
     worker.Create([&] {

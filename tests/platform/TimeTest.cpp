@@ -9,8 +9,7 @@
 using platform::TickStamp;
 using platform::VirtualClock;
 
-TEST(TickStamp, OffIsAStateOfItsOwnNotATickValue)
-{
+TEST(TickStamp, OffIsAStateOfItsOwnNotATickValue) {
     const TickStamp off;
     EXPECT_FALSE(off.Armed());
     EXPECT_FALSE(off.Elapsed(123456).has_value());
@@ -36,8 +35,7 @@ struct ElapsedCase {
     int32_t elapsed;
 };
 
-TEST(TickStamp, ElapsedIsTheSignedDifferenceAcrossBothWraps)
-{
+TEST(TickStamp, ElapsedIsTheSignedDifferenceAcrossBothWraps) {
     const ElapsedCase cases[] = {
         {"plain", 5000, 15001, 10001},
         {"same tick", 77, 77, 0},
@@ -52,16 +50,14 @@ TEST(TickStamp, ElapsedIsTheSignedDifferenceAcrossBothWraps)
     }
 }
 
-TEST(TickStamp, MoreThanIsStrict)
-{
+TEST(TickStamp, MoreThanIsStrict) {
     const TickStamp stamp = TickStamp::At(0xFFFFF000u);  // 4096 ms before the wrap
     EXPECT_FALSE(stamp.MoreThan(0xFFFFF000u + 10000u, 10000));
     EXPECT_TRUE(stamp.MoreThan(0xFFFFF000u + 10001u, 10000));
     EXPECT_FALSE(stamp.MoreThan(0xFFFFEFFFu, 0));  // negative interval
 }
 
-TEST(VirtualClock, SleepAdvancesTimeAndIsRecorded)
-{
+TEST(VirtualClock, SleepAdvancesTimeAndIsRecorded) {
     VirtualClock clock(0xFFFFFFF0u);
     clock.Sleep(100);
     EXPECT_EQ(clock.TickCount(), 0x54u);  // wrapped
@@ -73,24 +69,20 @@ TEST(VirtualClock, SleepAdvancesTimeAndIsRecorded)
     EXPECT_EQ(clock.TickCount(), 7u);
 }
 
-TEST(VirtualClock, ThreadsSleepingHoursOfVirtualTimeFinishAtOnce)
-{
+TEST(VirtualClock, ThreadsSleepingHoursOfVirtualTimeFinishAtOnce) {
     VirtualClock clock;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&clock] {
-            for (int i = 0; i < 1000; ++i)
-                clock.Sleep(10000);
+            for (int i = 0; i < 1000; ++i) clock.Sleep(10000);
         });
     }
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     EXPECT_EQ(clock.TickCount(), 4u * 1000u * 10000u);
     EXPECT_EQ(clock.Sleeps().size(), 4000u);
 }
 
-TEST(CurrentClock, ATestInstallsVirtualTimeForTheWholeProcess)
-{
+TEST(CurrentClock, ATestInstallsVirtualTimeForTheWholeProcess) {
     EXPECT_EQ(&platform::CurrentClock(), &platform::SystemClock());
     VirtualClock clock(500);
     platform::SetClock(&clock);
@@ -102,12 +94,11 @@ TEST(CurrentClock, ATestInstallsVirtualTimeForTheWholeProcess)
     EXPECT_EQ(&platform::CurrentClock(), &platform::SystemClock());
 }
 
-TEST(SystemClock, CountsTheMonotonicClock)
-{
+TEST(SystemClock, CountsTheMonotonicClock) {
     auto steadyMs = [] {
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count());
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     };
     const TickStamp before = TickStamp::At(steadyMs());
     const uint32_t tick = platform::SystemClock().TickCount();

@@ -21,8 +21,8 @@ TEST_F(BoxTest, BoxFromAWorkerIsRecordedWithItsTextAndCaption) {
         answers[1] = MessageBox("是否确定退出？", "警告！", MB_YESNO | MB_ICONQUESTION);
     });
     worker.join();
-    EXPECT_EQ(answers[0], IDNO);    // scripted
-    EXPECT_EQ(answers[1], IDYES);   // the default of a yes/no box
+    EXPECT_EQ(answers[0], IDNO);   // scripted
+    EXPECT_EQ(answers[1], IDYES);  // the default of a yes/no box
     const auto boxes = driver.Boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].request.text, "加载数据失败,请重新加载!");

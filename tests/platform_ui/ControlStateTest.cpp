@@ -295,13 +295,15 @@ TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
         });
 
         int lastSeen = 0;
-        ASSERT_TRUE(driver.PumpUntil([&] {
-            auto snap = Snapshot(dlg, kStatic);
-            const int seen = std::stoi("0" + snap->text);
-            EXPECT_GE(seen, lastSeen);
-            lastSeen = seen;
-            return finished.load() == static_cast<int>(writers.size());
-        }, 60000));
+        ASSERT_TRUE(driver.PumpUntil(
+            [&] {
+                auto snap = Snapshot(dlg, kStatic);
+                const int seen = std::stoi("0" + snap->text);
+                EXPECT_GE(seen, lastSeen);
+                lastSeen = seen;
+                return finished.load() == static_cast<int>(writers.size());
+            },
+            60000));
         for (auto& t : writers) t.join();
         driver.Pump();
 
@@ -310,11 +312,11 @@ TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
         EXPECT_EQ(dlg.Item(kCheck).Check(), kWrites % 2);
         EXPECT_EQ(dlg.Item(kEdit).Text(), std::to_string(kWrites));
         for (int id : ids) EXPECT_EQ(driver.RefreshCount(dlg, id) - before[id], kWrites) << id;
-        const auto edits = std::count(dlg.delivered.begin(), dlg.delivered.end(),
-                                      Delivered{Notify::EditChange, kEdit, true});
+        const auto edits =
+            std::count(dlg.delivered.begin(), dlg.delivered.end(), Delivered{Notify::EditChange, kEdit, true});
         EXPECT_EQ(edits, kWrites);
-        EXPECT_TRUE(std::all_of(dlg.delivered.begin(), dlg.delivered.end(),
-                                [](const Delivered& d) { return d.onGuiThread; }));
+        EXPECT_TRUE(
+            std::all_of(dlg.delivered.begin(), dlg.delivered.end(), [](const Delivered& d) { return d.onGuiThread; }));
     });
 }
 

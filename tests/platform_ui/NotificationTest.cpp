@@ -20,10 +20,12 @@ struct NotifyCase {
 const std::vector<NotifyCase>& NotifyCases() {
     static const std::vector<NotifyCase> cases{
         {"code sets a combo selection", [](Recorder& d) { d.Item(kCombo).SetCurSel(1); }, {}},
-        {"user chooses a combo item", [](Recorder& d) { input::ChooseItem(d, kCombo, 2); },
+        {"user chooses a combo item",
+         [](Recorder& d) { input::ChooseItem(d, kCombo, 2); },
          {{Notify::SelChange, kCombo}}},
         {"user chooses past the end", [](Recorder& d) { input::ChooseItem(d, kCombo, 3); }, {}},
-        {"click in the slider track", [](Recorder& d) { input::ClickSliderTrack(d, kSlider, 40); },
+        {"click in the slider track",
+         [](Recorder& d) { input::ClickSliderTrack(d, kSlider, 40); },
          {{Notify::SliderDraw, kSlider}, {Notify::SliderReleased, kSlider}}},
         {"drag and release the slider",
          [](Recorder& d) {
@@ -66,17 +68,21 @@ const std::vector<NotifyCase>& NotifyCases() {
          },
          {}},
         {"user clicks a label", [](Recorder& d) { input::Click(d, kStatic); }, {}},
-        {"user clicks a label that reports clicks", [](Recorder& d) { input::Click(d, kNotifyStatic); },
+        {"user clicks a label that reports clicks",
+         [](Recorder& d) { input::Click(d, kNotifyStatic); },
          {{Notify::Clicked, kNotifyStatic}}},
         {"code selects a tab", [](Recorder& d) { d.Item(kTab).SetCurSel(2); }, {}},
         {"user chooses a tab", [](Recorder& d) { input::ChooseTab(d, kTab, 1); }, {{Notify::TabSelChange, kTab}}},
         {"user chooses the tab already shown", [](Recorder& d) { input::ChooseTab(d, kTab, 0); }, {}},
         {"code selects a list row", [](Recorder& d) { d.Item(kList).SelectRow(1); }, {}},
-        {"user selects a list row", [](Recorder& d) { input::SelectListRow(d, kList, 1); },
+        {"user selects a list row",
+         [](Recorder& d) { input::SelectListRow(d, kList, 1); },
          {{Notify::ItemChanged, kList}}},
-        {"user right-clicks a row", [](Recorder& d) { input::RightClickList(d, kList, 2); },
+        {"user right-clicks a row",
+         [](Recorder& d) { input::RightClickList(d, kList, 2); },
          {{Notify::ItemChanged, kList}, {Notify::RightClick, kList}}},
-        {"user double-clicks a list", [](Recorder& d) { input::DoubleClick(d, kList); },
+        {"user double-clicks a list",
+         [](Recorder& d) { input::DoubleClick(d, kList); },
          {{Notify::DoubleClicked, kList}}},
     };
     return cases;
@@ -97,14 +103,13 @@ TEST_P(NotificationTest, SendsWhatTheFrameworkSends) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(NotifyCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(NotifyCases()), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+});
 
 using DeliveryTest = UiTest;
 
@@ -133,8 +138,8 @@ TEST_F(DeliveryTest, CodeWritesNotifyOnTheGuiThreadOnly) {
         worker.join();
         EXPECT_TRUE(dlg.delivered.empty());
         driver.Pump();
-        EXPECT_EQ(dlg.delivered, (std::vector<Delivered>{{Notify::EditChange, kEdit, true},
-                                                         {Notify::SliderDraw, kSlider, true}}));
+        EXPECT_EQ(dlg.delivered,
+                  (std::vector<Delivered>{{Notify::EditChange, kEdit, true}, {Notify::SliderDraw, kSlider, true}}));
     });
 }
 

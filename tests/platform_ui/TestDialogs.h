@@ -15,8 +15,8 @@
 namespace ui::testing_support {
 
 enum : int {
-    kPanelDlg = 9001,    // one control of each kind
-    kPageDlg = 9002,     // a child page
+    kPanelDlg = 9001,  // one control of each kind
+    kPageDlg = 9002,   // a child page
     kDefButtonDlg = 9003,
     kOkOnlyDlg = 9004,
     kNoButtonDlg = 9005,
@@ -33,7 +33,7 @@ enum : int {
     kRadioC = 1012,
     kRadioD = 1013,  // group 2: D, E
     kRadioE = 1014,
-    kCombo = 1020,   // drop list
+    kCombo = 1020,  // drop list
     kEditCombo = 1021,
     kSortedCombo = 1022,
     kEdit = 1030,

@@ -30,28 +30,30 @@ public:
 
 TEST_F(WindowTest, ModalRunRebuildsControlsFromTheTemplateAndKeepsMembers) {
     Remembering dlg;
-    EXPECT_EQ(RunModal(dlg, [&](Dialog&) {
-                  EXPECT_TRUE(dlg.HasWindow());
-                  EXPECT_TRUE(dlg.IsWindowVisible());
-                  EXPECT_EQ(dlg.Item(kEdit).Text(), "从成员");
-                  input::Type(dlg, kEdit, "第一次");
-                  input::Click(dlg, kCheck);
-                  dlg.Item(kButton).Enable(false);
-                  dlg.EndDialog(IDOK);
-              }),
+    EXPECT_EQ(RunModal(dlg,
+                       [&](Dialog&) {
+                           EXPECT_TRUE(dlg.HasWindow());
+                           EXPECT_TRUE(dlg.IsWindowVisible());
+                           EXPECT_EQ(dlg.Item(kEdit).Text(), "从成员");
+                           input::Type(dlg, kEdit, "第一次");
+                           input::Click(dlg, kCheck);
+                           dlg.Item(kButton).Enable(false);
+                           dlg.EndDialog(IDOK);
+                       }),
               IDOK);
     EXPECT_FALSE(dlg.HasWindow());
     EXPECT_EQ(dlg.Item(kEdit).Text(), "");
     EXPECT_EQ(dlg.lastText, "第一次");
 
-    EXPECT_EQ(RunModal(dlg, [&](Dialog&) {
-                  // The template's state again: edit text, check, enable.
-                  EXPECT_EQ(dlg.Item(kCheck).Check(), 0);
-                  EXPECT_TRUE(dlg.Item(kButton).Enabled());
-                  EXPECT_EQ(dlg.Item(kEdit).Text(), "第一次");  // put there by OnInitDialog from the member
-                  dlg.EndDialog(7);
-                  dlg.EndDialog(8);  // the first end counts
-              }),
+    EXPECT_EQ(RunModal(dlg,
+                       [&](Dialog&) {
+                           // The template's state again: edit text, check, enable.
+                           EXPECT_EQ(dlg.Item(kCheck).Check(), 0);
+                           EXPECT_TRUE(dlg.Item(kButton).Enabled());
+                           EXPECT_EQ(dlg.Item(kEdit).Text(), "第一次");  // put there by OnInitDialog from the member
+                           dlg.EndDialog(7);
+                           dlg.EndDialog(8);  // the first end counts
+                       }),
               7);
     EXPECT_EQ(dlg.events, (std::vector<std::string>{"init 初始", "destroy 第一次", "init 初始", "destroy 第一次"}));
     EXPECT_EQ(driver.ModalRuns(), (std::vector<int>{kPanelDlg, kPanelDlg}));
@@ -89,12 +91,13 @@ TEST_F(WindowTest, NestedModalFromAHandler) {
     };
     Outer outer;
     driver.OnModal(kOkOnlyDlg, [](Dialog& d) { input::Click(d, IDOK); });
-    EXPECT_EQ(RunModal(outer, [&](Dialog&) {
-                  input::Click(outer, kButton);
-                  EXPECT_EQ(outer.innerResult, IDOK);
-                  EXPECT_TRUE(outer.HasWindow());
-                  outer.EndDialog(IDOK);
-              }),
+    EXPECT_EQ(RunModal(outer,
+                       [&](Dialog&) {
+                           input::Click(outer, kButton);
+                           EXPECT_EQ(outer.innerResult, IDOK);
+                           EXPECT_TRUE(outer.HasWindow());
+                           outer.EndDialog(IDOK);
+                       }),
               IDOK);
     EXPECT_EQ(driver.ModalRuns(), (std::vector<int>{kPanelDlg, kOkOnlyDlg}));
 }
@@ -139,19 +142,21 @@ TEST_F(WindowTest, PostedCloseAfterTheWindowIsGoneDoesNothing) {
         dlg.PostClose();
         dlg.EndDialog(IDOK);
     });
-    EXPECT_EQ(RunModal(dlg, [&](Dialog&) {
-                  driver.Pump();
-                  EXPECT_EQ(dlg.closeCount, 0);
-                  dlg.EndDialog(IDYES);
-              }),
+    EXPECT_EQ(RunModal(dlg,
+                       [&](Dialog&) {
+                           driver.Pump();
+                           EXPECT_EQ(dlg.closeCount, 0);
+                           dlg.EndDialog(IDYES);
+                       }),
               IDYES);
 
     // A close from another thread while the window is there runs OnClose.
-    EXPECT_EQ(RunModal(dlg, [&](Dialog&) {
-                  std::thread([&] { dlg.PostClose(); }).join();
-                  EXPECT_EQ(dlg.closeCount, 0);
-                  driver.Pump();
-              }),
+    EXPECT_EQ(RunModal(dlg,
+                       [&](Dialog&) {
+                           std::thread([&] { dlg.PostClose(); }).join();
+                           EXPECT_EQ(dlg.closeCount, 0);
+                           driver.Pump();
+                       }),
               IDCANCEL);
     EXPECT_EQ(dlg.closeCount, 1);
     input::CloseWindow(dlg);  // no window: nothing
@@ -165,9 +170,7 @@ TEST_F(WindowTest, PostedCloseAfterTheWindowIsGoneDoesNothing) {
 TEST_F(WindowTest, InputWaitsWhileTheGuiThreadWaitsForAWorker) {
     Recorder dlg;
     Recorder inner(kOkOnlyDlg);
-    driver.OnModal(kOkOnlyDlg, [&](Dialog& d) {
-        input::Click(d, IDOK);
-    });
+    driver.OnModal(kOkOnlyDlg, [&](Dialog& d) { input::Click(d, IDOK); });
     RunModal(dlg, [&](Dialog& d) {
         bool posted = false;
         int innerResult = 0;
@@ -292,6 +295,7 @@ struct KeyCase {
 const std::vector<KeyCase>& KeyCases() {
     const std::string enter = std::to_string(kKeyEnter), esc = std::to_string(kKeyEscape),
                       space = std::to_string(kKeySpace), left = std::to_string(kKeyLeft);
+    // clang-format off
     static const std::vector<KeyCase> cases{
         {"PageSwallowsEnter", kOkOnlyDlg, true, true, kKeyEnter, true, {"page " + enter}, 0, {}},
         {"EscapeOnAPageEndsTheHost", kOkOnlyDlg, false, true, kKeyEscape, true,
@@ -307,6 +311,7 @@ const std::vector<KeyCase>& KeyCases() {
          {"host " + esc, "OnCancel"}, IDCANCEL, {}},
         {"OtherKeysPassThrough", kDefButtonDlg, false, false, kKeyLeft, false, {"host " + left}, 0, {}},
     };
+    // clang-format on
     return cases;
 }
 

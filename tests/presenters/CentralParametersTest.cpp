@@ -51,8 +51,8 @@ TEST_F(PresenterTest, ParameterBytesCheckOneRadioOfTheirPairOrChangeNothing) {
                         expected[at(pair.second)] = b == pair.firstValue ? 0 : 1;
                     }
                     (g_LightFunction.*pair.show)(static_cast<uint8_t>(b));
-                    EXPECT_EQ(Checks(), expected) << pair.name << ", byte " << b << ", from " << startFirst
-                                                  << startSecond;
+                    EXPECT_EQ(Checks(), expected)
+                        << pair.name << ", byte " << b << ", from " << startFirst << startSecond;
                 }
             }
         }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
 #include "link/Protocol.h"
 #include "link/ReplyDispatcher.h"
 #include "presenters/AirConditionerControl.h"
@@ -17,8 +19,6 @@
 #include "tests/presenters/PresenterFixture.h"
 #include "voice/CCheerProg.h"
 #include "voice/CVoiceProg.h"
-#include "climate/Dialog2.h"
-#include "climate/Dialog4.h"
 
 namespace presenters_test {
 namespace {
@@ -52,8 +52,7 @@ class EnablingByModel : public PresenterTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         PresenterTest::SetUp();
-        UseStandInUnlessReal(resources::kCheerProgDialog,
-                             {kLampSliders, kLampKeepCombos, kLampValueCombos});
+        UseStandInUnlessReal(resources::kCheerProgDialog, {kLampSliders, kLampKeepCombos, kLampValueCombos});
     }
 };
 
@@ -81,15 +80,15 @@ TEST_P(EnablingByModel, LampColumnsAndVoiceControlsOnAProgramStepReply) {
         WithModal(g_CheerProgDlg, [&] {
             g_LightFunction.DisableVoiceProgramControls();
             // Every lamp column enabled first, so that "left as they were" shows.
-            for (const ui::Dialog* page : {static_cast<const ui::Dialog*>(&g_VoiceProgDlg),
-                                           static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
+            for (const ui::Dialog* page :
+                 {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
                 for (std::span<const int> list : kLampColumnLists) SetEnabled(*page, list, true);
             }
 
             g_LightFunction.EnableProgramControlsForModel();
 
-            for (const ui::Dialog* page : {static_cast<const ui::Dialog*>(&g_VoiceProgDlg),
-                                           static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
+            for (const ui::Dialog* page :
+                 {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
                 for (std::span<const int> list : kLampColumnLists) {
                     for (size_t k = 0; k < list.size(); ++k) {
                         const bool expected = c.lampColumns == kUnchanged || static_cast<int>(k) < c.lampColumns;

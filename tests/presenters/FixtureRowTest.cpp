@@ -47,8 +47,7 @@ TEST_F(FixtureRows, EntriesNotReceivedShowBlanks) {
         EXPECT_EQ(Row(list, 2), (std::vector<std::string>{"3", "", "", ""}));
         EXPECT_EQ(Row(list, 3), (std::vector<std::string>{"4", "激光灯", "0", "6"}));
         for (int row = 4; row < 30; ++row) {
-            EXPECT_EQ(Row(list, row), (std::vector<std::string>{std::to_string(row + 1), "", "", ""}))
-                << "row " << row;
+            EXPECT_EQ(Row(list, row), (std::vector<std::string>{std::to_string(row + 1), "", "", ""})) << "row " << row;
         }
         EXPECT_EQ(list.ItemCount(), 30);
     });

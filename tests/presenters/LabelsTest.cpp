@@ -53,9 +53,8 @@ class DmxTestPage : public PresenterTest {
 protected:
     void SetUp() override {
         PresenterTest::SetUp();
-        UseTypedStandInUnlessReal(resources::kDmxTestDialog,
-                                  {{ControlKind::Static, kDmxLabels, "?"},
-                                   {ControlKind::Static, kDmxMarkers, kMarkerTemplateText}});
+        UseTypedStandInUnlessReal(resources::kDmxTestDialog, {{ControlKind::Static, kDmxLabels, "?"},
+                                                              {ControlKind::Static, kDmxMarkers, kMarkerTemplateText}});
     }
 
     std::vector<int> ShownMarkers() const {
@@ -70,10 +69,11 @@ protected:
 TEST_F(DmxTestPage, EachPageShowsItsChannelNumbersAndItsMarker) {
     struct Case {
         int page;
-        std::vector<int> shown;   // markers shown afterwards
-        std::string markerText;   // text of the shown marker
+        std::vector<int> shown;  // markers shown afterwards
+        std::string markerText;  // text of the shown marker
         int firstChannel;
     };
+    // clang-format off
     const Case cases[] = {
         {1, {1463}, "当前页码", 1},     {2, {1465}, "当前页码", 21},   {3, {1596}, "当前页码", 41},
         {4, {1466}, "当前页码", 61},    {5, {1467}, "当前通道", 81},   {10, {1472}, "当前通道", 181},
@@ -81,6 +81,7 @@ TEST_F(DmxTestPage, EachPageShowsItsChannelNumbersAndItsMarker) {
         {15, {1465}, "当前通道", 281},  {23, {1472}, "当前通道", 441}, {24, {}, "", 461},
         {26, {}, "", 501},
     };
+    // clang-format on
     for (const Case& c : cases) {
         WithModal(g_DmxTestDlg, [&] {
             g_LightFunction.ShowDmxTestPage(c.page);
@@ -119,12 +120,10 @@ TEST_F(DmxTestPage, PagesOutsideTheTestHideTheMarkersOnly) {
 
 // --- LED group captions -----------------------------------------------------------
 
-const std::vector<std::string> kFirstLeds = {"LED1<地址: 301~303>", "LED2<地址: 304~306>",
-                                             "LED3<地址: 307~309>", "LED4<地址: 310~312>",
-                                             "LED5<地址: 313~315>"};
-const std::vector<std::string> kSecondLeds = {"LED6<地址: 316~318>", "LED7<地址: 319~321>",
-                                              "LED8<地址: 322~324>", "LED9<地址: 325~327>",
-                                              "LED10<地址: 328~330>"};
+const std::vector<std::string> kFirstLeds = {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>",
+                                             "LED4<地址: 310~312>", "LED5<地址: 313~315>"};
+const std::vector<std::string> kSecondLeds = {"LED6<地址: 316~318>", "LED7<地址: 319~321>", "LED8<地址: 322~324>",
+                                              "LED9<地址: 325~327>", "LED10<地址: 328~330>"};
 constexpr int kSceneLedGroups[] = {1740, 1741, 1742, 1743, 1744};
 constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
 constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
@@ -264,9 +263,9 @@ TEST_F(LibraryLabels, CountsOutsideOneToTwentyStayInsideTheTwentyChannels) {
         int used;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},        // no channels: all blank, all sliders parked
-        {101, -3, 0, 0},     // nonsense from a damaged entry: the same
-        {1, 21, 1, 20},      // the controller may report more than the editor has
+        {0, 0, 0, 0},     // no channels: all blank, all sliders parked
+        {101, -3, 0, 0},  // nonsense from a damaged entry: the same
+        {1, 21, 1, 20},   // the controller may report more than the editor has
         {241, 255, 241, 20},
         {500, 20, 500, 20},  // past the DMX universe: still just the number
         {INT_MAX - 5, 20, INT_MAX - 5LL, 20},
@@ -297,8 +296,7 @@ TEST_F(LibraryLabels, SceneEditorLeavesItsSlideCheckBoxes) {
 }
 
 // Fixture entries as the library read stores them: element n - 1 is page n.
-void StoreFixtures(std::vector<std::string> names, std::vector<std::string> starts,
-                   std::vector<std::string> counts) {
+void StoreFixtures(std::vector<std::string> names, std::vector<std::string> starts, std::vector<std::string> counts) {
     std::lock_guard lock(g_FixtureArraysMutex);
     g_FixtureNames = std::move(names);
     g_FixtureStartAddresses = std::move(starts);

@@ -74,9 +74,8 @@ protected:
         PresenterTest::SetUp();
         UseStandInUnlessReal(resources::kOldSceneLightsDialog,
                              {kPageMarkers, kChannelSliders, kChannelEdits, kPageButtons, kSceneEditorOwn});
-        UseStandInUnlessReal(resources::kOldVoiceLightsDialog,
-                             {kPageMarkers, kChannelSliders, kChannelEdits, kPageButtons, kVoiceEditorOwn,
-                              kRunStyleRadios});
+        UseStandInUnlessReal(resources::kOldVoiceLightsDialog, {kPageMarkers, kChannelSliders, kChannelEdits,
+                                                                kPageButtons, kVoiceEditorOwn, kRunStyleRadios});
     }
 
     // The shown markers after ShowXEffectPage(page).
@@ -165,8 +164,7 @@ TEST_F(PresenterTest, NetworkModelsWithoutPagesDisableThemAndKeepTheText) {
             EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneButtons, false), std::vector<int>{}) << int(code);
             EXPECT_EQ(NotEnabled(g_CentralTabDlg, kCodeBoxes, false), std::vector<int>{}) << int(code);
             EXPECT_EQ(NotEnabled(g_VoiceProgDlg, kVoiceCommonControls, false), std::vector<int>{}) << int(code);
-            EXPECT_EQ(NotEnabled(g_AirConTabDlg, kAcProbe, false), std::vector<int>{})
-                << int(code);
+            EXPECT_EQ(NotEnabled(g_AirConTabDlg, kAcProbe, false), std::vector<int>{}) << int(code);
         }
     });
 }
@@ -216,9 +214,9 @@ TEST_F(PresenterTest, NetworkModelsWithFewerLampsLoseTheirDimmingLimits) {
             std::string text;
             g_LightFunction.ApplyNetworkModel(c.code, text);
             std::vector<int> disabled;
-            for (std::span<const int> list : {std::span<const int>(kDimmingUpperLamps),
-                                              std::span<const int>(kDimmingOthers),
-                                              std::span<const int>(kDimmingExtraGroups)}) {
+            for (std::span<const int> list :
+                 {std::span<const int>(kDimmingUpperLamps), std::span<const int>(kDimmingOthers),
+                  std::span<const int>(kDimmingExtraGroups)}) {
                 for (int id : list) {
                     if (!g_DimmingDlg.Item(id).Enabled() &&
                         std::find(disabled.begin(), disabled.end(), id) == disabled.end())

@@ -14,10 +14,9 @@ const std::map<int, std::string> kSerialNames = {
 
 // Codes of network mode that carry a name; the others leave the text.
 const std::map<int, std::string> kNetworkNames = {
-    {0xA7, "HX-860"}, {0xA8, "HX-861"}, {0xA9, "HX-850"},     {0xAA, "HX-851"},
-    {0xAB, "HX-830"}, {0xAC, "HX-82"},  {0xAD, "HX-880"},     {0xAE, "X-881"},
-    {0xAF, "HX-81"},  {0xB0, "中控Q51S"}, {0xB1, "中控Q51E"}, {0xB2, "中控Q升级1"},
-    {0xB3, "中控Q升级2"}};
+    {0xA7, "HX-860"},   {0xA8, "HX-861"},     {0xA9, "HX-850"},    {0xAA, "HX-851"}, {0xAB, "HX-830"},
+    {0xAC, "HX-82"},    {0xAD, "HX-880"},     {0xAE, "X-881"},     {0xAF, "HX-81"},  {0xB0, "中控Q51S"},
+    {0xB1, "中控Q51E"}, {0xB2, "中控Q升级1"}, {0xB3, "中控Q升级2"}};
 
 TEST(ModelName, EveryCodeGivesItsNameOrNone) {
     for (int code = 0; code < 256; ++code) {

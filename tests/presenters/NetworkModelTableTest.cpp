@@ -30,10 +30,10 @@ constexpr int kSceneLedControls[] = {
     1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357, 1361, 1354, 1358, 1362, 1355, 1359, 1363,  // levels
     1740, 1741, 1742, 1743, 1744,                                                              // groups
 };
-constexpr int kSceneEffectAreas[] = {
-    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,
-    1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433,
-    1434, 1435, 1436, 1437, 1438, 1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531};
+constexpr int kSceneEffectAreas[] = {1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754,
+                                     1366, 1656, 1755, 1367, 1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425,
+                                     1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437, 1438,
+                                     1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531};
 // Scene programming controls outside the disabling set.
 constexpr int kSceneLampModes[] = {1324, 1325, 1326, 1005, 1006, 1007};
 constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
@@ -49,8 +49,8 @@ struct Probe {
 
 enum Effect : unsigned {
     kNone = 0,
-    kPagesOff = 1u << 0,       // code boxes, voice page, air conditioning, scene buttons
-    kSmallModel = 1u << 1,     // effect-light transfers, cheer/boo, scene LEDs and effects
+    kPagesOff = 1u << 0,    // code boxes, voice page, air conditioning, scene buttons
+    kSmallModel = 1u << 1,  // effect-light transfers, cheer/boo, scene LEDs and effects
     kDimmingButtonOff = 1u << 2,
     kUpperLamps = 1u << 3,
     kExtraGroups = 1u << 4,
@@ -61,32 +61,37 @@ enum Effect : unsigned {
 
 std::vector<Probe> ProbesOf(Effect e) {
     switch (e) {
-    case kPagesOff:
-        return {{&g_CentralTabDlg, "central", kCodeBoxes},
-                {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},  // 1679
-                {&g_VoiceProgDlg, "voice", kVoiceCommonControls},
-                {&g_VoiceProgDlg, "voice", kVoiceLedPageButtons},
-                {&g_VoiceProgDlg, "voice", kLampSliders},
-                {&g_VoiceProgDlg, "voice", kLedValueCombos},
-                {&g_AirConTabDlg, "aircon", kAcProbe},
-                {&g_SceneTabDlg, "scene tab", kSceneButtons},
-                {&g_SceneTabDlg, "scene tab", kDimmingButtonOnly},
-                {&g_SceneTabDlg, "scene tab", kSceneNameLabels}};
-    case kSmallModel:
-        return {{&g_MainDlg, "main", kEffectTransfers},
-                {&g_CentralTabDlg, "central", kCheerBoo},
-                {&g_SceneProgDlg, "scene prog", kSceneLedControls},
-                {&g_SceneProgDlg, "scene prog", kSceneEffectAreas}};
-    case kDimmingButtonOff: return {{&g_SceneTabDlg, "scene tab", kDimmingButtonOnly}};
-    case kUpperLamps: return {{&g_DimmingDlg, "dimming", kDimmingUpperLamps}};
-    case kExtraGroups: return {{&g_DimmingDlg, "dimming", kDimmingExtraGroups}};
-    case kAllDimming: return {{&g_DimmingDlg, "dimming", kDimmingAll}};
-    default: return {};
+        case kPagesOff:
+            return {{&g_CentralTabDlg, "central", kCodeBoxes},
+                    {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},  // 1679
+                    {&g_VoiceProgDlg, "voice", kVoiceCommonControls},
+                    {&g_VoiceProgDlg, "voice", kVoiceLedPageButtons},
+                    {&g_VoiceProgDlg, "voice", kLampSliders},
+                    {&g_VoiceProgDlg, "voice", kLedValueCombos},
+                    {&g_AirConTabDlg, "aircon", kAcProbe},
+                    {&g_SceneTabDlg, "scene tab", kSceneButtons},
+                    {&g_SceneTabDlg, "scene tab", kDimmingButtonOnly},
+                    {&g_SceneTabDlg, "scene tab", kSceneNameLabels}};
+        case kSmallModel:
+            return {{&g_MainDlg, "main", kEffectTransfers},
+                    {&g_CentralTabDlg, "central", kCheerBoo},
+                    {&g_SceneProgDlg, "scene prog", kSceneLedControls},
+                    {&g_SceneProgDlg, "scene prog", kSceneEffectAreas}};
+        case kDimmingButtonOff:
+            return {{&g_SceneTabDlg, "scene tab", kDimmingButtonOnly}};
+        case kUpperLamps:
+            return {{&g_DimmingDlg, "dimming", kDimmingUpperLamps}};
+        case kExtraGroups:
+            return {{&g_DimmingDlg, "dimming", kDimmingExtraGroups}};
+        case kAllDimming:
+            return {{&g_DimmingDlg, "dimming", kDimmingAll}};
+        default:
+            return {};
     }
 }
 
-constexpr Effect kEnablingEffects[] = {kPagesOff, kSmallModel, kDimmingButtonOff, kUpperLamps, kExtraGroups,
-                                       kAllDimming};
+constexpr Effect kEnablingEffects[] = {kPagesOff,   kSmallModel,  kDimmingButtonOff,
+                                       kUpperLamps, kExtraGroups, kAllDimming};
 
 // Controls no row touches: they must stay enabled whatever the code.
 std::vector<Probe> Untouched() {

@@ -21,8 +21,7 @@ namespace {
 
 constexpr int kTabControl = 1013;
 
-ui::Dialog* const kPages[] = {&g_SceneTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
-                              &g_StaticSetDlg};
+ui::Dialog* const kPages[] = {&g_SceneTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg, &g_StaticSetDlg};
 
 // Stand-in rows per dialog id. Never freed: a registered template points
 // into them for the rest of the program.
@@ -78,8 +77,8 @@ void UseStandInUnlessReal(int dialogId, std::initializer_list<std::span<const in
     std::vector<ui::ControlTemplate>& rows = standIns[dialogId];
     for (std::span<const int> ids : idLists) {
         for (int id : ids) {
-            const bool known = std::any_of(rows.begin(), rows.end(),
-                                           [id](const ui::ControlTemplate& c) { return c.id == id; });
+            const bool known =
+                std::any_of(rows.begin(), rows.end(), [id](const ui::ControlTemplate& c) { return c.id == id; });
             if (known) continue;
             const int n = static_cast<int>(rows.size());
             rows.push_back({ui::ControlKind::PushButton, id, "", 4 + (n % 40) * 14, 4 + (n / 40) * 14, 12, 12});

@@ -87,8 +87,8 @@ constexpr ControlTemplate kMainControls[] = {
     {ControlKind::RadioButton, kRadioFast, "高速", 60, 44, 32, 10, kGroup},
     {ControlKind::RadioButton, kRadioSlow, "低速", 95, 44, 32, 10},
 };
-constexpr DialogTemplate kMain{kMainId, 300, 220, "测试窗口", "宋体", 9,
-                               kDsCaption | kDsSysMenu | kDsMinimizeBox, kMainControls};
+constexpr DialogTemplate kMain{kMainId,      300, 220, "测试窗口", "宋体", 9, kDsCaption | kDsSysMenu | kDsMinimizeBox,
+                               kMainControls};
 
 constexpr ControlTemplate kPageControls[] = {
     {ControlKind::Edit, kPageEdit, "", 5, 5, 60, 12},
@@ -101,9 +101,9 @@ constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPag
 class TestDialog : public Dialog {
 public:
     explicit TestDialog(int templateId = kMainId) : Dialog(templateId) {
-        for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
-                         Notify::KillFocus, Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick,
-                         Notify::ItemChanged}) {
+        for (Notify n :
+             {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange, Notify::KillFocus,
+              Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged}) {
             // From 100 up: IDOK and IDCANCEL keep the dialog's own handling.
             MapRange(n, 100, 99999, [this, n](int id) { events.emplace_back(n, id); });
         }
@@ -156,9 +156,7 @@ W* Find(const Dialog& dlg, int id) {
     return qobject_cast<W*>(qt::WidgetFor(dlg, id));
 }
 
-bool Until(const std::function<bool()>& pred) {
-    return qt::ProcessEventsUntil(pred, 5000);
-}
+bool Until(const std::function<bool()>& pred) { return qt::ProcessEventsUntil(pred, 5000); }
 
 // Works the next box, dialog or menu the way the user would, from a ticking
 // timer that runs inside its modal loop. `act` returns true once it acted.
@@ -178,16 +176,15 @@ private:
     bool done_ = false;
 };
 
-QPoint Center(const QWidget* w) {
-    return QPoint(w->width() / 2, w->height() / 2);
-}
+QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
 
 // --- building --------------------------------------------------------------
 
 TEST(QtViewTest, BuildsTheWindowAtTheTemplatesPixelPlaces) {
     // The framework's base units from the dialog font.
     const QFontMetrics fm(QApplication::font());
-    const int cx = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int cx =
+        (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
     const int cy = fm.height();
     ASSERT_EQ(CurrentView()->BaseUnitX(), cx);
     ASSERT_EQ(CurrentView()->BaseUnitY(), cy);
@@ -230,7 +227,7 @@ TEST(QtViewTest, BuildsTheWindowAtTheTemplatesPixelPlaces) {
         const auto* vertical = Find<QSlider>(d, kVSlider);
         ASSERT_NE(vertical, nullptr);
         EXPECT_EQ(vertical->orientation(), Qt::Vertical);
-        EXPECT_TRUE(vertical->invertedAppearance());   // position 0 at the top
+        EXPECT_TRUE(vertical->invertedAppearance());  // position 0 at the top
 
         // The group frame lies under the controls and takes no clicks.
         const QWidget* edit = qt::WidgetFor(d, kEdit);
@@ -269,16 +266,16 @@ TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
         auto* w = Find<QComboBox>(d, kCombo);
         ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 1; }));
         EXPECT_EQ(w->currentText(), QStringLiteral("9600"));
-        combo.SetCurSel(7);   // out of range: no selection
+        combo.SetCurSel(7);  // out of range: no selection
         ASSERT_TRUE(Until([&] { return w->currentIndex() == -1; }));
         EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 0);
 
         combo.SetCurSel(1);
         ASSERT_TRUE(Until([&] { return w->currentIndex() == 1; }));
-        QTest::keyClick(w, Qt::Key_Down);   // the user steps to the next rate
+        QTest::keyClick(w, Qt::Key_Down);  // the user steps to the next rate
         EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
         EXPECT_EQ(combo.CurSel(), 2);
-        emit w->activated(0);               // a choice with the mouse in the list
+        emit w->activated(0);  // a choice with the mouse in the list
         EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
         EXPECT_EQ(combo.CurSel(), 0);
         EXPECT_EQ(combo.Text(), "4800");
@@ -333,8 +330,8 @@ TEST(QtViewTest, SetCheckSendsNoClickAndClicksShowWhatTheLayerDecided) {
 TEST(QtViewTest, AClickInTheSliderTrackReleasesOnceAndKeysNever) {
     struct Case {
         int id;
-        QPoint (*inTrack)(const QWidget*);   // far from the handle at mid range
-        int afterClick;                      // one page (a fifth of the range) on
+        QPoint (*inTrack)(const QWidget*);  // far from the handle at mid range
+        int afterClick;                     // one page (a fifth of the range) on
         Qt::Key key;
         int afterKey;
     };
@@ -468,9 +465,8 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
             list.SetItemText(i, 1, "灯" + std::to_string(i + 1));
         }
         auto* tree = Find<QTreeWidget>(d, kList);
-        ASSERT_TRUE(Until([&] {
-            return tree->topLevelItemCount() == 3 && tree->topLevelItem(2)->text(1) == QStringLiteral("灯3");
-        }));
+        ASSERT_TRUE(Until(
+            [&] { return tree->topLevelItemCount() == 3 && tree->topLevelItem(2)->text(1) == QStringLiteral("灯3"); }));
         EXPECT_EQ(tree->headerItem()->text(1), QStringLiteral("灯具名称"));
         EXPECT_EQ(tree->columnWidth(0), 40);
 
@@ -510,11 +506,11 @@ TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
         EXPECT_EQ(page.keys, std::vector<int>{0x74});
         EXPECT_EQ(d.keys, std::vector<int>{0x74});
 
-        QTest::keyClick(button, Qt::Key_Return);   // taken by the window's hook
+        QTest::keyClick(button, Qt::Key_Return);  // taken by the window's hook
         EXPECT_EQ(d.keys.back(), kKeyEnter);
         EXPECT_EQ(d.Count(Notify::Clicked, kPageButton), 0);
 
-        QTest::keyClick(button, Qt::Key_Escape);   // IDCANCEL ends the run
+        QTest::keyClick(button, Qt::Key_Escape);  // IDCANCEL ends the run
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dlg.keys.back(), kKeyEscape);
@@ -583,11 +579,11 @@ TEST(QtViewTest, MessageBoxesShowTheFlagsButtonsAndIconAndReturnTheAnswer) {
     };
     const Case cases[] = {
         {MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, IDNO},
-        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
-         QMessageBox::Cancel, IDCANCEL},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Cancel,
+         IDCANCEL},
         {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, IDOK},
-        {MB_YESNOCANCEL | MB_ICONERROR, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::Critical, QMessageBox::Yes, IDYES},
+        {MB_YESNOCANCEL | MB_ICONERROR, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Critical,
+         QMessageBox::Yes, IDYES},
         {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon, QMessageBox::Retry, IDRETRY},
     };
     for (const Case& c : cases) {
@@ -657,7 +653,7 @@ TEST(QtViewTest, TheSaveDialogOffersTheFilterAndAddsTheDefaultExtension) {
         filters = fd->nameFilters();
         saving = fd->acceptMode() == QFileDialog::AcceptSave;
         fd->selectFile(dir.filePath(QStringLiteral("备份")));
-        static_cast<QDialog*>(fd)->accept();   // as the user pressing Save
+        static_cast<QDialog*>(fd)->accept();  // as the user pressing Save
         return true;
     });
     FileDialogRequest req;

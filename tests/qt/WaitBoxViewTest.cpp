@@ -127,8 +127,7 @@ TEST(WaitBoxViewTest, TheReadBoxIsTopmostRedOverBlueAndGoneBeforeTheWarning) {
 
     app::CreateWaitBoxThread();
     g_WaitBoxThread.Resume();
-    EXPECT_TRUE(ui::qt::ProcessEventsUntil([&] { return warning.Done() && g_WaitBoxThread.Finished(); },
-                                           kGenerousMs));
+    EXPECT_TRUE(ui::qt::ProcessEventsUntil([&] { return warning.Done() && g_WaitBoxThread.Finished(); }, kGenerousMs));
     barSeen = true;  // lets the watch thread go on should a step have failed
     if (watch.joinable()) watch.join();
 
@@ -167,8 +166,8 @@ TEST(WaitBoxViewTest, TheResetBoxKeepsTheSystemsColoursAndClosesByHand) {
     });
 
     app::StartLibraryResetWaitThread();
-    EXPECT_TRUE(ui::qt::ProcessEventsUntil(
-        [&] { return closedByHand.Done() && g_LibraryResetThread.Finished(); }, kGenerousMs));
+    EXPECT_TRUE(ui::qt::ProcessEventsUntil([&] { return closedByHand.Done() && g_LibraryResetThread.Finished(); },
+                                           kGenerousMs));
 
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(minimiseButton);

@@ -103,8 +103,7 @@ public:
 
     // `hears` gates every answer by the tool's rate (a controller whose
     // speed changes, fake::Controller::Hears); empty: it hears any rate.
-    ConfigMemory(FakeController& line, Setup setup,
-                 std::function<bool(std::optional<unsigned> toolRate)> hears = {});
+    ConfigMemory(FakeController& line, Setup setup, std::function<bool(std::optional<unsigned> toolRate)> hears = {});
     ConfigMemory(const ConfigMemory&) = delete;
     ConfigMemory& operator=(const ConfigMemory&) = delete;
 
@@ -130,9 +129,9 @@ public:
     // What the tool asked for and sent.
     int CountRequests() const;
     std::vector<std::pair<uint8_t, int>> BlockRequests() const;  // (kind, block), in order
-    int RecordsReceived() const;   // block records the tool sent, good or bad
-    int RecordsRefused() const;    // ... of which were bad and neither stored nor acknowledged
-    int LegacyRequests() const;    // older count and record requests
+    int RecordsReceived() const;                                 // block records the tool sent, good or bad
+    int RecordsRefused() const;  // ... of which were bad and neither stored nor acknowledged
+    int LegacyRequests() const;  // older count and record requests
     int LegacyRecordsReceived() const;
     // Answers of a sort the memory was asked for (sent, dropped or not).
     int Answers(Answer what) const;

@@ -14,20 +14,17 @@ using fake::ConfigMemory;
 
 namespace {
 
-uint8_t Sum(const Bytes& b, size_t n)
-{
+uint8_t Sum(const Bytes& b, size_t n) {
     return static_cast<uint8_t>(std::accumulate(b.begin(), b.begin() + static_cast<long>(n), 0u));
 }
 
-Bytes Request(uint8_t cmd, uint8_t kind, int number, uint8_t model = 0xB3)
-{
+Bytes Request(uint8_t cmd, uint8_t kind, int number, uint8_t model = 0xB3) {
     Bytes r{0xFA, 0x08, cmd, model, kind, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number), 0};
     r[7] = Sum(r, 7);
     return r;
 }
 
-Bytes ShortReply(uint8_t cmd, uint8_t kind, int number)
-{
+Bytes ShortReply(uint8_t cmd, uint8_t kind, int number) {
     Bytes r{0xFD, 0x0A, cmd, 0xB3, kind, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number), 0, 0, 0};
     r[9] = Sum(r, 9);
     return r;
@@ -41,8 +38,7 @@ protected:
     Bytes ReadExactly(size_t n) { return fake::ReadExactly(port, n); }
     // Nothing more came: a request the memory answers is sent after it and
     // its answer is the next thing on the line.
-    void ExpectNothingBefore(const Bytes& probe, const Bytes& probeAnswer)
-    {
+    void ExpectNothingBefore(const Bytes& probe, const Bytes& probeAnswer) {
         Send(probe);
         EXPECT_EQ(fake::Hex(ReadExactly(probeAnswer.size())), fake::Hex(probeAnswer));
     }
@@ -56,8 +52,7 @@ const Bytes kProbeAnswer = ShortReply(0x82, 2, 8);
 
 }  // namespace
 
-TEST_F(ConfigMemoryTest, CountRequestsReportEachKindsBlocks)
-{
+TEST_F(ConfigMemoryTest, CountRequestsReportEachKindsBlocks) {
     ConfigMemory memory(line, {.effectLightCount = 40});
     struct Case {
         uint8_t kind;
@@ -71,8 +66,7 @@ TEST_F(ConfigMemoryTest, CountRequestsReportEachKindsBlocks)
     EXPECT_EQ(memory.CountRequests(), 7);
 }
 
-TEST_F(ConfigMemoryTest, BlockRequestsAreAnsweredWithTheRecordAsTheControllerSendsIt)
-{
+TEST_F(ConfigMemoryTest, BlockRequestsAreAnsweredWithTheRecordAsTheControllerSendsIt) {
     ConfigMemory memory(line, {});
     struct Case {
         uint8_t cmd;
@@ -101,19 +95,16 @@ TEST_F(ConfigMemoryTest, BlockRequestsAreAnsweredWithTheRecordAsTheControllerSen
     EXPECT_EQ(memory.BlockRequests().size(), 7u) << "the bad sum is not taken";
 }
 
-TEST_F(ConfigMemoryTest, ContentDiffersByBlockKindAndSeed)
-{
+TEST_F(ConfigMemoryTest, ContentDiffersByBlockKindAndSeed) {
     std::set<fake::BlockData> seen;
     for (uint32_t seed : {1u, 2u})
         for (uint8_t kind : {1, 4, 5})
-            for (int block : {1, 2, 256})
-                seen.insert(fake::BlockContent(seed, kind, block));
+            for (int block : {1, 2, 256}) seen.insert(fake::BlockContent(seed, kind, block));
     EXPECT_EQ(seen.size(), 18u);
     EXPECT_EQ(fake::BlockContent(3, 1, 7), fake::BlockContent(3, 1, 7));
 }
 
-TEST_F(ConfigMemoryTest, StoresGoodRecordsAndAcknowledgesThem)
-{
+TEST_F(ConfigMemoryTest, StoresGoodRecordsAndAcknowledgesThem) {
     ConfigMemory memory(line, {});
     const fake::BlockData data = fake::BlockContent(9, 5, 3);
     Send(fake::BlockRecord(0x80, 0xB3, 5, 3, data, true));
@@ -141,8 +132,7 @@ TEST_F(ConfigMemoryTest, StoresGoodRecordsAndAcknowledgesThem)
 }
 
 // A fault hits the answer it names, however often the tool asked before.
-TEST_F(ConfigMemoryTest, FaultsHitTheAnswerForTheirBlockOnce)
-{
+TEST_F(ConfigMemoryTest, FaultsHitTheAnswerForTheirBlockOnce) {
     const Bytes block1 = fake::BlockRecord(0x81, 0xB3, 1, 1, fake::BlockContent(1, 1, 1), false);
     const Bytes block2 = fake::BlockRecord(0x81, 0xB3, 1, 2, fake::BlockContent(1, 1, 2), false);
     struct Case {
@@ -182,13 +172,11 @@ TEST_F(ConfigMemoryTest, FaultsHitTheAnswerForTheirBlockOnce)
     }
 }
 
-TEST_F(ConfigMemoryTest, SilentFromItsRecordOnAndAcknowledgementsApartFromBlocks)
-{
+TEST_F(ConfigMemoryTest, SilentFromItsRecordOnAndAcknowledgementsApartFromBlocks) {
     ConfigMemory memory(line, {});
     memory.Inject(ConfigMemory::Answer::Ack, {1, 2}, ConfigMemory::Fault::Silent);
     const fake::BlockData data = fake::BlockContent(5, 1, 1);
-    for (int block = 1; block <= 3; ++block)
-        Send(fake::BlockRecord(0x80, 0xB3, 1, block, data, true));
+    for (int block = 1; block <= 3; ++block) Send(fake::BlockRecord(0x80, 0xB3, 1, block, data, true));
     EXPECT_EQ(fake::Hex(ReadExactly(10)), fake::Hex(ShortReply(0x80, 1, 1)));
     // Blocks are still answered (with what was stored).
     Send(Request(0x81, 1, 2));
@@ -200,8 +188,7 @@ TEST_F(ConfigMemoryTest, SilentFromItsRecordOnAndAcknowledgementsApartFromBlocks
     EXPECT_EQ(fake::Hex(ReadExactly(10)), fake::Hex(ShortReply(0x80, 1, 4)));
 }
 
-TEST_F(ConfigMemoryTest, AnswersOnlyWhileTheControllerHearsTheTool)
-{
+TEST_F(ConfigMemoryTest, AnswersOnlyWhileTheControllerHearsTheTool) {
     ConfigMemory memory(line, {}, [](std::optional<unsigned> rate) { return rate == 115200u; });
     Send(Request(0x82, 1, 0));  // at 9600
     ASSERT_TRUE(line.WaitForFrames(1));
@@ -211,8 +198,7 @@ TEST_F(ConfigMemoryTest, AnswersOnlyWhileTheControllerHearsTheTool)
     EXPECT_EQ(memory.CountRequests(), 1);
 }
 
-TEST_F(ConfigMemoryTest, OlderTransferCountsRecordsAndWrites)
-{
+TEST_F(ConfigMemoryTest, OlderTransferCountsRecordsAndWrites) {
     ConfigMemory memory(line, {.legacy = true});
     // An older controller answers the count request with the older count.
     Send(Request(0x82, 1, 0));
@@ -241,8 +227,7 @@ TEST_F(ConfigMemoryTest, OlderTransferCountsRecordsAndWrites)
     EXPECT_EQ(memory.LegacyRecordsReceived(), 2);
 }
 
-TEST_F(ConfigMemoryTest, APacedLineDeliversTheWholeRecordAndCountsTheBytes)
-{
+TEST_F(ConfigMemoryTest, APacedLineDeliversTheWholeRecordAndCountsTheBytes) {
     ConfigMemory memory(line, {});
     line.PaceAtLineRate(true);
     ASSERT_TRUE(port.SetBaudRate(115200));

@@ -28,41 +28,26 @@ constexpr SpeedCode kSpeedCodes[] = {
     {0xA3, 38400}, {0xA4, 56000}, {0xA5, 38400}, {0xA6, 115200},
 };
 
-uint8_t SumOf(const std::vector<uint8_t>& bytes)
-{
+uint8_t SumOf(const std::vector<uint8_t>& bytes) {
     return static_cast<uint8_t>(std::accumulate(bytes.begin(), bytes.end() - 1, 0u));
 }
 
 // The 8-bit sum of all bytes but the last, into the last.
-void Seal(std::vector<uint8_t>& reply)
-{
-    reply.back() = SumOf(reply);
-}
+void Seal(std::vector<uint8_t>& reply) { reply.back() = SumOf(reply); }
 
-bool SumHolds(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 2 && SumOf(bytes) == bytes.back();
-}
+bool SumHolds(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && SumOf(bytes) == bytes.back(); }
 
 // An FA frame of command `cmd`, `size` bytes long, whose sum holds: what the
 // controller takes in. A frame with a wrong sum it ignores.
-std::function<bool(const Frame&)> GoodFrame(uint8_t cmd, size_t size)
-{
-    return [cmd, size](const Frame& f) {
-        return Command(cmd)(f) && f.bytes.size() == size && SumHolds(f.bytes);
-    };
+std::function<bool(const Frame&)> GoodFrame(uint8_t cmd, size_t size) {
+    return [cmd, size](const Frame& f) { return Command(cmd)(f) && f.bytes.size() == size && SumHolds(f.bytes); };
 }
 
-bool IsNormalRate(unsigned rate)
-{
-    return rate == 4800 || rate == 9600;
-}
+bool IsNormalRate(unsigned rate) { return rate == 4800 || rate == 9600; }
 
-bool TakeOne(std::map<int, int>& drops, int page)
-{
+bool TakeOne(std::map<int, int>& drops, int page) {
     auto it = drops.find(page);
-    if (it == drops.end() || it->second <= 0)
-        return false;
+    if (it == drops.end() || it->second <= 0) return false;
     --it->second;
     return true;
 }
@@ -71,15 +56,13 @@ bool TakeOne(std::map<int, int>& drops, int page)
 
 // --- replies --------------------------------------------------------------------
 
-std::vector<uint8_t> ConnectReply(uint8_t model)
-{
+std::vector<uint8_t> ConnectReply(uint8_t model) {
     std::vector<uint8_t> reply{0xFD, 0x08, 0xC9, model, 0x20, 0x00, 0x00, 0x00};
     Seal(reply);
     return reply;
 }
 
-std::vector<uint8_t> DeviceInfoReply(uint8_t model, int item, std::string_view utf8Text)
-{
+std::vector<uint8_t> DeviceInfoReply(uint8_t model, int item, std::string_view utf8Text) {
     std::vector<uint8_t> reply(kDeviceInfoReplySize, 0);
     reply[0] = 0xFD;
     reply[1] = static_cast<uint8_t>(kDeviceInfoReplySize);
@@ -93,8 +76,7 @@ std::vector<uint8_t> DeviceInfoReply(uint8_t model, int item, std::string_view u
     return reply;
 }
 
-std::vector<uint8_t> SystemParamReply(uint8_t model, const SystemParams& p)
-{
+std::vector<uint8_t> SystemParamReply(uint8_t model, const SystemParams& p) {
     std::vector<uint8_t> reply{0xFD,
                                0x14,
                                0xD5,
@@ -119,42 +101,35 @@ std::vector<uint8_t> SystemParamReply(uint8_t model, const SystemParams& p)
     return reply;
 }
 
-std::optional<unsigned> BaudOfSpeedCode(uint8_t code)
-{
+std::optional<unsigned> BaudOfSpeedCode(uint8_t code) {
     for (const SpeedCode& s : kSpeedCodes) {
-        if (s.code == code)
-            return s.baud;
+        if (s.code == code) return s.baud;
     }
     return std::nullopt;
 }
 
 // --- the fixture library ------------------------------------------------------------
 
-std::string FixturePage::NameText() const
-{
+std::string FixturePage::NameText() const {
     const auto end = std::find(name.begin(), name.end(), uint8_t{0});
     return platform::GbkToUtf8Lossy(std::string(name.begin(), end));
 }
 
-FixturePage UsedPage(uint8_t start, uint8_t count, std::string_view utf8Name)
-{
+FixturePage UsedPage(uint8_t start, uint8_t count, std::string_view utf8Name) {
     FixturePage page{.flag = 0x01, .start = start, .count = count};
-    const std::string gbk =
-        platform::Utf8ToGbk(platform::FitGbk(utf8Name, kFixtureNameBytes)).value_or("");
+    const std::string gbk = platform::Utf8ToGbk(platform::FitGbk(utf8Name, kFixtureNameBytes)).value_or("");
     page.nameLength = static_cast<uint8_t>(gbk.size());
     std::copy(gbk.begin(), gbk.end(), page.name.begin());
     return page;
 }
 
-FixturePage ErasedPage()
-{
+FixturePage ErasedPage() {
     FixturePage page{.flag = 0xFF, .start = 0xFF, .count = 0xFF, .nameLength = 0xFF};
     page.name.fill(0xFF);
     return page;
 }
 
-FixtureLibrary DefaultFixtureLibrary()
-{
+FixtureLibrary DefaultFixtureLibrary() {
     FixtureLibrary library{};
     library[0] = UsedPage(1, 16, "摇头灯");
     library[1] = UsedPage(17, 12, "光束灯A");
@@ -162,13 +137,11 @@ FixtureLibrary DefaultFixtureLibrary()
     library[3] = UsedPage(37, 20, "七彩摇头电脑光束");  // 16 bytes, no zero after it
     library[4] = UsedPage(57, 4, "烟机");
     library[11] = UsedPage(61, 2, "频闪灯");
-    for (int page = 21; page <= kFixturePages; ++page)
-        library[static_cast<size_t>(page - 1)] = ErasedPage();
+    for (int page = 21; page <= kFixturePages; ++page) library[static_cast<size_t>(page - 1)] = ErasedPage();
     return library;
 }
 
-std::vector<uint8_t> FixtureReply(uint8_t model, uint8_t kind, int page, const FixturePage& entry)
-{
+std::vector<uint8_t> FixtureReply(uint8_t model, uint8_t kind, int page, const FixturePage& entry) {
     std::vector<uint8_t> reply(kFixtureFrameSize, 0);
     reply[0] = 0xFD;
     reply[1] = static_cast<uint8_t>(kFixtureFrameSize);
@@ -204,8 +177,7 @@ struct Controller::State {
     std::array<int, kFixturePages> sets{};
     std::array<int, kFixturePages> deletes{};
 
-    bool Hears(std::optional<unsigned> toolRate) const
-    {
+    bool Hears(std::optional<unsigned> toolRate) const {
         std::lock_guard lock(mu);
         return !rate || toolRate == rate;
     }
@@ -214,14 +186,12 @@ struct Controller::State {
     // its own port to the normal rate at once: the line is sampled when the
     // frame has been read, possibly after that. At a transfer rate the
     // controller therefore takes a write of a normal speed at any rate.
-    bool HearsReturnSpeed(std::optional<unsigned> toolRate) const
-    {
+    bool HearsReturnSpeed(std::optional<unsigned> toolRate) const {
         std::lock_guard lock(mu);
         return !rate || toolRate == rate || !IsNormalRate(*rate);
     }
 
-    Pieces OnParameterRead(const Frame&)
-    {
+    Pieces OnParameterRead(const Frame&) {
         std::lock_guard lock(mu);
         return {SystemParamReply(model, params)};
     }
@@ -229,8 +199,7 @@ struct Controller::State {
     // Answered at the rate it is at, with the write's own bytes; then it
     // keeps what was written and moves to the rate of the speed code. A code
     // it does not know leaves its speed (and the code it reports) as it was.
-    Pieces OnParameterWrite(const Frame& write)
-    {
+    Pieces OnParameterWrite(const Frame& write) {
         const std::vector<uint8_t>& b = write.bytes;
         std::vector<uint8_t> reply = b;
         reply[0] = 0xFD;
@@ -259,28 +228,22 @@ struct Controller::State {
         return {std::move(reply)};
     }
 
-    Pieces OnFixtureFrame(const Frame& frame)
-    {
+    Pieces OnFixtureFrame(const Frame& frame) {
         const std::vector<uint8_t>& b = frame.bytes;
-        if (!SumHolds(b) || b.size() < kFixtureReadSize)
-            return {};
+        if (!SumHolds(b) || b.size() < kFixtureReadSize) return {};
         const int page = b[5];
-        if (page < 1 || page > kFixturePages)
-            return {};
+        if (page < 1 || page > kFixturePages) return {};
         const size_t i = static_cast<size_t>(page - 1);
         std::lock_guard lock(mu);
         if (b.size() == kFixtureReadSize && b[4] == kFixtureRead) {
             ++reads[i];
-            if (!answersReads || TakeOne(readDrops, page))
-                return {};
+            if (!answersReads || TakeOne(readDrops, page)) return {};
             return {FixtureReply(model, kFixtureRead, page, library[i])};
         }
-        if (b.size() != kFixtureFrameSize || (b[4] != kFixtureSet && b[4] != kFixtureDelete))
-            return {};
+        if (b.size() != kFixtureFrameSize || (b[4] != kFixtureSet && b[4] != kFixtureDelete)) return {};
         const bool set = b[4] == kFixtureSet;
         ++(set ? sets : deletes)[i];
-        if (!acknowledges)
-            return {};
+        if (!acknowledges) return {};
         if (set) {
             FixturePage& entry = library[i];
             entry.flag = b[6];
@@ -291,8 +254,7 @@ struct Controller::State {
         } else {
             library[i] = FixturePage{};
         }
-        if (TakeOne(ackDrops, page))
-            return {};
+        if (TakeOne(ackDrops, page)) return {};
         return {FixtureReply(model, b[4], page, library[i])};
     }
 };
@@ -303,19 +265,16 @@ namespace {
 
 using StatePtr = std::shared_ptr<Controller::State>;
 
-FakeController::Rule& Heard(FakeController::Rule& rule, const StatePtr& state)
-{
+FakeController::Rule& Heard(FakeController::Rule& rule, const StatePtr& state) {
     return rule.OnlyWhile([state](std::optional<unsigned> rate) { return state->Hears(rate); });
 }
 
-FakeController::Rule& AnswerConnect(FakeController& line, const Controller::Setup& s, const StatePtr& state)
-{
+FakeController::Rule& AnswerConnect(FakeController& line, const Controller::Setup& s, const StatePtr& state) {
     return Heard(line.Expect([](const Frame& f) { return f.bytes == kConnectRequest; }), state)
         .Reply(ConnectReply(s.model));
 }
 
-FakeController::Rule& AnswerDeviceInfo(FakeController& line, const Controller::Setup& s, const StatePtr& state)
-{
+FakeController::Rule& AnswerDeviceInfo(FakeController& line, const Controller::Setup& s, const StatePtr& state) {
     FakeController::Rule& rule = Heard(line.Expect(Command(0xDB)), state);
     for (int item = 1; item <= 5; ++item) {
         auto reply = DeviceInfoReply(s.model, item, s.deviceInfo[static_cast<size_t>(item - 1)]);
@@ -327,14 +286,13 @@ FakeController::Rule& AnswerDeviceInfo(FakeController& line, const Controller::S
     return rule;
 }
 
-FakeController::Rule& AnswerParameterRead(FakeController& line, const StatePtr& state)
-{
-    return Heard(line.Expect(GoodFrame(0xD5, kRequestSize)), state)
-        .Respond([state](const Frame& f) { return state->OnParameterRead(f); });
+FakeController::Rule& AnswerParameterRead(FakeController& line, const StatePtr& state) {
+    return Heard(line.Expect(GoodFrame(0xD5, kRequestSize)), state).Respond([state](const Frame& f) {
+        return state->OnParameterRead(f);
+    });
 }
 
-void AnswerParameterWrites(FakeController& line, const StatePtr& state)
-{
+void AnswerParameterWrites(FakeController& line, const StatePtr& state) {
     const auto write = GoodFrame(0xD0, kParameterFrameSize);
     const auto respond = [state](const Frame& f) { return state->OnParameterWrite(f); };
     line.Expect([write](const Frame& f) {
@@ -345,13 +303,11 @@ void AnswerParameterWrites(FakeController& line, const StatePtr& state)
     Heard(line.Expect(write), state).Respond(respond);
 }
 
-void AnswerFixtureFrames(FakeController& line, const StatePtr& state)
-{
+void AnswerFixtureFrames(FakeController& line, const StatePtr& state) {
     Heard(line.Expect(Command(0x2F)), state).Respond([state](const Frame& f) { return state->OnFixtureFrame(f); });
 }
 
-StatePtr MakeState(const Controller::Setup& s)
-{
+StatePtr MakeState(const Controller::Setup& s) {
     auto state = std::make_shared<Controller::State>();
     state->model = s.model;
     state->rate = s.baud;
@@ -360,15 +316,9 @@ StatePtr MakeState(const Controller::Setup& s)
     return state;
 }
 
-bool IsPage(int page)
-{
-    return page >= 1 && page <= kFixturePages;
-}
+bool IsPage(int page) { return page >= 1 && page <= kFixturePages; }
 
-size_t IndexOf(int page)
-{
-    return static_cast<size_t>(page - 1);
-}
+size_t IndexOf(int page) { return static_cast<size_t>(page - 1); }
 
 }  // namespace
 
@@ -378,95 +328,75 @@ Controller::Controller(FakeController& line, Setup setup)
       state_(MakeState(setup_)),
       connect_(AnswerConnect(line_, setup_, state_)),
       deviceInfo_(AnswerDeviceInfo(line_, setup_, state_)),
-      params_(AnswerParameterRead(line_, state_))
-{
+      params_(AnswerParameterRead(line_, state_)) {
     AnswerParameterWrites(line_, state_);
     AnswerFixtureFrames(line_, state_);
 }
 
 Controller::~Controller() = default;
 
-std::optional<unsigned> Controller::CurrentBaud() const
-{
+std::optional<unsigned> Controller::CurrentBaud() const {
     std::lock_guard lock(state_->mu);
     return state_->rate;
 }
 
-bool Controller::Hears(std::optional<unsigned> toolRate) const
-{
-    return state_->Hears(toolRate);
-}
+bool Controller::Hears(std::optional<unsigned> toolRate) const { return state_->Hears(toolRate); }
 
-SystemParams Controller::Parameters() const
-{
+SystemParams Controller::Parameters() const {
     std::lock_guard lock(state_->mu);
     return state_->params;
 }
 
-int Controller::ParameterWritesAnswered() const
-{
+int Controller::ParameterWritesAnswered() const {
     std::lock_guard lock(state_->mu);
     return state_->writesAnswered;
 }
 
-FixtureLibrary Controller::Library() const
-{
+FixtureLibrary Controller::Library() const {
     std::lock_guard lock(state_->mu);
     return state_->library;
 }
 
-FixturePage Controller::Page(int page) const
-{
-    if (!IsPage(page))
-        return {};
+FixturePage Controller::Page(int page) const {
+    if (!IsPage(page)) return {};
     std::lock_guard lock(state_->mu);
     return state_->library[IndexOf(page)];
 }
 
-void Controller::DropLibraryRead(int page, int times)
-{
+void Controller::DropLibraryRead(int page, int times) {
     std::lock_guard lock(state_->mu);
     state_->readDrops[page] += times;
 }
 
-void Controller::AnswerLibraryReads(bool on)
-{
+void Controller::AnswerLibraryReads(bool on) {
     std::lock_guard lock(state_->mu);
     state_->answersReads = on;
 }
 
-void Controller::DropAcknowledgement(int page, int times)
-{
+void Controller::DropAcknowledgement(int page, int times) {
     std::lock_guard lock(state_->mu);
     state_->ackDrops[page] += times;
 }
 
-void Controller::Acknowledge(bool on)
-{
+void Controller::Acknowledge(bool on) {
     std::lock_guard lock(state_->mu);
     state_->acknowledges = on;
 }
 
-int Controller::LibraryReadsOf(int page) const
-{
-    if (!IsPage(page))
-        return 0;
+int Controller::LibraryReadsOf(int page) const {
+    if (!IsPage(page)) return 0;
     std::lock_guard lock(state_->mu);
     return state_->reads[IndexOf(page)];
 }
 
-int Controller::LibrarySetsOf(int page) const
-{
-    if (!IsPage(page))
-        return 0;
+int Controller::LibrarySetsOf(int page) const {
+    if (!IsPage(page)) return 0;
     std::lock_guard lock(state_->mu);
     return state_->sets[IndexOf(page)];
 }
 
-int Controller::LibraryDeletesOf(int page) const
-{
-    if (!IsPage(page))
-        return 0;
+int Controller::LibraryDeletesOf(int page) const {
+    if (!IsPage(page)) return 0;
     std::lock_guard lock(state_->mu);
     return state_->deletes[IndexOf(page)];
 }

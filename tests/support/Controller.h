@@ -32,11 +32,11 @@ std::vector<uint8_t> ConnectReply(uint8_t model);
 std::vector<uint8_t> DeviceInfoReply(uint8_t model, int item, std::string_view utf8Text);
 // FD 14 D5 model ... sum (20 bytes): the system parameters.
 struct SystemParams {
-    uint8_t group = 0;         // [4] central-control group
-    uint8_t speedCode = 0x96;  // [5] 0x48 4800 baud, 0x96 9600 baud
-    uint8_t serviceCall = 0;   // [6]
-    uint8_t protocolType = 1;  // [7] 1 to 3
-    uint8_t irFrequency = 1;   // [8] 1 to 16
+    uint8_t group = 0;            // [4] central-control group
+    uint8_t speedCode = 0x96;     // [5] 0x48 4800 baud, 0x96 9600 baud
+    uint8_t serviceCall = 0;      // [6]
+    uint8_t protocolType = 1;     // [7] 1 to 3
+    uint8_t irFrequency = 1;      // [8] 1 to 16
     uint8_t lightUpcodeMask = 0;  // [9]
     uint8_t acUpcodeMask = 0;     // [10]
     uint8_t multiCode = 0;        // [11]
@@ -71,10 +71,10 @@ inline constexpr uint8_t kFixtureDelete = 0xFF;
 
 // One page as the controller keeps it: bytes [6..25] of its fixture frames.
 struct FixturePage {
-    uint8_t flag = 0x00;        // [6] 0x01 in use; 0x00 (deleted) or 0xFF (never written) empty
-    uint8_t start = 0;          // [7] DMX start address
-    uint8_t count = 0;          // [8] channels occupied
-    uint8_t nameLength = 0;     // [9] as the tool wrote it
+    uint8_t flag = 0x00;                            // [6] 0x01 in use; 0x00 (deleted) or 0xFF (never written) empty
+    uint8_t start = 0;                              // [7] DMX start address
+    uint8_t count = 0;                              // [8] channels occupied
+    uint8_t nameLength = 0;                         // [9] as the tool wrote it
     std::array<uint8_t, kFixtureNameBytes> name{};  // [10..25] GBK, zero-padded (or not)
     bool operator==(const FixturePage&) const = default;
 

@@ -16,21 +16,17 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes Sealed(Bytes frame)
-{
+Bytes Sealed(Bytes frame) {
     frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
     return frame;
 }
 
-bool SumHolds(const Bytes& reply)
-{
-    return !reply.empty() &&
-           static_cast<uint8_t>(std::accumulate(reply.begin(), reply.end() - 1, 0u)) == reply.back();
+bool SumHolds(const Bytes& reply) {
+    return !reply.empty() && static_cast<uint8_t>(std::accumulate(reply.begin(), reply.end() - 1, 0u)) == reply.back();
 }
 
 // FA 14 D0 model ... with the speed code in [5] and the given parameter bytes.
-Bytes ParameterWrite(uint8_t model, uint8_t speedCode, uint8_t fill = 0x00)
-{
+Bytes ParameterWrite(uint8_t model, uint8_t speedCode, uint8_t fill = 0x00) {
     Bytes frame(20, fill);
     frame[0] = 0xFA;
     frame[1] = 0x14;
@@ -40,14 +36,12 @@ Bytes ParameterWrite(uint8_t model, uint8_t speedCode, uint8_t fill = 0x00)
     return Sealed(frame);
 }
 
-Bytes LibraryRead(uint8_t model, int page)
-{
+Bytes LibraryRead(uint8_t model, int page) {
     return Sealed({0xFA, 0x0A, 0x2F, model, 0x00, static_cast<uint8_t>(page), 0x01, 0x00, 0x00, 0x00});
 }
 
 // FA 40 2F model kind page flag start count length name..., the rest zero.
-Bytes FixtureWrite(uint8_t model, uint8_t kind, int page, const fake::FixturePage& entry)
-{
+Bytes FixtureWrite(uint8_t model, uint8_t kind, int page, const fake::FixturePage& entry) {
     Bytes frame = fake::FixtureReply(model, kind, page, entry);
     frame[0] = 0xFA;
     return Sealed(frame);
@@ -57,16 +51,14 @@ class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(port.Open(line.SlavePath())); }
 
-    void Send(const Bytes& frame)
-    {
+    void Send(const Bytes& frame) {
         ASSERT_EQ(port.Write(frame, 1000), frame.size());
         sentBytes += frame.size();
     }
     // Sends and waits until the controller has taken in everything sent so
     // far, this frame and any still on its way before it, so that a rate
     // change after it reaches none of them.
-    void SendAndWaitTaken(const Bytes& frame)
-    {
+    void SendAndWaitTaken(const Bytes& frame) {
         Send(frame);
         ASSERT_TRUE(fake::WaitFor([&] { return line.BytesReceived() >= sentBytes; }));
     }
@@ -75,8 +67,7 @@ protected:
 
     // Sends the connect frame, which the controller answers while it hears
     // the tool: true when exactly its answer comes, nothing before it.
-    bool NothingBeforeConnectReply(uint8_t model)
-    {
+    bool NothingBeforeConnectReply(uint8_t model) {
         Send(fake::kConnectRequest);
         return ReadExactly(8) == fake::ConnectReply(model);
     }
@@ -92,8 +83,7 @@ const Bytes kParameterReadB3{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
 
 }  // namespace
 
-TEST_F(ControllerTest, AnswersEachRequestWithItsReply)
-{
+TEST_F(ControllerTest, AnswersEachRequestWithItsReply) {
     fake::Controller::Setup setup;
     setup.model = 0xB2;
     setup.deviceInfo = {"主机", "V2", "", "包厢一号", "x"};
@@ -106,8 +96,10 @@ TEST_F(ControllerTest, AnswersEachRequestWithItsReply)
     const Bytes burst = ReadExactly(5 * fake::kDeviceInfoReplySize);
     for (size_t item = 1; item <= 5; ++item) {
         SCOPED_TRACE("item " + std::to_string(item));
-        const Bytes reply(burst.begin() + static_cast<long>((item - 1) * 90), burst.begin() + static_cast<long>(item * 90));
-        EXPECT_EQ((Bytes{reply.begin(), reply.begin() + 5}), (Bytes{0xFD, 0x5A, 0xDB, 0xB2, static_cast<uint8_t>(item)}));
+        const Bytes reply(burst.begin() + static_cast<long>((item - 1) * 90),
+                          burst.begin() + static_cast<long>(item * 90));
+        EXPECT_EQ((Bytes{reply.begin(), reply.begin() + 5}),
+                  (Bytes{0xFD, 0x5A, 0xDB, 0xB2, static_cast<uint8_t>(item)}));
         const std::string gbk = *platform::Utf8ToGbk(setup.deviceInfo[item - 1]);
         ASSERT_EQ(reply[5], gbk.size());
         EXPECT_EQ(std::string(reply.begin() + 6, reply.begin() + 6 + reply[5]), gbk);
@@ -123,8 +115,7 @@ TEST_F(ControllerTest, AnswersEachRequestWithItsReply)
     EXPECT_EQ(controller.ParameterReadsAnswered(), 1);
 }
 
-TEST_F(ControllerTest, SetToARateItHearsOnlyThatRate)
-{
+TEST_F(ControllerTest, SetToARateItHearsOnlyThatRate) {
     fake::Controller controller(line, {.model = 0xB3, .baud = 4800});
     Send(fake::kConnectRequest);  // the port opens at 9600
     ASSERT_TRUE(line.WaitForFrames(1));
@@ -136,8 +127,7 @@ TEST_F(ControllerTest, SetToARateItHearsOnlyThatRate)
     EXPECT_EQ(port.Read(rest), 0u) << "the request at 9600 got no answer";
 }
 
-TEST_F(ControllerTest, ARequestWithAWrongSumIsIgnored)
-{
+TEST_F(ControllerTest, ARequestWithAWrongSumIsIgnored) {
     fake::Controller controller(line, {.model = 0xB3});
     Bytes bad = kParameterReadB3;
     bad.back() ^= 0x01;
@@ -157,14 +147,13 @@ TEST_F(ControllerTest, ARequestWithAWrongSumIsIgnored)
 
 // --- speed -------------------------------------------------------------------------
 
-TEST_F(ControllerTest, AParameterWriteIsAnsweredAtTheOldRateThenTheCodeMovesIt)
-{
+TEST_F(ControllerTest, AParameterWriteIsAnsweredAtTheOldRateThenTheCodeMovesIt) {
     struct Case {
         uint8_t code;
         std::optional<unsigned> baud;  // nothing: the controller stays at 9600
     };
     const Case cases[] = {
-        {0x48, 4800u},  {0x96, 9600u},  {0xA1, 14400u}, {0xA2, 19200u}, {0xA3, 38400u},
+        {0x48, 4800u},  {0x96, 9600u},  {0xA1, 14400u},  {0xA2, 19200u},       {0xA3, 38400u},
         {0xA4, 56000u}, {0xA5, 38400u}, {0xA6, 115200u}, {0x50, std::nullopt}, {0x00, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -193,8 +182,7 @@ TEST_F(ControllerTest, AParameterWriteIsAnsweredAtTheOldRateThenTheCodeMovesIt)
     }
 }
 
-TEST_F(ControllerTest, AtTheNewRateItNoLongerHearsTheOld)
-{
+TEST_F(ControllerTest, AtTheNewRateItNoLongerHearsTheOld) {
     fake::Controller controller(line, {.model = 0xB3});
     EXPECT_TRUE(controller.Hears(9600)) << "set to no rate, it hears any";
     EXPECT_TRUE(controller.Hears(4800));
@@ -223,8 +211,7 @@ TEST_F(ControllerTest, AtTheNewRateItNoLongerHearsTheOld)
 // own port to the normal rate right after; the line may show the new rate by
 // the time the frame has been read. Here the port is set first, the frame
 // read at the normal rate: the controller takes it all the same.
-TEST_F(ControllerTest, AReturnToTheNormalSpeedIsHeardWhateverTheToolsRate)
-{
+TEST_F(ControllerTest, AReturnToTheNormalSpeedIsHeardWhateverTheToolsRate) {
     for (const uint8_t code : {uint8_t{0x96}, uint8_t{0x48}}) {
         SCOPED_TRACE(fake::Hex(std::vector<uint8_t>{code}));
         fake::FakeController caseLine;
@@ -249,8 +236,7 @@ TEST_F(ControllerTest, AReturnToTheNormalSpeedIsHeardWhateverTheToolsRate)
 
 // --- the fixture library -----------------------------------------------------------------
 
-TEST(FixturePages, NamesAreGbkWithinTheirSixteenBytes)
-{
+TEST(FixturePages, NamesAreGbkWithinTheirSixteenBytes) {
     const fake::FixturePage page = fake::UsedPage(1, 20, "灯具01");
     EXPECT_EQ(fake::Hex(page.name), "B5 C6 BE DF 30 31 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(page.nameLength, 6);
@@ -264,8 +250,7 @@ TEST(FixturePages, NamesAreGbkWithinTheirSixteenBytes)
     EXPECT_EQ(fake::UsedPage(1, 20, "七彩摇头电脑光束灯").NameText(), "七彩摇头电脑光束") << "cut to what fits";
 }
 
-TEST(FixturePages, TheDefaultLibraryHasPagesInUseDeletedAndNeverWritten)
-{
+TEST(FixturePages, TheDefaultLibraryHasPagesInUseDeletedAndNeverWritten) {
     const fake::FixtureLibrary library = fake::DefaultFixtureLibrary();
     EXPECT_EQ(library[0].NameText(), "摇头灯");
     EXPECT_EQ(library[3].nameLength, 16);
@@ -276,8 +261,7 @@ TEST(FixturePages, TheDefaultLibraryHasPagesInUseDeletedAndNeverWritten)
     EXPECT_GE(used, 3);
 }
 
-TEST_F(ControllerTest, AnswersAReadOfEveryPageWithThePageItHolds)
-{
+TEST_F(ControllerTest, AnswersAReadOfEveryPageWithThePageItHolds) {
     fake::Controller controller(line, {.model = 0xB3});
     const fake::FixtureLibrary library = fake::DefaultFixtureLibrary();
     for (int page = 1; page <= fake::kFixturePages; ++page) {
@@ -286,7 +270,8 @@ TEST_F(ControllerTest, AnswersAReadOfEveryPageWithThePageItHolds)
         const Bytes reply = ReadExactly(64);
         EXPECT_EQ(reply, fake::FixtureReply(0xB3, 0x00, page, library[static_cast<size_t>(page - 1)]));
         ASSERT_EQ(reply.size(), 64u);
-        EXPECT_EQ((Bytes{reply.begin(), reply.begin() + 6}), (Bytes{0xFD, 0x40, 0x2F, 0xB3, 0x00, static_cast<uint8_t>(page)}));
+        EXPECT_EQ((Bytes{reply.begin(), reply.begin() + 6}),
+                  (Bytes{0xFD, 0x40, 0x2F, 0xB3, 0x00, static_cast<uint8_t>(page)}));
         EXPECT_TRUE(SumHolds(reply));
         EXPECT_EQ(controller.LibraryReadsOf(page), 1);
     }
@@ -302,8 +287,7 @@ TEST_F(ControllerTest, AnswersAReadOfEveryPageWithThePageItHolds)
     EXPECT_TRUE(NothingBeforeConnectReply(0xB3));
 }
 
-TEST_F(ControllerTest, StoresASetAndEmptiesADeletedPageAndAcknowledgesBoth)
-{
+TEST_F(ControllerTest, StoresASetAndEmptiesADeletedPageAndAcknowledgesBoth) {
     fake::Controller controller(line, {.model = 0xB3});
     const fake::FixturePage entry = fake::UsedPage(101, 20, "灯具07");
     Bytes set = FixtureWrite(0xB3, 0x01, 7, entry);
@@ -322,8 +306,7 @@ TEST_F(ControllerTest, StoresASetAndEmptiesADeletedPageAndAcknowledgesBoth)
     EXPECT_EQ(controller.Page(2), fake::DefaultFixtureLibrary()[1]) << "other pages as they were";
 }
 
-TEST_F(ControllerTest, DroppedAndSilencedLibraryAnswers)
-{
+TEST_F(ControllerTest, DroppedAndSilencedLibraryAnswers) {
     fake::Controller controller(line, {.model = 0xB3});
     const fake::FixtureLibrary library = fake::DefaultFixtureLibrary();
 
@@ -362,8 +345,7 @@ TEST_F(ControllerTest, DroppedAndSilencedLibraryAnswers)
     EXPECT_EQ(ReadExactly(64), fake::FixtureReply(0xB3, 0x00, 1, library[0]));
 }
 
-TEST_F(ControllerTest, TheLibraryAnswersOnlyAtTheControllersRate)
-{
+TEST_F(ControllerTest, TheLibraryAnswersOnlyAtTheControllersRate) {
     fake::Controller controller(line, {.model = 0xB3, .baud = 4800});
     SendAndWaitTaken(LibraryRead(0xB3, 1));  // at 9600
     ASSERT_TRUE(port.SetBaudRate(4800));
@@ -373,8 +355,7 @@ TEST_F(ControllerTest, TheLibraryAnswersOnlyAtTheControllersRate)
     EXPECT_EQ(ReadExactly(64), fake::FixtureReply(0xB3, 0x00, 1, fake::DefaultFixtureLibrary()[0]));
 }
 
-TEST(ControllerReplies, LongTextsAreCutToWholeCharactersThatFit)
-{
+TEST(ControllerReplies, LongTextsAreCutToWholeCharactersThatFit) {
     const std::string longText(100, 'a');
     const Bytes reply = fake::DeviceInfoReply(0xB3, 1, longText + "中");
     ASSERT_EQ(reply.size(), fake::kDeviceInfoReplySize);

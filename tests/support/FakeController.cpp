@@ -1,15 +1,15 @@
 #include "tests/support/FakeController.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/serial/SerialPort.h"
@@ -21,8 +21,7 @@ namespace {
 constexpr size_t kBlockRecordSize = 527;
 
 // 8 data bits, a start and a stop bit.
-std::chrono::nanoseconds WireTime(size_t bytes, unsigned rate)
-{
+std::chrono::nanoseconds WireTime(size_t bytes, unsigned rate) {
     return std::chrono::nanoseconds(static_cast<int64_t>(bytes) * 10 * 1'000'000'000LL / rate);
 }
 
@@ -34,56 +33,44 @@ struct ScanResult {
 };
 
 // Decides whether the bytes at the front start a frame the tool sends.
-ScanResult ScanFrame(const std::vector<uint8_t>& b)
-{
+ScanResult ScanFrame(const std::vector<uint8_t>& b) {
     auto need = [&](size_t n) { return b.size() < n; };
     switch (b[0]) {
-    case 0xFA: {
-        if (need(2))
-            return {Scan::NeedMore};
-        const size_t len = b[1];
-        if (len < 4)
-            return {Scan::NotAFrame};
-        return need(len) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, len};
-    }
-    case 0xFB:
-        if (need(3))
-            return {Scan::NeedMore};
-        if (b[2] == 0xC0 || (b[1] == 0x19 && (b[2] == 0xB0 || b[2] == 0xB1)))
-            return {Scan::Complete, 3};
-        return {Scan::NotAFrame};
-    case 0xCF:
-        if (need(9))
-            return {Scan::NeedMore};
-        return b[8] == 0xB0 ? ScanResult{Scan::Complete, 9} : ScanResult{Scan::NotAFrame};
-    case 0xEA:
-        if (need(2))
-            return {Scan::NeedMore};
-        if (b[1] != 0x05)
-            return {Scan::NotAFrame};
-        return need(5) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, 5};
-    case 0xAA: {
-        // Byte 2 is 0x55 as the controller sends a record, 0xFF as the tool
-        // stores and sends it.
-        static constexpr uint8_t kMarker[] = {0xAA, 0xFF, 0x55, 0xAA};
-        for (size_t i = 1; i < 4; ++i) {
-            if (need(i + 1))
-                return {Scan::NeedMore};
-            if (b[i] != kMarker[i] && !(i == 2 && b[i] == 0xFF))
-                return {Scan::NotAFrame};
+        case 0xFA: {
+            if (need(2)) return {Scan::NeedMore};
+            const size_t len = b[1];
+            if (len < 4) return {Scan::NotAFrame};
+            return need(len) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, len};
         }
-        return need(kBlockRecordSize) ? ScanResult{Scan::NeedMore}
-                                      : ScanResult{Scan::Complete, kBlockRecordSize};
-    }
-    default:
-        return {Scan::NotAFrame};
+        case 0xFB:
+            if (need(3)) return {Scan::NeedMore};
+            if (b[2] == 0xC0 || (b[1] == 0x19 && (b[2] == 0xB0 || b[2] == 0xB1))) return {Scan::Complete, 3};
+            return {Scan::NotAFrame};
+        case 0xCF:
+            if (need(9)) return {Scan::NeedMore};
+            return b[8] == 0xB0 ? ScanResult{Scan::Complete, 9} : ScanResult{Scan::NotAFrame};
+        case 0xEA:
+            if (need(2)) return {Scan::NeedMore};
+            if (b[1] != 0x05) return {Scan::NotAFrame};
+            return need(5) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, 5};
+        case 0xAA: {
+            // Byte 2 is 0x55 as the controller sends a record, 0xFF as the tool
+            // stores and sends it.
+            static constexpr uint8_t kMarker[] = {0xAA, 0xFF, 0x55, 0xAA};
+            for (size_t i = 1; i < 4; ++i) {
+                if (need(i + 1)) return {Scan::NeedMore};
+                if (b[i] != kMarker[i] && !(i == 2 && b[i] == 0xFF)) return {Scan::NotAFrame};
+            }
+            return need(kBlockRecordSize) ? ScanResult{Scan::NeedMore} : ScanResult{Scan::Complete, kBlockRecordSize};
+        }
+        default:
+            return {Scan::NotAFrame};
     }
 }
 
 }  // namespace
 
-std::string Hex(std::span<const uint8_t> bytes)
-{
+std::string Hex(std::span<const uint8_t> bytes) {
     std::string text;
     char pair[4];
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -93,14 +80,12 @@ std::string Hex(std::span<const uint8_t> bytes)
     return text;
 }
 
-std::vector<Frame> FrameSplitter::Push(std::span<const uint8_t> bytes)
-{
+std::vector<Frame> FrameSplitter::Push(std::span<const uint8_t> bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     std::vector<Frame> frames;
     Frame raw{{}, true};
     auto flushRaw = [&] {
-        if (!raw.bytes.empty())
-            frames.push_back(std::exchange(raw, Frame{{}, true}));
+        if (!raw.bytes.empty()) frames.push_back(std::exchange(raw, Frame{{}, true}));
     };
     size_t pos = 0;
     while (pos < buffer_.size()) {
@@ -111,8 +96,7 @@ std::vector<Frame> FrameSplitter::Push(std::span<const uint8_t> bytes)
             continue;
         }
         flushRaw();
-        if (r.scan == Scan::NeedMore)
-            break;
+        if (r.scan == Scan::NeedMore) break;
         frames.push_back(Frame{std::vector<uint8_t>(rest.begin(), rest.begin() + static_cast<long>(r.length)), false});
         pos += r.length;
     }
@@ -121,90 +105,73 @@ std::vector<Frame> FrameSplitter::Push(std::span<const uint8_t> bytes)
     return frames;
 }
 
-std::function<bool(const Frame&)> Command(uint8_t cmd)
-{
-    return [cmd](const Frame& f) {
-        return !f.raw && f.bytes.size() >= 4 && f.bytes[0] == 0xFA && f.bytes[2] == cmd;
-    };
+std::function<bool(const Frame&)> Command(uint8_t cmd) {
+    return [cmd](const Frame& f) { return !f.raw && f.bytes.size() >= 4 && f.bytes[0] == 0xFA && f.bytes[2] == cmd; };
 }
 
 // --- rules ---------------------------------------------------------------------
 
-FakeController::Rule& FakeController::Rule::Reply(std::vector<uint8_t> bytes)
-{
+FakeController::Rule& FakeController::Rule::Reply(std::vector<uint8_t> bytes) {
     return ReplyAfter(0, std::move(bytes));
 }
 
-FakeController::Rule& FakeController::Rule::ReplyAfter(int delayMs, std::vector<uint8_t> bytes)
-{
+FakeController::Rule& FakeController::Rule::ReplyAfter(int delayMs, std::vector<uint8_t> bytes) {
     std::lock_guard lock(owner_.mu_);
     pieces_.push_back({delayMs, std::move(bytes)});
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::ReplyInParts(std::vector<std::vector<uint8_t>> parts, int gapMs)
-{
+FakeController::Rule& FakeController::Rule::ReplyInParts(std::vector<std::vector<uint8_t>> parts, int gapMs) {
     std::lock_guard lock(owner_.mu_);
-    for (size_t i = 0; i < parts.size(); ++i)
-        pieces_.push_back({i == 0 ? 0 : gapMs, std::move(parts[i])});
+    for (size_t i = 0; i < parts.size(); ++i) pieces_.push_back({i == 0 ? 0 : gapMs, std::move(parts[i])});
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::ReplyCorrupted(std::vector<uint8_t> bytes, size_t index)
-{
-    if (!bytes.empty())
-        bytes[std::min(index, bytes.size() - 1)] ^= 0xFF;
+FakeController::Rule& FakeController::Rule::ReplyCorrupted(std::vector<uint8_t> bytes, size_t index) {
+    if (!bytes.empty()) bytes[std::min(index, bytes.size() - 1)] ^= 0xFF;
     return Reply(std::move(bytes));
 }
 
-FakeController::Rule& FakeController::Rule::NoReply()
-{
+FakeController::Rule& FakeController::Rule::NoReply() {
     std::lock_guard lock(owner_.mu_);
     pieces_.clear();
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::Times(int n)
-{
+FakeController::Rule& FakeController::Rule::Times(int n) {
     std::lock_guard lock(owner_.mu_);
     times_ = n;
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::OnlyAtBaud(unsigned rate)
-{
+FakeController::Rule& FakeController::Rule::OnlyAtBaud(unsigned rate) {
     std::lock_guard lock(owner_.mu_);
     baud_ = rate;
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::OnlyWhile(std::function<bool(std::optional<unsigned>)> hears)
-{
+FakeController::Rule& FakeController::Rule::OnlyWhile(std::function<bool(std::optional<unsigned>)> hears) {
     std::lock_guard lock(owner_.mu_);
     hears_ = std::move(hears);
     return *this;
 }
 
-FakeController::Rule& FakeController::Rule::Respond(Responder respond)
-{
+FakeController::Rule& FakeController::Rule::Respond(Responder respond) {
     std::lock_guard lock(owner_.mu_);
     respond_ = std::move(respond);
     return *this;
 }
 
-int FakeController::Rule::Matched() const
-{
+int FakeController::Rule::Matched() const {
     std::lock_guard lock(owner_.mu_);
     return matched_;
 }
 
 // --- the controller ---------------------------------------------------------------
 
-FakeController::FakeController()
-{
+FakeController::FakeController() {
     char name[128] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) < 0)
-        throw std::runtime_error("openpty failed");
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) < 0) throw std::runtime_error("openpty failed");
     slavePath_ = name;
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -220,17 +187,14 @@ FakeController::FakeController()
     writer_ = std::thread([this] { WriteLoop(); });
 }
 
-FakeController::~FakeController()
-{
+FakeController::~FakeController() {
     StopThreads();
-    if (master_ >= 0)
-        ::close(master_);
+    if (master_ >= 0) ::close(master_);
     ::close(slave_);
     ::close(stopFd_);
 }
 
-void FakeController::StopThreads()
-{
+void FakeController::StopThreads() {
     {
         std::lock_guard lock(mu_);
         stop_ = true;
@@ -238,14 +202,11 @@ void FakeController::StopThreads()
     cv_.notify_all();
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
-    if (reader_.joinable())
-        reader_.join();
-    if (writer_.joinable())
-        writer_.join();
+    if (reader_.joinable()) reader_.join();
+    if (writer_.joinable()) writer_.join();
 }
 
-void FakeController::HangUp()
-{
+void FakeController::HangUp() {
     StopThreads();
     if (master_ >= 0) {
         ::close(master_);
@@ -253,92 +214,76 @@ void FakeController::HangUp()
     }
 }
 
-FakeController::Rule& FakeController::Expect(std::vector<uint8_t> request)
-{
+FakeController::Rule& FakeController::Expect(std::vector<uint8_t> request) {
     return Expect([request = std::move(request)](const Frame& f) { return f.bytes == request; });
 }
 
-FakeController::Rule& FakeController::Expect(std::function<bool(const Frame&)> match)
-{
+FakeController::Rule& FakeController::Expect(std::function<bool(const Frame&)> match) {
     std::lock_guard lock(mu_);
     rules_.push_back(std::unique_ptr<Rule>(new Rule(*this)));
     rules_.back()->match_ = std::move(match);
     return *rules_.back();
 }
 
-void FakeController::Send(std::vector<uint8_t> bytes, int delayMs)
-{
+void FakeController::Send(std::vector<uint8_t> bytes, int delayMs) {
     std::lock_guard lock(mu_);
     Schedule({{delayMs, std::move(bytes)}});
 }
 
-std::vector<Frame> FakeController::Frames() const
-{
+std::vector<Frame> FakeController::Frames() const {
     std::lock_guard lock(mu_);
     return frames_;
 }
 
-size_t FakeController::FrameCount() const
-{
+size_t FakeController::FrameCount() const {
     std::lock_guard lock(mu_);
     return frames_.size();
 }
 
-void FakeController::ClearFrames()
-{
+void FakeController::ClearFrames() {
     std::lock_guard lock(mu_);
     frames_.clear();
 }
 
-bool FakeController::WaitForFrames(size_t n, int timeoutMs) const
-{
+bool FakeController::WaitForFrames(size_t n, int timeoutMs) const {
     std::unique_lock lock(mu_);
     return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames_.size() >= n; });
 }
 
-bool FakeController::WaitForRepliesSent(int timeoutMs) const
-{
+bool FakeController::WaitForRepliesSent(int timeoutMs) const {
     std::unique_lock lock(mu_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                        [&] { return outgoing_.empty() && !writing_; });
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return outgoing_.empty() && !writing_; });
 }
 
-void FakeController::PaceAtLineRate(bool on)
-{
+void FakeController::PaceAtLineRate(bool on) {
     std::lock_guard lock(mu_);
     paced_ = on;
 }
 
-uint64_t FakeController::BytesSent() const
-{
+uint64_t FakeController::BytesSent() const {
     std::lock_guard lock(mu_);
     return bytesSent_;
 }
 
-uint64_t FakeController::BytesReceived() const
-{
+uint64_t FakeController::BytesReceived() const {
     std::lock_guard lock(mu_);
     return bytesReceived_;
 }
 
 // The rate pacing uses: the tool's, or 9600 while the line reports none.
-unsigned FakeController::LineRate() const
-{
+unsigned FakeController::LineRate() const {
     const std::optional<unsigned> rate = master_ >= 0 ? platform::ReadBaudRate(master_) : std::nullopt;
     return rate && *rate > 0 ? *rate : 9600;
 }
 
-std::optional<unsigned> FakeController::BaudRate() const
-{
+std::optional<unsigned> FakeController::BaudRate() const {
     // The master's settings are the slave's: this is what the tool set.
-    if (master_ < 0)
-        return std::nullopt;
+    if (master_ < 0) return std::nullopt;
     return platform::ReadBaudRate(master_);
 }
 
 // Called with mu_ held.
-void FakeController::Schedule(const std::vector<Rule::Piece>& pieces, std::chrono::steady_clock::time_point from)
-{
+void FakeController::Schedule(const std::vector<Rule::Piece>& pieces, std::chrono::steady_clock::time_point from) {
     auto due = from;
     for (const auto& piece : pieces) {
         due += std::chrono::milliseconds(piece.delayMs);
@@ -348,8 +293,7 @@ void FakeController::Schedule(const std::vector<Rule::Piece>& pieces, std::chron
 }
 
 // Called with mu_ held.
-void FakeController::Answer(const Frame& frame)
-{
+void FakeController::Answer(const Frame& frame) {
     // On a paced line the frame is complete only when its last byte is in.
     auto heard = std::chrono::steady_clock::now();
     if (paced_) {
@@ -358,49 +302,37 @@ void FakeController::Answer(const Frame& frame)
     }
     std::optional<unsigned> rate;
     for (auto& rule : rules_) {
-        if (rule->times_ >= 0 && rule->matched_ >= rule->times_)
-            continue;
-        if (!rule->match_(frame))
-            continue;
+        if (rule->times_ >= 0 && rule->matched_ >= rule->times_) continue;
+        if (!rule->match_(frame)) continue;
         if (rule->baud_ || rule->hears_) {
-            if (!rate)
-                rate = platform::ReadBaudRate(master_);
-            if (rule->baud_ && rate != rule->baud_)
-                continue;
-            if (rule->hears_ && !rule->hears_(rate))
-                continue;
+            if (!rate) rate = platform::ReadBaudRate(master_);
+            if (rule->baud_ && rate != rule->baud_) continue;
+            if (rule->hears_ && !rule->hears_(rate)) continue;
         }
         ++rule->matched_;
         Schedule(rule->pieces_, heard);
         if (rule->respond_) {
             std::vector<Rule::Piece> made;
-            for (auto& bytes : rule->respond_(frame))
-                made.push_back({0, std::move(bytes)});
+            for (auto& bytes : rule->respond_(frame)) made.push_back({0, std::move(bytes)});
             Schedule(made, heard);
         }
         return;
     }
 }
 
-void FakeController::ReadLoop()
-{
+void FakeController::ReadLoop() {
     std::vector<uint8_t> chunk(4096);
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
         if (!(fds[0].revents & POLLIN)) {
-            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-                return;
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
             continue;
         }
         const ssize_t n = ::read(master_, chunk.data(), chunk.size());
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            return;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return;
         std::lock_guard lock(mu_);
         bytesReceived_ += static_cast<uint64_t>(n);
         for (const Frame& frame : splitter_.Push(std::span(chunk.data(), static_cast<size_t>(n)))) {
@@ -411,19 +343,17 @@ void FakeController::ReadLoop()
     }
 }
 
-void FakeController::WriteLoop()
-{
+void FakeController::WriteLoop() {
     std::unique_lock lock(mu_);
     for (;;) {
-        if (stop_)
-            return;
+        if (stop_) return;
         if (outgoing_.empty()) {
             cv_.wait(lock);
             continue;
         }
-        const auto next = std::min_element(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) {
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
+        const auto next = std::min_element(
+            outgoing_.begin(), outgoing_.end(),
+            [](const Outgoing& a, const Outgoing& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
         if (next->due > std::chrono::steady_clock::now()) {
             cv_.wait_until(lock, next->due);
             continue;
@@ -436,8 +366,7 @@ void FakeController::WriteLoop()
         lock.unlock();
         const bool written = WriteAll(bytes, paced, rate);
         lock.lock();
-        if (written)
-            bytesSent_ += bytes.size();
+        if (written) bytesSent_ += bytes.size();
         writing_ = false;
         cv_.notify_all();
     }
@@ -445,8 +374,7 @@ void FakeController::WriteLoop()
 
 // Writes the bytes to the tool; paced, a little at a time, each piece when
 // the line would have carried it. False when the fake stops first.
-bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate)
-{
+bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate) {
     const auto start = std::chrono::steady_clock::now();
     // About 2 ms of the line per piece: far below the tool's quiet window.
     const size_t piece = paced ? std::max<size_t>(1, rate / 5000) : bytes.size();
@@ -454,13 +382,13 @@ bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, uns
     while (done < bytes.size()) {
         if (paced) {
             const auto due = start + WireTime(done + std::min(piece, bytes.size() - done), rate);
-            const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now());
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(due - std::chrono::steady_clock::now());
             if (wait.count() > 0) {
                 const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000),
                                   static_cast<long>(wait.count() % 1'000'000'000)};
                 pollfd stop{stopFd_, POLLIN, 0};
-                if (::ppoll(&stop, 1, &ts, nullptr) > 0)
-                    return false;
+                if (::ppoll(&stop, 1, &ts, nullptr) > 0) return false;
             }
         }
         const size_t want = std::min(piece, bytes.size() - done);
@@ -469,13 +397,11 @@ bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, uns
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
         // The tool is not reading and the line is full: wait for room.
         pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
         ::poll(fds, 2, 100);
-        if (fds[1].revents)
-            return false;
+        if (fds[1].revents) return false;
     }
     return true;
 }

@@ -28,8 +28,7 @@ const Bytes kDeviceInfo{0xFA, 0x08, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0x8B};
 
 }  // namespace
 
-TEST_F(FakeControllerTest, AnswersARequestByItsBytesAndRecordsIt)
-{
+TEST_F(FakeControllerTest, AnswersARequestByItsBytesAndRecordsIt) {
     fake.Expect(kConnect).Reply(kConnectReply);
     Send(kConnect);
     EXPECT_EQ(ReadExactly(8), kConnectReply);
@@ -37,12 +36,10 @@ TEST_F(FakeControllerTest, AnswersARequestByItsBytesAndRecordsIt)
     EXPECT_EQ(fake.Frames()[0].bytes, kConnect);
 }
 
-TEST_F(FakeControllerTest, SplitLateAndCorruptedReplies)
-{
+TEST_F(FakeControllerTest, SplitLateAndCorruptedReplies) {
     const Bytes reply(95, 0x5F);
-    fake.Expect(fake::Command(0x31)).ReplyInParts({Bytes(reply.begin(), reply.begin() + 40),
-                                                   Bytes(reply.begin() + 40, reply.end())},
-                                                  30);
+    fake.Expect(fake::Command(0x31))
+        .ReplyInParts({Bytes(reply.begin(), reply.begin() + 40), Bytes(reply.begin() + 40, reply.end())}, 30);
     fake.Expect(fake::Command(0x33)).ReplyAfter(50, kConnectReply);
     fake.Expect(fake::Command(0xDB)).ReplyCorrupted(kConnectReply);
 
@@ -56,8 +53,7 @@ TEST_F(FakeControllerTest, SplitLateAndCorruptedReplies)
     EXPECT_EQ(ReadExactly(8), corrupted);
 }
 
-TEST_F(FakeControllerTest, RulesRunOutAndFallThroughInOrder)
-{
+TEST_F(FakeControllerTest, RulesRunOutAndFallThroughInOrder) {
     fake.Expect(kConnect).Times(1).Reply({0x01});
     fake.Expect(kConnect).NoReply();
     fake.Expect(kDeviceInfo).Reply({0x03});
@@ -69,8 +65,7 @@ TEST_F(FakeControllerTest, RulesRunOutAndFallThroughInOrder)
     EXPECT_EQ(fake.Frames()[1].bytes, kConnect);
 }
 
-TEST_F(FakeControllerTest, AnswersOnlyAtTheChosenRate)
-{
+TEST_F(FakeControllerTest, AnswersOnlyAtTheChosenRate) {
     fake.Expect(kConnect).OnlyAtBaud(4800).Reply(kConnectReply);
     fake.Expect(kDeviceInfo).Reply({0x0D});
     Send(kConnect);     // at 9600: no answer

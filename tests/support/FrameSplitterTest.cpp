@@ -8,25 +8,21 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes BlockRecord()
-{
+Bytes BlockRecord() {
     Bytes record(527, 0x11);
     record[0] = 0xAA, record[1] = 0xFF, record[2] = 0x55, record[3] = 0xAA, record[4] = 0x02, record[5] = 0x0F;
     return record;
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
+Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 }  // namespace
 
-TEST(FrameSplitter, SplitsTheFramesTheToolSends)
-{
+TEST(FrameSplitter, SplitsTheFramesTheToolSends) {
     const Bytes request{0xFA, 0x08, 0xC9, 0x00, 0x20, 0x00, 0x00, 0xEB};
     const Bytes recall{0xFB, 0x0C, 0xC0};
     const Bytes brighter{0xFB, 0x19, 0xB1};
@@ -43,11 +39,20 @@ TEST(FrameSplitter, SplitsTheFramesTheToolSends)
         Bytes stream;
         std::vector<Frame> frames;
     } const cases[] = {
-        {"back to back", Concat({request, recall, aircon, central, program, brighter, block}),
-         {{request, false}, {recall, false}, {aircon, false}, {central, false}, {program, false}, {brighter, false}, {block, false}}},
-        {"unknown bytes between frames", Concat({{0x01, 0x02}, request, {0xFB, 0x01, 0x02}, recall}),
+        {"back to back",
+         Concat({request, recall, aircon, central, program, brighter, block}),
+         {{request, false},
+          {recall, false},
+          {aircon, false},
+          {central, false},
+          {program, false},
+          {brighter, false},
+          {block, false}}},
+        {"unknown bytes between frames",
+         Concat({{0x01, 0x02}, request, {0xFB, 0x01, 0x02}, recall}),
          {{{0x01, 0x02}, true}, {request, false}, {{0xFB, 0x01, 0x02}, true}, {recall, false}}},
-        {"a length byte too small for a frame", Concat({{0xFA, 0x02}, request}),
+        {"a length byte too small for a frame",
+         Concat({{0xFA, 0x02}, request}),
          {{{0xFA, 0x02}, true}, {request, false}}},
         {"a false block marker", Concat({{0xAA, 0xFF, 0x00}, recall}), {{{0xAA, 0xFF, 0x00}, true}, {recall, false}}},
         {"records in both markers", Concat({storedBlock, block}), {{storedBlock, false}, {block, false}}},
@@ -59,8 +64,7 @@ TEST(FrameSplitter, SplitsTheFramesTheToolSends)
     }
 }
 
-TEST(FrameSplitter, AFrameSplitAcrossReadsComesOutWholeOnce)
-{
+TEST(FrameSplitter, AFrameSplitAcrossReadsComesOutWholeOnce) {
     Bytes record = BlockRecord();
     FrameSplitter splitter;
     size_t done = 0;

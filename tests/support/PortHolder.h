@@ -2,8 +2,8 @@
 // lock, as a second program on the same adapter would.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace fake {
 

@@ -10,19 +10,16 @@
 
 namespace fake {
 
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
-{
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return pred();
+        if (std::chrono::steady_clock::now() >= deadline) return pred();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-std::vector<uint8_t> ReadExactly(platform::SerialPort& port, size_t n)
-{
+std::vector<uint8_t> ReadExactly(platform::SerialPort& port, size_t n) {
     std::vector<uint8_t> got;
     WaitFor([&] {
         std::array<uint8_t, 1024> rx;

@@ -52,23 +52,20 @@ void UseEditorStandIns() {
     };
     for (int id : {resources::kSceneLightsDialog, resources::kVoiceLightsDialog}) {
         const ui::DialogTemplate* real = ui::FindTemplate(id);
-        if (real != nullptr && !real->controls.empty())
-            continue;
+        if (real != nullptr && !real->controls.empty()) continue;
         ui::RegisterTemplate({id, 600, 420, "", "宋体", 9, ui::kDsCaption | ui::kDsSysMenu, kControls});
     }
 }
 
 Bytes Concat(const std::vector<Bytes>& records) {
     Bytes all;
-    for (const Bytes& r : records)
-        all.insert(all.end(), r.begin(), r.end());
+    for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
     return all;
 }
 
 std::vector<Bytes> Requests(const std::vector<Bytes>& frames) {
     std::vector<Bytes> out;
-    std::copy_if(frames.begin(), frames.end(), std::back_inserter(out),
-                 [](const Bytes& f) { return f.size() == 8; });
+    std::copy_if(frames.begin(), frames.end(), std::back_inserter(out), [](const Bytes& f) { return f.size() == 8; });
     return out;
 }
 
@@ -97,10 +94,8 @@ TEST_F(BackupStreamTest, ConfigurationBackupStoresEveryKindInOrderAndEnds) {
         // kind's count, kinds 1, 2, 3 and 6.
         std::vector<Bytes> expected;
         for (const auto& [kind, count] : std::vector<std::pair<uint8_t, int>>{{1, 40}, {2, 8}, {3, 16}, {6, 16}}) {
-            if (kind != 1)
-                expected.push_back(Request(0x82, kind, 0x0000));
-            for (int block = 1; block <= count; ++block)
-                expected.push_back(Request(0x81, kind, block));
+            if (kind != 1) expected.push_back(Request(0x82, kind, 0x0000));
+            for (int block = 1; block <= count; ++block) expected.push_back(Request(0x81, kind, block));
         }
         // A count request keeps the block bytes of the request before it.
         expected[40] = Request(0x82, 2, 40);
@@ -130,8 +125,7 @@ TEST_F(BackupStreamTest, ProgressAndBlockTextFollowTheBlocks) {
     WithWindows([&] {
         StartConfigBackup(*this, Path("p.kvr"));
         Feed(CountReply(1, 300));
-        for (int block = 1; block <= 256; ++block)
-            Feed(ControllerRecord(0x81, 1, block));
+        for (int block = 1; block <= 256; ++block) Feed(ControllerRecord(0x81, 1, block));
         // block / (count / 100 + 1), and the low byte of the block in hex.
         EXPECT_EQ(g_MainDlg.Item(kProgressBar).Pos(), 256 / 4);
         EXPECT_EQ(g_MainDlg.Item(kBlockText).Text(), "00");
@@ -207,7 +201,8 @@ TEST_F(BackupStreamTest, ABlockAskedForAgainIsNotStoredAgain) {
         Feed(ControllerRecord(0x81, 1, 1));
         g_LastElapsed = 10000;
         Feed(ControllerRecord(0x81, 1, 1));
-        EXPECT_EQ(Requests(Sent()), (std::vector<Bytes>{Request(0x81, 1, 1), Request(0x81, 1, 1), Request(0x81, 1, 1)}));
+        EXPECT_EQ(Requests(Sent()),
+                  (std::vector<Bytes>{Request(0x81, 1, 1), Request(0x81, 1, 1), Request(0x81, 1, 1)}));
         g_LastElapsed = 50;
         Feed(ControllerRecord(0x81, 1, 1));
         EXPECT_EQ(Requests(Sent()), std::vector<Bytes>{Request(0x81, 1, 2)});
@@ -291,13 +286,11 @@ TEST_F(BackupStreamTest, ACountOfZeroMovesOnToTheNextKind) {
             Feed(CountReply(c.kind, 0));
             const std::vector<Bytes> frames = Sent();
             std::vector<Bytes> expected = c.sent;
-            if (c.ends)
-                expected.push_back(ReturnSpeed(0x48));
+            if (c.ends) expected.push_back(ReturnSpeed(0x48));
             EXPECT_EQ(frames, expected);
             EXPECT_EQ(BoxTexts(), c.ends ? std::vector<std::string>{"备份完成!"} : std::vector<std::string>{});
             EXPECT_EQ(g_TransferFile.is_open(), !c.ends);
-            if (g_TransferFile.is_open())
-                g_TransferFile.close();
+            if (g_TransferFile.is_open()) g_TransferFile.close();
         }
     });
 }
@@ -348,8 +341,7 @@ TEST_F(BackupStreamTest, BlockRecordsWithoutAnOpenFileAreIgnored) {
 // A write that fails stops the backup: never "备份完成!" over a file that
 // misses records, and the controller and the port go back to normal speed.
 TEST_F(BackupStreamTest, AFailingWriteEndsTheBackupWithAMessage) {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     WithWindows([&] {
         g_StaticSetDlg.m_BaudIndex = 1;
         StartConfigBackup(*this, "/dev/full");
@@ -372,8 +364,7 @@ TEST_F(BackupStreamTest, AFailingWriteEndsTheBackupWithAMessage) {
 }
 
 TEST_F(BackupStreamTest, AFailingWriteEndsALibraryBackupToo) {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     WithWindows([&] {
         OpenForBackup("/dev/full");
         g_LibraryBackupSource = 1;
@@ -411,8 +402,7 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                             {"effect lights", 0, 4, 1},
                             {"scene library mode 1", 1, 4, 9},
                             {"voice library mode 1", 2, 4, 601}};
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     UseEditorStandIns();
     // No probe and no missing-reply check in the watch thread's pass.
     g_ReplyCount = 1;
@@ -435,8 +425,7 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                     (start.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = 1;
                     SetRequest(Request(0x41, 4, start.first));
                     g_BackupRequestTick = platform::TickStamp::At(clock.TickCount());
-                    for (int id : kEditorButtons)
-                        editor->Item(id).Enable(false);
+                    for (int id : kEditorButtons) editor->Item(id).Enable(false);
                     editor->Item(kEditorStatusText).Show(true);
                     editor->Item(kEditorBlockText).Show(true);
                 } else {
@@ -460,13 +449,11 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                 EXPECT_EQ(g_PendingRequest, PENDING_NONE);
                 EXPECT_EQ(g_LibraryBackupSource, 0);
                 EXPECT_FALSE(g_BackupRequestTick.load().Armed());
-                for (int id : {kStatusText, kProgressBar, kBlockText})
-                    EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+                for (int id : {kStatusText, kProgressBar, kBlockText}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
                 EXPECT_EQ(g_MainDlg.Item(1001).Enabled(), start.kind == 4 && !editor);
                 EXPECT_EQ(g_MainDlg.Item(1003).Enabled(), start.kind == 4 && !editor);
                 if (editor) {
-                    for (int id : kEditorButtons)
-                        EXPECT_TRUE(editor->Item(id).Enabled()) << id;
+                    for (int id : kEditorButtons) EXPECT_TRUE(editor->Item(id).Enabled()) << id;
                     EXPECT_FALSE(editor->Item(kEditorStatusText).Visible());
                     EXPECT_FALSE(editor->Item(kEditorBlockText).Visible());
 
@@ -524,8 +511,8 @@ TEST_F(BackupStreamTest, LibraryBackupReadsTheModesWindowAndEnds) {
             OpenForBackup(path);
             g_LibraryBackupSource = c.source;
             (c.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = c.mode;
-            const auto window = c.source == 1 ? transfer::SceneLibraryWindow(c.mode)
-                                              : transfer::VoiceLibraryWindow(c.mode);
+            const auto window =
+                c.source == 1 ? transfer::SceneLibraryWindow(c.mode) : transfer::VoiceLibraryWindow(c.mode);
             EXPECT_EQ(window.first, c.first);
             EXPECT_EQ(window.last, c.last);
             // As the editor's start and the speed reply leave it.
@@ -536,13 +523,11 @@ TEST_F(BackupStreamTest, LibraryBackupReadsTheModesWindowAndEnds) {
             const auto frames = AnswerRequests({}, 0x41);
 
             std::vector<Bytes> expected;
-            for (int block = c.first + 1; block <= c.last; ++block)
-                expected.push_back(Request(0x41, 4, block));
+            for (int block = c.first + 1; block <= c.last; ++block) expected.push_back(Request(0x41, 4, block));
             expected.push_back(ReturnSpeed(0x48));
             EXPECT_EQ(frames, expected);
             std::vector<Bytes> stored;
-            for (int block = c.first; block <= c.last; ++block)
-                stored.push_back(StoredRecord(0x40, 4, block));
+            for (int block = c.first; block <= c.last; ++block) stored.push_back(StoredRecord(0x40, 4, block));
             const Bytes file = ReadFile(path);
             EXPECT_EQ(file.size(), LIBRARY_FILE_SIZE);
             EXPECT_EQ(file, Concat(stored));
@@ -603,8 +588,7 @@ TEST_F(BackupStreamTest, OlderEditorsBackupFollowsTheirFlags) {
         EXPECT_EQ(frames[30], Request(0x81, 4, 824));
         EXPECT_EQ(frames.back(), ReturnSpeed(0x48));
         std::vector<Bytes> stored;
-        for (int block = 793; block <= 824; ++block)
-            stored.push_back(StoredRecord(0x80, 4, block));
+        for (int block = 793; block <= 824; ++block) stored.push_back(StoredRecord(0x80, 4, block));
         EXPECT_EQ(ReadFile(path), Concat(stored));
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"备份完成!"});
         EXPECT_EQ(g_OldVoiceBackupActive, 0);

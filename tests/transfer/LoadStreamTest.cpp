@@ -63,8 +63,7 @@ TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
             driver.ClearBoxes();
             NewSleeps();
             std::vector<Bytes> file;
-            for (int block = 9; block <= 40; ++block)
-                file.push_back(StoredRecord(0x40, 4, block));
+            for (int block = 9; block <= 40; ++block) file.push_back(StoredRecord(0x40, 4, block));
             const std::string path = Path("mode.kvr");
             WriteFile(path, file);
             AtTransferSpeed();
@@ -78,8 +77,7 @@ TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
             Feed(Ack(0x40, 4, c.first));
             const auto frames = AcknowledgeRecords(0x40);
             std::vector<Bytes> expected;
-            for (int i = 1; i < 32; ++i)
-                expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, c.first + i, 0x40));
+            for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, c.first + i, 0x40));
             expected.push_back(ReturnSpeed(0x48));
             EXPECT_EQ(frames, expected);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
@@ -111,8 +109,7 @@ TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutAsALibraryBlock) {
         Feed(Ack(0x40, 4, 9));
         const auto frames = AcknowledgeRecords(0x40);
         std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i)
-            expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 9 + i, 0x40));
+        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 9 + i, 0x40));
         expected.push_back(ReturnSpeed(0x48));
         EXPECT_EQ(frames, expected);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
@@ -186,8 +183,7 @@ TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
         Feed(Ack(0x80, 4, 41));
         const auto frames = AcknowledgeRecords(0x80);
         std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i)
-            expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i));
+        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i));
         expected.push_back(ReturnSpeed(0x48));
         EXPECT_EQ(frames, expected);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
@@ -205,9 +201,9 @@ enum class Radio { Lights, Aircon, Central, All, None };
 struct Walk {
     const char* name;
     std::vector<KindCount> file;
-    size_t extraBytes;   // bytes after the last whole record
+    size_t extraBytes;  // bytes after the last whole record
     Radio radio;
-    uint8_t wanted;      // the kind the handler looked for first
+    uint8_t wanted;                             // the kind the handler looked for first
     std::vector<std::pair<uint8_t, int>> sent;  // (type, block) of every record after the first
     std::vector<int> sentFrom;                  // the file record each one carries
     const char* message;
@@ -231,35 +227,32 @@ void StartConfigLoad(LoadStreamTest& t, const std::string& path, const Walk& w, 
 
 std::vector<std::pair<uint8_t, int>> Run(uint8_t type, int from, int to) {
     std::vector<std::pair<uint8_t, int>> out;
-    for (int b = from; b <= to; ++b)
-        out.emplace_back(type, b);
+    for (int b = from; b <= to; ++b) out.emplace_back(type, b);
     return out;
 }
 
 std::vector<std::pair<uint8_t, int>> Join(std::initializer_list<std::vector<std::pair<uint8_t, int>>> parts) {
     std::vector<std::pair<uint8_t, int>> all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 std::vector<int> Indices(int from, int to) {
     std::vector<int> out;
-    for (int i = from; i <= to; ++i)
-        out.push_back(i);
+    for (int i = from; i <= to; ++i) out.push_back(i);
     return out;
 }
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 // Record indices of the standard file: kind 1 at 0..39, kind 2 at 40..47,
 // kind 3 at 48..63, kind 6 at 64..79.
 const std::vector<Walk>& Walks() {
+    // clang-format off
     static const std::vector<Walk> walks{
         {"空调 of a standard file ends after block 8", kStandardFile, 0, Radio::Aircon, 2,
          Run(2, 2, 8), Indices(41, 47), "加载完成!", true},
@@ -281,6 +274,7 @@ const std::vector<Walk>& Walks() {
         {"灯光 of a long file without kind 6", {{1, 40}, {2, 8}, {3, 20}}, 0, Radio::Lights, 1, Run(1, 2, 40),
          Indices(1, 39), "此文件缺少所需数据,请重新选择!", true},
     };
+    // clang-format on
     return walks;
 }
 
@@ -358,7 +352,7 @@ TEST_F(LoadStreamTest, ThePlainEndGivesTheEffectLightButtonsBack) {
 TEST_F(LoadStreamTest, TheJumpsOfTheWalkSendTheRecordsTheyAreFor) {
     struct Jump {
         const char* name;
-        uint8_t type;   // the acknowledged record
+        uint8_t type;  // the acknowledged record
         int block;
         int fileIndex;  // the record that follows it in the file
         std::pair<uint8_t, int> sent;
@@ -379,8 +373,8 @@ TEST_F(LoadStreamTest, TheJumpsOfTheWalkSendTheRecordsTheyAreFor) {
             Walk w{j.name, {}, 0, Radio::None, j.type, {}, {}, "", false};
             StartConfigLoad(*this, path, w, static_cast<size_t>(j.fileIndex));
             Feed(Ack(0x80, j.type, j.block));
-            EXPECT_EQ(Sent(), std::vector<Bytes>{AsSent(file[static_cast<size_t>(j.sentFrom)], j.sent.first,
-                                                         j.sent.second)});
+            EXPECT_EQ(Sent(),
+                      std::vector<Bytes>{AsSent(file[static_cast<size_t>(j.sentFrom)], j.sent.first, j.sent.second)});
             g_TransferFile.close();
         }
     });

@@ -51,8 +51,7 @@ void ResetTransferState() {
     g_OldVoiceBackupActive = 0;
     g_OldVoiceLoadActive = 0;
     g_StaticSetDlg.m_BaudIndex = 0;
-    if (g_TransferFile.is_open())
-        g_TransferFile.close();
+    if (g_TransferFile.is_open()) g_TransferFile.close();
     g_TransferFile.clear();
     const auto lock = LockFrames();
     g_RequestFrame.fill(0);
@@ -70,8 +69,7 @@ uint8_t DataByte(uint8_t type, int block, size_t i) {
 
 uint8_t Sum(const Bytes& bytes, size_t n) {
     uint8_t sum = 0;
-    for (size_t i = 0; i < n && i < bytes.size(); ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
+    for (size_t i = 0; i < n && i < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
     return sum;
 }
 
@@ -79,11 +77,12 @@ int BlockOf(const Bytes& record) { return record.at(9) * 256 + record.at(10); }
 
 Bytes ControllerRecord(uint8_t kind, uint8_t type, int block) {
     Bytes r(kRecordSize, 0);
+    // clang-format off
     const Bytes head{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F, kind, kModel, type,
                      static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block)};
+    // clang-format on
     std::copy(head.begin(), head.end(), r.begin());
-    for (size_t i = 11; i < 523; ++i)
-        r[i] = DataByte(type, block, i);
+    for (size_t i = 11; i < 523; ++i) r[i] = DataByte(type, block, i);
     r[523] = Sum(r, 523);
     r[524] = 0xFF;
     r[525] = 0x88;
@@ -135,8 +134,7 @@ Bytes Request(uint8_t cmd, uint8_t kind, int block) {
 std::vector<Bytes> StoredFile(const std::vector<KindCount>& kinds, uint8_t storedKind) {
     std::vector<Bytes> records;
     for (const KindCount& k : kinds) {
-        for (int block = 1; block <= k.count; ++block)
-            records.push_back(StoredRecord(storedKind, k.type, block));
+        for (int block = 1; block <= k.count; ++block) records.push_back(StoredRecord(storedKind, k.type, block));
     }
     return records;
 }
@@ -158,7 +156,7 @@ void TransferTest::SetUp() {
     g_DeviceModel = kModel;
     // The parameters the controller reported after the connect.
     reportedParams = {0xFD, 0x14, 0xD5, kModel, 0x00, 0x96, 0x00, 0x01, 0x01, 0x00,
-                      0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+                      0x00, 0x00, 0x02, 0x00,   0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
     reportedParams[19] = Sum(reportedParams, 19);
     {
         const auto lock = LockFrames();
@@ -259,15 +257,13 @@ std::vector<Bytes> TransferTest::Sent() {
 
 std::vector<std::string> TransferTest::BoxTexts() const {
     std::vector<std::string> texts;
-    for (const auto& box : driver.Boxes())
-        texts.push_back(box.request.text);
+    for (const auto& box : driver.Boxes()) texts.push_back(box.request.text);
     return texts;
 }
 
 std::vector<std::string> TransferTest::BoxCaptions() const {
     std::vector<std::string> captions;
-    for (const auto& box : driver.Boxes())
-        captions.push_back(box.request.caption);
+    for (const auto& box : driver.Boxes()) captions.push_back(box.request.caption);
     return captions;
 }
 
@@ -291,19 +287,16 @@ std::vector<Bytes> TransferTest::AnswerRequests(const std::map<uint8_t, int>& co
     std::vector<Bytes> all;
     for (int round = 0; round < 2000; ++round) {
         const std::vector<Bytes> frames = Sent();
-        if (frames.empty())
-            break;
+        if (frames.empty()) break;
         all.insert(all.end(), frames.begin(), frames.end());
         for (const Bytes& f : frames) {
-            if (f.size() != 8 || f[0] != 0xFA)
-                continue;
+            if (f.size() != 8 || f[0] != 0xFA) continue;
             const int block = f[5] * 256 + f[6];
             if (f[2] == 0x82) {
                 const auto it = counts.find(f[4]);
                 Feed(CountReply(f[4], it == counts.end() ? 0 : it->second));
             } else if (f[2] == 0x81 || f[2] == 0x41) {
-                for (int i = 0; i < answers; ++i)
-                    Feed(ControllerRecord(kind, f[4], block));
+                for (int i = 0; i < answers; ++i) Feed(ControllerRecord(kind, f[4], block));
             }
         }
     }
@@ -314,12 +307,10 @@ std::vector<Bytes> TransferTest::AcknowledgeRecords(uint8_t cmd, int limit) {
     std::vector<Bytes> all;
     for (int round = 0; round < limit; ++round) {
         const std::vector<Bytes> frames = Sent();
-        if (frames.empty())
-            break;
+        if (frames.empty()) break;
         all.insert(all.end(), frames.begin(), frames.end());
         for (const Bytes& f : frames) {
-            if (IsBlockRecord(f))
-                Feed(Ack(cmd, f[8], BlockOf(f)));
+            if (IsBlockRecord(f)) Feed(Ack(cmd, f[8], BlockOf(f)));
         }
     }
     return all;

@@ -25,8 +25,8 @@ constexpr ui::ControlTemplate kBoxControls[] = {
     {ui::ControlKind::Static, kNotice, "请稍候", 7, 10, 205, 10, ui::kCenter},
     {ui::ControlKind::Progress, kBar, "", 7, 28, 205, 12},
 };
-constexpr ui::DialogTemplate kBox{kBoxId, 219, 51, "温馨提示:", "宋体", 9,
-                                  ui::kDsCaption | ui::kDsSysMenu | ui::kDsTopmost, kBoxControls};
+constexpr ui::DialogTemplate kBox{
+    kBoxId, 219, 51, "温馨提示:", "宋体", 9, ui::kDsCaption | ui::kDsSysMenu | ui::kDsTopmost, kBoxControls};
 
 // Records its initialisation and every close that reaches it (GUI thread).
 class Box : public ui::Dialog {
@@ -65,8 +65,7 @@ struct ColorCase {
 
 TEST_F(LayerTest, TextAndBarColoursAreControlStateLikeAnyOther) {
     const ColorCase cases[] = {
-        {"static text", kNotice, &ui::Control::SetTextColor, &ui::Control::TextColor,
-         &ui::ControlSnapshot::textColor},
+        {"static text", kNotice, &ui::Control::SetTextColor, &ui::Control::TextColor, &ui::ControlSnapshot::textColor},
         {"progress bar", kBar, &ui::Control::SetBarColor, &ui::Control::BarColor, &ui::ControlSnapshot::barColor},
     };
     for (const ColorCase& c : cases) {

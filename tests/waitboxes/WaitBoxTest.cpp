@@ -272,8 +272,7 @@ TEST_F(WaitBoxTest, TheResetBoxStartsAtOnceAndAnotherStartWhileItIsOpenKeepsIt) 
     driver.OnModal(resources::kGhostTitleDialog, [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
     app::StartLibraryResetWaitThread();
     ASSERT_TRUE(driver.PumpUntil([] { return g_LibraryResetThread.Finished(); }));
-    EXPECT_EQ(driver.ModalRuns(),
-              (std::vector<int>{resources::kGhostTitleDialog, resources::kGhostTitleDialog}));
+    EXPECT_EQ(driver.ModalRuns(), (std::vector<int>{resources::kGhostTitleDialog, resources::kGhostTitleDialog}));
 }
 
 // --- the exit ---------------------------------------------------------------------------
@@ -291,9 +290,8 @@ TEST_F(WaitBoxTest, TheExitNeverWaitsForAUserOnABoxOnItsWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        driver.OnModal(c.boxId, [&](ui::Dialog& d) {
-            EXPECT_TRUE(driver.PumpUntilEnded(d)) << "a user had to close the box";
-        });
+        driver.OnModal(c.boxId,
+                       [&](ui::Dialog& d) { EXPECT_TRUE(driver.PumpUntilEnded(d)) << "a user had to close the box"; });
         const size_t runsBefore = driver.ModalRuns().size();
         c.start();
         // The worker's DoModal waits for the GUI thread, which is leaving.

@@ -21,8 +21,7 @@ namespace {
 constexpr int kTitleDialog = 222;
 constexpr int kGhostTitleDialog = 223;
 
-std::string DefaultName(int page)
-{
+std::string DefaultName(int page) {
     char name[16];
     std::snprintf(name, sizeof name, "灯具%02d", page);
     return name;
@@ -30,32 +29,31 @@ std::string DefaultName(int page)
 
 // FD 40 2F: [4] kind, [5] page, an entry in use named 灯具nn at 1 with 20
 // channels.
-Bytes FixtureReply(uint8_t kind, int page)
-{
+Bytes FixtureReply(uint8_t kind, int page) {
     Bytes b(64, 0);
     const std::string gbk = platform::Utf8ToGbk(DefaultName(page)).value();
-    const Bytes head{0xFD, 0x40, 0x2F, kModel, kind, static_cast<uint8_t>(page), 0x01, 1, 20,
-                     static_cast<uint8_t>(gbk.size())};
+    const Bytes head{
+        0xFD, 0x40, 0x2F, kModel, kind, static_cast<uint8_t>(page), 0x01, 1, 20, static_cast<uint8_t>(gbk.size())};
     std::copy(head.begin(), head.end(), b.begin());
     std::copy(gbk.begin(), gbk.end(), b.begin() + 10);
     b[63] = Sum(b, 63);
     return b;
 }
 
-Bytes ReadRequest(int page)
-{
+Bytes ReadRequest(int page) {
     Bytes f{0xFA, 0x0A, 0x2F, kModel, 0x00, static_cast<uint8_t>(page), 0x01, 0x00, 0x00, 0x00};
     f[9] = Sum(f, 9);
     return f;
 }
 
 // The restore's default entry of page 1 to 10, in a buffer of zeros.
-Bytes RestoreEntry(int page)
-{
+Bytes RestoreEntry(int page) {
     Bytes f(64, 0);
     const std::string gbk = platform::Utf8ToGbk(DefaultName(page)).value();
+    // clang-format off
     const Bytes head{0xFA, 0x40, 0x2F, kModel, 0x01, static_cast<uint8_t>(page), 0x01,
                      static_cast<uint8_t>(20 * (page - 1) + 1), 20, static_cast<uint8_t>(gbk.size())};
+    // clang-format on
     std::copy(head.begin(), head.end(), f.begin());
     std::copy(gbk.begin(), gbk.end(), f.begin() + 10);
     f[63] = Sum(f, 63);
@@ -64,13 +62,11 @@ Bytes RestoreEntry(int page)
 
 class FixtureTimeoutTest : public WatchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WatchTest::SetUp();
         ResetFixtureState();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // The reset's wait box may be waiting for this thread to show it.
         g_LibraryResetThread.RequestStop();
         driver.PumpUntil([] { return g_LibraryResetThread.Finished(); });
@@ -78,8 +74,7 @@ protected:
         ResetFixtureState();
         WatchTest::TearDown();
     }
-    static void ResetFixtureState()
-    {
+    static void ResetFixtureState() {
         {
             std::lock_guard lock(g_FixtureArraysMutex);
             g_FixtureNames.clear();
@@ -106,8 +101,7 @@ protected:
         bool boxVisibleAtWarning = false;
     };
     Run PassUntilFailure(const std::atomic<int>& counter, const std::atomic<platform::TickStamp>& stamp,
-                         uint32_t untilMs, const ui::Dialog* box = nullptr)
-    {
+                         uint32_t untilMs, const ui::Dialog* box = nullptr) {
         Run run;
         driver.SetBoxAnswerer([&](const ui::MessageBoxRequest&) {
             driver.Pump();
@@ -129,8 +123,7 @@ protected:
     }
 
     // Four resends 5 s apart, then the failure 5 s after the last.
-    static void ExpectFourResendsThenFailure(const Run& run, uint32_t start)
-    {
+    static void ExpectFourResendsThenFailure(const Run& run, uint32_t start) {
         ASSERT_EQ(run.resendTicks.size(), 4u);
         uint32_t last = start;
         for (uint32_t tick : run.resendTicks) {
@@ -146,8 +139,7 @@ protected:
 
 // --- the read after a connect ------------------------------------------------------------
 
-TEST_F(FixtureTimeoutTest, AnUnansweredFirstRequestIsResentAndTheReadFailsAfterTheFourth)
-{
+TEST_F(FixtureTimeoutTest, AnUnansweredFirstRequestIsResentAndTheReadFailsAfterTheFourth) {
     InMainWindow([&] {
         driver.OnModal(kTitleDialog, [&](ui::Dialog& box) {
             g_ReadLibraryOnConnect = 1;
@@ -173,13 +165,11 @@ TEST_F(FixtureTimeoutTest, AnUnansweredFirstRequestIsResentAndTheReadFailsAfterT
     EXPECT_EQ(g_RetryCount, 0);
 }
 
-TEST_F(FixtureTimeoutTest, ADroppedRequestIsAskedAgainAfterFiveSecondsAndTheReadCompletes)
-{
+TEST_F(FixtureTimeoutTest, ADroppedRequestIsAskedAgainAfterFiveSecondsAndTheReadCompletes) {
     InMainWindow([&] {
         g_ReadLibraryOnConnect = 1;
         fixtures::StartLibraryRead();
-        for (int page = 1; page <= 4; ++page)
-            Receive(FixtureReply(0x00, page));
+        for (int page = 1; page <= 4; ++page) Receive(FixtureReply(0x00, page));
         ASSERT_EQ(Sent().size(), 5u);
 
         // The request of page 5 got lost.
@@ -190,8 +180,7 @@ TEST_F(FixtureTimeoutTest, ADroppedRequestIsAskedAgainAfterFiveSecondsAndTheRead
         EXPECT_EQ(Hex(Sent()), Hex({ReadRequest(5)}));
         EXPECT_EQ(g_RetryCount, 1);
 
-        for (int page = 5; page <= 30; ++page)
-            Receive(FixtureReply(0x00, page));
+        for (int page = 5; page <= 30; ++page) Receive(FixtureReply(0x00, page));
         EXPECT_EQ(Sent().size(), 25u);
         EXPECT_EQ(g_RetryCount, 0);
         EXPECT_EQ(g_LibraryReadActive, 0);
@@ -206,8 +195,7 @@ TEST_F(FixtureTimeoutTest, ADroppedRequestIsAskedAgainAfterFiveSecondsAndTheRead
 
 // --- the one-key restore ------------------------------------------------------------------
 
-TEST_F(FixtureTimeoutTest, AnUnacknowledgedEntryIsWrittenAgainAfterFiveSeconds)
-{
+TEST_F(FixtureTimeoutTest, AnUnacknowledgedEntryIsWrittenAgainAfterFiveSeconds) {
     fixtures::StartRestore();
     EXPECT_EQ(Hex(Sent()), Hex({RestoreEntry(1)}));
     Receive(FixtureReply(0x01, 1));
@@ -233,8 +221,7 @@ TEST_F(FixtureTimeoutTest, AnUnacknowledgedEntryIsWrittenAgainAfterFiveSeconds)
     EXPECT_EQ(g_RetryCount, 0);
 }
 
-TEST_F(FixtureTimeoutTest, ADeadControllerEndsTheRestoreAfterFourResends)
-{
+TEST_F(FixtureTimeoutTest, ADeadControllerEndsTheRestoreAfterFourResends) {
     InMainWindow([&] {
         driver.OnModal(kGhostTitleDialog, [&](ui::Dialog& box) {
             const uint32_t start = clock.TickCount();

@@ -39,23 +39,19 @@ inline constexpr uint32_t kPass = 5;           // virtual time of an idle pass
 // once the marker has.
 inline const Bytes kMarker{0xFA, 0x08, 0xDB, 0x00, 0xFF, 0xFF, 0xFF, 0xD8};
 
-inline uint8_t Sum(std::span<const uint8_t> bytes, size_t n)
-{
+inline uint8_t Sum(std::span<const uint8_t> bytes, size_t n) {
     return static_cast<uint8_t>(std::accumulate(bytes.begin(), bytes.begin() + n, 0u));
 }
 
 // Frames as hex text, so that a failure prints both sides readably.
-inline std::vector<std::string> Hex(const std::vector<Bytes>& frames)
-{
+inline std::vector<std::string> Hex(const std::vector<Bytes>& frames) {
     std::vector<std::string> out;
-    for (const auto& f : frames)
-        out.push_back(fake::Hex(f));
+    for (const auto& f : frames) out.push_back(fake::Hex(f));
     return out;
 }
 
 // Every transfer and counter global back to its start value.
-inline void ResetWatchState()
-{
+inline void ResetWatchState() {
     g_WatchLoopCount = 0;
     g_ReplyCount = 0;
     g_ReplyCountMark = 0;
@@ -87,8 +83,7 @@ inline void ResetWatchState()
 
 class WatchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         resources::RegisterTemplates();
         ui::SetApplicationTitle(g_ProductName);
         // The passes run on this thread; no watch thread may run beside them.
@@ -102,64 +97,53 @@ protected:
         ASSERT_TRUE(g_SerialPort.Open(fake.SlavePath()));
         ForgetTakenBytes();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_SerialWatchThread.Stop();
         ForgetTakenBytes();
         g_SerialPort.Close();
         platform::SetClock(nullptr);
-        if (g_TransferFile.is_open())
-            g_TransferFile.close();
+        if (g_TransferFile.is_open()) g_TransferFile.close();
         ResetWatchState();
     }
 
     // Bytes the link took in for an earlier test are no part of this one.
-    static void ForgetTakenBytes()
-    {
+    static void ForgetTakenBytes() {
         std::array<uint8_t, ComLink::kMaxRead> sink{};
-        while (g_ComLink.ReadPort(sink) > 0) {
-        }
+        while (g_ComLink.ReadPort(sink) > 0) {}
     }
 
-    void Passes(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            SerialWatchPass();
+    void Passes(int n) {
+        for (int i = 0; i < n; ++i) SerialWatchPass();
     }
     // One pass whose time-outs see the clock at `tick` (the pass sleeps
     // before it checks).
-    void PassAt(uint32_t tick)
-    {
+    void PassAt(uint32_t tick) {
         clock.SetTick(tick - kPass);
         SerialWatchPass();
     }
     // The sleeps of the passes since the last call.
-    std::vector<uint32_t> NewSleeps()
-    {
+    std::vector<uint32_t> NewSleeps() {
         const auto all = clock.Sleeps();
         std::vector<uint32_t> fresh(all.begin() + static_cast<long>(sleepsSeen), all.end());
         sleepsSeen = all.size();
         return fresh;
     }
     // What the tool has sent since the last call, in order.
-    std::vector<Bytes> Sent()
-    {
+    std::vector<Bytes> Sent() {
         EXPECT_EQ(g_ComLink.WritePort(kMarker), static_cast<int>(kMarker.size()));
         EXPECT_TRUE(fake::WaitFor([&] {
             const auto frames = fake.Frames();
             return !frames.empty() && frames.back().bytes == kMarker;
         })) << "the marker never reached the controller";
         std::vector<Bytes> out;
-        for (const auto& f : fake.Frames())
-            out.push_back(f.bytes);
+        for (const auto& f : fake.Frames()) out.push_back(f.bytes);
         fake.ClearFrames();
         out.pop_back();
         return out;
     }
     // Runs fn while the main window is open (its controls exist only then).
     // What the window's start-up slept does not count.
-    void InMainWindow(const std::function<void()>& fn)
-    {
+    void InMainWindow(const std::function<void()>& fn) {
         driver.OnModal(resources::kMainDialog, [&](ui::Dialog&) {
             NewSleeps();
             fn();

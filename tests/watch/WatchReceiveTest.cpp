@@ -23,12 +23,10 @@ public:
     FeedingClock(fake::FakeController& fake, std::deque<Bytes> pieces) : fake_(fake), pieces_(std::move(pieces)) {}
 
     uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override
-    {
+    void Sleep(uint32_t ms) override {
         now_ += ms;
         sleeps.push_back(ms);
-        if (ms == kPass || pieces_.empty())
-            return;
+        if (ms == kPass || pieces_.empty()) return;
         const size_t expected = g_SerialPort.Available() + pieces_.front().size();
         fake_.Send(pieces_.front());
         pieces_.pop_front();
@@ -51,9 +49,10 @@ struct BurstCase {
     Bytes first;               // there before the pass
     std::deque<Bytes> pieces;  // one arrives in each wait of the quiet window
     std::vector<uint32_t> sleeps;
-    std::vector<Bytes> sent;   // the connect reply asks for the parameters
+    std::vector<Bytes> sent;  // the connect reply asks for the parameters
 };
 
+// clang-format off
 const BurstCase kBurstCases[] = {
     {"ReplyInPiecesGoesAsSoonAsItIsWhole", {0xFD, 0x08, 0xC9}, {{0xB3, 0x20, 0x00}, {0x00, 0xA1}}, {20, 20, kPass},
      {kParameterRead}},
@@ -63,11 +62,11 @@ const BurstCase kBurstCases[] = {
     {"BytesOfNoReplyWaitForTheQuietLine", {0x55, 0x66}, {{0x77}, {0x88}}, {20, 20, 20, kPass}, {}},
     {"BusMonitorTrafficOfNoFormWaitsForTheQuietLine", {0x30, 0x01, 0x02}, {{0x03}}, {20, 20, kPass}, {}},
 };
+// clang-format on
 
 class BurstTest : public WatchTest, public ::testing::WithParamInterface<BurstCase> {};
 
-TEST_P(BurstTest, IsHandedOverOnce)
-{
+TEST_P(BurstTest, IsHandedOverOnce) {
     const BurstCase& c = GetParam();
     FeedingClock feeding(fake, c.pieces);
     platform::SetClock(&feeding);
@@ -92,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Watch, BurstTest, ::testing::ValuesIn(kBurstCases),
 constexpr SerialWatchLimits kLongQuietOnPort{
     .receiveWaitMs = fake::kGenerousMs, .idleWaitMs = fake::kGenerousMs, .quietMs = 600000, .quietOnPort = true};
 
-TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives)
-{
+TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives) {
     fake.Send({0xFD, 0x08, 0xC9});
     auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); });
     ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() == 3; }));
@@ -103,8 +101,7 @@ TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives)
     EXPECT_EQ(Hex(Sent()), Hex({kParameterRead}));
 }
 
-TEST_F(WatchTest, APauseEndsTheQuietWaitAndTheBytesWaitForTheNextPass)
-{
+TEST_F(WatchTest, APauseEndsTheQuietWaitAndTheBytesWaitForTheNextPass) {
     fake.Send({0x55});
     ASSERT_TRUE(g_SerialWatchThread.Create([] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); }));
     g_SerialWatchThread.Resume();
@@ -121,16 +118,14 @@ TEST_F(WatchTest, APauseEndsTheQuietWaitAndTheBytesWaitForTheNextPass)
     ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
 }
 
-TEST_F(WatchTest, NothingReceivedMeansNoDispatch)
-{
+TEST_F(WatchTest, NothingReceivedMeansNoDispatch) {
     Passes(3);
     EXPECT_EQ(g_ReplyCount, 1);
     EXPECT_EQ(g_WatchLoopCount, 3);
     EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, kPass, kPass}));
 }
 
-TEST_F(WatchTest, HungUpLineIsNoReplyAndTheLoopGoesOn)
-{
+TEST_F(WatchTest, HungUpLineIsNoReplyAndTheLoopGoesOn) {
     fake.HangUp();
     Passes(5);
     EXPECT_EQ(g_ReplyCount, 1);
@@ -146,18 +141,15 @@ constexpr SerialWatchLimits kLongIdleWait{.idleWaitMs = 600000};
 
 // Runs one pass on another thread; false when it is still waiting after
 // the generous deadline (it is then let go with a byte from the controller).
-bool PassReturns(fake::FakeController& fake)
-{
+bool PassReturns(fake::FakeController& fake) {
     auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongIdleWait); });
-    if (pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)) == std::future_status::ready)
-        return true;
+    if (pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)) == std::future_status::ready) return true;
     fake.Send({0x55});
     pass.wait();
     return false;
 }
 
-TEST_F(WatchTest, IdlePassWaitsForTheControllerAndHandsTheReplyOver)
-{
+TEST_F(WatchTest, IdlePassWaitsForTheControllerAndHandsTheReplyOver) {
     auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongIdleWait); });
     fake.Send({0x55, 0x66});
     ASSERT_EQ(pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
@@ -171,6 +163,7 @@ struct BusyCase {
     void (*start)();
 };
 
+// clang-format off
 const BusyCase kBusyCases[] = {
     {"Load", [] { g_LoadActive = 1; g_LoadRecordTick = platform::TickStamp::At(kStart); }},
     {"LibraryRead", [] { g_LibraryReadActive = 1; g_LibraryRequestTick = platform::TickStamp::At(kStart); }},
@@ -181,11 +174,11 @@ const BusyCase kBusyCases[] = {
     {"ProbeAhead", [] { g_ReplyCount = 0; g_WatchLoopCount = 19; }},
     {"ReplyWatched", [] { g_ReplyCountMark = 1; g_WatchLoopCount = 40; g_WatchLoopMark = 20; }},
 };
+// clang-format on
 
 class BusyPaceTest : public WatchTest, public ::testing::WithParamInterface<BusyCase> {};
 
-TEST_P(BusyPaceTest, PassDoesNotWaitForTheController)
-{
+TEST_P(BusyPaceTest, PassDoesNotWaitForTheController) {
     GetParam().start();
     EXPECT_TRUE(PassReturns(fake));
 }
@@ -197,17 +190,14 @@ INSTANTIATE_TEST_SUITE_P(Watch, BusyPaceTest, ::testing::ValuesIn(kBusyCases),
 
 // Passes until a reply has been handed over; the controller answers in real
 // time, so these passes wait for it (bounded).
-bool PassUntilReply()
-{
+bool PassUntilReply() {
     constexpr SerialWatchLimits waiting{.receiveWaitMs = 100, .idleWaitMs = 100};
     const int before = g_ReplyCount;
-    for (int i = 0; i < fake::kGenerousMs / 100 && g_ReplyCount == before; ++i)
-        SerialWatchPass(g_MainDlg, waiting);
+    for (int i = 0; i < fake::kGenerousMs / 100 && g_ReplyCount == before; ++i) SerialWatchPass(g_MainDlg, waiting);
     return g_ReplyCount > before;
 }
 
-TEST_F(WatchTest, ControllerAt4800IsFoundByTheProbeOnThe20thPass)
-{
+TEST_F(WatchTest, ControllerAt4800IsFoundByTheProbeOnThe20thPass) {
     g_ReplyCount = 0;
     auto& at4800 = fake.Expect(kConnect).OnlyAtBaud(4800).Reply(kConnectReply);
     // The connect frame at 9600 gets no answer.
@@ -243,8 +233,7 @@ const ProbeCase kProbeCases[] = {
 
 class ProbeTest : public WatchTest, public ::testing::WithParamInterface<ProbeCase> {};
 
-TEST_P(ProbeTest, FiresOnlyWithoutAReplyAndOnlyOnce)
-{
+TEST_P(ProbeTest, FiresOnlyWithoutAReplyAndOnlyOnce) {
     const ProbeCase& c = GetParam();
     g_ReplyCount = 0;
     for (int pass = 0; pass < c.passes; ++pass) {
@@ -256,8 +245,7 @@ TEST_P(ProbeTest, FiresOnlyWithoutAReplyAndOnlyOnce)
         SerialWatchPass();
     }
     size_t probes = 0;
-    for (const auto& f : Sent())
-        probes += f == kConnect ? 1 : 0;
+    for (const auto& f : Sent()) probes += f == kConnect ? 1 : 0;
     EXPECT_EQ(probes, c.probes);
     EXPECT_EQ(fake.BaudRate(), c.probes ? 4800u : 9600u);
 }

@@ -7,16 +7,14 @@ namespace {
 
 class WatchThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetWatchState();
         g_SerialWatchThread.Stop();
         // Virtual sleeps: passes pace themselves by their real wait on the port.
         platform::SetClock(&clock);
         CreateSerialWatchThread(g_MainDlg);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_ComLink.ClosePort();
         g_SerialWatchThread.Stop();
         SetSerialWatchThreadLimits(kSerialWatchThreadLimits);
@@ -26,8 +24,7 @@ protected:
     }
 
     // The thread keeps running passes: the counter moves on by `n`.
-    static bool PassesRun(int n)
-    {
+    static bool PassesRun(int n) {
         const int from = g_WatchLoopCount;
         return fake::WaitFor([&] { return g_WatchLoopCount >= from + n; });
     }
@@ -37,8 +34,7 @@ protected:
     platform::VirtualClock clock{kStart};
 };
 
-TEST_F(WatchThreadTest, RunsOnlyWhileAPortIsOpenAndSurvivesAFailedOpen)
-{
+TEST_F(WatchThreadTest, RunsOnlyWhileAPortIsOpenAndSurvivesAFailedOpen) {
     ASSERT_TRUE(g_SerialWatchThread.Created());
     ASSERT_TRUE(fake::WaitFor([] { return g_SerialWatchThread.Parked(); }));
     EXPECT_EQ(g_WatchLoopCount, 0);
@@ -59,8 +55,7 @@ TEST_F(WatchThreadTest, RunsOnlyWhileAPortIsOpenAndSurvivesAFailedOpen)
     EXPECT_TRUE(PassesRun(3));
 }
 
-TEST_F(WatchThreadTest, HungUpLineKeepsTheLoopGoingWithoutDispatching)
-{
+TEST_F(WatchThreadTest, HungUpLineKeepsTheLoopGoingWithoutDispatching) {
     ASSERT_EQ(g_ComLink.OpenPort(fake.SlavePath()), 1);
     ASSERT_TRUE(PassesRun(1));
     fake.HangUp();
@@ -73,8 +68,7 @@ TEST_F(WatchThreadTest, HungUpLineKeepsTheLoopGoingWithoutDispatching)
 
 // End-to-end tests shorten the thread's time-outs: the running thread takes
 // the limits set last from its next pass on.
-TEST_F(WatchThreadTest, RunsWithTheLimitsSetLast)
-{
+TEST_F(WatchThreadTest, RunsWithTheLimitsSetLast) {
     SerialWatchLimits quick = kSerialWatchThreadLimits;
     quick.libraryTimeoutMs = 40;
     quick.libraryResends = 1;
@@ -105,8 +99,7 @@ TEST_F(WatchThreadTest, RunsWithTheLimitsSetLast)
 // The user disconnects while the load-failure box of the watch thread is
 // still on its way to the screen: the box needs the GUI thread, and the
 // disconnect waits for the watch thread to pause. Neither may wait for ever.
-TEST_F(WatchThreadTest, DisconnectDuringAFailureBoxEndsTheFailureThenPauses)
-{
+TEST_F(WatchThreadTest, DisconnectDuringAFailureBoxEndsTheFailureThenPauses) {
     std::atomic<bool> asked{false};
     driver.SetBoxAnswerer([&](const ui::MessageBoxRequest&) {
         asked = true;
@@ -129,8 +122,7 @@ TEST_F(WatchThreadTest, DisconnectDuringAFailureBoxEndsTheFailureThenPauses)
     EXPECT_EQ(g_TransferFileClosed, 1);
 }
 
-TEST_F(WatchThreadTest, ResumedWithoutAPortItWaitsAndCountsNothing)
-{
+TEST_F(WatchThreadTest, ResumedWithoutAPortItWaitsAndCountsNothing) {
     g_SerialWatchThread.Resume();
     g_SerialWatchThread.Pause();
     EXPECT_TRUE(g_SerialWatchThread.Parked());

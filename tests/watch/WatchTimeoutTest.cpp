@@ -11,8 +11,8 @@
 
 #include "app/CTitleDialog.h"
 #include "climate/Dialog4.h"
-#include "voice/CVoiceProg.h"
 #include "tests/watch/WatchFixture.h"
+#include "voice/CVoiceProg.h"
 
 namespace watch_test {
 namespace {
@@ -25,19 +25,16 @@ constexpr int kTabControl = 1013;
 
 // A configuration record as a load sends it, with a stale sum and no tail:
 // a resend must put the model, the sum and the tail in.
-std::array<uint8_t, 527> LoadRecord()
-{
+std::array<uint8_t, 527> LoadRecord() {
     std::array<uint8_t, 527> r{};
     const std::array<uint8_t, 11> head{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F, 0x80, 0x00, 0x01, 0x00, 0x03};
     std::copy(head.begin(), head.end(), r.begin());
-    for (size_t i = head.size(); i < 523; ++i)
-        r[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = head.size(); i < 523; ++i) r[i] = static_cast<uint8_t>(i * 7 + 3);
     r[523] = 0x5A;
     return r;
 }
 
-Bytes ResentLoadRecord()
-{
+Bytes ResentLoadRecord() {
     auto r = LoadRecord();
     r[7] = kModel;
     r[524] = 0xFF;
@@ -47,8 +44,7 @@ Bytes ResentLoadRecord()
     return Bytes(r.begin(), r.end());
 }
 
-void StartLoad()
-{
+void StartLoad() {
     {
         const auto lock = LockFrames();
         g_BlockRecord = LoadRecord();
@@ -58,8 +54,7 @@ void StartLoad()
 }
 
 // Bytes 6 to 8 keep what the last library request left there.
-void StartLibraryRead()
-{
+void StartLibraryRead() {
     {
         const auto lock = LockFrames();
         g_CommandFrame10 = {0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0};
@@ -69,8 +64,7 @@ void StartLibraryRead()
     g_LibraryRequestTick = platform::TickStamp::At(kStart);
 }
 
-Bytes LibraryRequest()
-{
+Bytes LibraryRequest() {
     Bytes f{0xFA, 0x0A, 0x2F, kModel, 0x00, 0x07, 0x11, 0x22, 0x33, 0};
     f[9] = Sum(f, 9);
     return f;
@@ -90,16 +84,14 @@ struct ResendCase {
 };
 
 const ResendCase kResendCases[] = {
-    {"LoadNeverAcknowledged", StartLoad, &g_LoadRecordTick, 10000, 6, ResentLoadRecord,
-     "加载数据失败,请重新加载!", 1},
+    {"LoadNeverAcknowledged", StartLoad, &g_LoadRecordTick, 10000, 6, ResentLoadRecord, "加载数据失败,请重新加载!", 1},
     {"LibraryBlockNeverAnswered", StartLibraryRead, &g_LibraryRequestTick, 5000, 4, LibraryRequest,
      "加载灯库数据失败,请重新加载!", 0},
 };
 
 class ResendTest : public WatchTest, public ::testing::WithParamInterface<ResendCase> {};
 
-TEST_P(ResendTest, ResentAfterEachTimeOutThenFailsAfterTheLast)
-{
+TEST_P(ResendTest, ResentAfterEachTimeOutThenFailsAfterTheLast) {
     const ResendCase& c = GetParam();
     c.start();
     std::optional<uint32_t> failedAt;
@@ -159,8 +151,7 @@ struct ReturnSpeedCase {
 
 class LoadFailureTest : public WatchTest, public ::testing::WithParamInterface<ReturnSpeedCase> {};
 
-TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed)
-{
+TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed) {
     const ReturnSpeedCase& c = GetParam();
     char path[] = "/tmp/watch-load-XXXXXX";
     const int fd = ::mkstemp(path);
@@ -183,8 +174,7 @@ TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed)
         ASSERT_EQ(g_ComLink.SetBaudRate(115200), 1);
         g_TransferFile.open(path, std::ios::in | std::ios::binary);
         ASSERT_TRUE(g_TransferFile.is_open());
-        for (int id : {kProgressBar, kStatusText, kBlockText})
-            g_MainDlg.Item(id).Show(true);
+        for (int id : {kProgressBar, kStatusText, kBlockText}) g_MainDlg.Item(id).Show(true);
         g_MainDlg.Item(kLoadEffectLightsButton).Enable(false);
 
         PassAt(kStart + 10001);
@@ -192,8 +182,7 @@ TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed)
         // The box first, then the 150 ms before the frame and the 1500 ms
         // before the button comes back.
         EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, 150, 1500}));
-        for (int id : {kProgressBar, kStatusText, kBlockText})
-            EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+        for (int id : {kProgressBar, kStatusText, kBlockText}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
         EXPECT_TRUE(g_MainDlg.Item(kLoadEffectLightsButton).Enabled());
     });
     std::remove(path);
@@ -214,8 +203,7 @@ TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed)
     EXPECT_EQ(g_BlockRecord[8], 5);
 
     Bytes speed(20);
-    for (size_t i = 0; i < speed.size(); ++i)
-        speed[i] = static_cast<uint8_t>(0x10 + i);
+    for (size_t i = 0; i < speed.size(); ++i) speed[i] = static_cast<uint8_t>(0x10 + i);
     speed[0] = 0xFA;
     speed[1] = 0x14;
     speed[2] = 0xD0;
@@ -231,8 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Watch, LoadFailureTest,
                          ::testing::Values(ReturnSpeedCase{1, 0x96, 9600, 1}, ReturnSpeedCase{0, 0x48, 4800, 0},
                                            ReturnSpeedCase{-1, 0x48, 4800, 0}));
 
-TEST_F(WatchTest, LibraryReadFailureClosesTheWaitBoxAndEndsTheRead)
-{
+TEST_F(WatchTest, LibraryReadFailureClosesTheWaitBoxAndEndsTheRead) {
     StartLibraryRead();
     g_RetryCount = 4;
     g_ReadLibraryOnConnect = 1;
@@ -263,8 +250,7 @@ struct BackupCase {
 
 class BackupRepeatTest : public WatchTest, public ::testing::WithParamInterface<BackupCase> {};
 
-TEST_P(BackupRepeatTest, RepeatsUnchangedAfter51To9999MsAndFailsAfterMoreThan10000)
-{
+TEST_P(BackupRepeatTest, RepeatsUnchangedAfter51To9999MsAndFailsAfterMoreThan10000) {
     const BackupCase& c = GetParam();
     {
         const auto lock = LockFrames();
@@ -277,12 +263,10 @@ TEST_P(BackupRepeatTest, RepeatsUnchangedAfter51To9999MsAndFailsAfterMoreThan100
     EXPECT_EQ(g_LastElapsed, c.elapsed);
     // The failure takes the controller back to the normal speed (4800 here).
     const Bytes returnSpeed{0xFA, 0x14, 0xD0, kModel, 0x00, 0x48, 0x00, 0x00, 0x00, 0x00,
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD9};
+                            0x00, 0x00, 0x00, 0x00,   0x00, 0x00, 0x00, 0x00, 0x00, 0xD9};
     std::vector<Bytes> expected;
-    if (c.repeated)
-        expected.push_back(kBackupRequest);
-    if (c.failed)
-        expected.push_back(returnSpeed);
+    if (c.repeated) expected.push_back(kBackupRequest);
+    if (c.failed) expected.push_back(returnSpeed);
     EXPECT_EQ(Hex(Sent()), Hex(expected));
     EXPECT_EQ(driver.Boxes().size(), c.failed ? 1u : 0u);
     const auto stamp = g_BackupRequestTick.load();
@@ -302,16 +286,14 @@ INSTANTIATE_TEST_SUITE_P(Watch, BackupRepeatTest,
                              return e < 0 ? "ElapsedMinus" + std::to_string(-e) : "Elapsed" + std::to_string(e);
                          });
 
-TEST_F(WatchTest, SilentControllerGetsTheBackupRequestAbout20TimesASecond)
-{
+TEST_F(WatchTest, SilentControllerGetsTheBackupRequestAbout20TimesASecond) {
     {
         const auto lock = LockFrames();
         std::copy(kBackupRequest.begin(), kBackupRequest.end(), g_RequestFrame.begin());
     }
     g_BackupRequestTick = platform::TickStamp::At(kStart);
     // 55 ms between repeats: the first 5 ms pass after 51 ms of silence.
-    while (clock.TickCount() < kStart + 1000)
-        SerialWatchPass();
+    while (clock.TickCount() < kStart + 1000) SerialWatchPass();
     EXPECT_EQ(Sent().size(), 18u);
     EXPECT_TRUE(driver.Boxes().empty());
 }
@@ -327,8 +309,7 @@ struct BackupFailureCase {
 
 class BackupFailureTest : public WatchTest, public ::testing::WithParamInterface<BackupFailureCase> {};
 
-TEST_P(BackupFailureTest, EndsTheBackupAndTakesBothEndsBackToTheNormalSpeed)
-{
+TEST_P(BackupFailureTest, EndsTheBackupAndTakesBothEndsBackToTheNormalSpeed) {
     const BackupFailureCase& c = GetParam();
     InMainWindow([&] {
         g_BackupRequestTick = platform::TickStamp::At(kStart);
@@ -340,13 +321,11 @@ TEST_P(BackupFailureTest, EndsTheBackupAndTakesBothEndsBackToTheNormalSpeed)
                 g_SystemParamFrame[i] = static_cast<uint8_t>(0x10 + i);
         }
         ASSERT_EQ(g_ComLink.SetBaudRate(115200), 1);
-        for (int id : {kProgressBar, kStatusText, kBlockText})
-            g_MainDlg.Item(id).Show(true);
+        for (int id : {kProgressBar, kStatusText, kBlockText}) g_MainDlg.Item(id).Show(true);
 
         PassAt(kStart + 10001);
 
-        for (int id : {kProgressBar, kStatusText, kBlockText})
-            EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+        for (int id : {kProgressBar, kStatusText, kBlockText}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
     });
     const auto boxes = driver.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -358,8 +337,7 @@ TEST_P(BackupFailureTest, EndsTheBackupAndTakesBothEndsBackToTheNormalSpeed)
     EXPECT_EQ(g_TransferFileClosed, 1);
 
     Bytes speed(20);
-    for (size_t i = 0; i < speed.size(); ++i)
-        speed[i] = static_cast<uint8_t>(0x10 + i);
+    for (size_t i = 0; i < speed.size(); ++i) speed[i] = static_cast<uint8_t>(0x10 + i);
     speed[0] = 0xFA;
     speed[1] = 0x14;
     speed[2] = 0xD0;
@@ -391,18 +369,14 @@ struct QuickCase {
 };
 
 const QuickCase kQuickCases[] = {
-    {"LibraryAt300", QuickKind::LibraryBlock, 300, false},
-    {"LibraryAt301", QuickKind::LibraryBlock, 301, true},
-    {"LibraryAt999", QuickKind::LibraryBlock, 999, true},
-    {"LibraryAt1000", QuickKind::LibraryBlock, 1000, false},
-    {"LoadRecordAt500", QuickKind::LoadRecord, 500, true},
-    {"CentralOnlyAt500", QuickKind::CentralOnly, 500, false},
+    {"LibraryAt300", QuickKind::LibraryBlock, 300, false}, {"LibraryAt301", QuickKind::LibraryBlock, 301, true},
+    {"LibraryAt999", QuickKind::LibraryBlock, 999, true},  {"LibraryAt1000", QuickKind::LibraryBlock, 1000, false},
+    {"LoadRecordAt500", QuickKind::LoadRecord, 500, true}, {"CentralOnlyAt500", QuickKind::CentralOnly, 500, false},
 };
 
 class QuickResendTest : public WatchTest, public ::testing::WithParamInterface<QuickCase> {};
 
-TEST_P(QuickResendTest, SendsTheBlockRequestOrRecordAgainInsideTheWindow)
-{
+TEST_P(QuickResendTest, SendsTheBlockRequestOrRecordAgainInsideTheWindow) {
     const QuickCase& c = GetParam();
     const Bytes request{0xFA, 0x0A, 0x2F, kModel, 0x00, 0x03, 0x11, 0x22, 0x33, 0x00};
     {
@@ -441,15 +415,13 @@ TEST_P(QuickResendTest, SendsTheBlockRequestOrRecordAgainInsideTheWindow)
 INSTANTIATE_TEST_SUITE_P(Watch, QuickResendTest, ::testing::ValuesIn(kQuickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WatchTest, UnacknowledgedRecordIsSentFourTimesInTheQuickWindow)
-{
+TEST_F(WatchTest, UnacknowledgedRecordIsSentFourTimesInTheQuickWindow) {
     {
         const auto lock = LockFrames();
         g_BlockRecord = LoadRecord();
     }
     g_LoadResendTick = platform::TickStamp::At(kStart);
-    while (clock.TickCount() < kStart + 2000)
-        SerialWatchPass();
+    while (clock.TickCount() < kStart + 2000) SerialWatchPass();
     EXPECT_EQ(Sent().size(), 4u);
 }
 
@@ -460,8 +432,7 @@ struct RequestResendCase {
 
 class RequestResendTest : public WatchTest, public ::testing::WithParamInterface<RequestResendCase> {};
 
-TEST_P(RequestResendTest, SendsTheRequestUnchangedFrom301To4999Ms)
-{
+TEST_P(RequestResendTest, SendsTheRequestUnchangedFrom301To4999Ms) {
     const RequestResendCase& c = GetParam();
     const Bytes copy{0xFA, 0x08, 0x9B, kModel, 0x02, 0x05, 0x00, 0x00};  // stale sum stays
     {
@@ -498,13 +469,11 @@ const TimerCase kTimers[] = {
 
 class TimerOffTest : public WatchTest, public ::testing::WithParamInterface<TimerCase> {};
 
-TEST_P(TimerOffTest, DoesNothingWhileOff)
-{
+TEST_P(TimerOffTest, DoesNothingWhileOff) {
     const TimerCase& c = GetParam();
     *c.stamp = platform::TickStamp{};
     g_LastElapsed = -7;
-    for (uint32_t at : {kStart, kStart + 500, kStart + 20000})
-        PassAt(at);
+    for (uint32_t at : {kStart, kStart + 500, kStart + 20000}) PassAt(at);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, kPass, kPass}));
     EXPECT_EQ(g_LastElapsed, -7);
@@ -512,8 +481,7 @@ TEST_P(TimerOffTest, DoesNothingWhileOff)
 }
 
 // 0, 1000, 2000 and 3000 used to mean "off"; armed at such a tick, a timer runs.
-TEST_P(TimerOffTest, ArmedAtAnOldOffMarkerTickItRuns)
-{
+TEST_P(TimerOffTest, ArmedAtAnOldOffMarkerTickItRuns) {
     const TimerCase& c = GetParam();
     {
         const auto lock = LockFrames();
@@ -553,11 +521,11 @@ const MissingReplyCase kMissingReplyCases[] = {
 
 class MissingReplyTest : public WatchTest, public ::testing::WithParamInterface<MissingReplyCase> {};
 
-TEST_P(MissingReplyTest, DisablesThePageAfterMoreThan20PassesWithoutAReply)
-{
+TEST_P(MissingReplyTest, DisablesThePageAfterMoreThan20PassesWithoutAReply) {
     const MissingReplyCase& c = GetParam();
     InMainWindow([&] {
-        for (ui::Dialog* page : {static_cast<ui::Dialog*>(&g_CentralTabDlg), static_cast<ui::Dialog*>(&g_VoiceProgDlg)}) {
+        for (ui::Dialog* page :
+             {static_cast<ui::Dialog*>(&g_CentralTabDlg), static_cast<ui::Dialog*>(&g_VoiceProgDlg)}) {
             if (!page->HasWindow()) {
                 ASSERT_TRUE(page->CreateChild(g_MainDlg, kTabControl));
             }
@@ -589,8 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Watch, MissingReplyTest, ::testing::ValuesIn(kMissingRe
 
 // --- delayed page select ------------------------------------------------------------------
 
-TEST_F(WatchTest, PendingPageSelectWithoutSelectionSendsF2WithFE)
-{
+TEST_F(WatchTest, PendingPageSelectWithoutSelectionSendsF2WithFE) {
     {
         const auto lock = LockFrames();
         g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0x00};
@@ -611,8 +578,7 @@ TEST_F(WatchTest, PendingPageSelectWithoutSelectionSendsF2WithFE)
 
 // --- no port ----------------------------------------------------------------------------
 
-TEST_F(WatchTest, PassWithoutAPortNeitherCountsNorSends)
-{
+TEST_F(WatchTest, PassWithoutAPortNeitherCountsNorSends) {
     StartLoad();
     g_SerialPort.Close();
     PassAt(kStart + 20000);
