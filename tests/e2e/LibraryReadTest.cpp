@@ -344,8 +344,9 @@ TEST_F(LibraryReadTest, AControllerThatNeverAnswersGetsFourResendsThenTheFailure
         const auto boxes = driver.Boxes();
         ASSERT_EQ(boxes.size(), 1u) << BoxTexts();
         EXPECT_EQ(boxes[0].request.caption, "警告");
-        EXPECT_EQ(g_LibraryReadActive, 0);
-        EXPECT_EQ(g_ReadLibraryOnConnect, 0);
+        // The watch thread clears the read's flags once its box is answered.
+        EXPECT_TRUE(PumpUntil([] { return g_LibraryReadActive == 0 && g_ReadLibraryOnConnect == 0; }))
+            << "active " << g_LibraryReadActive << ", on connect " << g_ReadLibraryOnConnect;
         EXPECT_FALSE(g_SceneTabDlg.Item(kSceneButtons[0]).Enabled()) << "the read did not end";
     });
     EXPECT_EQ(controller.LibraryReadsOf(1), 5);
