@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/FixtureLibrary.h"
+#include "link/replies/FixtureLibrary.h"
 #include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 

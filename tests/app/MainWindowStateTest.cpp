@@ -20,7 +20,7 @@
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"

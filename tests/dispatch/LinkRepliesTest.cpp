@@ -13,7 +13,7 @@
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"

@@ -10,8 +10,8 @@
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/params/ParamsFixture.h"
 

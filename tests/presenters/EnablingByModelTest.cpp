@@ -9,7 +9,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"

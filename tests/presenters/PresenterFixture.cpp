@@ -8,7 +8,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"

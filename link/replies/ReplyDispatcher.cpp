@@ -1,4 +1,4 @@
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "link/SystemParams.h"
+#include "link/replies/SystemParams.h"
 
 #include <algorithm>
 #include <array>
@@ -10,15 +10,15 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "climate/Dialog4.h"
-#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"

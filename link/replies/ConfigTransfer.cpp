@@ -1,4 +1,4 @@
-#include "link/ConfigTransfer.h"
+#include "link/replies/ConfigTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -10,14 +10,14 @@
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
-#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
-#include "link/SerialWatchThread.h"
-#include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
 

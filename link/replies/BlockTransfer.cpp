@@ -1,4 +1,4 @@
-#include "link/BlockTransfer.h"
+#include "link/replies/BlockTransfer.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +14,13 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
-#include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 

@@ -1,4 +1,4 @@
-#include "link/FixtureLibrary.h"
+#include "link/replies/FixtureLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/text/Gbk.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"

@@ -1,4 +1,4 @@
-#include "link/SerialWatchThread.h"
+#include "link/replies/SerialWatchThread.h"
 
 #include <algorithm>
 #include <array>
@@ -12,13 +12,13 @@
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
 #include "link/StringControl.h"
-#include "link/SystemParams.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"

@@ -3,14 +3,14 @@
 // stream of library modes and of configuration files with their ends.
 //
 // All of it runs in the reply dispatcher on the serial watch thread; the
-// handlers of link/ConfigTransfer.h and the library editors start the
-// transfers, the speed reply (link/SystemParams.h) sends their first frame,
+// handlers of link/replies/ConfigTransfer.h and the library editors start the
+// transfers, the speed reply (link/replies/SystemParams.h) sends their first frame,
 // and the watch thread runs their time-outs.
 #pragma once
 
 #include <cstdint>
 
-#include "link/SystemParams.h"
+#include "link/replies/SystemParams.h"
 
 namespace transfer {
 

@@ -1,5 +1,5 @@
 // The older configuration transfer of 72-byte records.
-#include "link/LegacyTransfer.h"
+#include "link/replies/LegacyTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -11,12 +11,12 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/StringControl.h"
-#include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 
