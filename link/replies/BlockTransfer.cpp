@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -14,7 +13,9 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
+#include "link/BlockRecord.h"
 #include "link/Protocol.h"
+#include "link/StringControl.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
 #include "link/replies/LegacyTransfer.h"
@@ -40,32 +41,6 @@ using Patch = std::function<void(std::span<uint8_t> frame)>;
 const transfer::StreamPauses& kPause = transfer::kStreamPauses;
 
 // --- where things sit ---------------------------------------------------------
-
-// A block record.
-constexpr size_t kMarkerByte = 2;  // 0x55 as the controller sends it, 0xFF as stored
-constexpr size_t kKindByte = 6;
-constexpr size_t kModelByte = 7;
-constexpr size_t kTypeByte = 8;
-constexpr size_t kBlockHigh = 9;
-constexpr size_t kBlockLow = 10;
-constexpr size_t kSumByte = 523;  // the sum of bytes 0..522
-constexpr size_t kTrailerAt = 524;
-constexpr uint8_t kStoredMarker = 0xFF;
-
-// A request (g_RequestFrame): command, kind, block high and low.
-constexpr size_t kRequestCommand = 2;
-constexpr size_t kRequestModel = 3;
-constexpr size_t kRequestKind = 4;
-constexpr size_t kRequestBlockHigh = 5;
-constexpr size_t kRequestBlockLow = 6;
-
-// A count reply and an acknowledgement: FD 0A cmd model, type or kind,
-// count or block high and low, two bytes, the sum of bytes 0..8.
-constexpr size_t kShortReplyLength = 10;
-constexpr size_t kShortReplySum = 9;
-constexpr size_t kReplyType = 4;
-constexpr size_t kReplyHigh = 5;
-constexpr size_t kReplyLow = 6;
 
 // Record types.
 constexpr uint8_t kTypeLights = BLOCK_KIND_LIGHTS;
@@ -129,21 +104,9 @@ constexpr const char* kWriteFailed = "备份文件写入失败！";
 constexpr const char* kMissingData = "此文件缺少所需数据,请重新选择!";
 constexpr const char* kWrongType = "数据类型错误,请重新选择!";
 
-std::string HexText(uint8_t value, bool upper = true) {
-    std::array<char, 3> text{};
-    std::snprintf(text.data(), text.size(), upper ? "%02X" : "%02x", static_cast<unsigned>(value));
-    return text.data();
-}
+std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
 
 // --- bytes ----------------------------------------------------------------------
-
-uint8_t SumOf(std::span<const uint8_t> bytes, size_t n) {
-    uint8_t sum = 0;
-    for (size_t i = 0; i < n && i < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-    return sum;
-}
-
-int BlockNumber(uint8_t high, uint8_t low) { return high * 256 + low; }
 
 Record BlockRecordNow() {
     const auto lock = LockFrames();
@@ -164,24 +127,20 @@ void SendRequestAgain() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_
 // The next block of a backup: the block number in bytes 5 and 6 plus one,
 // the carry into byte 5.
 void NextBlock(std::span<uint8_t> f, uint8_t command) {
-    const int next = (BlockNumber(f[kRequestBlockHigh], f[kRequestBlockLow]) + 1) & 0xFFFF;
-    f[kRequestBlockHigh] = static_cast<uint8_t>(next >> 8);
-    f[kRequestBlockLow] = static_cast<uint8_t>(next);
-    f[kRequestCommand] = command;
-    f[kRequestModel] = g_DeviceModel;
+    const int next = (block::Number(f[block::kRequestBlockHigh], f[block::kRequestBlockLow]) + 1) & 0xFFFF;
+    f[block::kRequestBlockHigh] = static_cast<uint8_t>(next >> 8);
+    f[block::kRequestBlockLow] = static_cast<uint8_t>(next);
+    f[block::kRequestCommand] = command;
+    f[block::kRequestModel] = g_DeviceModel;
 }
 
-// g_BlockRecord with `patch` applied, the model byte, the trailer and a new
-// sum: every record the tool sends is summed again, so the sums stored in the
-// file are never trusted.
+// g_BlockRecord with `patch` applied, sealed with the model.
 void SendBlockRecord(const Patch& patch = {}, bool purge = true) {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | (purge ? SEND_DEFAULT : SEND_NO_CLEAR),
               [&](std::span<uint8_t> f) {
                   if (patch) patch(f);
-                  f[kModelByte] = model;
-                  std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), f.begin() + kTrailerAt);
-                  f[kSumByte] = SumOf(f, kSumByte);
+                  block::Seal(f, model);
               });
 }
 
@@ -202,25 +161,26 @@ void PatchBlockRecord(const Patch& patch) {
 // this is the type and block of the record stored last (-1: none yet).
 std::atomic<int> g_StoredKey{-1};
 
-int KeyOf(uint8_t type, uint8_t high, uint8_t low) { return (type << 16) | BlockNumber(high, low); }
+int KeyOf(uint8_t type, uint8_t high, uint8_t low) { return (type << 16) | block::Number(high, low); }
 
 bool IsRequested(std::span<const uint8_t> record, const Request& request, uint8_t command) {
-    return request[kRequestCommand] == command && record[kTypeByte] == request[kRequestKind] &&
-           record[kBlockHigh] == request[kRequestBlockHigh] && record[kBlockLow] == request[kRequestBlockLow];
+    return request[block::kRequestCommand] == command && record[block::kTypeByte] == request[block::kRequestKind] &&
+           record[block::kBlockHigh] == request[block::kRequestBlockHigh] &&
+           record[block::kBlockLow] == request[block::kRequestBlockLow];
 }
 
 // Stores the record received in g_BlockRecord and appends it to the file in
 // its stored form: marker byte 0xFF, `storedKind`, the model, a new sum.
 // False when the write failed; a record stored already is not written again.
 bool StoreOnce(std::span<const uint8_t> received, uint8_t storedKind) {
-    const int key = KeyOf(received[kTypeByte], received[kBlockHigh], received[kBlockLow]);
+    const int key = KeyOf(received[block::kTypeByte], received[block::kBlockHigh], received[block::kBlockLow]);
     if (g_StoredKey == key) return true;
     Record stored{};
     std::copy_n(received.begin(), BLOCK_RECORD_SIZE, stored.begin());
-    stored[kMarkerByte] = kStoredMarker;
-    stored[kKindByte] = storedKind;
-    stored[kModelByte] = g_DeviceModel;
-    stored[kSumByte] = SumOf(stored, kSumByte);
+    stored[block::kMarkerByte] = block::kStoredMarker;
+    stored[block::kKindByte] = storedKind;
+    stored[block::kModelByte] = g_DeviceModel;
+    StringControl().AppendChecksum(stored, static_cast<int>(block::kSumByte));
     {
         const auto lock = LockFrames();
         g_BlockRecord = stored;
@@ -305,8 +265,8 @@ void FinishKind(uint8_t kind, uint8_t blockLow, bool advance) {
     if (next != 0) {
         SendRequest([&](std::span<uint8_t> f) {
             if (!advance) return;
-            f[kRequestCommand] = CMD_CONFIG_BACKUP_START;
-            f[kRequestKind] = next;
+            f[block::kRequestCommand] = CMD_CONFIG_BACKUP_START;
+            f[block::kRequestKind] = next;
         });
         // Repeated from its own sending: the stamp of the request before it,
         // answered long ago, would repeat it at once.
@@ -325,11 +285,11 @@ void OlderBackupStep(const Record& record) {
     const EditorControls editor = scene ? OldSceneEditor() : OldVoiceEditor();
     const transfer::BlockWindow window =
         scene ? transfer::SceneLibraryWindow(g_SceneLibraryMode) : transfer::VoiceLibraryWindow(g_OldVoiceLibraryMode);
-    const int block = BlockNumber(record[kBlockHigh], record[kBlockLow]);
-    editor.dialog->Item(editor.blockText).SetText(HexText(record[kBlockLow]));
-    if (block >= window.first && block < window.last) {
+    const int number = block::Number(record[block::kBlockHigh], record[block::kBlockLow]);
+    editor.dialog->Item(editor.blockText).SetText(HexText(record[block::kBlockLow]));
+    if (number >= window.first && number < window.last) {
         SendRequest([](std::span<uint8_t> f) { NextBlock(f, CMD_CONFIG_BLOCK_READ); });
-    } else if (block == window.last && record[kTypeByte] == kTypeLibrary) {
+    } else if (number == window.last && record[block::kTypeByte] == kTypeLibrary) {
         ShowEnd(kBackupDone);
         CloseTransferFile();
         g_StoredKey = -1;
@@ -353,19 +313,19 @@ void OnConfigBlock(std::span<const uint8_t> received) {
         OlderBackupStep(record);
         return;
     }
-    const int block = BlockNumber(record[kBlockHigh], record[kBlockLow]);
+    const int number = block::Number(record[block::kBlockHigh], record[block::kBlockLow]);
     const int count = g_LegacyRecordCount;
     Main(kBlockText).Show(true);
-    Main(kProgressBar).SetPos(block / (count / 100 + 1));
+    Main(kProgressBar).SetPos(number / (count / 100 + 1));
     const bool advance = ElapsedInRange();
-    if (block < count) {
+    if (number < count) {
         SendRequest([&](std::span<uint8_t> f) {
             if (advance) NextBlock(f, CMD_CONFIG_BLOCK_READ);
         });
         ArmBackupRepeat();
-        Main(kBlockText).SetText(HexText(record[kBlockLow]));
-    } else if (block == count) {
-        FinishKind(record[kTypeByte], record[kBlockLow], advance);
+        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
+    } else if (number == count) {
+        FinishKind(record[block::kTypeByte], record[block::kBlockLow], advance);
     }
 }
 
@@ -397,8 +357,8 @@ void EndLibraryBackup(int source) {
 }
 
 void OnLibraryBlock(std::span<const uint8_t> received) {
-    if (SumOf(received, kSumByte) != received[kSumByte] ||
-        !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + kTrailerAt)) {
+    if (!StringControl().ChecksumHolds(received, block::kSumByte) ||
+        !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + block::kTrailerAt)) {
         SendRequestAgain();
         platform::Sleep(kPause.badLibraryRecord);
         return;
@@ -414,16 +374,16 @@ void OnLibraryBlock(std::span<const uint8_t> received) {
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     const transfer::BlockWindow window = source == 1 ? transfer::SceneLibraryWindow(g_SceneLibraryMode)
                                                      : transfer::VoiceLibraryWindow(g_VoiceLibraryMode);
-    const int block = BlockNumber(received[kBlockHigh], received[kBlockLow]);
-    editor.dialog->Item(editor.blockText).SetText(HexText(received[kBlockLow]));
-    if (block >= window.first && block < window.last) {
+    const int number = block::Number(received[block::kBlockHigh], received[block::kBlockLow]);
+    editor.dialog->Item(editor.blockText).SetText(HexText(received[block::kBlockLow]));
+    if (number >= window.first && number < window.last) {
         platform::Sleep(kPause.libraryNextRequest);
         SendRequest([](std::span<uint8_t> f) { NextBlock(f, CMD_LIB_BLOCK_READ); });
         // Repeated by the watch thread like a configuration request: an answer
         // lost on the line (or spoilt by the tail of an answer sent twice)
         // would otherwise leave the backup waiting for ever.
         ArmBackupRepeat();
-    } else if (block == window.last && received[kTypeByte] == kTypeLibrary) {
+    } else if (number == window.last && received[block::kTypeByte] == kTypeLibrary) {
         EndLibraryBackup(source);
     }
 }
@@ -441,12 +401,13 @@ struct NextRecord {
 // record again, and the controller acknowledges each copy; taking the second
 // as well would skip a record of the file.
 bool TakeAcknowledgement(std::span<const uint8_t> ack, NextRecord& next) {
-    if (SumOf(ack, kShortReplySum) != ack[kShortReplySum]) {
+    if (!StringControl().ChecksumHolds(ack, block::kShortReplySum)) {
         SendBlockRecordAgain();
         return false;
     }
     const Record inFlight = BlockRecordNow();
-    if (ack[kReplyHigh] != inFlight[kBlockHigh] || ack[kReplyLow] != inFlight[kBlockLow]) return false;
+    if (ack[block::kReplyHigh] != inFlight[block::kBlockHigh] || ack[block::kReplyLow] != inFlight[block::kBlockLow])
+        return false;
     next.read = !transfer::AtEnd(g_TransferFile) && transfer::ReadRecord(g_TransferFile);
     next.more = next.read && !transfer::AtEnd(g_TransferFile);
     return true;
@@ -455,10 +416,10 @@ bool TakeAcknowledgement(std::span<const uint8_t> ack, NextRecord& next) {
 // The acknowledged block plus one, high byte first: a library load writes
 // the mode's window whatever blocks the file's records came from.
 uint8_t NumberAfterAcknowledged(std::span<const uint8_t> ack) {
-    const int next = (BlockNumber(ack[kReplyHigh], ack[kReplyLow]) + 1) & 0xFFFF;
+    const int next = (block::Number(ack[block::kReplyHigh], ack[block::kReplyLow]) + 1) & 0xFFFF;
     PatchBlockRecord([&](std::span<uint8_t> r) {
-        r[kBlockHigh] = static_cast<uint8_t>(next >> 8);
-        r[kBlockLow] = static_cast<uint8_t>(next);
+        r[block::kBlockHigh] = static_cast<uint8_t>(next >> 8);
+        r[block::kBlockLow] = static_cast<uint8_t>(next);
     });
     return static_cast<uint8_t>(next);
 }
@@ -499,14 +460,14 @@ void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint3
     blockText.SetText(HexText(low));
     blockText.Show(true);
     const Record record = BlockRecordNow();
-    if (next.read && record[kTypeByte] != ack[kReplyType]) {
+    if (next.read && record[block::kTypeByte] != ack[block::kReplyType]) {
         // A record of another type: the file holds no more of this mode.
         end(kWrongType);
     } else if (next.more) {
         SendBlockRecord();
     } else if (next.read && g_PendingRequest != PENDING_LOAD_LAST) {
         // The last record of the file; its acknowledgement ends the load.
-        Main(kProgressBar).SetPos(record[kBlockLow]);
+        Main(kProgressBar).SetPos(record[block::kBlockLow]);
         SendBlockRecord();
         g_PendingRequest = PENDING_LOAD_LAST;
     } else {
@@ -589,30 +550,31 @@ void SendFoundRecord(size_t index, uint8_t value, const Patch& patch) {
 
 // Kind-1 block 21 again, as kind-5 block 1.
 void StartKindFivePhase() {
-    SendFoundRecord(kBlockLow, kKindFiveFirstSource, [](std::span<uint8_t> f) {
-        f[kBlockLow] = static_cast<uint8_t>(f[kBlockLow] - kKindFiveOffset);
-        f[kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-        f[kTypeByte] = kTypeFive;
-        f[kBlockHigh] = 0;
+    SendFoundRecord(block::kBlockLow, kKindFiveFirstSource, [](std::span<uint8_t> f) {
+        f[block::kBlockLow] = static_cast<uint8_t>(f[block::kBlockLow] - kKindFiveOffset);
+        f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
+        f[block::kTypeByte] = kTypeFive;
+        f[block::kBlockHigh] = 0;
     });
 }
 
 void StartKindSixPhase() {
-    SendFoundRecord(kTypeByte, kTypeSix, [](std::span<uint8_t> f) { f[kKindByte] = CMD_CONFIG_BLOCK_WRITE; });
+    SendFoundRecord(block::kTypeByte, kTypeSix,
+                    [](std::span<uint8_t> f) { f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE; });
 }
 
 void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
-    const uint8_t t = ack[kReplyType];
-    const uint8_t b = ack[kReplyLow];
+    const uint8_t t = ack[block::kReplyType];
+    const uint8_t b = ack[block::kReplyLow];
     g_LoadResendTick = platform::TickStamp::At(platform::TickCount());
     g_RetryCount = 0;
     const Record record = BlockRecordNow();
     const std::streamoff length = transfer::FileLength(g_TransferFile);
-    const int progress =
-        static_cast<int>(BlockNumber(record[kBlockHigh], record[kBlockLow]) / (length / kLoadProgressUnit + 1));
+    const int progress = static_cast<int>(block::Number(record[block::kBlockHigh], record[block::kBlockLow]) /
+                                          (length / kLoadProgressUnit + 1));
     ui::Control progressBar = Main(kProgressBar);
     Main(kBlockText).Show(true);
-    Main(kBlockText).SetText(HexText(record[kBlockLow]));
+    Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
 
     if (t == kTypeFive && b != kKindFiveLast) {
         if (!next.read) {
@@ -623,24 +585,24 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord([](std::span<uint8_t> f) {
-            f[kBlockLow] = static_cast<uint8_t>(f[kBlockLow] - kKindFiveOffset);
-            f[kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-            f[kTypeByte] = kTypeFive;
-            f[kBlockHigh] = 0;
+            f[block::kBlockLow] = static_cast<uint8_t>(f[block::kBlockLow] - kKindFiveOffset);
+            f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
+            f[block::kTypeByte] = kTypeFive;
+            f[block::kBlockHigh] = 0;
         });
-        Main(kBlockText).SetText(HexText(BlockRecordNow()[kBlockLow], false));
+        Main(kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
         return;
     }
     if (t == kTypeFive && b == kKindFiveLast && g_LoadAll == 1) {
         EndLoad(LoadEnd::AllRecords);
         return;
     }
-    if (next.read && t == record[kTypeByte]) {
+    if (next.read && t == record[block::kTypeByte]) {
         platform::Sleep(kPause.configAck);
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(kBlockText).SetText(HexText(record[kBlockLow]));
+        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
     if (next.read && Main(kAllRadio).Check() == 1) {
@@ -648,7 +610,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(kBlockText).SetText(HexText(record[kBlockLow]));
+        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
     if (!next.read) {
@@ -663,7 +625,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
             EndLoad(LoadEnd::Lights);
         } else if (g_PendingRequest != PENDING_NONE) {
             // The record in flight once more; its acknowledgement ends the load.
-            progressBar.SetPos(record[kBlockLow]);
+            progressBar.SetPos(record[block::kBlockLow]);
             StampRecordSent();
             SendBlockRecord();
             g_PendingRequest = PENDING_LOAD_LAST;
@@ -690,11 +652,11 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
             EndLoad(LoadEnd::ShortFile);
         } else {
             progressBar.SetPos(progress);
-            SendFoundRecord(kTypeByte, kTypeSix, [](std::span<uint8_t> f) {
-                f[kTypeByte] = kTypeSix;
-                f[kBlockHigh] = 0;
-                f[kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-                f[kBlockLow] = 1;
+            SendFoundRecord(block::kTypeByte, kTypeSix, [](std::span<uint8_t> f) {
+                f[block::kTypeByte] = kTypeSix;
+                f[block::kBlockHigh] = 0;
+                f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
+                f[block::kBlockLow] = 1;
             });
         }
     } else if (t == kTypeFive && b == kKindFiveLast) {
@@ -716,7 +678,7 @@ namespace transfer {
 void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     // The main window's effect-light backup; the library editors' backups
     // read the same kind of record.
-    const bool effectLights = RequestNow()[kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0 &&
+    const bool effectLights = RequestNow()[block::kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0 &&
                               g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
     g_BackupRequestTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
@@ -781,19 +743,19 @@ void Abandon() {
 namespace replies {
 
 Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kShortReplyLength) return Next::Continue;
+    if (reply.size() < block::kShortReplyLength) return Next::Continue;
     // Only the count a backup asked for: a late or repeated count would
     // start its kind again from block 1.
     const Request request = RequestNow();
     if (g_PendingRequest != PENDING_BACKUP || !g_TransferFile.is_open() ||
-        request[kRequestCommand] != CMD_CONFIG_BACKUP_START)
+        request[block::kRequestCommand] != CMD_CONFIG_BACKUP_START)
         return Next::Continue;
-    if (SumOf(reply, kShortReplySum) != reply[kShortReplySum]) {
+    if (!StringControl().ChecksumHolds(reply, block::kShortReplySum)) {
         SendRequestAgain();
         return Next::Continue;
     }
-    if (reply[kReplyType] != request[kRequestKind]) return Next::Continue;
-    const int count = BlockNumber(reply[kReplyHigh], reply[kReplyLow]);
+    if (reply[block::kReplyType] != request[block::kRequestKind]) return Next::Continue;
+    const int count = block::Number(reply[block::kReplyHigh], reply[block::kReplyLow]);
     g_LegacyRecordCount = count;
     g_StoredKey = -1;
     Main(kStatusText).SetText(kBackupText);
@@ -801,16 +763,16 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
     Main(kProgressBar).Show(true);
     if (count > 0) {
         SendRequest([](std::span<uint8_t> f) {
-            f[kRequestCommand] = CMD_CONFIG_BLOCK_READ;
-            f[kRequestModel] = g_DeviceModel;
-            f[kRequestBlockHigh] = 0x00;
-            f[kRequestBlockLow] = 0x01;
+            f[block::kRequestCommand] = CMD_CONFIG_BLOCK_READ;
+            f[block::kRequestModel] = g_DeviceModel;
+            f[block::kRequestBlockHigh] = 0x00;
+            f[block::kRequestBlockLow] = 0x01;
         });
         // A first request the controller never heard is repeated like the others.
         ArmBackupRepeat();
     } else {
         // Nothing of this kind: on to the next one instead of waiting for a block.
-        FinishKind(request[kRequestKind], 0, true);
+        FinishKind(request[block::kRequestKind], 0, true);
     }
     platform::Sleep(kPause.afterCountReply);
     return Next::Continue;
@@ -818,22 +780,22 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
 
 Next OnBlockRecord(std::span<const uint8_t> reply) {
     if (reply.size() < BLOCK_RECORD_SIZE || !g_TransferFile.is_open()) return Next::Continue;
-    if (reply[kKindByte] == CMD_CONFIG_BLOCK_READ)
+    if (reply[block::kKindByte] == CMD_CONFIG_BLOCK_READ)
         OnConfigBlock(reply);
-    else if (reply[kKindByte] == CMD_LIB_BLOCK_READ)
+    else if (reply[block::kKindByte] == CMD_LIB_BLOCK_READ)
         OnLibraryBlock(reply);
     return Next::Continue;
 }
 
 Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
     const int source = g_LibraryLoadSource;
-    if (reply.size() < kShortReplyLength || (source != 1 && source != 2) || !g_TransferFile.is_open())
+    if (reply.size() < block::kShortReplyLength || (source != 1 && source != 2) || !g_TransferFile.is_open())
         return Next::Continue;
     NextRecord next;
     if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     // Every record goes as a library block, whatever direction the file's
     // record carries: the controller acknowledges in that direction.
-    if (next.read) PatchBlockRecord([](std::span<uint8_t> r) { r[kKindByte] = CMD_LIB_BLOCK_WRITE; });
+    if (next.read) PatchBlockRecord([](std::span<uint8_t> r) { r[block::kKindByte] = CMD_LIB_BLOCK_WRITE; });
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     LibraryLoadStep(reply, next, kPause.libraryAck, editor.dialog->Item(editor.blockText),
                     [source](const char* message) { EndLibraryLoad(source, message); });
@@ -841,7 +803,7 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
 }
 
 Next OnConfigRecordAckReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kShortReplyLength || !g_TransferFile.is_open()) return Next::Continue;
+    if (reply.size() < block::kShortReplyLength || !g_TransferFile.is_open()) return Next::Continue;
     const bool older = g_OldSceneLoadActive == 1 || g_OldVoiceLoadActive == 1;
     if (!older && g_LoadActive != 1) return Next::Continue;
     NextRecord next;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,20 +48,15 @@ constexpr const char* kCaptionNotice = "提示";
 // A load the older acknowledgements carry on.
 std::atomic<bool> g_loadRunning{false};
 
-uint8_t Sum(std::span<const uint8_t> bytes, size_t n) {
-    return static_cast<uint8_t>(std::accumulate(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), 0u));
-}
-
 // A count or acknowledgement reply: FD, length 0A or 08 as its byte 1 says,
 // its sum in the last byte.
-bool ShortReplySumHolds(std::span<const uint8_t> reply) { return Sum(reply, reply.size() - 1) == reply.back(); }
+bool ShortReplySumHolds(std::span<const uint8_t> reply) {
+    return StringControl().ChecksumHolds(reply, reply.size() - 1);
+}
 
 bool ShortReplyIsWhole(std::span<const uint8_t> reply) { return reply.size() >= 8 && reply.size() == reply[1]; }
 
-std::string HexText(uint8_t value) {
-    std::string text;
-    return StringControl().HexByteText(text, value);
-}
+std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
 
 ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
 
@@ -214,7 +208,7 @@ bool IsOlderBackupFile(std::fstream& file, uint8_t model) {
     std::array<uint8_t, kRecordSize> record{};
     while (good && transfer::ReadBytes(file, record)) {
         good = record[0] == FRAME_COMMAND && record[1] == kRecordLength && record[2] == CMD_OLD_RESTORE_WRITE &&
-               record[3] == model && Sum(record, kSumIndex) == record[kSumIndex];
+               record[3] == model && StringControl().ChecksumHolds(record, kSumIndex);
     }
     file.clear();
     file.seekg(pos < 0 ? 0 : pos);
@@ -303,7 +297,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     // Only the record asked for: an answer to a repeated request, or one of
     // another kind, would shift every later record of the file.
     if (reply[4] != request[4] || reply[5] != request[5] || reply[6] != request[6]) return Next::Continue;
-    if (Sum(reply, kSumIndex) != reply[kSumIndex]) {
+    if (!StringControl().ChecksumHolds(reply, kSumIndex)) {
         RepeatRequest();
         platform::Sleep(kReplyPauseMs);
         return Next::Continue;
@@ -312,7 +306,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     std::copy(reply.begin(), reply.end(), stored.begin());
     stored[0] = FRAME_COMMAND;
     stored[2] = CMD_OLD_RESTORE_WRITE;
-    stored[kSumIndex] = Sum(stored, kSumIndex);
+    StringControl().AppendChecksum(stored, static_cast<int>(kSumIndex));
     {
         const auto lock = LockFrames();
         g_LegacyConfigRecord = stored;

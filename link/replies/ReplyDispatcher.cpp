@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "platform/text/Gbk.h"
@@ -113,7 +114,6 @@ constexpr uint8_t kRecallMark = 0xC0;     // byte [2] of a scene-recall frame an
 constexpr uint8_t kOldCopyData = 0x90;    // older copy: a data block
 constexpr uint8_t kOldCopyStep = 0x93;    // older voice editor: the step written back
 constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so far
-constexpr std::array<uint8_t, 6> kBlockMarker{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F};
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
@@ -189,8 +189,8 @@ constexpr Route kRoutes[] = {
     {"configuration block count", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BACKUP_START)}, {}, OnConfigBlockCountReply},
     {"library block acknowledgement", {kFd, Len(0x0A), Cmd(CMD_LIB_BLOCK_WRITE)}, {}, OnLibraryBlockAckReply},
     {"block record",
-     {Is(0, kBlockMarker[0]), Is(1, kBlockMarker[1]), Is(2, kBlockMarker[2]), Is(3, kBlockMarker[3]),
-      Is(4, kBlockMarker[4]), Is(5, kBlockMarker[5])},
+     {Is(0, block::kMarker[0]), Is(1, block::kMarker[1]), Is(2, block::kMarker[2]), Is(3, block::kMarker[3]),
+      Is(4, block::kMarker[4]), Is(5, block::kMarker[5])},
      {IsOneOf(6, CMD_LIB_BLOCK_READ, CMD_CONFIG_BLOCK_READ)}, OnBlockRecord},
     {"configuration record acknowledgement", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BLOCK_WRITE)},
      {IsTypeOfRecordInFlight(4)}, OnConfigRecordAckReply},
@@ -207,11 +207,11 @@ bool Holds(const ByteTest& test, std::span<const uint8_t> reply) {
                    test.values.begin() + test.count;
         case Expect::ModelOfLastRequest: {
             const auto lock = LockFrames();
-            return b == g_RequestFrame[3];
+            return b == g_RequestFrame[block::kRequestModel];
         }
         case Expect::TypeOfRecordInFlight: {
             const auto lock = LockFrames();
-            return b == g_BlockRecord[8];
+            return b == g_BlockRecord[block::kTypeByte];
         }
     }
     return false;
@@ -252,7 +252,6 @@ constexpr FixedSize kFixedSizes[] = {
     {kAirconStatusHead, 9},
     {kBaudProbeHead, 7},
 };
-constexpr size_t kBlockRecordSize = 527;
 
 struct BusMonitorForm {
     Tests tests;
@@ -277,11 +276,11 @@ size_t ReplyLength(std::span<const uint8_t> bytes) {
     for (const FixedSize& family : kFixedSizes) {
         if (head == family.head) return family.length;
     }
-    if (head == kBlockMarker[0]) {
-        const size_t seen = std::min(bytes.size(), kBlockMarker.size());
-        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), kBlockMarker.begin()))
+    if (head == block::kMarker[0]) {
+        const size_t seen = std::min(bytes.size(), block::kMarker.size());
+        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), block::kMarker.begin()))
             return 0;
-        return seen < kBlockMarker.size() ? kCutOff : kBlockRecordSize;
+        return seen < block::kMarker.size() ? kCutOff : BLOCK_RECORD_SIZE;
     }
     if (head == kBusMonitorHead) {
         for (const BusMonitorForm& form : kBusMonitorForms) {
