@@ -16,6 +16,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/FixtureLibrary.h"
@@ -80,8 +81,6 @@ constexpr int kSceneButtons[] = {
     1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046,
 };
 constexpr int kDimmingButton = 1254;
-// Model 0xB4 has no dimming settings.
-constexpr uint8_t kModelWithoutDimming = 0xB4;
 
 // The device-information texts of "设备信息", items 1 to 5.
 constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
@@ -111,7 +110,7 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
 
 void EnableSceneButtons(bool on) {
     for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
-    if (!on || g_DeviceModel != kModelWithoutDimming) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
+    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------

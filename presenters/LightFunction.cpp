@@ -15,6 +15,7 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -35,33 +36,6 @@ using Ids = std::span<const int>;
 
 void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
     for (int id : ids) dlg.Item(id).Enable(on);
-}
-
-// --- the lamp controls each model has ----------------------------------------------
-// Record lamps and program columns are numbered 1 to 12; columns 1 to 4 are
-// the dimmable lamps.
-struct LampControls {
-    uint8_t model;
-    int firstModeLamp, lastModeLamp;  // usable mode combos of the scene programming dialog
-    int levelLamps;                   // lamps 1..n with usable level controls there
-    int programColumns;               // lamp columns 1..n of the voice and cheer/boo pages
-    bool dimmingButton;               // EnableSceneButtons enables "调光设置"
-};
-
-constexpr LampControls kLampControlsByModel[] = {
-    {0xB2, 1, 12, 4, 4, true},   // HX-940
-    {0xB3, 1, 10, 2, 2, true},   // HX-930
-    {0xB4, 3, 10, 0, 0, false},  // HX-920
-    {0xB5, 3, 10, 0, 0, true},   // HX-910
-};
-
-// nullptr for a model outside the table: its scene lamps stay disabled, its
-// program columns stay as they are, and "调光设置" is enabled.
-const LampControls* LampControlsFor(uint8_t model) {
-    for (const auto& row : kLampControlsByModel) {
-        if (row.model == model) return &row;
-    }
-    return nullptr;
 }
 
 // --- scene tab (Dialog1) ----------------------------------------------------------------
@@ -202,52 +176,28 @@ void DisableSmallModel(LightFunction& lf) {
     lf.DisableSceneControlsForModel();
 }
 
-struct NetworkModel {
-    uint8_t code;
-    std::string_view name;  // "" writes no name
+// What the network link takes away, by the model table's row.
+struct NetworkAction {
+    models::NetworkLimits limits;
     void (*apply)(LightFunction&);
 };
 
-constexpr NetworkModel kNetworkModels[] = {
-    {0xA1, "", DisableUnsupportedPages},
-    {0xA4, "", DisableUnsupportedPages},
-    {0xA5, "", DisableUnsupportedPages},
-    {0xA6, "", DisableUnsupportedPages},
-    {0xA7, "HX-860", nullptr},
-    {0xA8, "HX-861", nullptr},
-    {0xA9, "HX-850", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
-    {0xAA, "HX-851", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
-    {0xAB, "HX-830", [](LightFunction& lf) { lf.DisableDimmingLimitsExtraGroups(); }},
-    {0xAC, "HX-82",
+constexpr NetworkAction kNetworkActions[] = {
+    {models::NetworkLimits::UnsupportedPages, DisableUnsupportedPages},
+    {models::NetworkLimits::UpperDimmingLamps, [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
+    {models::NetworkLimits::ExtraDimmingGroups, [](LightFunction& lf) { lf.DisableDimmingLimitsExtraGroups(); }},
+    {models::NetworkLimits::SmallModel,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
          g_SceneTabDlg.Item(kDimmingButton).Enable(false);
          lf.DisableDimmingLimits();
      }},
-    {0xAD, "HX-880", nullptr},
-    {0xAE, "X-881", nullptr},
-    {0xAF, "HX-81",
+    {models::NetworkLimits::SmallModelWithoutCentral,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
          g_CentralTabDlg.ShowWindow(false);
          lf.DisableDimmingLimits();
      }},
-    {0xB0, "中控Q51S", nullptr},
-    {0xB1, "中控Q51E", nullptr},
-    {0xB2, "中控Q升级1", nullptr},
-    {0xB3, "中控Q升级2", nullptr},
-};
-
-struct ModelName {
-    uint8_t code;
-    std::string_view name;
-};
-
-constexpr ModelName kModelNames[] = {
-    {0xB2, "HX-940"},
-    {0xB3, "HX-930"},
-    {0xB4, "HX-920"},
-    {0xB5, "HX-910"},
 };
 
 // --- central-control tab: the system parameters the controller reported ----------
@@ -381,14 +331,14 @@ void LightFunction::DisableSceneButtons() {
 void LightFunction::EnableSceneButtons() {
     EnableAll(g_SceneTabDlg, kSceneButtons, true);
     EnableAll(g_SceneTabDlg, kSceneNameLabels, true);
-    const LampControls* lamps = LampControlsFor(g_DeviceModel);
-    if (lamps == nullptr || lamps->dimmingButton) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
+    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
 }
 
 // --- program pages ----------------------------------------------------------------
 
 void LightFunction::EnableProgramControlsForModel() {
-    if (const LampControls* lamps = LampControlsFor(g_DeviceModel)) {
+    const models::Model* model = models::Find(g_DeviceModel);
+    if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
             for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
@@ -499,24 +449,16 @@ void LightFunction::DisableDimmingLimitsExtraGroups() { EnableAll(g_DimmingDlg, 
 
 // --- model names ----------------------------------------------------------------
 
-std::string LightFunction::GetModelName(uint8_t model) {
-    for (const auto& row : kModelNames) {
-        if (row.code == model) return std::string(row.name);
-    }
-    return {};
-}
+std::string LightFunction::GetModelName(uint8_t model) { return std::string(models::SerialName(model)); }
 
-void LightFunction::GetModelName(uint8_t model, std::string& text) {
-    std::string name = GetModelName(model);
-    if (!name.empty()) text = std::move(name);
-}
+void LightFunction::GetModelName(uint8_t model, std::string& text) { models::SerialNameInto(model, text); }
 
 void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
-    for (const auto& row : kNetworkModels) {
-        if (row.code != model) continue;
-        if (!row.name.empty()) text = row.name;
-        if (row.apply != nullptr) row.apply(*this);
-        return;
+    const models::Model* row = models::Find(model);
+    if (row == nullptr) return;
+    if (!row->networkName.empty()) text = row->networkName;
+    for (const NetworkAction& action : kNetworkActions) {
+        if (action.limits == row->network) action.apply(*this);
     }
 }
 

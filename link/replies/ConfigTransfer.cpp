@@ -12,6 +12,7 @@
 #include "libraries/CVoiceLights.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
@@ -20,7 +21,6 @@
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
-#include "presenters/LightFunction.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ uint8_t RequestModel() {
 // text the path last held), the kind of data, the date.
 std::string DefaultBackupName(const char* what) {
     std::string name = g_TransferFilePath;
-    LightFunction::GetModelName(RequestModel(), name);
+    models::SerialNameInto(RequestModel(), name);
     return name + what + Today() + ".kvr";
 }
 

@@ -13,6 +13,7 @@
 #include "climate/Dialog4.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/text/Gbk.h"
 #include "presenters/LightFunction.h"
@@ -364,7 +365,6 @@ constexpr int kAllOnTestButton = 1801;
 constexpr int kAllOffTestButton = 1002;
 constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
 
-constexpr std::array<uint8_t, 2> kModelsWithoutEffectLights{0xAC, 0xAD};
 // Bytes 1 to 9 of a device record hold the name and its terminating zero,
 // so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
@@ -407,7 +407,7 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     // the members into the controls.
     if (g_NetworkMode == 0) {
         std::string text = g_MainDlg.SerialModelText();
-        LightFunction::GetModelName(model, text);
+        models::SerialNameInto(model, text);
         g_MainDlg.SetSerialModelText(std::move(text));
     } else {
         std::string text = g_MainDlg.NetworkModelText();
@@ -415,9 +415,7 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
         g_MainDlg.SetNetworkModelText(std::move(text));
     }
     g_DeviceModel = model;
-    const bool withoutEffectLights = std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(),
-                                               model) != kModelsWithoutEffectLights.end();
-    g_HasEffectLights = withoutEffectLights ? 0 : 1;
+    g_HasEffectLights = models::HasEffectLights(model) ? 1 : 0;
     g_ReadLibraryOnConnect = 1;
     for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio}) g_MainDlg.Item(id).Enable(true);
     g_MainDlg.Item(kNetworkConnectButton).Enable(false);
@@ -455,7 +453,7 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     const uint8_t model = reply[3];
 
     std::string text = g_MainDlg.NetworkModelText();
-    LightFunction::GetModelName(model, text);
+    models::SerialNameInto(model, text);
     g_MainDlg.SetNetworkModelText(text);
     const std::string name = platform::Utf8ToGbk(platform::FitGbk(text, kDeviceNameBytes)).value_or("");
     {
