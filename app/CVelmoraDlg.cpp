@@ -16,6 +16,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/replies/BlockTransfer.h"

@@ -28,6 +28,7 @@
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/StringControl.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"

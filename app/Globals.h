@@ -1,7 +1,8 @@
 // The global objects of the start-up table that are not windows or services
 // (texts, rectangle lists, files, byte arrays), and the state of the main
 // window that other parts read. The windows, presenters and services are
-// declared beside their classes. All of them are defined in Globals.cpp.
+// declared beside their classes, the fixture entries with what the controller
+// reported (link/ControllerState.h). All of them are defined in Globals.cpp.
 #pragma once
 
 #include <atomic>
@@ -36,9 +37,6 @@ extern std::fstream g_TransferFile;
 extern std::vector<uint8_t> g_NewAddBytes;
 extern std::string g_NewAddText;
 extern std::string g_RdmText;
-extern std::vector<std::string> g_FixtureNames;
-extern std::vector<std::string> g_FixtureChannelCounts;
-extern std::vector<std::string> g_FixtureStartAddresses;
 extern std::string g_VoiceLightsText;
 extern std::string g_VoiceProgText;
 

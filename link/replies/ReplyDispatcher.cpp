@@ -13,6 +13,7 @@
 #include "climate/Dialog4.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/text/Gbk.h"
@@ -23,10 +24,6 @@
 #include "voice/CVoiceProg.h"
 
 std::array<uint8_t, kRxBufferSize> g_RxBuffer{};
-std::atomic<int> g_HasEffectLights{1};
-std::atomic<int> g_DmxSource{0};
-std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords{};
-std::mutex g_DeviceRecordsMutex;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -22,27 +21,6 @@ inline constexpr size_t kRxBufferSize = 2048;
 // the network receiver in network mode. The serial watch thread owns it while
 // it runs; the disconnect clears its head only after that thread is paused.
 extern std::array<uint8_t, kRxBufferSize> g_RxBuffer;
-
-// 1 when the connected model has effect lights, 0 for the models 0xAC and
-// 0xAD. Written by the connect reply only.
-extern std::atomic<int> g_HasEffectLights;
-
-// Byte 14 of the last system-parameter reply: 0 external DMX source ("外置"),
-// 1 internal ("内置"). The effect-light controls are offered only for the
-// internal source.
-extern std::atomic<int> g_DmxSource;
-
-// The devices found on the network, one record per entry of the device combo
-// 1472: byte 0 the model code, bytes 1 to 9 the model name in GBK (as the
-// controller's own texts are kept), zero-terminated. Entries beyond the table
-// are never written.
-inline constexpr size_t kDeviceRecordSize = 10;
-inline constexpr size_t kDeviceRecordCount = 256;
-using DeviceRecord = std::array<uint8_t, kDeviceRecordSize>;
-extern std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords;
-// Held while g_DeviceRecords is read or written: the dispatcher writes it on
-// its thread, the device combo's handler reads it on the user-interface thread.
-extern std::mutex g_DeviceRecordsMutex;
 
 namespace replies {
 

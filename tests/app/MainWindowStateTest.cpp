@@ -19,6 +19,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"

@@ -10,6 +10,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "link/ControllerState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "settings/Dialog11.h"
 #include "tests/dispatch/DispatchFixture.h"

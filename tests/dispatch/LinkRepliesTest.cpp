@@ -12,6 +12,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "scenes/Dialog1.h"

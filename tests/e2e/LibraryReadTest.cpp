@@ -19,6 +19,7 @@
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/SerialWatchThread.h"

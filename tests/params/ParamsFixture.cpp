@@ -8,6 +8,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/SerialWatchThread.h"

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"

@@ -8,6 +8,7 @@
 #include "app/CVelmoraDlg.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "presenters/AirConditionerControl.h"

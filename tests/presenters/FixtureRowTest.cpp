@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "link/ControllerState.h"
 #include "link/replies/FixtureLibrary.h"
 #include "presenters/LightFunction.h"
 #include "settings/CStaticSetDialog.h"

@@ -12,6 +12,7 @@
 #include "climate/Dialog4.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "link/ControllerState.h"
 #include "link/replies/FixtureLibrary.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "resources/ResourceIds.h"

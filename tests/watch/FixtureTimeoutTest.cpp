@@ -10,6 +10,7 @@
 
 #include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
+#include "link/ControllerState.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/text/Gbk.h"
