@@ -19,6 +19,7 @@
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"

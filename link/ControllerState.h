@@ -1,8 +1,10 @@
 // What the controller has told the tool about itself, kept below the reply
 // dispatcher so that the pages and the presenters read it without it: whether
-// the model has effect lights, the DMX source, the devices found on the
-// network, and the entries of the fixture library. The dispatcher writes all
-// of it on the serial watch thread.
+// the model has effect lights, the DMX source and the shake-the-microphone
+// settings, the devices found on the network, and the entries of the fixture
+// library. The dispatcher writes it on the serial watch thread; only the
+// one-key restore's start empties the fixture entries on the user-interface
+// thread.
 #pragma once
 
 #include <array>
@@ -34,6 +36,11 @@ extern std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords;
 // Held while g_DeviceRecords is read or written: the dispatcher writes it on
 // its thread, the device combo's handler reads it on the user-interface thread.
 extern std::mutex g_DeviceRecordsMutex;
+
+// Bytes 12 and 13 of the last system-parameter reply: the shake-the-
+// microphone trigger interval and continuation switch.
+extern std::atomic<int> g_ShakeMicInterval;
+extern std::atomic<int> g_ShakeMicHold;
 
 // --- the fixture library ----------------------------------------------------------
 // Element n - 1 of each is page n's name (UTF-8), DMX start address and

@@ -15,6 +15,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/text/Gbk.h"
@@ -26,7 +27,6 @@
 #include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
 
-std::atomic<int> g_FixtureRow{0};
 std::atomic<int> g_FixtureEditMode{0};
 
 namespace {

@@ -11,9 +11,6 @@
 
 #include "link/ControllerState.h"
 
-// The page being restored (0-based) during the one-key restore, and the row
-// the fixture editor changes.
-extern std::atomic<int> g_FixtureRow;
 // Which single-entry edit the next acknowledgement belongs to: 1 add, 2 modify.
 extern std::atomic<int> g_FixtureEditMode;
 

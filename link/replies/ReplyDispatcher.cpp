@@ -16,6 +16,7 @@
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "platform/text/Gbk.h"
 #include "presenters/LightFunction.h"
 #include "scenes/Dialog1.h"

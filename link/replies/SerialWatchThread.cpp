@@ -15,6 +15,7 @@
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -29,18 +30,6 @@ std::atomic<int> g_WatchLoopCount{0};
 std::atomic<int> g_ReplyCount{0};
 std::atomic<int> g_ReplyCountMark{0};
 std::atomic<int> g_WatchLoopMark{0};
-std::atomic<int> g_LoadActive{0};
-std::atomic<platform::TickStamp> g_LoadRecordTick{};
-std::atomic<platform::TickStamp> g_LibraryRequestTick{};
-std::atomic<int> g_LibraryBlock{0};
-std::atomic<platform::TickStamp> g_RestoreRecordTick{};
-std::atomic<int> g_RestoreRetryCount{0};
-std::atomic<platform::TickStamp> g_BackupRequestTick{};
-std::atomic<platform::TickStamp> g_LoadResendTick{};
-std::atomic<platform::TickStamp> g_RequestResendTick{};
-std::atomic<int> g_LastElapsed{0};
-std::atomic<int> g_TransferFileClosed{0};
-std::atomic<int> g_LoadLightsOnly{0};
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"

@@ -28,6 +28,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/StringControl.h"
+#include "link/TransferState.h"
 #include "platform/ui/Template.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"

@@ -10,6 +10,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"

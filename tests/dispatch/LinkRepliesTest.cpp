@@ -14,6 +14,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"

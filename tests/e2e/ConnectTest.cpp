@@ -19,6 +19,7 @@
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"

@@ -21,6 +21,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"

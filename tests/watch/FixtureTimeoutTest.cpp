@@ -11,6 +11,7 @@
 #include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
 #include "link/ControllerState.h"
+#include "link/TransferState.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/text/Gbk.h"

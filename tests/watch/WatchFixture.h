@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
