@@ -21,6 +21,7 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/BlockTransfer.h"
+#include "link/replies/ConfigTransfer.h"
 #include "link/replies/FixtureLibrary.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
@@ -450,6 +451,18 @@ void CVelmoraDlg::Disconnect() {
     for (int id : kLinkControls) Item(id).Enable(false);
     Item(kSerialConnectButton).SetText(kConnectText);
 }
+
+// --- replies and transfers ----------------------------------------------------------
+
+void CVelmoraDlg::DispatchReplies() { replies::Dispatch(); }
+
+void CVelmoraDlg::OnBackupConfig() { transfer::BackupConfig(); }
+
+void CVelmoraDlg::OnBackupEffectLights() { transfer::BackupEffectLights(); }
+
+void CVelmoraDlg::OnLoadConfig() { transfer::LoadConfig(*this); }
+
+void CVelmoraDlg::OnLoadEffectLights() { transfer::LoadEffectLights(*this); }
 
 // --- the other handlers ------------------------------------------------------------
 

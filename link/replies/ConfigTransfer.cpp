@@ -308,13 +308,15 @@ void ShowEditorTransfer(ui::Dialog& editor, const char* status) {
 
 }  // namespace
 
-// --- the main window's handlers ----------------------------------------------------
+// --- the main window's transfers -----------------------------------------------------
 
-void CVelmoraDlg::OnBackupConfig() { StartBackup(kConfigName, "kvr", false); }
+namespace transfer {
 
-void CVelmoraDlg::OnBackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
+void BackupConfig() { StartBackup(kConfigName, "kvr", false); }
 
-void CVelmoraDlg::OnLoadConfig() {
+void BackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
+
+void LoadConfig(ui::Dialog& window) {
     if (LinkMissing() || !AskBeforeLoad()) return;
     {
         const WatchThreadHeld held;
@@ -337,11 +339,11 @@ void CVelmoraDlg::OnLoadConfig() {
         RefuseFile(kNoLoadPart, kCaptionNotice);
         return;
     }
-    Item(kStatusText).Show(true);
+    window.Item(kStatusText).Show(true);
     const bool prepared =
         legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part) : PrepareBlockLoad(*part);
     if (!prepared) return;
-    Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(kStatusText).SetText(kLoadingConfig);
     g_LoadLightsOnly = part->lightsOnly;
     g_LoadCentralOnly = part->centralOnly;
     g_LoadAll = part->all;
@@ -350,7 +352,7 @@ void CVelmoraDlg::OnLoadConfig() {
     params::SendSpeedRequest(HighSpeedChosen(), false, true);
 }
 
-void CVelmoraDlg::OnLoadEffectLights() {
+void LoadEffectLights(ui::Dialog& window) {
     if (LinkMissing() || !AskBeforeLoad()) return;
     const auto path = ChooseFile(true, "*.kvr", "");
     if (!path) return;
@@ -361,7 +363,7 @@ void CVelmoraDlg::OnLoadEffectLights() {
         const auto lock = LockFrames();
         g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
     }
-    Item(kStatusText).Show(true);
+    window.Item(kStatusText).Show(true);
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     if (length == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);
@@ -377,11 +379,13 @@ void CVelmoraDlg::OnLoadEffectLights() {
     }
     g_TransferFile.seekg(0);
     TakeFirstRecord();
-    Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(kStatusText).SetText(kLoadingConfig);
     g_PendingRequest = PENDING_LOAD;
     params::SendSpeedRequest(HighSpeedChosen(), false, false);
-    Item(kLoadEffectLightsButton).Enable(false);
+    window.Item(kLoadEffectLightsButton).Enable(false);
 }
+
+}  // namespace transfer
 
 // --- the library editors' transfers ------------------------------------------------
 

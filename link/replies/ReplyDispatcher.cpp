@@ -37,7 +37,7 @@ std::vector<uint8_t> g_CutOffReply;
 
 }  // namespace
 
-void CVelmoraDlg::DispatchReplies() {
+void replies::Dispatch() {
     // In network mode the receiver has already put the datagram into the
     // buffer (zeros after it); in serial mode the buffer is refilled here.
     if (g_NetworkMode != 0) {
@@ -465,54 +465,5 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     RequestSystemParams(model, SEND_NO_CLEAR);
     return Next::Continue;
 }
-
-// --- handlers that come with their own families' work ---------------------------
-// Each takes its reply and, for now, does nothing with it.
-
-// Scene and program records.
-Next OnSceneRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneEffectRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneBlockReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneCopyReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneSwitchMasksReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Effect-light libraries, the older library editors and the DMX test.
-Next OnSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryFillReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnChannelEnableReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryPageReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyDataReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldFillReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnStartReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnExitReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldVoiceLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Air conditioning and central control.
-Next OnModeSearchReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAirconStatusReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnCentralCodesReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnedCodeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnIrMultiCodeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnIrCodesReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnBaudProbeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAcBusMonitorFrame(std::span<const uint8_t>) { return Next::Continue; }
-
-// Scene status in test mode.
-Next OnSceneStatusReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneEchoReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies
