@@ -149,7 +149,7 @@ void RequestCentralGroup() {
 }
 
 // The fixture list from what the fixture-library read stored, then the DMX
-// timing. A page the controller has not reported yet shows an empty row.
+// timing. A page the controller has not reported shows an empty row.
 void ShowFixtureList() {
     ui::Control list = g_StaticSetDlg.Item(kFixtureList);
     list.DeleteAllItems();

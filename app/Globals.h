@@ -61,6 +61,7 @@ extern platform::WorkerThread g_WaitBoxThread;
 // rewrites the library (app::StartLibraryResetWaitThread). Like the wait-box
 // thread, it runs its box once and then ends by itself.
 extern platform::WorkerThread g_LibraryResetThread;
-// The threads of the network link. Nothing creates them yet.
+// The threads of the network link. Nothing creates them: no control starts
+// the network link.
 extern platform::WorkerThread g_DiscoveryThread;
 extern platform::WorkerThread g_UdpReceiveThread;

@@ -59,7 +59,7 @@ inline constexpr int kPages = 30;
 constexpr bool IsPage(int page) { return page >= 1 && page <= kPages; }
 
 // Page n's entry (1 to 30) as the tool holds it; the name is UTF-8. Nothing
-// for a page the controller has not reported (yet); a text the arrays lack
+// for a page the controller has not reported; a text the arrays lack
 // for a page they otherwise hold is blank.
 struct Entry {
     std::string name;

@@ -119,7 +119,7 @@ public:
     // Columns 1 to 3 (name, DMX start address, channel count) of one row.
     void SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count);
     // The same from fixture page row + 1 as the controller reported it; a
-    // page not received (yet) shows blanks.
+    // page not received shows blanks.
     void SetFixtureRowTexts(int row);
     // The same with start and count as numbers, shown as decimal text.
     void SetFixtureRowValues(int row, std::string_view name, uint8_t start, uint8_t count);

@@ -99,7 +99,8 @@ constexpr const char* kLoadDone = "加载完成!";
 constexpr const char* kLoadDonePlain = "加载完成";
 constexpr const char* kBackupText = "正在备份配置，请稍候...";
 constexpr const char* kLibraryBackupText = "正在备份,请稍候…………";
-// The mends' messages, in the style of the system's own.
+// Where a file lets a transfer down, told in the style of the system's own
+// messages.
 constexpr const char* kWriteFailed = "备份文件写入失败！";
 constexpr const char* kMissingData = "此文件缺少所需数据,请重新选择!";
 constexpr const char* kWrongType = "数据类型错误,请重新选择!";
@@ -158,7 +159,7 @@ void PatchBlockRecord(const Patch& patch) {
 // repeats every request the controller is slow to answer; a duplicate in the
 // file would shift every later record and break the load's walk through it.
 // So a record is taken only when it is the one requested, and stored once:
-// this is the type and block of the record stored last (-1: none yet).
+// this is the type and block of the record stored last (-1: none so far).
 std::atomic<int> g_StoredKey{-1};
 
 int KeyOf(uint8_t type, uint8_t high, uint8_t low) { return (type << 16) | block::Number(high, low); }
