@@ -157,7 +157,7 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply);
 Next OnOldBackupRecordReply(std::span<const uint8_t> reply);
 Next OnOldRestoreAckReply(std::span<const uint8_t> reply);
 
-// Block transfer: backup and load (BlockTransfer.cpp).
+// Block transfer: backup and load (BackupStream.cpp, LoadStream.cpp).
 Next OnConfigBlockCountReply(std::span<const uint8_t> reply);
 Next OnLibraryBlockAckReply(std::span<const uint8_t> reply);
 Next OnBlockRecord(std::span<const uint8_t> reply);
