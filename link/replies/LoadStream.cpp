@@ -184,6 +184,56 @@ constexpr LoadEndRow kLoadEnds[] = {
     {LoadEnd::MissingData, kMissingData, false, true, true, true},
 };
 
+// What a configuration load goes on with once a kind is through: a phase
+// that sends a record found in the file, or the end of kLoadEnds it names.
+enum class Phase : uint8_t {
+    End,
+    KindFive,             // kind-1 block 21 again, as kind-5 block 1
+    KindFiveAfterPause,   // the same after kPause.centralPhase
+    KindSix,              // the file's first kind-6 record
+    KindSixFromBlockOne,  // the same, sent as kind-6 block 1
+};
+
+struct LoadNext {
+    Phase phase;
+    LoadEnd end = LoadEnd::Plain;  // for Phase::End
+};
+
+constexpr LoadNext Go(Phase phase) { return {phase}; }
+constexpr LoadNext Ends(LoadEnd end) { return {Phase::End, end}; }
+
+// When a row of kKindEnds applies.
+enum class When : uint8_t {
+    CentralOnly,  // a load of central control only
+    LightsOnly,   // a load of the lights only
+    ShortFile,    // a file too short to hold kind-6 records
+    Always,
+};
+
+// The last block of the acknowledged kind is through and a record of
+// another kind follows in the file: the first row of that kind and block
+// whose condition holds says what comes next.
+struct KindEnd {
+    uint8_t kind;
+    uint8_t lastBlock;
+    When when;
+    LoadNext next;
+};
+
+// clang-format off
+constexpr KindEnd kKindEnds[] = {
+    {kTypeLights,  kLightsLast,   When::ShortFile,   Ends(LoadEnd::ShortFile)},
+    {kTypeLights,  kLightsLast,   When::Always,      Go(Phase::KindSix)},
+    {kTypeAircon,  kAirconLast,   When::Always,      Ends(LoadEnd::Aircon)},
+    {kTypeCentral, kCentralLast,  When::CentralOnly, Go(Phase::KindFiveAfterPause)},
+    {kTypeCentral, kCentralLast,  When::ShortFile,   Ends(LoadEnd::ShortFile)},
+    {kTypeCentral, kCentralLast,  When::Always,      Go(Phase::KindSixFromBlockOne)},
+    {kTypeFive,    kKindFiveLast, When::Always,      Ends(LoadEnd::KindFive)},
+    {kTypeSix,     kKindSixLast,  When::LightsOnly,  Ends(LoadEnd::LightsKindSix)},
+    {kTypeSix,     kKindSixLast,  When::Always,      Go(Phase::KindFive)},
+};
+// clang-format on
+
 void EndLoad(LoadEnd end) {
     const LoadEndRow& row =
         *std::find_if(std::begin(kLoadEnds), std::end(kLoadEnds), [end](const LoadEndRow& r) { return r.end == end; });
@@ -225,19 +275,61 @@ void SendFoundRecord(size_t index, uint8_t value, const Patch& patch) {
     SendBlockRecord(patch);
 }
 
-// Kind-1 block 21 again, as kind-5 block 1.
-void StartKindFivePhase() {
-    SendFoundRecord(block::kBlockLow, kKindFiveFirstSource, [](std::span<uint8_t> f) {
-        f[block::kBlockLow] = static_cast<uint8_t>(f[block::kBlockLow] - kKindFiveOffset);
-        f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-        f[block::kTypeByte] = kTypeFive;
-        f[block::kBlockHigh] = 0;
-    });
+// A kind-1 record of blocks 21 to 37 as the kind-5 block 20 lower.
+void AsKindFive(std::span<uint8_t> f) {
+    f[block::kBlockLow] = static_cast<uint8_t>(f[block::kBlockLow] - kKindFiveOffset);
+    f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
+    f[block::kTypeByte] = kTypeFive;
+    f[block::kBlockHigh] = 0;
 }
 
-void StartKindSixPhase() {
-    SendFoundRecord(block::kTypeByte, kTypeSix,
-                    [](std::span<uint8_t> f) { f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE; });
+void StartPhase(Phase phase) {
+    switch (phase) {
+        case Phase::KindFiveAfterPause:
+            platform::Sleep(kPause.centralPhase);
+            [[fallthrough]];
+        case Phase::KindFive:
+            SendFoundRecord(block::kBlockLow, kKindFiveFirstSource, AsKindFive);
+            break;
+        case Phase::KindSix:
+            SendFoundRecord(block::kTypeByte, kTypeSix,
+                            [](std::span<uint8_t> f) { f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE; });
+            break;
+        case Phase::KindSixFromBlockOne:
+            SendFoundRecord(block::kTypeByte, kTypeSix, [](std::span<uint8_t> f) {
+                f[block::kTypeByte] = kTypeSix;
+                f[block::kBlockHigh] = 0;
+                f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
+                f[block::kBlockLow] = 1;
+            });
+            break;
+        case Phase::End:
+            break;
+    }
+}
+
+// An end, or the progress shown and a phase started.
+void GoOn(const LoadNext& next, ui::Control progressBar, int progress) {
+    if (next.phase == Phase::End) {
+        EndLoad(next.end);
+        return;
+    }
+    progressBar.SetPos(progress);
+    StartPhase(next.phase);
+}
+
+bool Holds(When when, std::streamoff length) {
+    switch (when) {
+        case When::CentralOnly:
+            return g_LoadCentralOnly == 1;
+        case When::LightsOnly:
+            return g_LoadLightsOnly == 1;
+        case When::ShortFile:
+            return length < kShortFile;
+        case When::Always:
+            return true;
+    }
+    return false;
 }
 
 void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
@@ -261,12 +353,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         platform::Sleep(kPause.configAck);
         progressBar.SetPos(progress);
         StampRecordSent();
-        SendBlockRecord([](std::span<uint8_t> f) {
-            f[block::kBlockLow] = static_cast<uint8_t>(f[block::kBlockLow] - kKindFiveOffset);
-            f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-            f[block::kTypeByte] = kTypeFive;
-            f[block::kBlockHigh] = 0;
-        });
+        SendBlockRecord(AsKindFive);
         Main(kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
         return;
     }
@@ -292,12 +379,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
     }
     if (!next.read) {
         if (g_LoadLightsOnly == 0) {
-            if (g_LoadAll == 0) {
-                EndLoad(LoadEnd::Plain);
-            } else {
-                progressBar.SetPos(progress);
-                StartKindFivePhase();
-            }
+            GoOn(g_LoadAll == 0 ? Ends(LoadEnd::Plain) : Go(Phase::KindFive), progressBar, progress);
         } else if (g_PendingRequest == PENDING_LOAD_LAST) {
             EndLoad(LoadEnd::Lights);
         } else if (g_PendingRequest != PENDING_NONE) {
@@ -311,41 +393,10 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
     }
     // A record of another kind follows: the acknowledged kind's last block
     // decides what comes next.
-    if (t == kTypeLights && b == kLightsLast) {
-        if (length < kShortFile) {
-            EndLoad(LoadEnd::ShortFile);
-        } else {
-            progressBar.SetPos(progress);
-            StartKindSixPhase();
-        }
-    } else if (t == kTypeAircon && b == kAirconLast) {
-        EndLoad(LoadEnd::Aircon);
-    } else if (t == kTypeCentral && b == kCentralLast) {
-        if (g_LoadCentralOnly == 1) {
-            progressBar.SetPos(progress);
-            platform::Sleep(kPause.centralPhase);
-            StartKindFivePhase();
-        } else if (length < kShortFile) {
-            EndLoad(LoadEnd::ShortFile);
-        } else {
-            progressBar.SetPos(progress);
-            SendFoundRecord(block::kTypeByte, kTypeSix, [](std::span<uint8_t> f) {
-                f[block::kTypeByte] = kTypeSix;
-                f[block::kBlockHigh] = 0;
-                f[block::kKindByte] = CMD_CONFIG_BLOCK_WRITE;
-                f[block::kBlockLow] = 1;
-            });
-        }
-    } else if (t == kTypeFive && b == kKindFiveLast) {
-        EndLoad(LoadEnd::KindFive);
-    } else if (t == kTypeSix && b == kKindSixLast) {
-        if (g_LoadLightsOnly == 1) {
-            EndLoad(LoadEnd::LightsKindSix);
-        } else {
-            progressBar.SetPos(progress);
-            StartKindFivePhase();
-        }
-    }
+    const auto row = std::find_if(std::begin(kKindEnds), std::end(kKindEnds), [&](const KindEnd& r) {
+        return r.kind == t && r.lastBlock == b && Holds(r.when, length);
+    });
+    if (row != std::end(kKindEnds)) GoOn(row->next, progressBar, progress);
 }
 
 }  // namespace
