@@ -4,6 +4,11 @@
 // page's global object, by id. A page or dialog whose window is not open
 // takes no write, so every method may be called at any time, from the
 // user-interface thread or the serial watch thread.
+//
+// The definitions are split by concern: LightFunction.cpp enables, disables,
+// shows and hides (the network model table too), LightFunctionLabels.cpp
+// sets texts (model names, fixture rows, labels and captions), and
+// LightFunctionRecords.cpp shows what the controller reported.
 #pragma once
 
 #include <cstdint>
