@@ -69,7 +69,7 @@ void Connected() {
     g_DeviceModel = fuzz::kModel;
     const auto lock = LockFrames();
     g_RequestFrame = {FRAME_COMMAND, 0x08, CMD_SYS_PARAMS_READ, fuzz::kModel, 0x00, 0x00, 0x00, 0x00};
-    g_RequestFrame[7] = static_cast<uint8_t>(FRAME_COMMAND + 0x08 + CMD_SYS_PARAMS_READ + fuzz::kModel);
+    StringControl().AppendChecksum(g_RequestFrame, static_cast<int>(g_RequestFrame.size() - 1));
     g_SystemParamFrame = kReportedParams;
 }
 

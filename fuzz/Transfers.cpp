@@ -77,8 +77,9 @@ Bytes AcknowledgementOf(RunningLoad load) {
         case RunningLoad::Library:
             return ShortReply(CMD_LIB_BLOCK_WRITE, g_BlockRecord[block::kTypeByte], BlockInFlight());
         case RunningLoad::Older:
-            return ShortReply(CMD_OLD_RESTORE_WRITE, g_LegacyConfigRecord[4],
-                              g_LegacyConfigRecord[5] * 256 + g_LegacyConfigRecord[6]);
+            return ShortReply(
+                CMD_OLD_RESTORE_WRITE, g_LegacyConfigRecord[legacy::kKindByte],
+                block::Number(g_LegacyConfigRecord[legacy::kNumberHigh], g_LegacyConfigRecord[legacy::kNumberLow]));
         case RunningLoad::None:
             break;
     }
