@@ -46,11 +46,9 @@ constexpr std::array<int, 20> kChannelSliders{1534, 1537, 1538, 1539, 1540, 1541
 
 }  // namespace presenter
 
-using presenter::EnableAll;
-using presenter::Ids;
-using presenter::kChannelSliders;
-using presenter::kEffectPageMarkers;
-using presenter::kSceneLedGroups;
+// The pieces the presenter's files share (LightFunctionParts.h) by their own
+// names.
+using namespace presenter;
 
 namespace {
 

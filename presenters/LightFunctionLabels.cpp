@@ -22,11 +22,9 @@
 #include "voice/CCheerProg.h"
 #include "voice/CVoiceProg.h"
 
-using presenter::EnableAll;
-using presenter::Ids;
-using presenter::kChannelSliders;
-using presenter::kEffectPageMarkers;
-using presenter::kSceneLedGroups;
+// The pieces the presenter's files share (LightFunctionParts.h) by their own
+// names.
+using namespace presenter;
 
 namespace {
 
