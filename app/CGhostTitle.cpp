@@ -1,7 +1,7 @@
 #include "app/CGhostTitle.h"
 
 #include "app/Globals.h"
-#include "link/FixtureLibrary.h"
+#include "link/ControllerState.h"
 #include "resources/ResourceIds.h"
 
 CGhostTitle::CGhostTitle() : ui::Dialog(resources::kGhostTitleDialog) {}

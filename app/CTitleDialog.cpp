@@ -1,7 +1,7 @@
 #include "app/CTitleDialog.h"
 
 #include "app/Globals.h"
-#include "link/FixtureLibrary.h"
+#include "link/ControllerState.h"
 #include "resources/ResourceIds.h"
 
 namespace {

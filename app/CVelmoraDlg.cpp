@@ -15,13 +15,17 @@
 #include "app/WorkerThreads.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
-#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
+#include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
-#include "link/SystemParams.h"
+#include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/ConfigTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
@@ -80,8 +84,6 @@ constexpr int kSceneButtons[] = {
     1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046,
 };
 constexpr int kDimmingButton = 1254;
-// Model 0xB4 has no dimming settings.
-constexpr uint8_t kModelWithoutDimming = 0xB4;
 
 // The device-information texts of "设备信息", items 1 to 5.
 constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
@@ -111,7 +113,7 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
 
 void EnableSceneButtons(bool on) {
     for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
-    if (!on || g_DeviceModel != kModelWithoutDimming) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
+    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------
@@ -147,7 +149,7 @@ void RequestCentralGroup() {
 }
 
 // The fixture list from what the fixture-library read stored, then the DMX
-// timing. A page the controller has not reported yet shows an empty row.
+// timing. A page the controller has not reported shows an empty row.
 void ShowFixtureList() {
     ui::Control list = g_StaticSetDlg.Item(kFixtureList);
     list.DeleteAllItems();
@@ -449,6 +451,18 @@ void CVelmoraDlg::Disconnect() {
     for (int id : kLinkControls) Item(id).Enable(false);
     Item(kSerialConnectButton).SetText(kConnectText);
 }
+
+// --- replies and transfers ----------------------------------------------------------
+
+void CVelmoraDlg::DispatchReplies() { replies::Dispatch(); }
+
+void CVelmoraDlg::OnBackupConfig() { transfer::BackupConfig(); }
+
+void CVelmoraDlg::OnBackupEffectLights() { transfer::BackupEffectLights(); }
+
+void CVelmoraDlg::OnLoadConfig() { transfer::LoadConfig(*this); }
+
+void CVelmoraDlg::OnLoadEffectLights() { transfer::LoadEffectLights(*this); }
 
 // --- the other handlers ------------------------------------------------------------
 

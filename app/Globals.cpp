@@ -28,7 +28,9 @@
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/StringControl.h"
+#include "link/TransferState.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
@@ -181,17 +183,10 @@ static const StartupMark mark64{64, &g_VoiceProgText};
 
 // Not start-up objects: constant-initialised, so they hold 0 before anything
 // runs, and the main window's constructor sets their start values.
-std::atomic<int> g_ReadLibraryOnConnect{0};
 std::atomic<int> g_Connected{0};
 std::atomic<int> g_AirconStatusShown{0};
-std::atomic<int> g_LoadAll{0};
-std::atomic<int> g_LoadCentralOnly{0};
-std::atomic<int> g_LibraryLoadSource{0};
-std::atomic<int> g_LibraryReadActive{0};
-std::atomic<int> g_RetryCount{0};
 std::atomic<int> g_ExitRequested{0};
 std::atomic<int> g_NetworkMode{0};
-std::atomic<int> g_HighSpeed{0};
 
 // Defined after the start-up objects, so that they are destroyed (and, at the
 // latest there, stopped and joined) before any object they use.

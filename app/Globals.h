@@ -1,7 +1,9 @@
 // The global objects of the start-up table that are not windows or services
 // (texts, rectangle lists, files, byte arrays), and the state of the main
 // window that other parts read. The windows, presenters and services are
-// declared beside their classes. All of them are defined in Globals.cpp.
+// declared beside their classes, the fixture entries with what the controller
+// reported (link/ControllerState.h), the transfer file with the transfers'
+// state (link/TransferState.h). All of them are defined in Globals.cpp.
 #pragma once
 
 #include <atomic>
@@ -32,35 +34,23 @@ extern std::string g_AirtestPadding;
 extern std::string g_AirtestMonitorText;
 extern std::string g_DiscoveryTag;  // "Kovra&": what a controller answers to discovery
 extern std::string g_DeviceIpText;
-extern std::fstream g_TransferFile;
 extern std::vector<uint8_t> g_NewAddBytes;
 extern std::string g_NewAddText;
 extern std::string g_RdmText;
-extern std::vector<std::string> g_FixtureNames;
-extern std::vector<std::string> g_FixtureChannelCounts;
-extern std::vector<std::string> g_FixtureStartAddresses;
 extern std::string g_VoiceLightsText;
 extern std::string g_VoiceProgText;
 
-// Link and transfer state shared by the main window, the reply dispatcher and
-// the serial watch thread; the main window's constructor gives each its start
-// value. Atomic, because the user-interface thread and the watch thread both
-// read and write them.
-extern std::atomic<int> g_ReadLibraryOnConnect;  // read the fixture library after the connect reply
-extern std::atomic<int> g_Connected;             // a controller has answered the connect frame
-extern std::atomic<int> g_AirconStatusShown;     // an air-conditioner status has been shown
-extern std::atomic<int> g_LoadAll;               // configuration load: restore everything
-extern std::atomic<int> g_LoadCentralOnly;       // configuration load: central control only
-extern std::atomic<int> g_LibraryLoadSource;     // library editor running a load (0 none)
-extern std::atomic<int> g_LibraryReadActive;     // the fixture-library read is running
-extern std::atomic<int> g_RetryCount;            // resends of the running transfer
-extern std::atomic<int> g_ExitRequested;         // the exit prompt's flag
+// Link state shared by the main window, the reply dispatcher and the serial
+// watch thread; the main window's constructor gives each its start value.
+// Atomic, because the user-interface thread and the watch thread both read
+// and write them. The transfers' state is in link/TransferState.h.
+extern std::atomic<int> g_Connected;          // a controller has answered the connect frame
+extern std::atomic<int> g_AirconStatusShown;  // an air-conditioner status has been shown
+extern std::atomic<int> g_ExitRequested;      // the exit prompt's flag
 
 // 1 while the link runs over the network instead of the serial port. No
 // control enters network mode; the serial connect clears it.
 extern std::atomic<int> g_NetworkMode;
-// The transfer speed the next block transfer asks for: "高速" (1) or "低速" (0).
-extern std::atomic<int> g_HighSpeed;
 
 // The thread that shows the wait box while the fixture library is read after
 // a connect. Each serial connect creates it anew, suspended; the connect's
@@ -71,6 +61,7 @@ extern platform::WorkerThread g_WaitBoxThread;
 // rewrites the library (app::StartLibraryResetWaitThread). Like the wait-box
 // thread, it runs its box once and then ends by itself.
 extern platform::WorkerThread g_LibraryResetThread;
-// The threads of the network link. Nothing creates them yet.
+// The threads of the network link. Nothing creates them: no control starts
+// the network link.
 extern platform::WorkerThread g_DiscoveryThread;
 extern platform::WorkerThread g_UdpReceiveThread;

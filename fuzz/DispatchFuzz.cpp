@@ -18,13 +18,14 @@
 #include "fuzz/FuzzSession.h"
 #include "fuzz/Inputs.h"
 #include "fuzz/Transfers.h"
-#include "link/BlockTransfer.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
+#include "link/StringControl.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "settings/CStaticSetDialog.h"
 
@@ -68,7 +69,7 @@ void Connected() {
     g_DeviceModel = fuzz::kModel;
     const auto lock = LockFrames();
     g_RequestFrame = {FRAME_COMMAND, 0x08, CMD_SYS_PARAMS_READ, fuzz::kModel, 0x00, 0x00, 0x00, 0x00};
-    g_RequestFrame[7] = static_cast<uint8_t>(FRAME_COMMAND + 0x08 + CMD_SYS_PARAMS_READ + fuzz::kModel);
+    StringControl().AppendChecksum(g_RequestFrame, static_cast<int>(g_RequestFrame.size() - 1));
     g_SystemParamFrame = kReportedParams;
 }
 
@@ -86,9 +87,7 @@ void Asked(uint8_t command, uint8_t kind, int block, int count) {
     g_RequestFrame = {FRAME_COMMAND, 0x08, command, fuzz::kModel, kind, static_cast<uint8_t>(block >> 8),
                       static_cast<uint8_t>(block & 0xFF), 0x00};
     // clang-format on
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < g_RequestFrame.size(); ++i) sum = static_cast<uint8_t>(sum + g_RequestFrame[i]);
-    g_RequestFrame.back() = sum;
+    StringControl().AppendChecksum(g_RequestFrame, static_cast<int>(g_RequestFrame.size() - 1));
 }
 
 struct StandRow {

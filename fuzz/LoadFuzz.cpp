@@ -14,8 +14,8 @@
 #include "fuzz/FuzzSession.h"
 #include "fuzz/Inputs.h"
 #include "fuzz/Transfers.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
+#include "link/replies/LegacyTransfer.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "fuzz/Inputs.h"
 #include "fuzz/Transfers.h"
 #include "link/Protocol.h"
+#include "link/StringControl.h"
 #include "tests/dispatch/Replies.h"
 #include "tests/support/ConfigMemory.h"
 
@@ -65,9 +66,7 @@ Bytes OlderRecordReply(uint8_t kind, int record) {
     // clang-format on
     const fake::LegacyData data = fake::LegacyContent(2, kind, record);
     r.insert(r.end(), data.begin(), data.end());
-    uint8_t sum = 0;
-    for (uint8_t b : r) sum = static_cast<uint8_t>(sum + b);
-    r.push_back(sum);
+    r.push_back(StringControl().Checksum(r, r.size()));
     return r;
 }
 
@@ -75,9 +74,7 @@ Bytes FixtureRecord(uint8_t kind, uint8_t page, uint8_t flag, std::string_view g
     Bytes r = dispatch_test::Fd(0x40, CMD_FIXTURE_RECORD, {{4, kind}, {5, page}, {6, flag}, {7, 1}, {8, 20}});
     r[9] = static_cast<uint8_t>(gbkName.size());
     for (size_t i = 0; i < gbkName.size() && i < 16; ++i) r[10 + i] = static_cast<uint8_t>(gbkName[i]);
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < r.size(); ++i) sum = static_cast<uint8_t>(sum + r[i]);
-    r.back() = sum;
+    StringControl().AppendChecksum(r, static_cast<int>(r.size() - 1));
     return r;
 }
 

@@ -7,14 +7,16 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "fuzz/FuzzSession.h"
-#include "link/BlockTransfer.h"
-#include "link/ConfigTransfer.h"
-#include "link/LegacyTransfer.h"
+#include "link/BlockRecord.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
-#include "link/SystemParams.h"
+#include "link/StringControl.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/ConfigTransfer.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ConfigMemory.h"
 
@@ -62,18 +64,22 @@ RunningLoad Running() {
     return RunningLoad::None;
 }
 
+// The number of the block record in flight; under LockFrames.
+int BlockInFlight() { return block::Number(g_BlockRecord[block::kBlockHigh], g_BlockRecord[block::kBlockLow]); }
+
 // What the controller answers to the record in flight: its type (or older
 // kind) and number.
 Bytes AcknowledgementOf(RunningLoad load) {
     const auto lock = LockFrames();
     switch (load) {
         case RunningLoad::Block:
-            return ShortReply(CMD_CONFIG_BLOCK_WRITE, g_BlockRecord[8], g_BlockRecord[9] * 256 + g_BlockRecord[10]);
+            return ShortReply(CMD_CONFIG_BLOCK_WRITE, g_BlockRecord[block::kTypeByte], BlockInFlight());
         case RunningLoad::Library:
-            return ShortReply(CMD_LIB_BLOCK_WRITE, g_BlockRecord[8], g_BlockRecord[9] * 256 + g_BlockRecord[10]);
+            return ShortReply(CMD_LIB_BLOCK_WRITE, g_BlockRecord[block::kTypeByte], BlockInFlight());
         case RunningLoad::Older:
-            return ShortReply(CMD_OLD_RESTORE_WRITE, g_LegacyConfigRecord[4],
-                              g_LegacyConfigRecord[5] * 256 + g_LegacyConfigRecord[6]);
+            return ShortReply(
+                CMD_OLD_RESTORE_WRITE, g_LegacyConfigRecord[legacy::kKindByte],
+                block::Number(g_LegacyConfigRecord[legacy::kNumberHigh], g_LegacyConfigRecord[legacy::kNumberLow]));
         case RunningLoad::None:
             break;
     }
@@ -115,9 +121,7 @@ Bytes OlderFile() {
             // clang-format on
             const fake::LegacyData data = fake::LegacyContent(kContentSeed, kind, n);
             r.insert(r.end(), data.begin(), data.end());
-            uint8_t sum = 0;
-            for (uint8_t b : r) sum = static_cast<uint8_t>(sum + b);
-            r.push_back(sum);
+            r.push_back(StringControl().Checksum(r, r.size()));
             file.insert(file.end(), r.begin(), r.end());
         }
     }
@@ -178,9 +182,7 @@ bool AcknowledgeLoad(int limit) {
 Bytes ShortReply(uint8_t cmd, uint8_t b4, int number) {
     Bytes b{FRAME_REPLY, 0x0A, cmd, kModel, b4, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number & 0xFF),
             0x00,        0x00, 0x00};
-    uint8_t sum = 0;
-    for (size_t i = 0; i < 9; ++i) sum = static_cast<uint8_t>(sum + b[i]);
-    b[9] = sum;
+    StringControl().AppendChecksum(b, static_cast<int>(block::kShortReplySum));
     return b;
 }
 

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <span>
 
+#include "link/BlockRecord.h"
+
 // --- command bytes (byte [2] of a command frame) ------------------------------
 inline constexpr uint8_t CMD_MODE_SEARCH = 0x0A;
 inline constexpr uint8_t CMD_SCENE_LIB_STEP = 0x21;
@@ -97,17 +99,6 @@ inline constexpr uint8_t SPEED_CODE_38400 = 0xA3;
 inline constexpr uint8_t SPEED_CODE_56000 = 0xA4;
 inline constexpr uint8_t SPEED_CODE_LOW = 0xA5;   // transfer speed "低速", 38400 baud
 inline constexpr uint8_t SPEED_CODE_HIGH = 0xA6;  // transfer speed "高速", 115200 baud
-
-// --- block records (byte [8]: the record type) -----------------------------------
-inline constexpr uint8_t BLOCK_KIND_LIGHTS = 1;
-inline constexpr uint8_t BLOCK_KIND_AIRCON = 2;
-inline constexpr uint8_t BLOCK_KIND_CENTRAL = 3;
-inline constexpr uint8_t BLOCK_KIND_EFFECT_LIBRARY = 4;
-inline constexpr size_t BLOCK_RECORD_SIZE = 527;
-// Bytes 524..526 of every block record the tool sends.
-inline constexpr std::array<uint8_t, 3> BLOCK_TRAILER{0xFF, 0x88, 0x89};
-// A one-mode library file: the 32 records of one effect-light library mode.
-inline constexpr size_t LIBRARY_FILE_SIZE = 16864;
 
 // --- frame heads ---------------------------------------------------------------
 inline constexpr uint8_t FRAME_COMMAND = 0xFA;       // PC to controller

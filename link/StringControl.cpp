@@ -1,11 +1,11 @@
 #include "link/StringControl.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 // 0-15 for a hex digit, -1 otherwise.
 int HexValue(char c) {
@@ -19,12 +19,20 @@ bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= '
 
 }  // namespace
 
+uint8_t StringControl::Checksum(std::span<const uint8_t> bytes, size_t n) const {
+    uint8_t sum = 0;
+    for (size_t i = 0; i < n && i < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    return sum;
+}
+
 int StringControl::AppendChecksum(std::span<uint8_t> buffer, int n) const {
     if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return -1;
-    uint8_t sum = 0;
-    for (int i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
-    buffer[n] = sum;
+    buffer[static_cast<size_t>(n)] = Checksum(buffer, static_cast<size_t>(n));
     return n;
+}
+
+bool StringControl::ChecksumHolds(std::span<const uint8_t> bytes, size_t n) const {
+    return n < bytes.size() && bytes[n] == Checksum(bytes, n);
 }
 
 int StringControl::FormatDecimal(std::span<char> buffer, int value) const {
@@ -90,8 +98,16 @@ int StringControl::ParseDecimal(std::string_view text) const {
 }
 
 std::string StringControl::HexByteText(std::string& result, uint8_t value) const {
-    result.assign({kHexDigits[value >> 4], kHexDigits[value & 0x0F]});
+    result = HexByteText(value);
     return result;
+}
+
+std::string StringControl::HexByteText(uint8_t value) const {
+    return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
+}
+
+std::string StringControl::LowerHexByteText(uint8_t value) const {
+    return {kLowerHexDigits[value >> 4], kLowerHexDigits[value & 0x0F]};
 }
 
 void StringControl::PackHexText(std::string& text) const {
@@ -125,10 +141,8 @@ std::string StringControl::FormatUid(std::span<const uint8_t> bytes) const {
     std::string text;
     const size_t count = std::min<size_t>(bytes.size(), 6);
     for (size_t i = 0; i < count; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
         if (i > 0) text += '-';
-        text += pair;
+        text += LowerHexByteText(bytes[i]);
     }
     return text;
 }

@@ -7,6 +7,7 @@
 // writes only inside the buffer it is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,9 +19,14 @@ public:
     StringControl() = default;
     virtual ~StringControl() = default;
 
+    // The 8-bit sum of bytes 0..n-1, of those the span holds.
+    uint8_t Checksum(std::span<const uint8_t> bytes, size_t n) const;
     // Stores the 8-bit sum of bytes 0..n-1 in byte n and returns n. An n
     // outside the buffer stores nothing and returns -1.
     int AppendChecksum(std::span<uint8_t> buffer, int n) const;
+    // True when byte n holds the 8-bit sum of bytes 0..n-1; false for an n
+    // outside the bytes.
+    bool ChecksumHolds(std::span<const uint8_t> bytes, size_t n) const;
     // The decimal digits of value, most significant first: nothing for a
     // negative value, the last four digits (with leading zeros) from 10000
     // on. Returns the count written (nothing when they do not fit).
@@ -42,6 +48,10 @@ public:
     int ParseDecimal(std::string_view text) const;
     // Sets result to the byte's two upper-case hex digits and returns it.
     std::string HexByteText(std::string& result, uint8_t value) const;
+    // The byte's two upper-case hex digits.
+    std::string HexByteText(uint8_t value) const;
+    // The byte's two lower-case hex digits.
+    std::string LowerHexByteText(uint8_t value) const;
 
     // Rewrites the text in place: each pair of hex digits becomes the
     // character of that value; the text ends after the last whole pair.

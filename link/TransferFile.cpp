@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "link/BlockRecord.h"
 #include "link/Protocol.h"
 
 namespace transfer {
@@ -74,7 +75,7 @@ bool ReadBytes(std::fstream& file, std::span<uint8_t> out) {
 bool ReadRecord(std::fstream& file) {
     std::array<uint8_t, BLOCK_RECORD_SIZE> record{};
     if (!ReadBytes(file, record)) return false;
-    std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), record.end() - BLOCK_TRAILER.size());
+    std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), record.begin() + block::kTrailerAt);
     const auto lock = LockFrames();
     g_BlockRecord = record;
     return true;

@@ -1,4 +1,4 @@
-// Reading and writing the transfer file (g_TransferFile, app/Globals.h):
+// Reading and writing the transfer file (g_TransferFile, link/TransferState.h):
 // a run of 527-byte block records, no header.
 #pragma once
 

@@ -1,68 +1,56 @@
+// The presenter's methods that enable, disable, show and hide groups of
+// controls by the link state and the device model, the network model table
+// among them; its labels are in LightFunctionLabels.cpp and what it shows of
+// received records in LightFunctionRecords.cpp.
 #include "presenters/LightFunction.h"
 
-#include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
 #include "climate/Dialog4.h"
-#include "libraries/CSceneLights.h"
-#include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
-#include "link/FixtureLibrary.h"
+#include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
+#include "presenters/LightFunctionParts.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "scenes/Dialog5.h"
-#include "settings/CDmxTestDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "voice/CCheerProg.h"
 #include "voice/CVoiceProg.h"
 
-namespace {
-
-using Ids = std::span<const int>;
+namespace presenter {
 
 void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
     for (int id : ids) dlg.Item(id).Enable(on);
 }
 
-// --- the lamp controls each model has ----------------------------------------------
-// Record lamps and program columns are numbered 1 to 12; columns 1 to 4 are
-// the dimmable lamps.
-struct LampControls {
-    uint8_t model;
-    int firstModeLamp, lastModeLamp;  // usable mode combos of the scene programming dialog
-    int levelLamps;                   // lamps 1..n with usable level controls there
-    int programColumns;               // lamp columns 1..n of the voice and cheer/boo pages
-    bool dimmingButton;               // EnableSceneButtons enables "调光设置"
-};
+// The five LED group boxes of the scene programming dialog (CSceneProg).
+constexpr std::array<int, 5> kSceneLedGroups{1740, 1741, 1742, 1743, 1744};
+// "当前通道" beside the page buttons of pages 1 to 10: the older effect-light
+// editors (Dialog8, Dialog9) and the DMX test (CDmxTestDialog).
+constexpr std::array<int, 10> kEffectPageMarkers{1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
+// Channels 1 to 20: the older effect-light editors and the library editors
+// (CSceneLights, CVoiceLights).
+constexpr std::array<int, 20> kChannelSliders{1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
+                                              1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
 
-constexpr LampControls kLampControlsByModel[] = {
-    {0xB2, 1, 12, 4, 4, true},   // HX-940
-    {0xB3, 1, 10, 2, 2, true},   // HX-930
-    {0xB4, 3, 10, 0, 0, false},  // HX-920
-    {0xB5, 3, 10, 0, 0, true},   // HX-910
-};
+}  // namespace presenter
 
-// nullptr for a model outside the table: its scene lamps stay disabled, its
-// program columns stay as they are, and "调光设置" is enabled.
-const LampControls* LampControlsFor(uint8_t model) {
-    for (const auto& row : kLampControlsByModel) {
-        if (row.model == model) return &row;
-    }
-    return nullptr;
-}
+// The pieces the presenter's files share (LightFunctionParts.h) by their own
+// names.
+using namespace presenter;
+
+namespace {
 
 // --- scene tab (Dialog1) ----------------------------------------------------------------
 constexpr int kSceneButtons[] = {
@@ -109,7 +97,6 @@ constexpr int kEffectLightTransfers[] = {1001, 1003};
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
 constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};
-constexpr int kFixtureList = 1939;
 
 // --- scene programming dialog (CSceneProg) ---------------------------------------
 constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007, 1008, 1009, 1010, 1305, 1306, 1013};
@@ -121,7 +108,6 @@ constexpr int kSceneLedValueCombos[] = {1644, 1645, 1014, 1646, 1650, 1015, 1647
                                         1016, 1648, 1652, 1017, 1649, 1653, 1018};
 constexpr int kSceneLedLevelSliders[] = {1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357,
                                          1361, 1354, 1358, 1362, 1355, 1359, 1363};
-constexpr int kSceneLedGroups[] = {1740, 1741, 1742, 1743, 1744};
 // The global, gradient, bass-voice, shake-microphone and effect-light areas.
 constexpr int kSceneEffectAreas[] = {
     1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,
@@ -143,10 +129,6 @@ constexpr int kDimmingExtraGroups[] = {
 };
 
 // --- older effect-light editors (Dialog8, Dialog9) ---------------------------------
-// "当前通道" beside the page buttons of pages 1 to 10.
-constexpr int kEffectPageMarkers[] = {1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
-constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
-                                   1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
 constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572,
                                  1573, 1574, 1575, 1576, 1582, 1583, 1584, 1585, 1586, 1587};
 constexpr int kEffectPageButtons[] = {1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019};
@@ -202,171 +184,29 @@ void DisableSmallModel(LightFunction& lf) {
     lf.DisableSceneControlsForModel();
 }
 
-struct NetworkModel {
-    uint8_t code;
-    std::string_view name;  // "" writes no name
+// What the network link takes away, by the model table's row.
+struct NetworkAction {
+    models::NetworkLimits limits;
     void (*apply)(LightFunction&);
 };
 
-constexpr NetworkModel kNetworkModels[] = {
-    {0xA1, "", DisableUnsupportedPages},
-    {0xA4, "", DisableUnsupportedPages},
-    {0xA5, "", DisableUnsupportedPages},
-    {0xA6, "", DisableUnsupportedPages},
-    {0xA7, "HX-860", nullptr},
-    {0xA8, "HX-861", nullptr},
-    {0xA9, "HX-850", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
-    {0xAA, "HX-851", [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
-    {0xAB, "HX-830", [](LightFunction& lf) { lf.DisableDimmingLimitsExtraGroups(); }},
-    {0xAC, "HX-82",
+constexpr NetworkAction kNetworkActions[] = {
+    {models::NetworkLimits::UnsupportedPages, DisableUnsupportedPages},
+    {models::NetworkLimits::UpperDimmingLamps, [](LightFunction& lf) { lf.DisableDimmingLimitsUpperLamps(); }},
+    {models::NetworkLimits::ExtraDimmingGroups, [](LightFunction& lf) { lf.DisableDimmingLimitsExtraGroups(); }},
+    {models::NetworkLimits::SmallModel,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
          g_SceneTabDlg.Item(kDimmingButton).Enable(false);
          lf.DisableDimmingLimits();
      }},
-    {0xAD, "HX-880", nullptr},
-    {0xAE, "X-881", nullptr},
-    {0xAF, "HX-81",
+    {models::NetworkLimits::SmallModelWithoutCentral,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
          g_CentralTabDlg.ShowWindow(false);
          lf.DisableDimmingLimits();
      }},
-    {0xB0, "中控Q51S", nullptr},
-    {0xB1, "中控Q51E", nullptr},
-    {0xB2, "中控Q升级1", nullptr},
-    {0xB3, "中控Q升级2", nullptr},
 };
-
-struct ModelName {
-    uint8_t code;
-    std::string_view name;
-};
-
-constexpr ModelName kModelNames[] = {
-    {0xB2, "HX-940"},
-    {0xB3, "HX-930"},
-    {0xB4, "HX-920"},
-    {0xB5, "HX-910"},
-};
-
-// --- central-control tab: the system parameters the controller reported ----------
-// A pair of radios for one parameter byte: `first` is checked for
-// `firstValue`, `second` for `secondValue`; other bytes change nothing.
-struct RadioPair {
-    int first, second;
-    uint8_t firstValue, secondValue;
-};
-constexpr RadioPair kServiceCallRadios = {1407, 1408, 0, 1};  // "仅复位", "复位/呼叫"
-constexpr RadioPair kLightUpcodeRadios = {1409, 1410, 1, 0};  // "屏蔽", "开启"
-constexpr RadioPair kAcUpcodeRadios = {1411, 1412, 1, 0};     // "屏蔽", "开启"
-constexpr int kIrFrequencySlider = 1061;
-constexpr uint8_t kHighestIrFrequency = 16;
-
-void ShowRadioPair(const RadioPair& pair, uint8_t value) {
-    if (value != pair.firstValue && value != pair.secondValue) return;
-    const bool first = value == pair.firstValue;
-    g_CentralTabDlg.Item(pair.first).SetCheck(first ? 1 : 0);
-    g_CentralTabDlg.Item(pair.second).SetCheck(first ? 0 : 1);
-}
-
-// --- DMX channel test (CDmxTestDialog) ----------------------------------------------
-constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
-                                         1926, 1927, 1928, 1929, 1930, 1931, 1932, 1933, 1934, 1935};
-constexpr int kDmxTestPages = 26;
-constexpr int kChannelsPerPage = static_cast<int>(std::size(kDmxTestChannelLabels));
-// Pages whose marker is that of page button page - firstPage + 1; the pages
-// between the runs and after them have no button and so no marker.
-struct MarkerRun {
-    int firstPage, lastPage;
-};
-constexpr MarkerRun kDmxMarkerRuns[] = {{1, 10}, {14, 23}};
-// The pages whose marker reads "当前页码"; the others keep the text the
-// marker has (the template's "当前通道" until a page has changed it).
-constexpr int kDmxPagesNamedPage[] = {1, 2, 3, 4, 14};
-constexpr std::string_view kPageMarkerText = "当前页码";
-
-// Index into kEffectPageMarkers, nothing for a page without a marker.
-std::optional<size_t> DmxMarkerOfPage(int page) {
-    for (const MarkerRun& run : kDmxMarkerRuns) {
-        if (page >= run.firstPage && page <= run.lastPage) return static_cast<size_t>(page - run.firstPage);
-    }
-    return std::nullopt;
-}
-
-// --- LED group captions ---------------------------------------------------------------
-constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
-constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
-constexpr std::string_view kLedCaptions[][5] = {
-    {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>", "LED5<地址: 313~315>"},
-    {"LED6<地址: 316~318>", "LED7<地址: 319~321>", "LED8<地址: 322~324>", "LED9<地址: 325~327>",
-     "LED10<地址: 328~330>"},
-};
-
-void SetLedCaptions(const ui::Dialog& dlg, Ids groups, int page) {
-    if (page < 0 || page >= static_cast<int>(std::size(kLedCaptions))) return;
-    for (size_t i = 0; i < groups.size(); ++i) dlg.Item(groups[i]).SetText(kLedCaptions[page][i]);
-}
-
-// --- effect-light library editors (CSceneLights, CVoiceLights): the same ids ----------
-// Channels 1 to 20 in order.
-constexpr int kLibraryChannelLabels[] = {1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979,
-                                         1980, 1981, 1982, 1986, 1983, 1984, 1985, 1987, 1988, 1989};
-constexpr int kLibraryChannelFlags[] = {1822, 1823, 1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831,
-                                        1832, 1833, 1834, 1835, 1836, 1837, 1841, 1842, 1843, 1844};
-constexpr int kLibraryChannels = static_cast<int>(std::size(kLibraryChannelLabels));
-static_assert(std::size(kChannelSliders) == std::size(kLibraryChannelLabels));
-static_assert(std::size(kLibraryChannelFlags) == std::size(kLibraryChannelLabels));
-// A channel slider shows 255 - value: this position is DMX value 0.
-constexpr int kSliderAtValueZero = 255;
-constexpr std::string_view kBlankLabel = " ";
-
-// The editors have 20 channels and the fixture dialog refuses more, but a
-// count from the controller's library may be anything: only the 20 channels
-// there are get a label. An address past the DMX universe is shown as the
-// number it is (the label is only a reading aid and nothing is sent from it);
-// the sum is formed wide so no start overflows.
-void RelabelLibraryChannels(const ui::Dialog& dlg, bool hasFlags, int start, int count) {
-    const int numbered = std::clamp(count, 0, kLibraryChannels);
-    for (int i = 0; i < numbered; ++i) {
-        dlg.Item(kLibraryChannelLabels[i]).SetText(std::to_string(static_cast<long long>(start) + i));
-        if (hasFlags) dlg.Item(kLibraryChannelFlags[i]).Show(true);
-    }
-    for (int i = numbered; i < kLibraryChannels; ++i) {
-        ui::Control slider = dlg.Item(kChannelSliders[i]);
-        slider.SetPos(kSliderAtValueZero);
-        if (hasFlags) dlg.Item(kLibraryChannelFlags[i]).Show(false);
-        slider.Enable(false);
-    }
-}
-
-// --- fixture entries -------------------------------------------------------------------
-// Start address and channel count of fixture `index` (0-based); a fixture the
-// controller has not reported, or whose texts are not numbers, has no
-// channels.
-struct FixtureChannels {
-    int start = 0;
-    int count = 0;
-};
-
-int NumberOrZero(std::string_view text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (ec == std::errc() && end == text.data() + text.size()) ? value : 0;
-}
-
-// Fixture page index + 1 as the controller reported it; nothing for an index
-// outside the library.
-std::optional<fixtures::Entry> EntryOfIndex(int index) {
-    if (index < 0 || index >= fixtures::kPages) return std::nullopt;
-    return fixtures::EntryOfPage(index + 1);
-}
-
-FixtureChannels ChannelsOfFixture(int index) {
-    const std::optional<fixtures::Entry> entry = EntryOfIndex(index);
-    if (!entry) return {};
-    return {NumberOrZero(entry->start), NumberOrZero(entry->count)};
-}
 
 }  // namespace
 
@@ -381,14 +221,14 @@ void LightFunction::DisableSceneButtons() {
 void LightFunction::EnableSceneButtons() {
     EnableAll(g_SceneTabDlg, kSceneButtons, true);
     EnableAll(g_SceneTabDlg, kSceneNameLabels, true);
-    const LampControls* lamps = LampControlsFor(g_DeviceModel);
-    if (lamps == nullptr || lamps->dimmingButton) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
+    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
 }
 
 // --- program pages ----------------------------------------------------------------
 
 void LightFunction::EnableProgramControlsForModel() {
-    if (const LampControls* lamps = LampControlsFor(g_DeviceModel)) {
+    const models::Model* model = models::Find(g_DeviceModel);
+    if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
             for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
@@ -497,124 +337,13 @@ void LightFunction::DisableDimmingLimitsUpperLamps() { EnableAll(g_DimmingDlg, k
 
 void LightFunction::DisableDimmingLimitsExtraGroups() { EnableAll(g_DimmingDlg, kDimmingExtraGroups, false); }
 
-// --- model names ----------------------------------------------------------------
-
-std::string LightFunction::GetModelName(uint8_t model) {
-    for (const auto& row : kModelNames) {
-        if (row.code == model) return std::string(row.name);
-    }
-    return {};
-}
-
-void LightFunction::GetModelName(uint8_t model, std::string& text) {
-    std::string name = GetModelName(model);
-    if (!name.empty()) text = std::move(name);
-}
+// --- the model table of network mode ----------------------------------------------
 
 void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
-    for (const auto& row : kNetworkModels) {
-        if (row.code != model) continue;
-        if (!row.name.empty()) text = row.name;
-        if (row.apply != nullptr) row.apply(*this);
-        return;
+    const models::Model* row = models::Find(model);
+    if (row == nullptr) return;
+    if (!row->networkName.empty()) text = row->networkName;
+    for (const NetworkAction& action : kNetworkActions) {
+        if (action.limits == row->network) action.apply(*this);
     }
 }
-
-// --- fixture list --------------------------------------------------------------------
-
-void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count) {
-    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
-    list.SetItemText(row, 1, name);
-    list.SetItemText(row, 2, start);
-    list.SetItemText(row, 3, count);
-    list.EnsureVisible(row);
-}
-
-void LightFunction::SetFixtureRowTexts(int row) {
-    const std::optional<fixtures::Entry> entry = EntryOfIndex(row);
-    if (!entry) {
-        SetFixtureRowTexts(row, {}, {}, {});
-        return;
-    }
-    SetFixtureRowTexts(row, entry->name, entry->start, entry->count);
-}
-
-void LightFunction::SetFixtureRowValues(int row, std::string_view name, uint8_t start, uint8_t count) {
-    SetFixtureRowTexts(row, name, std::to_string(start), std::to_string(count));
-}
-
-// --- central-control page ------------------------------------------------------------
-
-void LightFunction::ShowServiceCallMode(uint8_t mode) { ShowRadioPair(kServiceCallRadios, mode); }
-
-void LightFunction::ShowIrFrequency(uint8_t frequency) {
-    if (frequency <= kHighestIrFrequency) g_CentralTabDlg.Item(kIrFrequencySlider).SetPos(frequency);
-}
-
-void LightFunction::ShowLightUpcodeMask(uint8_t mask) { ShowRadioPair(kLightUpcodeRadios, mask); }
-
-void LightFunction::ShowAcUpcodeMask(uint8_t mask) { ShowRadioPair(kAcUpcodeRadios, mask); }
-
-// --- DMX channel test ---------------------------------------------------------------
-
-void LightFunction::ShowDmxTestPage(int page) {
-    const ui::Dialog& dlg = g_DmxTestDlg;
-    const std::optional<size_t> marker = DmxMarkerOfPage(page);
-    for (size_t i = 0; i < std::size(kEffectPageMarkers); ++i) {
-        dlg.Item(kEffectPageMarkers[i]).Show(marker == i);
-    }
-    if (page < 1 || page > kDmxTestPages) return;
-
-    if (marker &&
-        std::find(std::begin(kDmxPagesNamedPage), std::end(kDmxPagesNamedPage), page) != std::end(kDmxPagesNamedPage)) {
-        dlg.Item(kEffectPageMarkers[*marker]).SetText(kPageMarkerText);
-    }
-    const int first = (page - 1) * kChannelsPerPage + 1;
-    for (int c = 0; c < kChannelsPerPage; ++c) {
-        dlg.Item(kDmxTestChannelLabels[c]).SetText(std::to_string(first + c));
-    }
-}
-
-// --- LED group captions -----------------------------------------------------------------
-
-void LightFunction::SetSceneLedCaptions(int page) { SetLedCaptions(g_SceneProgDlg, kSceneLedGroups, page); }
-
-void LightFunction::SetVoiceLedCaptions(int page) { SetLedCaptions(g_VoiceProgDlg, kVoiceLedGroups, page); }
-
-void LightFunction::SetCheerLedCaptions(int page) { SetLedCaptions(g_CheerProgDlg, kCheerLedGroups, page); }
-
-// --- effect-light library editors -----------------------------------------------------
-
-void LightFunction::RelabelSceneLibraryChannels(int start, int count) {
-    ClearSceneLibraryChannelLabels();
-    EnableSceneLibrarySliders();
-    RelabelLibraryChannels(g_SceneLightsDlg, false, start, count);
-}
-
-void LightFunction::RelabelVoiceLibraryChannels(int start, int count) {
-    ClearVoiceLibraryChannelLabels();
-    EnableVoiceLibrarySliders();
-    RelabelLibraryChannels(g_VoiceLightsDlg, true, start, count);
-}
-
-void LightFunction::RelabelSceneLibraryForFixture(int index) {
-    const FixtureChannels fixture = ChannelsOfFixture(index);
-    RelabelSceneLibraryChannels(fixture.start, fixture.count);
-}
-
-void LightFunction::RelabelVoiceLibraryForFixture(int index) {
-    const FixtureChannels fixture = ChannelsOfFixture(index);
-    RelabelVoiceLibraryChannels(fixture.start, fixture.count);
-}
-
-void LightFunction::ClearSceneLibraryChannelLabels() {
-    for (int id : kLibraryChannelLabels) g_SceneLightsDlg.Item(id).SetText(kBlankLabel);
-}
-
-void LightFunction::ClearVoiceLibraryChannelLabels() {
-    for (int id : kLibraryChannelLabels) g_VoiceLightsDlg.Item(id).SetText(kBlankLabel);
-}
-
-void LightFunction::EnableSceneLibrarySliders() { EnableAll(g_SceneLightsDlg, kChannelSliders, true); }
-
-void LightFunction::EnableVoiceLibrarySliders() { EnableAll(g_VoiceLightsDlg, kChannelSliders, true); }

@@ -4,6 +4,11 @@
 // page's global object, by id. A page or dialog whose window is not open
 // takes no write, so every method may be called at any time, from the
 // user-interface thread or the serial watch thread.
+//
+// The definitions are split by concern: LightFunction.cpp enables, disables,
+// shows and hides (the network model table too), LightFunctionLabels.cpp
+// sets texts (model names, fixture rows, labels and captions), and
+// LightFunctionRecords.cpp shows what the controller reported.
 #pragma once
 
 #include <cstdint>
@@ -119,7 +124,7 @@ public:
     // Columns 1 to 3 (name, DMX start address, channel count) of one row.
     void SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count);
     // The same from fixture page row + 1 as the controller reported it; a
-    // page not received (yet) shows blanks.
+    // page not received shows blanks.
     void SetFixtureRowTexts(int row);
     // The same with start and count as numbers, shown as decimal text.
     void SetFixtureRowValues(int row, std::string_view name, uint8_t start, uint8_t count);

@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "link/FixtureLibrary.h"
+#include "link/TransferState.h"
+#include "link/replies/FixtureLibrary.h"
 #include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
-
-std::atomic<int> g_FixtureRestoreActive{0};
 
 namespace {
 

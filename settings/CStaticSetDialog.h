@@ -47,6 +47,3 @@ private:
 };
 
 extern CStaticSetDialog g_StaticSetDlg;
-
-// 1 while the one-key fixture-library reset runs.
-extern std::atomic<int> g_FixtureRestoreActive;

@@ -13,7 +13,7 @@
 #include "app/CVelmoraDlg.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"

@@ -6,6 +6,7 @@
 #include "app/CVelmoraApp.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "link/TransferState.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 

@@ -4,11 +4,11 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
 #include "tests/configfiles/ConfigFilesFixture.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/Globals.h"
 #include "link/ComLink.h"
-#include "link/ConfigTransfer.h"
 #include "link/Protocol.h"
-#include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "link/replies/ConfigTransfer.h"
+#include "link/replies/SerialWatchThread.h"
 #include "tests/configfiles/ConfigFilesFixture.h"
 
 namespace configfiles_test {

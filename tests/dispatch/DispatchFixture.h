@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 

@@ -10,7 +10,8 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "link/ReplyDispatcher.h"
+#include "link/ControllerState.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "settings/Dialog11.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"

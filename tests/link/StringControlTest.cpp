@@ -165,6 +165,19 @@ TEST(StringControl, HexByteText) {
     EXPECT_EQ(result, "0A");
     EXPECT_EQ(sc.HexByteText(result, 0xFF), "FF");
     EXPECT_EQ(sc.HexByteText(result, 0x00), "00");
+    EXPECT_EQ(sc.HexByteText(0xB9), "B9");
+    EXPECT_EQ(sc.LowerHexByteText(0xB9), "b9");
+    EXPECT_EQ(sc.LowerHexByteText(0x0A), "0a");
+}
+
+TEST(StringControl, ChecksumHoldsOnlyForTheSumInsideTheBytes) {
+    const std::array<uint8_t, 4> frame{0xFF, 0x02, 0x01, 0x33};
+    EXPECT_EQ(sc.Checksum(frame, 2), 0x01);  // modulo 256
+    EXPECT_EQ(sc.Checksum(frame, 9), 0x35);  // the bytes there are
+    EXPECT_TRUE(sc.ChecksumHolds(frame, 2));
+    EXPECT_FALSE(sc.ChecksumHolds(frame, 3));
+    EXPECT_FALSE(sc.ChecksumHolds(frame, 4));  // no byte 4 to hold it
+    EXPECT_FALSE(sc.ChecksumHolds({}, 0));
 }
 
 TEST(StringControl, TheConversionsNothingCalls) {

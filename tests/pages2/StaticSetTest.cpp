@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "link/TransferState.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/pages2/PageCheck.h"
 

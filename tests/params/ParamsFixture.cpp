@@ -8,9 +8,10 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
-#include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "link/replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/support/Wait.h"
 

@@ -9,9 +9,10 @@
 #include "app/Globals.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/params/ParamsFixture.h"
 

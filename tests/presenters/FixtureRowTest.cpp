@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "link/FixtureLibrary.h"
+#include "link/ControllerState.h"
+#include "link/replies/FixtureLibrary.h"
 #include "presenters/LightFunction.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/presenters/PresenterFixture.h"

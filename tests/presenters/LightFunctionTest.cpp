@@ -12,7 +12,7 @@
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "scenes/Dialog1.h"

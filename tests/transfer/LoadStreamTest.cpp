@@ -14,10 +14,10 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "link/BlockTransfer.h"
 #include "link/Protocol.h"
-#include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/transfer/TransferFixture.h"
 

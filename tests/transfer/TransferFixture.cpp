@@ -11,9 +11,9 @@
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/support/Wait.h"
 

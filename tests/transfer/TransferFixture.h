@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "link/TransferState.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/support/FakeController.h"
 

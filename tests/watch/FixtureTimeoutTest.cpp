@@ -10,8 +10,10 @@
 
 #include "app/CGhostTitle.h"
 #include "app/CTitleDialog.h"
-#include "link/FixtureLibrary.h"
-#include "link/ReplyDispatcher.h"
+#include "link/ControllerState.h"
+#include "link/TransferState.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "platform/text/Gbk.h"
 #include "tests/watch/WatchFixture.h"
 

@@ -5,6 +5,7 @@
 #include <future>
 #include <optional>
 
+#include "link/TransferState.h"
 #include "tests/watch/WatchFixture.h"
 
 namespace watch_test {

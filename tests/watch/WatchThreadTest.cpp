@@ -1,5 +1,6 @@
 // The watch thread itself: created suspended, resumed by an open, parked by
 // a close, alive after a failed open and after a line that hung up.
+#include "link/TransferState.h"
 #include "tests/watch/WatchFixture.h"
 
 namespace watch_test {

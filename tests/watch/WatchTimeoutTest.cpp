@@ -11,6 +11,7 @@
 
 #include "app/CTitleDialog.h"
 #include "climate/Dialog4.h"
+#include "link/TransferState.h"
 #include "tests/watch/WatchFixture.h"
 #include "voice/CVoiceProg.h"
 

@@ -1,9 +1,9 @@
 // The reply dispatcher: recognises what the controller sent and applies it
 // to the pages.
 //
-// CVelmoraDlg::DispatchReplies (app/CVelmoraDlg.h) reads a burst into
-// g_RxBuffer and hands it to replies::RouteBurst, which cuts it into replies
-// and runs each through the routing table, in the table's order. A reply is
+// replies::Dispatch (CVelmoraDlg::DispatchReplies forwards to it) reads a
+// burst into g_RxBuffer and hands it to replies::RouteBurst, which cuts it
+// into replies and runs each through the routing table, in the table's order. A reply is
 // always tested from its own first byte: byte [i] of a handler's span is
 // byte [i] of that reply, whatever came before it in the burst.
 #pragma once
@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -22,27 +21,6 @@ inline constexpr size_t kRxBufferSize = 2048;
 // the network receiver in network mode. The serial watch thread owns it while
 // it runs; the disconnect clears its head only after that thread is paused.
 extern std::array<uint8_t, kRxBufferSize> g_RxBuffer;
-
-// 1 when the connected model has effect lights, 0 for the models 0xAC and
-// 0xAD. Written by the connect reply only.
-extern std::atomic<int> g_HasEffectLights;
-
-// Byte 14 of the last system-parameter reply: 0 external DMX source ("外置"),
-// 1 internal ("内置"). The effect-light controls are offered only for the
-// internal source.
-extern std::atomic<int> g_DmxSource;
-
-// The devices found on the network, one record per entry of the device combo
-// 1472: byte 0 the model code, bytes 1 to 9 the model name in GBK (as the
-// controller's own texts are kept), zero-terminated. Entries beyond the table
-// are never written.
-inline constexpr size_t kDeviceRecordSize = 10;
-inline constexpr size_t kDeviceRecordCount = 256;
-using DeviceRecord = std::array<uint8_t, kDeviceRecordSize>;
-extern std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords;
-// Held while g_DeviceRecords is read or written: the dispatcher writes it on
-// its thread, the device combo's handler reads it on the user-interface thread.
-extern std::mutex g_DeviceRecordsMutex;
 
 namespace replies {
 
@@ -73,7 +51,12 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 // of none of its forms are not whole. Serial watch thread only.
 bool WholeReplies(std::span<const uint8_t> received);
 
-// The serial half of CVelmoraDlg::DispatchReplies, with the port's read
+// What CVelmoraDlg::DispatchReplies does: in network mode the datagram the
+// receiver left in g_RxBuffer is routed, in serial mode DispatchSerialBurst
+// reads the port. Runs on the serial watch thread.
+void Dispatch();
+
+// The serial half of Dispatch, with the port's read
 // given: g_RxBuffer cleared, the cut-off reply kept from the last burst at
 // its start, then what `read` puts after it (the count it returns), all of
 // it routed as one burst, and a reply cut off at its end kept for the next.
@@ -104,16 +87,18 @@ int RouteCount();
 std::string_view RouteFamily(int row);
 
 // --- handlers, by topic ---------------------------------------------------------
-// Link: connect, device information, network device record.
+// Each topic's handlers are defined in the file named beside it.
+
+// Link: connect, device information, network device record (ReplyDispatcher.cpp).
 Next OnConnectReply(std::span<const uint8_t> reply);
 Next OnDeviceInfoReply(std::span<const uint8_t> reply);
 Next OnNetworkDeviceRecord(std::span<const uint8_t> reply);
 
-// System parameters, speed switch and DMX timing.
+// System parameters, speed switch and DMX timing (SystemParams.cpp).
 Next OnSystemParamsReply(std::span<const uint8_t> reply);
 Next OnDmxTimingReply(std::span<const uint8_t> reply);
 
-// Scene and program records.
+// Scene and program records (SceneRecordReplies.cpp).
 Next OnSceneRecordReply(std::span<const uint8_t> reply);
 Next OnSceneEffectRecordReply(std::span<const uint8_t> reply);
 Next OnProgramStepRecordReply(std::span<const uint8_t> reply);
@@ -122,7 +107,7 @@ Next OnOldSceneCopyReply(std::span<const uint8_t> reply);
 Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply);
 Next OnProgramFollowUpReply(std::span<const uint8_t> reply);
 
-// Effect-light libraries, the older library editors and the DMX test.
+// Effect-light libraries (LibraryReplies.cpp).
 Next OnSceneLibraryStepReply(std::span<const uint8_t> reply);
 Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply);
 Next OnSceneLibraryStepCountReply(std::span<const uint8_t> reply);
@@ -132,8 +117,13 @@ Next OnVoiceLibraryStepCountReply(std::span<const uint8_t> reply);
 Next OnLibraryCopyDoneReply(std::span<const uint8_t> reply);
 Next OnLibraryFillReply(std::span<const uint8_t> reply);
 Next OnChannelEnableReply(std::span<const uint8_t> reply);
+
+// The DMX test, on the older scene library's page and step replies
+// (DeviceTestReplies.cpp).
 Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply);
 Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply);
+
+// The older library editors (OlderLibraryReplies.cpp).
 Next OnOldSceneLibraryStepCountReply(std::span<const uint8_t> reply);
 Next OnOldCopyDoneReply(std::span<const uint8_t> reply);
 Next OnOldCopyReply(std::span<const uint8_t> reply);
@@ -145,10 +135,10 @@ Next OnLearnExitReply(std::span<const uint8_t> reply);
 Next OnOldVoiceLibraryReply(std::span<const uint8_t> reply);
 Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t> reply);
 
-// Fixture library.
+// Fixture library (FixtureLibrary.cpp).
 Next OnFixtureLibraryReply(std::span<const uint8_t> reply);
 
-// Air conditioning and central control.
+// Air conditioning and central control (ClimateReplies.cpp).
 Next OnModeSearchReply(std::span<const uint8_t> reply);
 Next OnAirconStatusReply(std::span<const uint8_t> reply);
 Next OnCentralCodesReply(std::span<const uint8_t> reply);
@@ -158,16 +148,16 @@ Next OnIrCodesReply(std::span<const uint8_t> reply);
 Next OnBaudProbeReply(std::span<const uint8_t> reply);
 Next OnAcBusMonitorFrame(std::span<const uint8_t> reply);
 
-// Scene status in test mode.
+// Scene status in test mode (SceneStatusReplies.cpp).
 Next OnSceneStatusReply(std::span<const uint8_t> reply);
 Next OnSceneEchoReply(std::span<const uint8_t> reply);
 
-// Older configuration transfer.
+// Older configuration transfer (LegacyTransfer.cpp).
 Next OnOldBackupCountReply(std::span<const uint8_t> reply);
 Next OnOldBackupRecordReply(std::span<const uint8_t> reply);
 Next OnOldRestoreAckReply(std::span<const uint8_t> reply);
 
-// Block transfer: backup and load.
+// Block transfer: backup and load (BackupStream.cpp, LoadStream.cpp).
 Next OnConfigBlockCountReply(std::span<const uint8_t> reply);
 Next OnLibraryBlockAckReply(std::span<const uint8_t> reply);
 Next OnBlockRecord(std::span<const uint8_t> reply);

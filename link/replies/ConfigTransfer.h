@@ -5,7 +5,19 @@
 
 #include <string>
 
+#include "platform/ui/Dialog.h"
+
 namespace transfer {
+
+// The main window's "备份配置" and "备份效果灯数据" (its handlers forward
+// here): the file dialog, then the speed request that starts the backup.
+void BackupConfig();
+void BackupEffectLights();
+// The main window's "加载配置" and "加载效果灯数据": the question, the file
+// dialog, the file's checks, then the speed request that starts the load;
+// `window` shows the status text.
+void LoadConfig(ui::Dialog& window);
+void LoadEffectLights(ui::Dialog& window);
 
 // The library editors' transfers: `source` 1 the scene library editor (modes
 // 1 to 16), 2 the voice library editor (modes 1 to 8). Each opens or creates

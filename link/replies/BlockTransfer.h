@@ -1,16 +1,18 @@
 // Block transfers on the controller's replies: the backup stream of
-// configuration and effect-light data and of one library mode, the load
-// stream of library modes and of configuration files with their ends.
+// configuration and effect-light data and of one library mode
+// (BackupStream.cpp), the load stream of library modes and of configuration
+// files with their ends (LoadStream.cpp), and what both share
+// (BlockStream.h).
 //
 // All of it runs in the reply dispatcher on the serial watch thread; the
-// handlers of link/ConfigTransfer.h and the library editors start the
-// transfers, the speed reply (link/SystemParams.h) sends their first frame,
-// and the watch thread runs their time-outs.
+// handlers of link/replies/ConfigTransfer.h and the library editors start the
+// transfers, the speed reply (link/replies/SystemParams.h) sends their first
+// frame, and the watch thread runs their time-outs.
 #pragma once
 
 #include <cstdint>
 
-#include "link/SystemParams.h"
+#include "link/replies/SystemParams.h"
 
 namespace transfer {
 

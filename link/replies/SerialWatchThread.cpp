@@ -1,4 +1,4 @@
-#include "link/SerialWatchThread.h"
+#include "link/replies/SerialWatchThread.h"
 
 #include <algorithm>
 #include <array>
@@ -12,13 +12,14 @@
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "link/BlockTransfer.h"
+#include "link/BlockRecord.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/StringControl.h"
-#include "link/SystemParams.h"
+#include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
@@ -29,18 +30,6 @@ std::atomic<int> g_WatchLoopCount{0};
 std::atomic<int> g_ReplyCount{0};
 std::atomic<int> g_ReplyCountMark{0};
 std::atomic<int> g_WatchLoopMark{0};
-std::atomic<int> g_LoadActive{0};
-std::atomic<platform::TickStamp> g_LoadRecordTick{};
-std::atomic<platform::TickStamp> g_LibraryRequestTick{};
-std::atomic<int> g_LibraryBlock{0};
-std::atomic<platform::TickStamp> g_RestoreRecordTick{};
-std::atomic<int> g_RestoreRetryCount{0};
-std::atomic<platform::TickStamp> g_BackupRequestTick{};
-std::atomic<platform::TickStamp> g_LoadResendTick{};
-std::atomic<platform::TickStamp> g_RequestResendTick{};
-std::atomic<int> g_LastElapsed{0};
-std::atomic<int> g_TransferFileClosed{0};
-std::atomic<int> g_LoadLightsOnly{0};
 
 namespace {
 
@@ -63,10 +52,7 @@ constexpr int kWaitBoxProgress = 1994;
 // The fixture page combo of the scene programming dialog.
 constexpr int kScenePageCombo = 1706;
 
-// Where the parts of a block record sit.
-constexpr size_t kBlockModelByte = 7;
-constexpr size_t kBlockTypeByte = 8;
-constexpr size_t kBlockSumByte = 523;  // the sum of bytes 0..522
+// The type a failed load leaves in the record in flight.
 constexpr uint8_t kBlockTypeNone = 5;
 
 // The time since `stamp` into g_LastElapsed; nothing while the stamp is off.
@@ -88,7 +74,7 @@ void PatchBlockRecord(size_t index, uint8_t value) {
 
 uint8_t RequestCommandByte() {
     const auto lock = LockFrames();
-    return g_RequestFrame[2];
+    return g_RequestFrame[block::kRequestCommand];
 }
 
 // --- step 1 ---------------------------------------------------------------------
@@ -192,11 +178,11 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     g_LoadActive = 0;
     window.Item(kProgressBar).Show(false);
     g_TransferFile.close();
-    PatchBlockRecord(kBlockModelByte, g_DeviceModel);
+    PatchBlockRecord(block::kModelByte, g_DeviceModel);
     window.Item(kStatusText).Show(false);
     g_TransferFileClosed = 1;
     g_LoadResendTick = platform::TickStamp{};
-    PatchBlockRecord(kBlockTypeByte, kBlockTypeNone);
+    PatchBlockRecord(block::kTypeByte, kBlockTypeNone);
     g_PendingRequest = PENDING_NONE;
     window.Item(kBlockText).Show(false);
     g_LoadAll = 0;
@@ -240,11 +226,8 @@ void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     }
     ++g_RetryCount;
     const uint8_t model = g_DeviceModel;
-    SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[kBlockModelByte] = model;
-        std::copy(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), f.begin() + kBlockSumByte + 1);
-        g_StringControl.AppendChecksum(f, static_cast<int>(kBlockSumByte));
-    });
+    SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
+              [&](std::span<uint8_t> f) { block::Seal(f, model); });
     ArmNow(g_LoadRecordTick);
     g_ComLink.ClearTransmit();
 }
@@ -332,7 +315,7 @@ void QuickResend(const SerialWatchLimits& limits) {
     } else if (g_LoadCentralOnly != 1) {
         const uint8_t model = g_DeviceModel;
         SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
-                  [&](std::span<uint8_t> f) { f[kBlockModelByte] = model; });
+                  [&](std::span<uint8_t> f) { f[block::kModelByte] = model; });
     }
     platform::Sleep(limits.quickResendSleepMs);
 }

@@ -1,4 +1,4 @@
-#include "link/SystemParams.h"
+#include "link/replies/SystemParams.h"
 
 #include <algorithm>
 #include <array>
@@ -10,15 +10,16 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "climate/Dialog4.h"
-#include "link/BlockTransfer.h"
+#include "link/BlockRecord.h"
 #include "link/ComLink.h"
-#include "link/FixtureLibrary.h"
-#include "link/LegacyTransfer.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/FixtureLibrary.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
@@ -82,18 +83,8 @@ constexpr std::string_view kIncompleteText = "数据未接收完全，请重新�
 // two no longer hear each other, so nothing more is sent at the old rate.
 constexpr std::string_view kRateRefusedText = "串口波特率设置失败！";
 
-// Block records: byte 7 the model, byte 523 the sum of bytes 0 to 522.
-constexpr size_t kBlockModelByte = 7;
-constexpr size_t kBlockSumByte = 523;
-
 // Byte 6 of the older library editors' page select.
 constexpr uint8_t kOldPageSelectByte6 = 0x01;
-
-bool SumHolds(std::span<const uint8_t> frame) {
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) sum = static_cast<uint8_t>(sum + frame[i]);
-    return sum == frame.back();
-}
 
 // One byte a sender writes: its index and value.
 using ParamSet = std::pair<size_t, uint8_t>;
@@ -135,8 +126,8 @@ void SendPreparedRequest() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SE
 void SendPreparedRecord() {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM, [model](std::span<uint8_t> f) {
-        f[kBlockModelByte] = model;
-        StringControl().AppendChecksum(f, static_cast<int>(kBlockSumByte));
+        f[block::kModelByte] = model;
+        StringControl().AppendChecksum(f, static_cast<int>(block::kSumByte));
     });
 }
 
@@ -433,7 +424,7 @@ namespace replies {
 Next OnSystemParamsReply(std::span<const uint8_t> reply) {
     if (reply.size() < kParamFrameLength) return Next::Continue;
     reply = reply.first(kParamFrameLength);
-    if (!SumHolds(reply)) {
+    if (!StringControl().ChecksumHolds(reply, kParamSumByte)) {
         ui::MessageBox(kIncompleteText);
         return Next::Continue;
     }

@@ -1,4 +1,4 @@
-#include "link/ConfigTransfer.h"
+#include "link/replies/ConfigTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -10,16 +10,17 @@
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
-#include "link/BlockTransfer.h"
+#include "link/BlockRecord.h"
 #include "link/ComLink.h"
-#include "link/LegacyTransfer.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
-#include "link/SerialWatchThread.h"
-#include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "link/replies/LegacyTransfer.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
-#include "presenters/LightFunction.h"
 
 namespace {
 
@@ -94,14 +95,14 @@ bool HighSpeedChosen() { return MainItem(kLowSpeedRadio).Check() != 1; }
 
 uint8_t RequestModel() {
     const auto lock = LockFrames();
-    return g_RequestFrame[3];
+    return g_RequestFrame[block::kRequestModel];
 }
 
 // The name a backup proposes: the model's name (an unknown model leaves the
 // text the path last held), the kind of data, the date.
 std::string DefaultBackupName(const char* what) {
     std::string name = g_TransferFilePath;
-    LightFunction::GetModelName(RequestModel(), name);
+    models::SerialNameInto(RequestModel(), name);
     return name + what + Today() + ".kvr";
 }
 
@@ -187,7 +188,7 @@ void TakeFirstRecord() {
     uint8_t blockHigh = 0;
     {
         const auto lock = LockFrames();
-        blockHigh = g_BlockRecord[9];
+        blockHigh = g_BlockRecord[block::kBlockHigh];
     }
     MainItem(kProgressBar).SetPos(blockHigh);
 }
@@ -202,14 +203,14 @@ void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
     if (effectLights) {
         // The radios stay as they are.
         const auto lock = LockFrames();
-        g_RequestFrame[2] = CMD_CONFIG_BACKUP_START;
-        g_RequestFrame[3] = g_DeviceModel;
-        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
+        g_RequestFrame[block::kRequestCommand] = CMD_CONFIG_BACKUP_START;
+        g_RequestFrame[block::kRequestModel] = g_DeviceModel;
+        g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
     } else {
         {
             const auto lock = LockFrames();
-            g_RequestFrame[2] = CMD_CONFIG_BACKUP_START;
-            g_RequestFrame[4] = BLOCK_KIND_LIGHTS;
+            g_RequestFrame[block::kRequestCommand] = CMD_CONFIG_BACKUP_START;
+            g_RequestFrame[block::kRequestKind] = BLOCK_KIND_LIGHTS;
         }
         MainItem(kLoadAllRadio).SetCheck(1);
         for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio}) MainItem(id).SetCheck(0);
@@ -265,7 +266,7 @@ bool PrepareOlderLoad(const LoadPart& part) {
 }
 
 bool PrepareBlockLoad(const LoadPart& part) {
-    if (!transfer::SeekRecord(g_TransferFile, 8, part.kind)) {
+    if (!transfer::SeekRecord(g_TransferFile, block::kTypeByte, part.kind)) {
         RefuseFile(kKindMissing, kCaptionNotice);
         return false;
     }
@@ -307,13 +308,15 @@ void ShowEditorTransfer(ui::Dialog& editor, const char* status) {
 
 }  // namespace
 
-// --- the main window's handlers ----------------------------------------------------
+// --- the main window's transfers -----------------------------------------------------
 
-void CVelmoraDlg::OnBackupConfig() { StartBackup(kConfigName, "kvr", false); }
+namespace transfer {
 
-void CVelmoraDlg::OnBackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
+void BackupConfig() { StartBackup(kConfigName, "kvr", false); }
 
-void CVelmoraDlg::OnLoadConfig() {
+void BackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
+
+void LoadConfig(ui::Dialog& window) {
     if (LinkMissing() || !AskBeforeLoad()) return;
     {
         const WatchThreadHeld held;
@@ -326,7 +329,7 @@ void CVelmoraDlg::OnLoadConfig() {
     const LoadPart* part = CheckedLoadPart();
     {
         const auto lock = LockFrames();
-        g_RequestFrame[4] = part ? part->kind : kNoLoadPartKind;
+        g_RequestFrame[block::kRequestKind] = part ? part->kind : kNoLoadPartKind;
     }
     if (transfer::FileLength(g_TransferFile) == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);
@@ -336,11 +339,11 @@ void CVelmoraDlg::OnLoadConfig() {
         RefuseFile(kNoLoadPart, kCaptionNotice);
         return;
     }
-    Item(kStatusText).Show(true);
+    window.Item(kStatusText).Show(true);
     const bool prepared =
         legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part) : PrepareBlockLoad(*part);
     if (!prepared) return;
-    Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(kStatusText).SetText(kLoadingConfig);
     g_LoadLightsOnly = part->lightsOnly;
     g_LoadCentralOnly = part->centralOnly;
     g_LoadAll = part->all;
@@ -349,7 +352,7 @@ void CVelmoraDlg::OnLoadConfig() {
     params::SendSpeedRequest(HighSpeedChosen(), false, true);
 }
 
-void CVelmoraDlg::OnLoadEffectLights() {
+void LoadEffectLights(ui::Dialog& window) {
     if (LinkMissing() || !AskBeforeLoad()) return;
     const auto path = ChooseFile(true, "*.kvr", "");
     if (!path) return;
@@ -358,9 +361,9 @@ void CVelmoraDlg::OnLoadEffectLights() {
     if (!OpenTransferFile(*path)) return;
     {
         const auto lock = LockFrames();
-        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
+        g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
     }
-    Item(kStatusText).Show(true);
+    window.Item(kStatusText).Show(true);
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     if (length == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);
@@ -370,17 +373,19 @@ void CVelmoraDlg::OnLoadEffectLights() {
         RefuseFile(kWrongFile, kCaptionNotice);
         return;
     }
-    if (transfer::RecordByte(g_TransferFile, 0, 8, BLOCK_RECORD_SIZE) != BLOCK_KIND_EFFECT_LIBRARY) {
+    if (transfer::RecordByte(g_TransferFile, 0, block::kTypeByte, BLOCK_RECORD_SIZE) != BLOCK_KIND_EFFECT_LIBRARY) {
         RefuseFile(kNotEffectLightFile, "");
         return;
     }
     g_TransferFile.seekg(0);
     TakeFirstRecord();
-    Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(kStatusText).SetText(kLoadingConfig);
     g_PendingRequest = PENDING_LOAD;
     params::SendSpeedRequest(HighSpeedChosen(), false, false);
-    Item(kLoadEffectLightsButton).Enable(false);
+    window.Item(kLoadEffectLightsButton).Enable(false);
 }
+
+}  // namespace transfer
 
 // --- the library editors' transfers ------------------------------------------------
 
@@ -402,11 +407,11 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
         const auto lock = LockFrames();
         g_RequestFrame[0] = FRAME_COMMAND;
         g_RequestFrame[1] = 0x08;
-        g_RequestFrame[2] = CMD_LIB_BLOCK_READ;
-        g_RequestFrame[3] = g_DeviceModel;
-        g_RequestFrame[4] = BLOCK_KIND_EFFECT_LIBRARY;
-        g_RequestFrame[5] = static_cast<uint8_t>(*first >> 8);
-        g_RequestFrame[6] = static_cast<uint8_t>(*first & 0xFF);
+        g_RequestFrame[block::kRequestCommand] = CMD_LIB_BLOCK_READ;
+        g_RequestFrame[block::kRequestModel] = g_DeviceModel;
+        g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
+        g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(*first >> 8);
+        g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(*first & 0xFF);
     }
     params::SendSpeedRequest(g_HighSpeed != 0, true, true);
     return true;
@@ -425,7 +430,7 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
         return false;
     }
     if (length != static_cast<std::streamoff>(LIBRARY_FILE_SIZE) ||
-        !SeekRecord(g_TransferFile, 8, BLOCK_KIND_EFFECT_LIBRARY) || !ReadRecord(g_TransferFile)) {
+        !SeekRecord(g_TransferFile, block::kTypeByte, BLOCK_KIND_EFFECT_LIBRARY) || !ReadRecord(g_TransferFile)) {
         RefuseFile(kWrongFile, kCaptionNotice);
         return false;
     }
@@ -438,9 +443,9 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
         // file was backed up from, and as a library block whatever direction
         // the file's record carries.
         const auto lock = LockFrames();
-        g_BlockRecord[6] = CMD_LIB_BLOCK_WRITE;
-        g_BlockRecord[9] = static_cast<uint8_t>(*first >> 8);
-        g_BlockRecord[10] = static_cast<uint8_t>(*first & 0xFF);
+        g_BlockRecord[block::kKindByte] = CMD_LIB_BLOCK_WRITE;
+        g_BlockRecord[block::kBlockHigh] = static_cast<uint8_t>(*first >> 8);
+        g_BlockRecord[block::kBlockLow] = static_cast<uint8_t>(*first & 0xFF);
     }
     params::SendSpeedRequest(g_HighSpeed != 0, true, true);
     return true;

@@ -9,9 +9,8 @@
 // repeat and failure, the quick resend, the request resend, the missing-reply
 // check and the delayed page select.
 //
-// The transfer state below is shared with the user-interface thread and the
-// reply dispatcher; every item is atomic. A stamp is a platform::TickStamp:
-// a timer the transfers switch off is disarmed, never set to a tick value.
+// The transfer state its time-outs run on, and their timers, are in
+// link/TransferState.h, with the threads that write them.
 #pragma once
 
 #include <atomic>
@@ -21,7 +20,7 @@
 
 class CVelmoraDlg;
 
-// --- transfer state -----------------------------------------------------------
+// --- the missing-reply watch ------------------------------------------------------
 // Passes of the loop and bursts handed to the dispatcher since the last
 // connect (the connect clears both).
 extern std::atomic<int> g_WatchLoopCount;
@@ -29,31 +28,6 @@ extern std::atomic<int> g_ReplyCount;
 // The two counters as a sender whose reply is watched last saw them.
 extern std::atomic<int> g_ReplyCountMark;
 extern std::atomic<int> g_WatchLoopMark;
-// 1 while a configuration load waits for acknowledgements.
-extern std::atomic<int> g_LoadActive;
-// The last record sent during a configuration load.
-extern std::atomic<platform::TickStamp> g_LoadRecordTick;
-// The last fixture-library block request, and the block it asked for.
-extern std::atomic<platform::TickStamp> g_LibraryRequestTick;
-extern std::atomic<int> g_LibraryBlock;
-// The one-key fixture restore: when the entry in flight was written, and
-// how often it has been written again. Off and 0 outside a restore. The
-// restore keeps its own count: g_RetryCount belongs to the load and the
-// library read.
-extern std::atomic<platform::TickStamp> g_RestoreRecordTick;
-extern std::atomic<int> g_RestoreRetryCount;
-// The last configuration backup request; off while no backup runs.
-extern std::atomic<platform::TickStamp> g_BackupRequestTick;
-// The last acknowledgement of a configuration load; off outside a load.
-extern std::atomic<platform::TickStamp> g_LoadResendTick;
-// The last request of a copy in the older library editors; off otherwise.
-extern std::atomic<platform::TickStamp> g_RequestResendTick;
-// The interval the time-outs measured last (ms); the backup reads it.
-extern std::atomic<int> g_LastElapsed;
-// 1 once a transfer end or failure has closed g_TransferFile.
-extern std::atomic<int> g_TransferFileClosed;
-// Configuration load: restore the lights only.
-extern std::atomic<int> g_LoadLightsOnly;
 
 // --- limits -----------------------------------------------------------------
 // The time-outs, retry limits and pauses of the loop. The defaults are the

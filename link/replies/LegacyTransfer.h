@@ -9,6 +9,13 @@
 namespace legacy {
 
 inline constexpr size_t kRecordSize = 72;
+// An older record: FA 48 C7, the model, its kind, its number high byte
+// first, 64 data bytes, the sum of bytes 0..70. The count reply and the
+// acknowledgement carry the kind and the count or number at the same places.
+inline constexpr size_t kKindByte = 4;
+inline constexpr size_t kNumberHigh = 5;
+inline constexpr size_t kNumberLow = 6;
+inline constexpr size_t kSumByte = kRecordSize - 1;
 
 // A file the older backup wrote: a whole number of 72-byte records, each
 // FA 48 C7, device model `model` and its own sum correct.

@@ -1,4 +1,4 @@
-#include "link/FixtureLibrary.h"
+#include "link/replies/FixtureLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,9 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
+#include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/text/Gbk.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
@@ -26,9 +27,7 @@
 #include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
 
-std::atomic<int> g_FixtureRow{0};
 std::atomic<int> g_FixtureEditMode{0};
-std::mutex g_FixtureArraysMutex;
 
 namespace {
 
@@ -67,8 +66,6 @@ constexpr int kEditModify = 2;
 // the other from channel 1, and leaves the others empty.
 constexpr int kRestoredPagesInUse = 10;
 constexpr int kRestoredChannels = 20;
-
-bool IsPage(int page) { return page >= 1 && page <= fixtures::kPages; }
 
 std::string DefaultName(int page) {
     char digits[8];
@@ -180,7 +177,7 @@ void OnReadReply(std::span<const uint8_t> reply) {
     // answers after "断开" asks for nothing more.
     if (g_LibraryReadActive != 1 || g_ReadLibraryOnConnect != 1) return;
     const int page = reply[kPageByte];
-    if (!IsPage(page)) return;
+    if (!fixtures::IsPage(page)) return;
     const bool passed = page < g_LibraryBlock;
     ShowReadEntry(page, reply);
     if (passed) return;
@@ -233,7 +230,7 @@ void EndRestore() {
 void OnRestoreAck(std::span<const uint8_t> reply) {
     const int row = g_FixtureRow;
     const int page = row + 1;
-    if (!IsPage(page)) {
+    if (!fixtures::IsPage(page)) {
         EndRestore();
         return;
     }
@@ -258,7 +255,7 @@ void OnRestoreAck(std::span<const uint8_t> reply) {
 // Outside an edit (no mode set) only the list row follows.
 void OnSetAck(std::span<const uint8_t> reply) {
     const int page = reply[kPageByte];
-    if (!IsPage(page)) return;
+    if (!fixtures::IsPage(page)) return;
     const std::string name = NameOf(reply);
     g_LightFunction.SetFixtureRowValues(page - 1, name, reply[kStartByte], reply[kCountByte]);
     switch (g_FixtureEditMode) {
@@ -275,7 +272,7 @@ void OnSetAck(std::span<const uint8_t> reply) {
 
 void OnDeleteAck(std::span<const uint8_t> reply) {
     const int page = reply[kPageByte];
-    if (!IsPage(page)) return;
+    if (!fixtures::IsPage(page)) return;
     const std::string name = DefaultName(page);
     g_LightFunction.SetFixtureRowValues(page - 1, name, 0, 0);
     Update(page, name, 0, 0);
@@ -284,19 +281,6 @@ void OnDeleteAck(std::span<const uint8_t> reply) {
 }  // namespace
 
 namespace fixtures {
-
-std::optional<Entry> EntryOfPage(int page) {
-    if (!IsPage(page)) return std::nullopt;
-    const auto index = static_cast<size_t>(page - 1);
-    const auto text = [index](const std::vector<std::string>& texts) {
-        return index < texts.size() ? texts[index] : std::string();
-    };
-    std::lock_guard lock(g_FixtureArraysMutex);
-    Entry entry{text(g_FixtureNames), text(g_FixtureStartAddresses), text(g_FixtureChannelCounts)};
-    // A page skipped by the read is an empty string in all three.
-    if (entry.name.empty() && entry.start.empty() && entry.count.empty()) return std::nullopt;
-    return entry;
-}
 
 void StartLibraryRead() {
     EmptyArrays();
@@ -332,7 +316,7 @@ void Abandon() {
 }
 
 bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name) {
-    if (!IsPage(page)) return false;
+    if (!fixtures::IsPage(page)) return false;
     const std::optional<std::string> gbk = platform::Utf8ToGbk(utf8Name);
     if (!gbk || gbk->size() > kNameBytes) return false;
     const uint8_t model = g_DeviceModel;
@@ -355,7 +339,7 @@ bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std
 }
 
 bool SendRestoreEntry(int page) {
-    if (!IsPage(page)) return false;
+    if (!fixtures::IsPage(page)) return false;
     const RestoreEntry entry = RestoreEntryOf(page);
     return SendFixtureRecord(page, entry.flag, entry.start, entry.count, DefaultName(page));
 }

@@ -1,4 +1,4 @@
-#include "link/ReplyDispatcher.h"
+#include "link/replies/ReplyDispatcher.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -11,8 +11,12 @@
 #include "app/Globals.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/BlockRecord.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "platform/text/Gbk.h"
 #include "presenters/LightFunction.h"
 #include "scenes/Dialog1.h"
@@ -21,10 +25,6 @@
 #include "voice/CVoiceProg.h"
 
 std::array<uint8_t, kRxBufferSize> g_RxBuffer{};
-std::atomic<int> g_HasEffectLights{1};
-std::atomic<int> g_DmxSource{0};
-std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords{};
-std::mutex g_DeviceRecordsMutex;
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<uint8_t> g_CutOffReply;
 
 }  // namespace
 
-void CVelmoraDlg::DispatchReplies() {
+void replies::Dispatch() {
     // In network mode the receiver has already put the datagram into the
     // buffer (zeros after it); in serial mode the buffer is refilled here.
     if (g_NetworkMode != 0) {
@@ -113,7 +113,6 @@ constexpr uint8_t kRecallMark = 0xC0;     // byte [2] of a scene-recall frame an
 constexpr uint8_t kOldCopyData = 0x90;    // older copy: a data block
 constexpr uint8_t kOldCopyStep = 0x93;    // older voice editor: the step written back
 constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so far
-constexpr std::array<uint8_t, 6> kBlockMarker{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F};
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
@@ -189,8 +188,8 @@ constexpr Route kRoutes[] = {
     {"configuration block count", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BACKUP_START)}, {}, OnConfigBlockCountReply},
     {"library block acknowledgement", {kFd, Len(0x0A), Cmd(CMD_LIB_BLOCK_WRITE)}, {}, OnLibraryBlockAckReply},
     {"block record",
-     {Is(0, kBlockMarker[0]), Is(1, kBlockMarker[1]), Is(2, kBlockMarker[2]), Is(3, kBlockMarker[3]),
-      Is(4, kBlockMarker[4]), Is(5, kBlockMarker[5])},
+     {Is(0, block::kMarker[0]), Is(1, block::kMarker[1]), Is(2, block::kMarker[2]), Is(3, block::kMarker[3]),
+      Is(4, block::kMarker[4]), Is(5, block::kMarker[5])},
      {IsOneOf(6, CMD_LIB_BLOCK_READ, CMD_CONFIG_BLOCK_READ)}, OnBlockRecord},
     {"configuration record acknowledgement", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BLOCK_WRITE)},
      {IsTypeOfRecordInFlight(4)}, OnConfigRecordAckReply},
@@ -207,11 +206,11 @@ bool Holds(const ByteTest& test, std::span<const uint8_t> reply) {
                    test.values.begin() + test.count;
         case Expect::ModelOfLastRequest: {
             const auto lock = LockFrames();
-            return b == g_RequestFrame[3];
+            return b == g_RequestFrame[block::kRequestModel];
         }
         case Expect::TypeOfRecordInFlight: {
             const auto lock = LockFrames();
-            return b == g_BlockRecord[8];
+            return b == g_BlockRecord[block::kTypeByte];
         }
     }
     return false;
@@ -252,7 +251,6 @@ constexpr FixedSize kFixedSizes[] = {
     {kAirconStatusHead, 9},
     {kBaudProbeHead, 7},
 };
-constexpr size_t kBlockRecordSize = 527;
 
 struct BusMonitorForm {
     Tests tests;
@@ -277,11 +275,11 @@ size_t ReplyLength(std::span<const uint8_t> bytes) {
     for (const FixedSize& family : kFixedSizes) {
         if (head == family.head) return family.length;
     }
-    if (head == kBlockMarker[0]) {
-        const size_t seen = std::min(bytes.size(), kBlockMarker.size());
-        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), kBlockMarker.begin()))
+    if (head == block::kMarker[0]) {
+        const size_t seen = std::min(bytes.size(), block::kMarker.size());
+        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), block::kMarker.begin()))
             return 0;
-        return seen < kBlockMarker.size() ? kCutOff : kBlockRecordSize;
+        return seen < block::kMarker.size() ? kCutOff : BLOCK_RECORD_SIZE;
     }
     if (head == kBusMonitorHead) {
         for (const BusMonitorForm& form : kBusMonitorForms) {
@@ -365,7 +363,6 @@ constexpr int kAllOnTestButton = 1801;
 constexpr int kAllOffTestButton = 1002;
 constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
 
-constexpr std::array<uint8_t, 2> kModelsWithoutEffectLights{0xAC, 0xAD};
 // Bytes 1 to 9 of a device record hold the name and its terminating zero,
 // so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
@@ -408,7 +405,7 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     // the members into the controls.
     if (g_NetworkMode == 0) {
         std::string text = g_MainDlg.SerialModelText();
-        LightFunction::GetModelName(model, text);
+        models::SerialNameInto(model, text);
         g_MainDlg.SetSerialModelText(std::move(text));
     } else {
         std::string text = g_MainDlg.NetworkModelText();
@@ -416,9 +413,7 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
         g_MainDlg.SetNetworkModelText(std::move(text));
     }
     g_DeviceModel = model;
-    const bool withoutEffectLights = std::find(kModelsWithoutEffectLights.begin(), kModelsWithoutEffectLights.end(),
-                                               model) != kModelsWithoutEffectLights.end();
-    g_HasEffectLights = withoutEffectLights ? 0 : 1;
+    g_HasEffectLights = models::HasEffectLights(model) ? 1 : 0;
     g_ReadLibraryOnConnect = 1;
     for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio}) g_MainDlg.Item(id).Enable(true);
     g_MainDlg.Item(kNetworkConnectButton).Enable(false);
@@ -456,7 +451,7 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     const uint8_t model = reply[3];
 
     std::string text = g_MainDlg.NetworkModelText();
-    LightFunction::GetModelName(model, text);
+    models::SerialNameInto(model, text);
     g_MainDlg.SetNetworkModelText(text);
     const std::string name = platform::Utf8ToGbk(platform::FitGbk(text, kDeviceNameBytes)).value_or("");
     {
@@ -470,54 +465,5 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     RequestSystemParams(model, SEND_NO_CLEAR);
     return Next::Continue;
 }
-
-// --- handlers that come with their own families' work ---------------------------
-// Each takes its reply and, for now, does nothing with it.
-
-// Scene and program records.
-Next OnSceneRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneEffectRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneBlockReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneCopyReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneSwitchMasksReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Effect-light libraries, the older library editors and the DMX test.
-Next OnSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryFillReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnChannelEnableReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryPageReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyDataReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldCopyStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldFillReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnStartReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnExitReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldVoiceLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-
-// Air conditioning and central control.
-Next OnModeSearchReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAirconStatusReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnCentralCodesReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLearnedCodeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnIrMultiCodeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnIrCodesReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnBaudProbeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAcBusMonitorFrame(std::span<const uint8_t>) { return Next::Continue; }
-
-// Scene status in test mode.
-Next OnSceneStatusReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneEchoReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies

@@ -6,39 +6,21 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
-// The page being restored (0-based) during the one-key restore, and the row
-// the fixture editor changes.
-extern std::atomic<int> g_FixtureRow;
+#include "link/ControllerState.h"
+
 // Which single-entry edit the next acknowledgement belongs to: 1 add, 2 modify.
 extern std::atomic<int> g_FixtureEditMode;
-// Held whenever g_FixtureNames, g_FixtureStartAddresses or
-// g_FixtureChannelCounts (app/Globals.h) is read or written: the watch
-// thread fills them while the user-interface thread lists them.
-extern std::mutex g_FixtureArraysMutex;
 
 namespace fixtures {
 
-inline constexpr int kPages = 30;
 // The name field of a fixture record holds 16 GBK bytes.
 inline constexpr size_t kNameBytes = 16;
 
 // Shown when the controller stops acknowledging the one-key restore.
 inline constexpr std::string_view kRestoreFailedText = "还原灯库数据失败,请重新还原!";
-
-// Page n's entry (1 to 30) as the tool holds it; the name is UTF-8. Nothing
-// for a page the controller has not reported (yet); a text the arrays lack
-// for a page they otherwise hold is blank.
-struct Entry {
-    std::string name;
-    std::string start;  // decimal text
-    std::string count;  // decimal text
-};
-std::optional<Entry> EntryOfPage(int page);
 
 // The read after a connect, once the parameter reply has set the normal
 // speed: the arrays emptied, the wait box shown, page 1 requested.

@@ -1,22 +1,22 @@
 // The older configuration transfer of 72-byte records.
-#include "link/LegacyTransfer.h"
+#include "link/replies/LegacyTransfer.h"
 
 #include <array>
 #include <atomic>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "link/BlockRecord.h"
 #include "link/Protocol.h"
-#include "link/ReplyDispatcher.h"
-#include "link/SerialWatchThread.h"
 #include "link/StringControl.h"
-#include "link/SystemParams.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 
@@ -30,10 +30,9 @@ constexpr int kLoadAllRadio = 1690;
 constexpr int kLoadEffectLightsButton = 1001;
 
 constexpr uint8_t kRecordLength = 0x48;
-constexpr size_t kSumIndex = legacy::kRecordSize - 1;
 constexpr uint8_t kLastKind = 3;         // the backup walks kinds 1, 2, 3 ...
 constexpr uint8_t kEffectLightKind = 4;  // ... or kind 4 alone
-constexpr uint8_t kEndedKind = 5;        // byte 4 of the record once a load has ended
+constexpr uint8_t kEndedKind = 5;        // the record's kind once a load has ended
 constexpr uint32_t kReplyPauseMs = 10;
 constexpr uint32_t kEndFramePauseMs = 150;  // before the return-speed frame
 constexpr int kProgressPerBackupRecord = 100;
@@ -49,20 +48,15 @@ constexpr const char* kCaptionNotice = "提示";
 // A load the older acknowledgements carry on.
 std::atomic<bool> g_loadRunning{false};
 
-uint8_t Sum(std::span<const uint8_t> bytes, size_t n) {
-    return static_cast<uint8_t>(std::accumulate(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), 0u));
-}
-
 // A count or acknowledgement reply: FD, length 0A or 08 as its byte 1 says,
 // its sum in the last byte.
-bool ShortReplySumHolds(std::span<const uint8_t> reply) { return Sum(reply, reply.size() - 1) == reply.back(); }
+bool ShortReplySumHolds(std::span<const uint8_t> reply) {
+    return StringControl().ChecksumHolds(reply, reply.size() - 1);
+}
 
 bool ShortReplyIsWhole(std::span<const uint8_t> reply) { return reply.size() >= 8 && reply.size() == reply[1]; }
 
-std::string HexText(uint8_t value) {
-    std::string text;
-    return StringControl().HexByteText(text, value);
-}
+std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
 
 ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
 
@@ -98,8 +92,8 @@ void FailBackup() {
 void NextKindOrEnd(uint8_t kind, uint8_t lastRecordLow) {
     if (kind < kLastKind) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [kind](std::span<uint8_t> f) {
-            f[2] = CMD_OLD_BACKUP_COUNT;
-            f[4] = static_cast<uint8_t>(kind + 1);
+            f[block::kRequestCommand] = CMD_OLD_BACKUP_COUNT;
+            f[block::kRequestKind] = static_cast<uint8_t>(kind + 1);
         });
         // Repeated from its own sending: the stamp of the request before it,
         // answered long ago, would repeat it at once.
@@ -139,7 +133,7 @@ void EndLoad() {
     ClearLoadState();
     {
         const auto lock = LockFrames();
-        g_LegacyConfigRecord[4] = kEndedKind;
+        g_LegacyConfigRecord[legacy::kKindByte] = kEndedKind;
     }
     MainItem(kBlockText).Show(true);
     MainItem(kBlockText).Show(false);
@@ -188,10 +182,10 @@ bool ReadNextRecord() {
 }
 
 void ShowLoadProgress(std::span<const uint8_t> record) {
-    const int number = record[5] * 256 + record[6];
+    const int number = block::Number(record[legacy::kNumberHigh], record[legacy::kNumberLow]);
     const std::streamoff scale = transfer::FileLength(g_TransferFile) / kLoadProgressScale + 1;
     MainItem(kProgressBar).SetPos(static_cast<int>(number / scale));
-    MainItem(kBlockText).SetText(HexText(record[6]));
+    MainItem(kBlockText).SetText(HexText(record[legacy::kNumberLow]));
     MainItem(kBlockText).Show(true);
 }
 
@@ -214,7 +208,7 @@ bool IsOlderBackupFile(std::fstream& file, uint8_t model) {
     std::array<uint8_t, kRecordSize> record{};
     while (good && transfer::ReadBytes(file, record)) {
         good = record[0] == FRAME_COMMAND && record[1] == kRecordLength && record[2] == CMD_OLD_RESTORE_WRITE &&
-               record[3] == model && Sum(record, kSumIndex) == record[kSumIndex];
+               record[3] == model && StringControl().ChecksumHolds(record, legacy::kSumByte);
     }
     file.clear();
     file.seekg(pos < 0 ? 0 : pos);
@@ -235,7 +229,7 @@ bool StartLoad() {
     uint8_t wanted = 0;
     if (MainItem(kLoadAllRadio).Check() != 1) {
         const auto lock = LockFrames();
-        wanted = g_RequestFrame[4];
+        wanted = g_RequestFrame[block::kRequestKind];
     }
     const std::optional<size_t> first = FirstRecord(g_TransferFile, wanted);
     if (!first) {
@@ -269,23 +263,23 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
         RepeatRequest();
         return Next::Continue;
     }
-    const int count = reply[5] * 256 + reply[6];
+    const int count = block::Number(reply[legacy::kNumberHigh], reply[legacy::kNumberLow]);
     g_LegacyRecordCount = count;
     MainItem(kStatusText).SetText(kBackupStatus);
     MainItem(kStatusText).Show(true);
     MainItem(kProgressBar).Show(true);
     if (count > 0) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-            f[2] = CMD_OLD_BACKUP_READ;
-            f[5] = 0x00;
-            f[6] = 0x01;
+            f[block::kRequestCommand] = CMD_OLD_BACKUP_READ;
+            f[block::kRequestBlockHigh] = 0x00;
+            f[block::kRequestBlockLow] = 0x01;
         });
     } else {
         // A kind the controller holds nothing of: on to the next one.
         uint8_t kind = 0;
         {
             const auto lock = LockFrames();
-            kind = g_RequestFrame[4];
+            kind = g_RequestFrame[block::kRequestKind];
         }
         NextKindOrEnd(kind, 0);
     }
@@ -302,8 +296,11 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     }
     // Only the record asked for: an answer to a repeated request, or one of
     // another kind, would shift every later record of the file.
-    if (reply[4] != request[4] || reply[5] != request[5] || reply[6] != request[6]) return Next::Continue;
-    if (Sum(reply, kSumIndex) != reply[kSumIndex]) {
+    if (reply[legacy::kKindByte] != request[block::kRequestKind] ||
+        reply[legacy::kNumberHigh] != request[block::kRequestBlockHigh] ||
+        reply[legacy::kNumberLow] != request[block::kRequestBlockLow])
+        return Next::Continue;
+    if (!StringControl().ChecksumHolds(reply, legacy::kSumByte)) {
         RepeatRequest();
         platform::Sleep(kReplyPauseMs);
         return Next::Continue;
@@ -312,7 +309,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     std::copy(reply.begin(), reply.end(), stored.begin());
     stored[0] = FRAME_COMMAND;
     stored[2] = CMD_OLD_RESTORE_WRITE;
-    stored[kSumIndex] = Sum(stored, kSumIndex);
+    StringControl().AppendChecksum(stored, static_cast<int>(legacy::kSumByte));
     {
         const auto lock = LockFrames();
         g_LegacyConfigRecord = stored;
@@ -322,21 +319,21 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
         return Next::Continue;
     }
 
-    const int record = stored[5] * 256 + stored[6];
+    const int record = block::Number(stored[legacy::kNumberHigh], stored[legacy::kNumberLow]);
     const int count = g_LegacyRecordCount;
     MainItem(kBlockText).Show(true);
     MainItem(kProgressBar).SetPos(record / (count / kProgressPerBackupRecord + 1));
     if (record < count) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-            const int next = (f[5] * 256 + f[6] + 1) & 0xFFFF;
-            f[2] = CMD_OLD_BACKUP_READ;
-            f[5] = static_cast<uint8_t>(next >> 8);
-            f[6] = static_cast<uint8_t>(next & 0xFF);
+            const int next = (block::Number(f[block::kRequestBlockHigh], f[block::kRequestBlockLow]) + 1) & 0xFFFF;
+            f[block::kRequestCommand] = CMD_OLD_BACKUP_READ;
+            f[block::kRequestBlockHigh] = static_cast<uint8_t>(next >> 8);
+            f[block::kRequestBlockLow] = static_cast<uint8_t>(next & 0xFF);
         });
         g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
-        MainItem(kBlockText).SetText(HexText(stored[6]));
+        MainItem(kBlockText).SetText(HexText(stored[legacy::kNumberLow]));
     } else if (record == count) {
-        NextKindOrEnd(stored[4], stored[6]);
+        NextKindOrEnd(stored[legacy::kKindByte], stored[legacy::kNumberLow]);
     }
     return Next::Continue;
 }
@@ -348,8 +345,8 @@ Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
         const auto lock = LockFrames();
         inFlight = g_LegacyConfigRecord;
     }
-    const uint8_t kind = reply[4];
-    if (kind != inFlight[4]) return Next::Continue;
+    const uint8_t kind = reply[legacy::kKindByte];
+    if (kind != inFlight[legacy::kKindByte]) return Next::Continue;
     if (!ShortReplySumHolds(reply)) {
         SendFrame(g_LegacyConfigRecord, legacy::kRecordSize, SEND_NO_CHECKSUM);
         return Next::Continue;
@@ -366,7 +363,7 @@ Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
         inFlight = g_LegacyConfigRecord;
     }
     const bool allKinds = MainItem(kLoadAllRadio).Check() == 1;
-    if (inFlight[4] != kind && !allKinds) {
+    if (inFlight[legacy::kKindByte] != kind && !allKinds) {
         EndLoad();
         return Next::Continue;
     }

@@ -1,0 +1,95 @@
+#include "link/replies/BlockStream.h"
+
+#include "app/CVelmoraDlg.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
+#include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
+#include "link/Protocol.h"
+#include "link/StringControl.h"
+#include "link/TransferState.h"
+#include "link/replies/LegacyTransfer.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
+
+namespace transfer {
+
+BlockWindow SceneLibraryWindow(int mode) { return {32 * mode - 23, 32 * mode + 8}; }
+BlockWindow VoiceLibraryWindow(int mode) { return {32 * mode + 569, 32 * mode + 600}; }
+
+namespace stream {
+
+namespace {
+
+constexpr const char* kCaption = "提示";
+
+}  // namespace
+
+EditorControls SceneEditor() { return {&g_SceneLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls VoiceEditor() { return {&g_VoiceLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls OldSceneEditor() { return {&g_OldSceneLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls OldVoiceEditor() { return {&g_OldVoiceLightsDlg, 1892, 1810, 1890, 1891}; }
+
+ui::Control Main(int id) { return g_MainDlg.Item(id); }
+
+std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
+
+Record BlockRecordNow() {
+    const auto lock = LockFrames();
+    return g_BlockRecord;
+}
+
+Request RequestNow() {
+    const auto lock = LockFrames();
+    return g_RequestFrame;
+}
+
+void CloseTransferFile() {
+    if (g_TransferFile.is_open()) g_TransferFile.close();
+    g_TransferFile.clear();
+    g_TransferFileClosed = 1;
+}
+
+void ClearOlderFlags() {
+    g_OldSceneBackupActive = 0;
+    g_OldSceneLoadActive = 0;
+    g_OldVoiceBackupActive = 0;
+    g_OldVoiceLoadActive = 0;
+}
+
+void ShowEnd(const char* message) { ui::MessageBox(message, kCaption); }
+
+}  // namespace stream
+
+using namespace stream;
+
+void Abandon() {
+    CloseTransferFile();
+    g_LoadActive = 0;
+    ForgetSearches();
+    g_LoadAll = 0;
+    g_LoadCentralOnly = 0;
+    g_LoadLightsOnly = 0;
+    g_LoadRecordTick = platform::TickStamp{};
+    g_BackupRequestTick = platform::TickStamp{};
+    g_LoadResendTick = platform::TickStamp{};
+    g_RequestResendTick = platform::TickStamp{};
+    g_RetryCount = 0;
+    g_LastElapsed = 0;
+    // Only the transfer's own codes: a page's request waiting for its reply
+    // is not the transfer's to end.
+    const int pending = g_PendingRequest;
+    if (pending == PENDING_BACKUP || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST)
+        g_PendingRequest = PENDING_NONE;
+    g_LibraryBackupSource = 0;
+    g_LibraryLoadSource = 0;
+    ClearOlderFlags();
+    g_LegacyRecordCount = 0;
+    legacy::ForgetLoad();
+    ForgetStoredRecord();
+    Main(kStatusText).Show(false);
+    Main(kProgressBar).Show(false);
+    Main(kBlockText).Show(false);
+}
+
+}  // namespace transfer

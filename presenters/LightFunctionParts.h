@@ -1,0 +1,25 @@
+// What the definitions of LightFunction share across the files they are
+// split into by concern: LightFunction.cpp enables, disables, shows and
+// hides, LightFunctionLabels.cpp sets texts, LightFunctionRecords.cpp shows
+// what the controller reported. Only those files include it.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "platform/ui/Dialog.h"
+
+namespace presenter {
+
+using Ids = std::span<const int>;
+
+// Enables or disables each control of `ids` in `dlg`.
+void EnableAll(const ui::Dialog& dlg, Ids ids, bool on);
+
+// Control groups more than one concern writes, defined with the others in
+// LightFunction.cpp.
+extern const std::array<int, 5> kSceneLedGroups;
+extern const std::array<int, 10> kEffectPageMarkers;
+extern const std::array<int, 20> kChannelSliders;
+
+}  // namespace presenter
