@@ -483,6 +483,44 @@ int Control::Picture() const {
     return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.picture; });
 }
 
+void Control::SetFont(std::optional<Font> font) {
+    WriteControl(dlg_, id_, [&font](ControlState& cs) { cs.font = std::move(font); });
+}
+
+std::optional<Font> Control::GetFont() const {
+    return ReadControl(dlg_, id_, std::optional<Font>{}, [](const ControlState& cs) { return cs.font; });
+}
+
+void Control::SetCursor(int cursorId) {
+    WriteControl(dlg_, id_, [cursorId](ControlState& cs) { cs.cursor = cursorId; });
+}
+
+int Control::Cursor() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.cursor; });
+}
+
+void Control::SetLimitText(int limit, LimitUnit unit) {
+    WriteControl(dlg_, id_, [limit, unit](ControlState& cs) {
+        if (cs.kind != ControlKind::Edit) return;
+        cs.limitText = std::max(limit, 0);
+        cs.limitUnit = unit;
+    });
+}
+
+int Control::LimitText() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.limitText; });
+}
+
+void Control::SetTicFreq(int freq) {
+    WriteControl(dlg_, id_, [freq](ControlState& cs) {
+        if (cs.kind == ControlKind::Slider) cs.ticFreq = std::max(freq, 1);
+    });
+}
+
+int Control::TicFreq() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.ticFreq; });
+}
+
 Rect Control::PixelRect() const {
     return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::ToPixels(cs.duRect); });
 }

@@ -72,6 +72,37 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// A font a control draws its text in instead of the dialog font (the
+// framework's CreateFont and WM_SETFONT). The view draws in `face` where it
+// is installed, else in the first installed face of `fallbacks`, else in the
+// dialog font's face; the size, weight, slant and underline are as given in
+// every case.
+struct Font {
+    std::string face;  // "正楷"
+    std::vector<std::string> fallbacks;
+    int pointSize = 9;
+    int weight = 400;  // the framework's scale, 1 to 1000: FW_NORMAL 400, FW_BOLD 700; 0 is normal
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const Font&) const = default;
+};
+enum FontWeight : int { kFwNormal = 400, kFwBold = 700 };
+
+// The cursor a control shows while the mouse is over it: a cursor resource
+// id, the framework's standard ones by their own numbers. 0 is the control's
+// usual cursor (the arrow, an I-beam over an edit); an id the view does not
+// know shows as 0 does.
+enum CursorId : int {
+    kCursorDefault = 0,
+    kCursorArrow = 32512,  // IDC_ARROW
+    kCursorHand = 32649,   // IDC_HAND
+};
+
+// What an edit's length limit counts: characters, or the bytes of the text
+// in GBK, for texts that go to the controller in a field of so many bytes
+// (a 16-byte name holds 8 Chinese characters).
+enum class LimitUnit : uint8_t { Characters, GbkBytes };
+
 // A handle on one control of one dialog. Cheap to copy; every call locks the
 // state mutex. On a dialog without a window, or an id the template lacks,
 // writes do nothing and reads give "" / 0 / false / -1.
@@ -134,7 +165,8 @@ public:
     // system's). The text colour is a static's text, what a dialog's
     // WM_CTLCOLOR handler picks for it; the bar colour is a progress bar's
     // bar (PBM_SETBARCOLOR). Both start as the system's each time the window
-    // is created.
+    // is created, as do the font, cursor, edit limit and tick frequency
+    // below.
     void SetTextColor(std::optional<Color> color);
     std::optional<Color> TextColor() const;
     void SetBarColor(std::optional<Color> color);
@@ -143,6 +175,32 @@ public:
     // Picture statics: the picture resource shown (0 none).
     void SetPicture(int resourceId);
     int Picture() const;
+
+    // The font the control's text is drawn in; nothing: the dialog font.
+    void SetFont(std::optional<Font> font);
+    std::optional<Font> GetFont() const;
+
+    // The cursor shown over the control (CursorId or a cursor resource). A
+    // static that reports no clicks lets the mouse through to what lies
+    // under it (a label over a scene button); one with a cursor of its own
+    // takes the mouse where it lies, so that its cursor shows there.
+    void SetCursor(int cursorId);
+    int Cursor() const;
+
+    // Edits: the most the user may type (EM_LIMITTEXT), 0 for no limit.
+    // Typing never makes the text longer than that: a typed text is cut to
+    // the limit, as the edit refuses the characters that do not fit, and a
+    // keystroke refused whole reports no change. Code setting the text is
+    // not limited, as in the framework; the user may shorten such a text.
+    // Does nothing on other controls.
+    void SetLimitText(int limit, LimitUnit unit = LimitUnit::Characters);
+    int LimitText() const;
+
+    // Sliders: a tick mark every `freq` positions (TBM_SETTICFREQ; less
+    // than 1 counts as 1), shown when the template gives the slider tick
+    // marks. 1 from the template. Does nothing on other controls.
+    void SetTicFreq(int freq);
+    int TicFreq() const;
 
     // Place in pixels, relative to the dialog's client area.
     Rect PixelRect() const;

@@ -1,7 +1,10 @@
 // The user's actions: each changes the state as the control itself would and
 // then delivers the notifications the framework sends for it, and no others.
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "platform/text/Gbk.h"
 #include "platform/ui/State.h"
 #include "platform/ui/Ui.h"
 
@@ -59,6 +62,34 @@ bool Clickable(const ControlState& cs) {
         default:
             return false;
     }
+}
+
+// How long a text is in the unit an edit's limit counts; nothing when GBK
+// cannot hold it.
+std::optional<size_t> LengthIn(std::string_view text, LimitUnit unit) {
+    if (unit == LimitUnit::GbkBytes) return platform::GbkLength(text);
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The leading part of text that is at most `cap` long in `unit`.
+std::string Fit(std::string_view text, size_t cap, LimitUnit unit) {
+    if (unit == LimitUnit::GbkBytes) return platform::FitGbk(text, cap);
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > cap) return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+// What an edit keeps of a typed text: typing never makes the text longer
+// than the limit, as the edit refuses the characters that do not fit, but a
+// text that code made longer may still be shortened.
+std::string WithinLimit(const ControlState& cs, std::string_view typed) {
+    if (cs.kind != ControlKind::Edit || cs.limitText <= 0) return std::string(typed);
+    const size_t cap = std::max(static_cast<size_t>(cs.limitText), LengthIn(cs.text, cs.limitUnit).value_or(0));
+    return Fit(typed, cap, cs.limitUnit);
 }
 
 // Moves a slider for the user; delivers the repaint when it moved.
@@ -156,7 +187,10 @@ void Type(Dialog& dlg, int id, std::string_view text) {
             !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return false;
         }
-        cs.text = std::string(text);
+        std::string kept = WithinLimit(cs, text);
+        // A keystroke the limit refused whole changes nothing and reports nothing.
+        if (kept.size() != text.size() && kept == cs.text) return false;
+        cs.text = std::move(kept);
         return true;
     });
     if (typed) dlg.Deliver(Notify::EditChange, id);

@@ -42,6 +42,11 @@ struct ControlState {
     int picture = 0;
     std::optional<Color> textColor;
     std::optional<Color> barColor;
+    std::optional<Font> font;
+    int cursor = kCursorDefault;
+    int limitText = 0;
+    LimitUnit limitUnit = LimitUnit::Characters;
+    int ticFreq = 1;
 };
 
 struct WindowState {

@@ -211,6 +211,11 @@ ControlSnapshot Copy(const detail::ControlState& cs) {
     s.picture = cs.picture;
     s.textColor = cs.textColor;
     s.barColor = cs.barColor;
+    s.font = cs.font;
+    s.cursor = cs.cursor;
+    s.limitText = cs.limitText;
+    s.limitUnit = cs.limitUnit;
+    s.ticFreq = cs.ticFreq;
     return s;
 }
 

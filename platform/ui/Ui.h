@@ -197,6 +197,11 @@ struct ControlSnapshot {
     int picture = 0;
     std::optional<Color> textColor;  // nothing: the system's colour
     std::optional<Color> barColor;
+    std::optional<Font> font;  // nothing: the dialog font
+    int cursor = kCursorDefault;
+    int limitText = 0;  // edits: 0 for no limit
+    LimitUnit limitUnit = LimitUnit::Characters;
+    int ticFreq = 1;  // sliders
 };
 
 struct WindowSnapshot {
