@@ -14,10 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +24,7 @@
 
 #include "platform/qt/QtText.h"
 #include "platform/qt/Widgets.h"
+#include "platform/text/Gbk.h"
 
 namespace ui::qt {
 namespace {
@@ -217,6 +217,34 @@ void ApplyPicture(ControlHost& host, ControlView& cv, const ControlSnapshot& c) 
 
 // --- edits and combo boxes -----------------------------------------------------
 
+// What the user may type into a line edit: digits only in a number edit,
+// and no more than its limit (in characters or GBK bytes). The edit refuses
+// a keystroke that breaks either, as the framework's edit does; the layer
+// cuts whatever gets past (a text code made longer than the limit).
+class TypingRule : public QValidator {
+public:
+    TypingRule(QObject* parent, bool digitsOnly) : QValidator(parent), digitsOnly_(digitsOnly) {}
+
+    void SetLimit(int limit, LimitUnit unit) {
+        limit_ = limit;
+        unit_ = unit;
+    }
+
+    State validate(QString& input, int&) const override {
+        if (digitsOnly_ && std::any_of(input.begin(), input.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+            return Invalid;
+        if (limit_ <= 0) return Acceptable;
+        if (unit_ == LimitUnit::Characters) return input.toUcs4().size() <= limit_ ? Acceptable : Invalid;
+        const auto bytes = platform::GbkLength(FromQ(input));
+        return bytes && *bytes <= static_cast<size_t>(limit_) ? Acceptable : Invalid;
+    }
+
+private:
+    bool digitsOnly_;
+    int limit_ = 0;
+    LimitUnit unit_ = LimitUnit::Characters;
+};
+
 QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     if (c.style & kMultiLine) {
         auto* e = new QPlainTextEdit(parent);
@@ -232,10 +260,7 @@ QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent
     }
     auto* e = new QLineEdit(parent);
     e->setReadOnly(c.style & kReadOnly);
-    if (c.style & kNumber) {
-        static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
-        e->setValidator(new QRegularExpressionValidator(kDigits, e));
-    }
+    if (c.style & kNumber) e->setValidator(new TypingRule(e, true));
     if (wire.routed) {
         QObject::connect(e, &QLineEdit::textEdited, e, [wire](const QString& text) {
             if (wire.Alive()) input::Type(*wire.dlg, wire.id, FromQ(text));
@@ -250,8 +275,14 @@ void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
         const QString shown = ToWidgetLines(c.text);
         if (e->toPlainText() != shown) e->setPlainText(shown);
     } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget.data())) {
+        auto* rule = dynamic_cast<TypingRule*>(const_cast<QValidator*>(l->validator()));
+        if (!rule && c.limitText > 0) {
+            rule = new TypingRule(l, (c.style & kNumber) != 0);
+            l->setValidator(rule);
+        }
+        if (rule) rule->SetLimit(c.limitText, c.limitUnit);
         // Only a real change: setting the same text would move the cursor
-        // of a user typing in the middle.
+        // of a user typing in the middle. Code's texts are not validated.
         const QString text = ToQ(c.text);
         if (l->text() != text) l->setText(text);
     }
@@ -335,6 +366,7 @@ void ApplySlider(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
         s->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
     }
     if (s->value() != c.pos) s->setValue(c.pos);
+    if (s->tickInterval() != c.ticFreq) s->setTickInterval(c.ticFreq);
 }
 
 QWidget* BuildProgress(const Wiring&, const ControlSnapshot& c, QWidget* parent) {
@@ -492,6 +524,40 @@ void ApplyCustom(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     cv.widget->setAccessibleName(WithoutMnemonics(ToQ(c.text)));
 }
 
+// --- what every kind has ----------------------------------------------------------
+
+struct CursorRow {
+    int id;
+    Qt::CursorShape shape;
+};
+const CursorRow kCursors[] = {
+    {kCursorArrow, Qt::ArrowCursor},
+    {kCursorHand, Qt::PointingHandCursor},
+};
+
+void ApplyCursor(ControlView& cv, const ControlSnapshot& c) {
+    if (cv.cursor == c.cursor) return;
+    cv.cursor = c.cursor;
+    QWidget* w = cv.widget;
+    auto row =
+        std::find_if(std::begin(kCursors), std::end(kCursors), [&c](const CursorRow& r) { return r.id == c.cursor; });
+    if (row == std::end(kCursors))
+        w->unsetCursor();
+    else
+        w->setCursor(row->shape);
+    // A static shows its cursor only where it takes the mouse: one with a
+    // cursor of its own stops letting the mouse through to what lies under it.
+    if (c.kind == ControlKind::Static || c.kind == ControlKind::Picture)
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, !(c.style & kNotify) && c.cursor == kCursorDefault);
+}
+
+void ApplyFont(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+    if (cv.font == c.font) return;
+    cv.font = c.font;
+    // A font without anything set inherits everything: the dialog font.
+    cv.widget->setFont(c.font ? host.FontFor(*c.font) : QFont());
+}
+
 // --- the kinds -------------------------------------------------------------------
 
 using BuildFn = QWidget* (*)(const Wiring&, const ControlSnapshot&, QWidget* parent);
@@ -543,6 +609,8 @@ void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) 
     const QSignalBlocker block(w);
     if (w->isEnabledTo(w->parentWidget()) != c.enabled) w->setEnabled(c.enabled);
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
+    ApplyFont(host, cv, c);
+    ApplyCursor(cv, c);
     if (const KindRow* row = RowOf(c.kind)) row->apply(host, cv, c);
 }
 

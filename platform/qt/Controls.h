@@ -4,6 +4,7 @@
 // hands each template row to BuildControl, and each refresh to ApplyControl.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,8 @@ struct ControlView {
     int picture = -1;
     std::optional<Color> textColor;  // as last applied; nothing: the style's
     std::optional<Color> barColor;
+    std::optional<Font> font;  // nothing: the dialog font
+    int cursor = kCursorDefault;
 };
 
 // What the controls need of the view that holds their windows.
@@ -45,6 +48,9 @@ public:
     virtual void RefreshControlNow(Dialog* dlg, int id) = 0;
     // The picture of a picture resource, null when there is none.
     virtual QPixmap PictureFor(int resourceId) = 0;
+    // The Qt font for a control's font: its face where installed, else the
+    // first installed fallback, else the dialog font's face.
+    virtual QFont FontFor(const Font& font) = 0;
 
 protected:
     ~ControlHost() = default;

@@ -41,6 +41,10 @@ PictureProvider g_pictureProvider;
 // on any widget inside can be traced back to its dialog.
 constexpr char kDialogProperty[] = "velmoraDialog";
 
+bool Installed(const QStringList& installed, const QString& face) {
+    return !face.isEmpty() && installed.contains(face, Qt::CaseInsensitive);
+}
+
 // The dialog font: the face the templates ask for where it is installed,
 // else a CJK face that is.
 QFont ChooseDialogFont() {
@@ -49,7 +53,7 @@ QFont ChooseDialogFont() {
     QFont font = QApplication::font();
     for (const char* face : kFaces) {
         const QString name = QString::fromUtf8(face);
-        if (installed.contains(name, Qt::CaseInsensitive)) {
+        if (Installed(installed, name)) {
             font = QFont(name);
             break;
         }
@@ -448,6 +452,26 @@ QPixmap QtView::PictureFor(int resourceId) {
     }
     pictures_.insert(resourceId, pm);
     return pm;
+}
+
+QFont QtView::FontFor(const Font& f) {
+    if (installedFaces_.isEmpty()) installedFaces_ = QFontDatabase::families();
+    QString face = font_.family();
+    std::vector<std::string> candidates{f.face};
+    candidates.insert(candidates.end(), f.fallbacks.begin(), f.fallbacks.end());
+    for (const std::string& candidate : candidates) {
+        if (Installed(installedFaces_, ToQ(candidate))) {
+            face = ToQ(candidate);
+            break;
+        }
+    }
+    QFont font(face);
+    font.setPointSize(std::max(1, f.pointSize));
+    // The framework's weights run 1 to 1000 as Qt's do; 0 is its "don't care".
+    font.setWeight(f.weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::min(f.weight, 1000)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
 }
 
 // --- keys --------------------------------------------------------------------

@@ -86,6 +86,7 @@ private:
     bool Alive(const Dialog* dlg) const override { return Find(dlg) != nullptr; }
     void RefreshControlNow(Dialog* dlg, int id) override;
     QPixmap PictureFor(int resourceId) override;
+    QFont FontFor(const Font& font) override;
     QWidget* ActiveWindowWidget() const;
     QWidget* HostWidget(const Dialog* host, int controlId) const;
     Dialog* DialogOf(const QWidget* window) const;
@@ -108,6 +109,7 @@ private:
     std::map<std::pair<const Dialog*, int>, QTimer*> timers_;
     std::map<std::pair<const Dialog*, int>, QSystemTrayIcon*> trays_;
     QHash<int, QPixmap> pictures_;
+    QStringList installedFaces_;  // taken at the first control font
     // The key event last handled and where, so the same press is not taken
     // again while Qt hands it on to the parents of the focus widget.
     const QEvent* lastKey_ = nullptr;

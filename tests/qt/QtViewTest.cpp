@@ -11,8 +11,10 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -177,6 +179,22 @@ private:
 };
 
 QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
+
+std::string FromQString(const QString& s) { return s.toStdString(); }
+
+// Types one character after the other: ASCII as key presses, the others
+// as the input method commits them.
+void TypeIn(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(w, &commit);
+        }
+    }
+}
 
 // --- building --------------------------------------------------------------
 
@@ -484,6 +502,105 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
         QApplication::sendEvent(tree->viewport(), &rightClick);
         EXPECT_EQ(d.Count(Notify::RightClick, kList), 1);
         EXPECT_EQ(list.SelectedRow(), 0);
+    });
+}
+
+// --- the look of a control: font, cursor, ticks; what an edit takes ---------------------
+
+TEST(QtViewTest, AControlsFontIsItsFaceElseAnInstalledFallbackElseTheDialogFont) {
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_GE(installed.size(), 2);
+    const std::string first = installed[0].toStdString(), second = installed[1].toStdString();
+    const QString dialogFace = QApplication::font().family();
+    struct Case {
+        Font font;
+        QString face;
+    };
+    const Case cases[] = {
+        {{second, {first}, 12, kFwBold, false, false}, installed[1]},
+        {{"没有这种字体", {"也没有", first}, 12, kFwNormal, true, false}, installed[0]},
+        {{"没有这种字体", {"也没有"}, 16, kFwBold, true, true}, dialogFace},
+    };
+    TestDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        auto* other = Find<QLabel>(d, kStatus);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.font.face + " / " + c.face.toStdString());
+            d.Item(kButton).SetFont(c.font);
+            EXPECT_TRUE(Until([&] {
+                const QFont f = button->font();
+                return f.family() == c.face && f.pointSize() == c.font.pointSize && f.weight() == c.font.weight &&
+                       f.italic() == c.font.italic && f.underline() == c.font.underline;
+            })) << button->font().toString().toStdString();
+            EXPECT_EQ(other->font(), QApplication::font());
+        }
+        d.Item(kButton).SetFont(std::nullopt);
+        EXPECT_TRUE(Until([&] { return button->font() == QApplication::font(); }));
+    });
+}
+
+TEST(QtViewTest, AStaticWithACursorShowsItAndTakesTheMouse) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* label = Find<QLabel>(d, kStatus);
+        // A plain label lets the mouse through to what lies under it.
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        d.Item(kStatus).SetCursor(kCursorHand);
+        ASSERT_TRUE(Until([&] { return label->cursor().shape() == Qt::PointingHandCursor; }));
+        EXPECT_FALSE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_EQ(window->childAt(label->geometry().center()), label);
+
+        d.Item(kStatus).SetCursor(kCursorDefault);
+        ASSERT_TRUE(Until([&] { return label->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+        EXPECT_EQ(label->cursor().shape(), Qt::ArrowCursor);
+
+        auto* button = Find<QPushButton>(d, kButton);
+        d.Item(kButton).SetCursor(kCursorArrow);
+        EXPECT_TRUE(Until([&] { return button->testAttribute(Qt::WA_SetCursor); }));
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    });
+}
+
+TEST(QtViewTest, ALimitedEditRefusesWhatDoesNotFitButTakesAnyTextFromCode) {
+    struct Case {
+        int limit;
+        LimitUnit unit;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {2, LimitUnit::Characters, QStringLiteral("A1F"), QStringLiteral("A1")},
+        {2, LimitUnit::Characters, QStringLiteral("灯具名"), QStringLiteral("灯具")},
+        {5, LimitUnit::GbkBytes, QStringLiteral("ab灯具"), QStringLiteral("ab灯")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            auto* edit = Find<QLineEdit>(d, kEdit);
+            d.Item(kEdit).SetLimitText(c.limit, c.unit);
+            ASSERT_TRUE(Until([&] { return edit->validator() != nullptr; }));
+            TypeIn(edit, c.typed);
+            EXPECT_EQ(edit->text(), c.kept);
+            EXPECT_EQ(d.Item(kEdit).Text(), FromQString(c.kept));
+            EXPECT_EQ(d.Count(Notify::EditChange, kEdit), static_cast<int>(c.kept.toUcs4().size()));
+
+            d.Item(kEdit).SetText("1000灯具名称");
+            EXPECT_TRUE(Until([&] { return edit->text() == QStringLiteral("1000灯具名称"); }));
+        });
+    }
+}
+
+TEST(QtViewTest, TheSliderShowsItsTickFrequency) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* slider = Find<QSlider>(d, kSlider);
+        EXPECT_EQ(slider->tickInterval(), 1);  // the framework's default
+        d.Item(kSlider).SetRange(0, 10000);
+        d.Item(kSlider).SetTicFreq(5);
+        EXPECT_TRUE(Until([&] { return slider->tickInterval() == 5; }));
     });
 }
 
