@@ -59,11 +59,55 @@ enum class Notify : uint8_t {
     TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
     RightClick,      // NM_RCLICK on a list
     ItemChanged,     // LVN_ITEMCHANGED: list selection moved
+    // A button that held the mouse (a left press on it, not yet released)
+    // lost it without a release: a modal window, box, file dialog or pop-up
+    // menu opened, the button, its window or a host of that window was
+    // hidden or disabled, another control took the mouse, or the user took
+    // it elsewhere. No click follows. Never on a release, nor for a window
+    // that is being destroyed.
+    MouseLost,
 };
 
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// The keys and buttons held with a mouse message (the framework's MK_ flags).
+enum MouseKeys : unsigned {
+    kMkLButton = 0x01,
+    kMkRButton = 0x02,
+    kMkShift = 0x04,
+    kMkControl = 0x08,
+    kMkMButton = 0x10,
+};
+
+enum class MouseEvent : uint8_t {
+    LeftDown,         // WM_LBUTTONDOWN
+    LeftDoubleClick,  // WM_LBUTTONDBLCLK: the second press of a double-click
+    LeftUp,           // WM_LBUTTONUP
+    Move,             // WM_MOUSEMOVE
+};
+
+// A mouse message addressed to a control, as the window's hook sees it
+// (Dialog::PreTranslateMouse).
+struct MouseMessage {
+    MouseEvent event{};
+    // The control under the mouse; a release or move while a button holds
+    // the mouse goes to that button wherever the mouse is.
+    int id = 0;
+    Point point;  // in the client pixels of the control's window
+    // MouseKeys held: among them kMkLButton with a press, not with a release.
+    unsigned keys = 0;
+    // Whether the point lies on the control: a release off the button that
+    // held the mouse has false, and clicks nothing.
+    bool onControl = true;
+    bool operator==(const MouseMessage&) const = default;
 };
 
 // A colour as the framework's RGB(r, g, b) gives it.
@@ -291,6 +335,12 @@ public:
         (void)key;
         return false;
     }
+    // Sees every mouse message addressed to a control of the window or of
+    // its child pages, before the control's own handling (a button taking
+    // the mouse on a press, its click on the release): a page's hook first,
+    // then its host's. The control's handling always follows. Not for a
+    // lost mouse: that is the MouseLost notification.
+    virtual void PreTranslateMouse(const MouseMessage& m) { (void)m; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Title-bar close or a posted close. The default is OnCancel.

@@ -124,7 +124,7 @@ public:
     explicit Recorder(int templateId = kPanelDlg) : Dialog(templateId) {
         for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
                          Notify::KillFocus, Notify::SetFocus, Notify::SliderReleased, Notify::SliderDraw,
-                         Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged}) {
+                         Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged, Notify::MouseLost}) {
             MapRange(n, 1000, 1999, [this, n](int id) { delivered.push_back({n, id, IsGuiThread()}); });
         }
     }
