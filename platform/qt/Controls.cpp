@@ -60,6 +60,23 @@ std::string ToFrameworkLines(QString text) {
     return FromQ(text);
 }
 
+// The keys and buttons held with a mouse event, as the framework's MK_ flags.
+unsigned KeysOf(const QMouseEvent& e) {
+    struct Row {
+        bool held;
+        unsigned flag;
+    };
+    const Row rows[] = {
+        {(e.buttons() & Qt::LeftButton) != 0, kMkLButton},        {(e.buttons() & Qt::RightButton) != 0, kMkRButton},
+        {(e.buttons() & Qt::MiddleButton) != 0, kMkMButton},      {(e.modifiers() & Qt::ShiftModifier) != 0, kMkShift},
+        {(e.modifiers() & Qt::ControlModifier) != 0, kMkControl},
+    };
+    unsigned keys = 0;
+    for (const Row& r : rows)
+        if (r.held) keys |= r.flag;
+    return keys;
+}
+
 // The control a widget is built for, and the view that routes its input.
 struct Wiring {
     ControlHost& host;
@@ -82,6 +99,28 @@ struct Wiring {
         };
     }
 
+    // A mouse event on the control's widget w, at its point in the client
+    // pixels of the control's window (the widget's parent).
+    void Mouse(MouseEvent event, const QWidget* w, const QMouseEvent& e, bool onControl) const {
+        if (!Alive()) return;
+        const QPoint p = w->mapToParent(e.position().toPoint());
+        const input::MouseInput in{KeysOf(e), Point{p.x(), p.y()}, onControl};
+        switch (event) {
+            case MouseEvent::LeftDown:
+                input::LeftDown(*dlg, id, in);
+                break;
+            case MouseEvent::LeftDoubleClick:
+                input::LeftDoubleClick(*dlg, id, in);
+                break;
+            case MouseEvent::LeftUp:
+                input::LeftUp(*dlg, id, in);
+                break;
+            case MouseEvent::Move:
+                input::MouseMove(*dlg, id, in);
+                break;
+        }
+    }
+
     void HookFocus(QWidget* w) const {
         new EventHook(w, [wire = *this](QEvent* e) {
             // Opening a drop list takes the focus for a moment; that is no leave.
@@ -95,27 +134,49 @@ struct Wiring {
 
 // --- buttons -------------------------------------------------------------------
 
+// A button's mouse goes to the layer, which clicks it on a release that
+// falls on it; Qt's own clicked is then keyboard activation alone.
+template <class B>
+LayerButton<B>* BuildButton(const Wiring& wire, QWidget* parent) {
+    auto* b = new LayerButton<B>(parent);
+    if (!wire.routed) return b;
+    b->setMouseTracking(true);
+    QObject::connect(b, &QAbstractButton::clicked, b, wire.Click());
+    b->onMouse = [wire, b](MouseEvent event, const QMouseEvent& e, bool onButton) {
+        wire.Mouse(event, b, e, onButton);
+        // The widget shows what the layer decided, whatever Qt toggled.
+        if (event == MouseEvent::LeftUp && wire.Alive()) wire.RefreshNow();
+    };
+    return b;
+}
+
+// A button that lost the mouse to a box or window goes up.
+template <class B>
+void LetUpIfLost(QWidget* w, const ControlSnapshot& c) {
+    if (c.hasMouse) return;
+    if (auto* b = dynamic_cast<LayerButton<B>*>(w)) b->LetUp();
+}
+
 QWidget* BuildPushButton(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
-    auto* b = new QPushButton(parent);
+    auto* b = BuildButton<QPushButton>(wire, parent);
     b->setAutoDefault(false);
     b->setDefault(c.kind == ControlKind::DefPushButton);
-    if (wire.routed) QObject::connect(b, &QPushButton::clicked, b, wire.Click());
     return b;
 }
 
 void ApplyPushButton(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QPushButton>(cv.widget, c);
     auto* b = static_cast<QPushButton*>(cv.widget.data());
     const QString text = ToQ(c.text);
     if (b->text() != text) b->setText(text);
 }
 
 QWidget* BuildCheckBox(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
-    auto* b = new QCheckBox(parent);
-    if (wire.routed) QObject::connect(b, &QCheckBox::clicked, b, wire.Click());
-    return b;
+    return BuildButton<QCheckBox>(wire, parent);
 }
 
 void ApplyCheckBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QCheckBox>(cv.widget, c);
     auto* b = static_cast<QCheckBox*>(cv.widget.data());
     const QString text = ToQ(c.text);
     if (b->text() != text) b->setText(text);
@@ -125,13 +186,13 @@ void ApplyCheckBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
 }
 
 QWidget* BuildRadioButton(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
-    auto* b = new QRadioButton(parent);
+    auto* b = BuildButton<QRadioButton>(wire, parent);
     b->setAutoExclusive(false);
-    if (wire.routed) QObject::connect(b, &QRadioButton::clicked, b, wire.Click());
     return b;
 }
 
 void ApplyRadioButton(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QRadioButton>(cv.widget, c);
     auto* b = static_cast<QRadioButton*>(cv.widget.data());
     const QString text = ToQ(c.text);
     if (b->text() != text) b->setText(text);
@@ -173,15 +234,33 @@ QWidget* BuildLabel(const Wiring& wire, const ControlSnapshot& c, QWidget* paren
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     else if (c.style & kBorder)
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    if (wire.routed && (c.style & kNotify)) {
-        new EventHook(l, [wire, click = wire.Click()](QEvent* e) {
-            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                click();
-            else if (e->type() == QEvent::MouseButtonDblClick && wire.Alive())
-                input::DoubleClick(*wire.dlg, wire.id);
+    if (!wire.routed) return l;
+    // The mouse reaches a label that takes it (one that reports clicks, or
+    // has a cursor of its own); a label that reports clicks clicks on the
+    // release, after the hooks saw it.
+    l->setMouseTracking(true);
+    const bool notify = c.style & kNotify;
+    new EventHook(l, [wire, l, notify, click = wire.Click()](QEvent* e) {
+        const auto type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
             return false;
-        });
-    }
+        const auto& m = *static_cast<QMouseEvent*>(e);
+        const bool on = l->rect().contains(m.position().toPoint());
+        const bool left = m.button() == Qt::LeftButton;
+        if (type == QEvent::MouseMove) {
+            wire.Mouse(MouseEvent::Move, l, m, on);
+        } else if (type == QEvent::MouseButtonPress) {
+            if (left) wire.Mouse(MouseEvent::LeftDown, l, m, on);
+        } else if (type == QEvent::MouseButtonDblClick) {
+            if (left) wire.Mouse(MouseEvent::LeftDoubleClick, l, m, on);
+            if (notify && wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
+        } else if (left) {
+            wire.Mouse(MouseEvent::LeftUp, l, m, on);
+            if (notify) click();
+        }
+        return false;
+    });
     return l;
 }
 

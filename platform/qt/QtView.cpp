@@ -429,6 +429,7 @@ bool QtView::ShowSystemMenu(Dialog* dlg, const QPoint& globalPos) {
     if (!wv) return false;
     const auto snap = ui::Snapshot(*dlg);
     if (!snap || snap->systemMenu.empty()) return false;
+    input::LoseMouse();  // the menu takes the mouse for its own
     QMenu menu(wv->widget);
     for (const auto& [command, text] : snap->systemMenu) {
         if (command == 0)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -39,6 +40,13 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+
+namespace ui {
+void PrintTo(const MouseMessage& m, std::ostream* os) {
+    *os << "{event " << static_cast<int>(m.event) << ", id " << m.id << ", at " << m.point.x << "," << m.point.y
+        << ", keys " << m.keys << (m.onControl ? ", on}" : ", off}");
+}
+}  // namespace ui
 
 namespace {
 
@@ -103,9 +111,9 @@ constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPag
 class TestDialog : public Dialog {
 public:
     explicit TestDialog(int templateId = kMainId) : Dialog(templateId) {
-        for (Notify n :
-             {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange, Notify::KillFocus,
-              Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged}) {
+        for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
+                         Notify::KillFocus, Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick,
+                         Notify::ItemChanged, Notify::MouseLost}) {
             // From 100 up: IDOK and IDCANCEL keep the dialog's own handling.
             MapRange(n, 100, 99999, [this, n](int id) { events.emplace_back(n, id); });
         }
@@ -121,6 +129,7 @@ public:
     }
 
     std::vector<std::pair<Notify, int>> events;
+    std::vector<MouseMessage> mouse;
     std::vector<int> keys;
     bool swallowEnter = false;
     bool closeEnds = true;
@@ -142,6 +151,7 @@ protected:
         keys.push_back(key);
         return key == kKeyEnter && swallowEnter;
     }
+    void PreTranslateMouse(const MouseMessage& m) override { mouse.push_back(m); }
     void OnClose() override {
         ++closeRequests;
         if (closeEnds) OnCancel();
@@ -601,6 +611,116 @@ TEST(QtViewTest, TheSliderShowsItsTickFrequency) {
         d.Item(kSlider).SetRange(0, 10000);
         d.Item(kSlider).SetTicFreq(5);
         EXPECT_TRUE(Until([&] { return slider->tickInterval() == 5; }));
+    });
+}
+
+// --- the mouse ----------------------------------------------------------------------
+
+// The point of a widget's local position in its window's client pixels.
+Point InWindow(const QWidget* w, QPoint local) {
+    const QPoint p = w->mapToParent(local);
+    return {p.x(), p.y()};
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, modifiers);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(QtViewTest, AButtonsPressAndReleaseReachTheHooksAndOnlyAReleaseOnItClicks) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        const QPoint middle = Center(button);
+
+        QTest::mousePress(button, Qt::LeftButton, Qt::ShiftModifier, middle);
+        ASSERT_FALSE(d.mouse.empty());
+        EXPECT_EQ(d.mouse.back(),
+                  (MouseMessage{MouseEvent::LeftDown, kButton, InWindow(button, middle), kMkLButton | kMkShift, true}));
+        EXPECT_TRUE(Snapshot(d, kButton)->hasMouse);
+        EXPECT_TRUE(button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
+        EXPECT_EQ(d.mouse.back(), (MouseMessage{MouseEvent::LeftUp, kButton, InWindow(button, middle), 0, true}));
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 1);
+
+        // Pressed, then let go beside it: no click.
+        const QPoint beside(button->width() + 5, middle.y());
+        QTest::mousePress(button, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, beside);
+        EXPECT_EQ(d.mouse.back(), (MouseMessage{MouseEvent::LeftUp, kButton, InWindow(button, beside), 0, false}));
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 1);
+        EXPECT_FALSE(button->isDown());
+
+        // The second press of a double-click, and moves over the button.
+        SendMouse(button, QEvent::MouseButtonDblClick, middle, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(d.mouse.back().event, MouseEvent::LeftDoubleClick);
+        SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 2);
+        SendMouse(button, QEvent::MouseMove, middle, Qt::NoButton, Qt::RightButton, Qt::ControlModifier);
+        EXPECT_EQ(d.mouse.back(),
+                  (MouseMessage{MouseEvent::Move, kButton, InWindow(button, middle), kMkRButton | kMkControl, true}));
+
+        // The keyboard still clicks, with no mouse message.
+        const size_t messages = d.mouse.size();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 3);
+        EXPECT_EQ(d.mouse.size(), messages);
+    });
+}
+
+// A box that opens while the button is held takes the mouse: the dialog
+// hears MouseLost, the button goes up, and the release that follows clicks
+// nothing.
+TEST(QtViewTest, ABoxOpeningWhileAButtonIsHeldTakesTheMouse) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        QTest::mousePress(button, Qt::LeftButton, {}, Center(button));
+        ASSERT_TRUE(button->isDown());
+        bool downUnderTheBox = true;
+        QElapsedTimer shown;
+        Answerer user([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return false;
+            if (!shown.isValid()) shown.start();
+            // The button goes up while the box is on screen.
+            downUnderTheBox = button->isDown();
+            if (downUnderTheBox && shown.elapsed() < 5000) return false;
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        MessageBox("串口已断开");
+        EXPECT_FALSE(downUnderTheBox);
+        EXPECT_EQ(d.Count(Notify::MouseLost, kButton), 1);
+        QTest::mouseMove(button, Center(button));
+        EXPECT_FALSE(button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, Center(button));
+        EXPECT_EQ(d.mouse.back().event, MouseEvent::LeftUp);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 0);
+    });
+}
+
+// A label with a cursor of its own takes the mouse: its presses and moves
+// reach the hooks with the keys held, and it clicks nothing.
+TEST(QtViewTest, ALabelThatTakesTheMouseReportsItsPressesAndMoves) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* label = Find<QLabel>(d, kStatus);
+        d.Item(kStatus).SetCursor(kCursorHand);
+        ASSERT_TRUE(Until([&] { return !label->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+        const QPoint inside(3, 2);
+        SendMouse(label, QEvent::MouseMove, inside, Qt::NoButton, Qt::NoButton);
+        QTest::mousePress(label, Qt::LeftButton, Qt::ControlModifier, inside);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        const std::vector<MouseMessage> expected{
+            {MouseEvent::Move, kStatus, InWindow(label, inside), 0, true},
+            {MouseEvent::LeftDown, kStatus, InWindow(label, inside), kMkLButton | kMkControl, true},
+            {MouseEvent::LeftUp, kStatus, InWindow(label, inside), 0, true},
+        };
+        EXPECT_EQ(d.mouse, expected);
+        EXPECT_EQ(d.Count(Notify::Clicked, kStatus), 0);
     });
 }
 
