@@ -4,7 +4,6 @@
 // mouse hears of it and clicks nothing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,11 +172,8 @@ TEST_P(PressTest, HooksFirstThenTheButton) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Mouse, PressTest, ::testing::ValuesIn(PressCases()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Mouse, PressTest, ::testing::ValuesIn(PressCases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 // A check box and a radio change on the release that falls on them, as
 // their click, never on the press.
@@ -337,11 +333,8 @@ TEST_P(LossTest, ALostMouseIsToldAndClicksNothing) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Mouse, LossTest, ::testing::ValuesIn(LossCases()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Mouse, LossTest, ::testing::ValuesIn(LossCases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 // The loss comes before the box: a page that stops a repeat on it has
 // stopped it by the time the box shows.

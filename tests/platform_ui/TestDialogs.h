@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,14 @@ inline void RegisterTestTemplates() {
     RegisterTemplate({kDefButtonDlg, 210, 130, "默认按钮", "宋体", 9, kDsCaption, kDefButtonControls});
     RegisterTemplate({kOkOnlyDlg, 210, 130, "确定", "宋体", 9, kDsCaption, kOkOnlyControls});
     RegisterTemplate({kNoButtonDlg, 210, 130, "无", "宋体", 9, kDsCaption, kNoButtonControls});
+}
+
+// A test name from a case's description: letters and digits kept, the rest
+// as underscores.
+inline std::string CaseName(const char* description) {
+    std::string name;
+    for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }
 
 struct Delivered {
