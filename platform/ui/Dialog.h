@@ -59,7 +59,7 @@ enum class Notify : uint8_t {
     TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
     RightClick,      // NM_RCLICK on a list
     ItemChanged,     // LVN_ITEMCHANGED: list selection moved
-    // A button that held the mouse (a left press on it, not yet released)
+    // A button that held the mouse (from a left press on it to its release)
     // lost it without a release: a modal window, box, file dialog or pop-up
     // menu opened, the button, its window or a host of that window was
     // hidden or disabled, another control took the mouse, or the user took

@@ -102,7 +102,7 @@ void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id);
 // Dialog units to pixels, from the dialog font's base units.
 Rect ToPixels(const Rect& du);
 
-// The button holding the mouse (a left press on it, not yet released), under
+// The button holding the mouse (from a left press on it to its release), under
 // StateMutex(); dlg is nullptr when none does. One that names a window no
 // longer there holds nothing.
 struct MouseHolder {
