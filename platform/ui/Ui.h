@@ -184,7 +184,7 @@ void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
 // mouse, not this one's, and does nothing here. A lost mouse is told by
 // Notify::MouseLost. Moves change nothing; the hooks see them.
 struct MouseInput {
-    unsigned keys = 0;             // the other buttons and Shift or Ctrl held (MouseKeys)
+    unsigned keys = 0;             // MouseKeys held; a press adds kMkLButton, a release takes it out
     std::optional<Point> point{};  // the window's client pixels; nothing: the middle of the control
     bool onControl = true;         // whether the point lies on the control
 };
