@@ -1,43 +1,25 @@
 #include "platform/qt/QtView.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QColor>
-#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPalette>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,6 +28,7 @@
 
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/Widgets.h"
 
 namespace ui::qt {
@@ -58,44 +41,8 @@ PictureProvider g_pictureProvider;
 // on any widget inside can be traced back to its dialog.
 constexpr char kDialogProperty[] = "velmoraDialog";
 
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-QColor ToQColor(const Color& c) { return QColor(c.r, c.g, c.b); }
-
-std::string FromQ(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-// Static texts keep the framework's mnemonic marks ("&&" is a literal "&");
-// a label without a buddy would show them, so they are taken out.
-QString WithoutMnemonics(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'&') {
-            if (i + 1 < s.size() && s[i + 1] == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
-}
-
-// Multi-line edits hold their text with CR LF line ends, as the framework's
-// edits do; the widget works with LF.
-QString ToWidgetLines(std::string_view text) {
-    QString s = ToQ(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-std::string ToFrameworkLines(QString text) {
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return FromQ(text);
+bool Installed(const QStringList& installed, const QString& face) {
+    return !face.isEmpty() && installed.contains(face, Qt::CaseInsensitive);
 }
 
 // The dialog font: the face the templates ask for where it is installed,
@@ -106,7 +53,7 @@ QFont ChooseDialogFont() {
     QFont font = QApplication::font();
     for (const char* face : kFaces) {
         const QString name = QString::fromUtf8(face);
-        if (installed.contains(name, Qt::CaseInsensitive)) {
+        if (Installed(installed, name)) {
             font = QFont(name);
             break;
         }
@@ -378,7 +325,7 @@ void QtView::WindowCreated(Dialog& dlg) {
     std::vector<QWidget*> built;
     std::vector<QWidget*> frames;
     for (const ControlSnapshot& c : snap->controls) {
-        QWidget* w = BuildControl(&dlg, c, window);
+        QWidget* w = BuildControl(*this, &dlg, c, window);
         const Rect r = dlg.MapDialogRect(c.duRect);
         // A combo's template height is that of its dropped list; the closed
         // box is as high as the font makes it.
@@ -388,7 +335,7 @@ void QtView::WindowCreated(Dialog& dlg) {
         cv.kind = c.kind;
         cv.style = c.style;
         cv.widget = w;
-        ApplyControl(cv, c);
+        ApplyControl(*this, cv, c);
         if (c.id > 0) wv.controls[c.id] = std::move(cv);
         built.push_back(w);
         if (c.kind == ControlKind::GroupBox) frames.push_back(w);
@@ -445,7 +392,7 @@ void QtView::RefreshControlNow(Dialog* dlg, int id) {
     if (!wv) return;
     auto it = wv->controls.find(id);
     if (it == wv->controls.end() || !it->second.widget) return;
-    if (const auto snap = ui::Snapshot(*dlg, id)) ApplyControl(it->second, *snap);
+    if (const auto snap = ui::Snapshot(*dlg, id)) ApplyControl(*this, it->second, *snap);
 }
 
 void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg) {
@@ -482,6 +429,7 @@ bool QtView::ShowSystemMenu(Dialog* dlg, const QPoint& globalPos) {
     if (!wv) return false;
     const auto snap = ui::Snapshot(*dlg);
     if (!snap || snap->systemMenu.empty()) return false;
+    input::LoseMouse();  // the menu takes the mouse for its own
     QMenu menu(wv->widget);
     for (const auto& [command, text] : snap->systemMenu) {
         if (command == 0)
@@ -492,422 +440,6 @@ bool QtView::ShowSystemMenu(Dialog* dlg, const QPoint& globalPos) {
     const QAction* chosen = menu.exec(globalPos);
     if (chosen && Alive(dlg)) input::SystemMenu(*dlg, chosen->data().toInt());
     return true;
-}
-
-// --- controls ----------------------------------------------------------------
-
-void QtView::HookFocus(QWidget* w, Dialog* dlg, int id) {
-    new EventHook(w, [this, dlg, id](QEvent* e) {
-        // Opening a drop list takes the focus for a moment; that is no leave.
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
-            Alive(dlg))
-            input::LeaveFocus(*dlg, id);
-        return false;
-    });
-}
-
-QWidget* QtView::BuildControl(Dialog* dlg, const ControlSnapshot& c, QWidget* parent) {
-    const int id = c.id;
-    // Controls nothing addresses (id -1) show, but report nothing.
-    const bool routed = id > 0;
-    // Clicks go to the layer, which checks auto check boxes and radios itself;
-    // the widget then shows what the layer decided, not what Qt toggled.
-    auto click = [this, dlg, id] {
-        if (!Alive(dlg)) return;
-        input::Click(*dlg, id);
-        RefreshControlNow(dlg, id);
-    };
-
-    switch (c.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto* b = new QPushButton(parent);
-            b->setAutoDefault(false);
-            b->setDefault(c.kind == ControlKind::DefPushButton);
-            if (routed) QObject::connect(b, &QPushButton::clicked, b, click);
-            return b;
-        }
-        case ControlKind::CheckBox: {
-            auto* b = new QCheckBox(parent);
-            if (routed) QObject::connect(b, &QCheckBox::clicked, b, click);
-            return b;
-        }
-        case ControlKind::RadioButton: {
-            auto* b = new QRadioButton(parent);
-            b->setAutoExclusive(false);
-            if (routed) QObject::connect(b, &QRadioButton::clicked, b, click);
-            return b;
-        }
-        case ControlKind::GroupBox: {
-            // A frame with a title drawn under the controls, not their parent, so
-            // every control keeps its place from the template.
-            auto* g = new QGroupBox(parent);
-            g->setAttribute(Qt::WA_TransparentForMouseEvents);
-            g->setFocusPolicy(Qt::NoFocus);
-            return g;
-        }
-        case ControlKind::Static:
-        case ControlKind::Picture: {
-            auto* l = new QLabel(parent);
-            if (c.kind == ControlKind::Static) {
-                l->setWordWrap(true);
-                const Qt::Alignment h = (c.style & kCenter)  ? Qt::AlignHCenter
-                                        : (c.style & kRight) ? Qt::AlignRight
-                                                             : Qt::AlignLeft;
-                l->setAlignment(h | Qt::AlignTop);
-            } else {
-                l->setAlignment(Qt::AlignCenter);
-            }
-            // A static that does not report clicks lets them through to what lies
-            // under it (a label drawn over a scene button).
-            if (!(c.style & kNotify)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            if (c.style & kSunken)
-                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            else if (c.style & kBorder)
-                l->setFrameStyle(QFrame::Box | QFrame::Plain);
-            if (routed && (c.style & kNotify)) {
-                new EventHook(l, [this, dlg, id, click](QEvent* e) {
-                    if (e->type() == QEvent::MouseButtonRelease &&
-                        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                        click();
-                    else if (e->type() == QEvent::MouseButtonDblClick && Alive(dlg))
-                        input::DoubleClick(*dlg, id);
-                    return false;
-                });
-            }
-            return l;
-        }
-        case ControlKind::Edit: {
-            if (c.style & kMultiLine) {
-                auto* e = new QPlainTextEdit(parent);
-                e->setReadOnly(c.style & kReadOnly);
-                if (routed) {
-                    // Code writes come with the signals blocked, so this is the user.
-                    QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, dlg, id, e] {
-                        if (Alive(dlg)) input::Type(*dlg, id, ToFrameworkLines(e->toPlainText()));
-                    });
-                    HookFocus(e, dlg, id);
-                }
-                return e;
-            }
-            auto* e = new QLineEdit(parent);
-            e->setReadOnly(c.style & kReadOnly);
-            if (c.style & kNumber) {
-                static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
-                e->setValidator(new QRegularExpressionValidator(kDigits, e));
-            }
-            if (routed) {
-                QObject::connect(e, &QLineEdit::textEdited, e, [this, dlg, id](const QString& text) {
-                    if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
-                });
-                HookFocus(e, dlg, id);
-            }
-            return e;
-        }
-        case ControlKind::ComboBox: {
-            auto* cb = new QComboBox(parent);
-            const bool editable = c.style & kDropDown;
-            cb->setEditable(editable);
-            cb->setInsertPolicy(QComboBox::NoInsert);
-            if (routed) {
-                // activated: the user's choice by mouse or keys, never code.
-                QObject::connect(cb, &QComboBox::activated, cb, [this, dlg, id](int index) {
-                    if (!Alive(dlg)) return;
-                    input::ChooseItem(*dlg, id, index);
-                    RefreshControlNow(dlg, id);
-                });
-                if (editable) {
-                    QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this, dlg, id](const QString& text) {
-                        if (Alive(dlg)) input::Type(*dlg, id, FromQ(text));
-                    });
-                }
-                HookFocus(editable ? static_cast<QWidget*>(cb->lineEdit()) : cb, dlg, id);
-            }
-            return cb;
-        }
-        case ControlKind::Slider: {
-            const bool vertical = c.style & kVertical;
-            auto* s = new TrackSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
-            if (vertical) {
-                // Position 0 at the top, and the Down key moving down, as the
-                // framework's vertical sliders have it.
-                s->setInvertedAppearance(true);
-                s->setInvertedControls(true);
-            }
-            if (c.style & kTickMarks) s->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
-            s->setSingleStep(1);
-            if (routed) {
-                // The position after a mouse action while the button is down is a
-                // drag (a click in the track included); without the mouse it is the
-                // keyboard or the wheel, which never report a release.
-                QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this, dlg, id, s](int action) {
-                    if (action == QAbstractSlider::SliderNoAction || !Alive(dlg)) return;
-                    const int pos = s->sliderPosition();
-                    if (s->MouseHeld())
-                        input::DragSlider(*dlg, id, pos);
-                    else
-                        input::KeySlider(*dlg, id, pos);
-                });
-                s->onMouseRelease = [this, dlg, id] {
-                    if (Alive(dlg)) input::ReleaseSlider(*dlg, id);
-                };
-            }
-            return s;
-        }
-        case ControlKind::Progress: {
-            auto* p = new QProgressBar(parent);
-            p->setOrientation((c.style & kVertical) ? Qt::Vertical : Qt::Horizontal);
-            p->setTextVisible(false);
-            return p;
-        }
-        case ControlKind::ListView:
-        case ControlKind::TreeView: {
-            auto* t = new QTreeWidget(parent);
-            const bool list = c.kind == ControlKind::ListView;
-            t->setRootIsDecorated(!list);
-            t->setHeaderHidden(!list);
-            t->setSelectionMode(QAbstractItemView::SingleSelection);
-            t->setSelectionBehavior(QAbstractItemView::SelectRows);
-            t->setAllColumnsShowFocus(true);
-            t->setUniformRowHeights(true);
-            t->setContextMenuPolicy(Qt::CustomContextMenu);
-            if (routed) {
-                QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this, dlg, id, t] {
-                    if (!Alive(dlg)) return;
-                    const auto selected = t->selectedItems();
-                    input::SelectListRow(*dlg, id, selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first()));
-                });
-                QObject::connect(t, &QTreeWidget::customContextMenuRequested, t, [this, dlg, id, t](const QPoint& pos) {
-                    if (!Alive(dlg)) return;
-                    QTreeWidgetItem* item = t->itemAt(pos);
-                    input::RightClickList(*dlg, id, item ? t->indexOfTopLevelItem(item) : -1);
-                });
-                QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this, dlg, id] {
-                    if (Alive(dlg)) input::DoubleClick(*dlg, id);
-                });
-            }
-            return t;
-        }
-        case ControlKind::Tab: {
-            auto* tc = new TabControl(parent);
-            if (routed) {
-                // Code selects tabs with the signals blocked; this is the user.
-                QObject::connect(tc->Bar(), &QTabBar::currentChanged, tc, [this, dlg, id](int index) {
-                    if (!Alive(dlg) || index < 0) return;
-                    input::ChooseTab(*dlg, id, index);
-                    RefreshControlNow(dlg, id);
-                });
-            }
-            return tc;
-        }
-        case ControlKind::ListBox: {
-            auto* l = new QListWidget(parent);
-            if (routed) {
-                QObject::connect(l, &QListWidget::currentRowChanged, l, [this, dlg, id](int row) {
-                    if (Alive(dlg) && row >= 0) input::ChooseItem(*dlg, id, row);
-                });
-                QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this, dlg, id] {
-                    if (Alive(dlg)) input::DoubleClick(*dlg, id);
-                });
-            }
-            return l;
-        }
-        case ControlKind::Custom: {
-            auto* f = new QFrame(parent);
-            if (c.style & kBorder) f->setFrameStyle(QFrame::Box | QFrame::Plain);
-            return f;
-        }
-    }
-    return new QWidget(parent);
-}
-
-void QtView::ApplyControl(ControlView& cv, const ControlSnapshot& c) {
-    QWidget* w = cv.widget;
-    if (!w) return;
-    const QSignalBlocker block(w);
-    if (w->isEnabledTo(w->parentWidget()) != c.enabled) w->setEnabled(c.enabled);
-    if (w->isHidden() == c.visible) w->setVisible(c.visible);
-    const QString text = ToQ(c.text);
-
-    switch (c.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto* b = static_cast<QPushButton*>(w);
-            if (b->text() != text) b->setText(text);
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* b = static_cast<QCheckBox*>(w);
-            if (b->text() != text) b->setText(text);
-            const Qt::CheckState state = c.check == 1   ? Qt::Checked
-                                         : c.check == 2 ? Qt::PartiallyChecked
-                                                        : Qt::Unchecked;
-            if (state == Qt::PartiallyChecked) b->setTristate(true);
-            if (b->checkState() != state) b->setCheckState(state);
-            break;
-        }
-        case ControlKind::RadioButton: {
-            auto* b = static_cast<QRadioButton*>(w);
-            if (b->text() != text) b->setText(text);
-            if (b->isChecked() != (c.check != 0)) b->setChecked(c.check != 0);
-            break;
-        }
-        case ControlKind::GroupBox: {
-            auto* g = static_cast<QGroupBox*>(w);
-            if (g->title() != text) g->setTitle(text);
-            break;
-        }
-        case ControlKind::Static: {
-            auto* l = static_cast<QLabel*>(w);
-            const QString shown = WithoutMnemonics(text);
-            if (l->text() != shown) l->setText(shown);
-            if (cv.textColor != c.textColor) {
-                cv.textColor = c.textColor;
-                // An empty palette inherits everything again: the style's colour.
-                QPalette palette;
-                if (c.textColor) palette.setColor(QPalette::WindowText, ToQColor(*c.textColor));
-                l->setPalette(palette);
-            }
-            break;
-        }
-        case ControlKind::Picture: {
-            auto* l = static_cast<QLabel*>(w);
-            l->setAccessibleName(WithoutMnemonics(text));
-            if (cv.picture != c.picture) {
-                cv.picture = c.picture;
-                const QPixmap pm = c.picture != 0 ? PictureFor(c.picture) : QPixmap();
-                if (pm.isNull()) {
-                    l->clear();
-                } else if (l->width() <= 1 || l->height() <= 1) {
-                    // No room given: the control takes the picture's size.
-                    l->resize(pm.size());
-                    l->setPixmap(pm);
-                } else {
-                    l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                }
-            }
-            break;
-        }
-        case ControlKind::Edit: {
-            if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-                const QString shown = ToWidgetLines(c.text);
-                if (e->toPlainText() != shown) e->setPlainText(shown);
-            } else if (auto* l = qobject_cast<QLineEdit*>(w)) {
-                // Only a real change: setting the same text would move the cursor
-                // of a user typing in the middle.
-                if (l->text() != text) l->setText(text);
-            }
-            break;
-        }
-        case ControlKind::ComboBox: {
-            auto* cb = static_cast<QComboBox*>(w);
-            if (cv.items != c.items) {
-                cb->clear();
-                for (const std::string& item : c.items) cb->addItem(ToQ(item));
-                cv.items = c.items;
-            }
-            if (cb->currentIndex() != c.curSel) cb->setCurrentIndex(c.curSel);
-            if (cb->isEditable() && cb->lineEdit()->text() != text) {
-                const QSignalBlocker blockEdit(cb->lineEdit());
-                cb->lineEdit()->setText(text);
-            }
-            break;
-        }
-        case ControlKind::Slider: {
-            auto* s = static_cast<QSlider*>(w);
-            if (s->minimum() != c.rangeMin || s->maximum() != c.rangeMax) {
-                s->setRange(c.rangeMin, c.rangeMax);
-                // A click in the track moves a fifth of the range, as the
-                // framework's sliders do by default.
-                s->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
-            }
-            if (s->value() != c.pos) s->setValue(c.pos);
-            break;
-        }
-        case ControlKind::Progress: {
-            auto* p = static_cast<QProgressBar*>(w);
-            if (p->minimum() != c.rangeMin || p->maximum() != c.rangeMax) p->setRange(c.rangeMin, c.rangeMax);
-            if (p->value() != c.pos) p->setValue(c.pos);
-            if (cv.barColor != c.barColor) {
-                cv.barColor = c.barColor;
-                // Only the bar itself takes the colour; the groove stays the style's.
-                p->setStyleSheet(c.barColor ? QStringLiteral("QProgressBar::chunk { background-color: %1; }")
-                                                  .arg(ToQColor(*c.barColor).name())
-                                            : QString());
-            }
-            break;
-        }
-        case ControlKind::ListView:
-        case ControlKind::TreeView: {
-            auto* t = static_cast<QTreeWidget*>(w);
-            if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
-                QStringList headings;
-                for (const std::string& h : c.columns) headings << ToQ(h);
-                t->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
-                t->setHeaderLabels(headings);
-                for (size_t i = 0; i < c.columnWidths.size(); ++i)
-                    if (c.columnWidths[i] > 0) t->setColumnWidth(static_cast<int>(i), c.columnWidths[i]);
-                cv.columns = c.columns;
-                cv.columnWidths = c.columnWidths;
-            }
-            if (cv.rows != c.rows) {
-                const int rowCount = static_cast<int>(c.rows.size());
-                while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
-                while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
-                for (int r = 0; r < rowCount; ++r) {
-                    QTreeWidgetItem* item = t->topLevelItem(r);
-                    const auto& cells = c.rows[static_cast<size_t>(r)];
-                    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
-                        const QString cell = ToQ(cells[static_cast<size_t>(col)]);
-                        if (item->text(col) != cell) item->setText(col, cell);
-                    }
-                }
-                cv.rows = c.rows;
-            }
-            if (cv.ensureRequests != c.ensureRequests) {
-                if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
-                cv.ensureRequests = c.ensureRequests;
-            }
-            const auto selected = t->selectedItems();
-            const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
-            if (shownRow != c.selectedRow) {
-                t->clearSelection();
-                if (QTreeWidgetItem* item = t->topLevelItem(c.selectedRow)) {
-                    item->setSelected(true);
-                    t->setCurrentItem(item);
-                }
-            }
-            break;
-        }
-        case ControlKind::Tab: {
-            auto* tabs = static_cast<TabControl*>(w);
-            QTabBar* bar = tabs->Bar();
-            const QSignalBlocker blockBar(bar);
-            if (cv.items != c.items) {
-                while (bar->count() > 0) bar->removeTab(bar->count() - 1);
-                for (const std::string& item : c.items) bar->addTab(ToQ(item));
-                cv.items = c.items;
-                tabs->Relayout();
-            }
-            if (c.curSel >= 0 && c.curSel < bar->count() && bar->currentIndex() != c.curSel)
-                bar->setCurrentIndex(c.curSel);
-            break;
-        }
-        case ControlKind::ListBox: {
-            auto* l = static_cast<QListWidget*>(w);
-            if (cv.items != c.items) {
-                l->clear();
-                for (const std::string& item : c.items) l->addItem(ToQ(item));
-                cv.items = c.items;
-            }
-            if (l->currentRow() != c.curSel) l->setCurrentRow(c.curSel);
-            break;
-        }
-        case ControlKind::Custom:
-            // Drawn by its page; its caption is what screen readers announce.
-            w->setAccessibleName(WithoutMnemonics(text));
-            break;
-    }
 }
 
 QPixmap QtView::PictureFor(int resourceId) {
@@ -921,6 +453,26 @@ QPixmap QtView::PictureFor(int resourceId) {
     }
     pictures_.insert(resourceId, pm);
     return pm;
+}
+
+QFont QtView::FontFor(const Font& f) {
+    if (installedFaces_.isEmpty()) installedFaces_ = QFontDatabase::families();
+    QString face = font_.family();
+    std::vector<std::string> candidates{f.face};
+    candidates.insert(candidates.end(), f.fallbacks.begin(), f.fallbacks.end());
+    for (const std::string& candidate : candidates) {
+        if (Installed(installedFaces_, ToQ(candidate))) {
+            face = ToQ(candidate);
+            break;
+        }
+    }
+    QFont font(face);
+    font.setPointSize(std::max(1, f.pointSize));
+    // The framework's weights run 1 to 1000 as Qt's do; 0 is its "don't care".
+    font.setWeight(f.weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::min(f.weight, 1000)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
 }
 
 // --- keys --------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The Qt view: mirrors the layer's control state into Qt widgets and turns
-// the user's input on them into ui::input calls. Everything here runs on the
-// GUI thread except Post.
+// the user's input on them into ui::input calls. This file holds the windows,
+// their modal runs, keys, boxes, timers and desktop services; the widgets of
+// the controls are built and refreshed by Controls.h. Everything here runs on
+// the GUI thread except Post.
 #pragma once
 
 #include <QFont>
@@ -18,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/Controls.h"
 #include "platform/ui/Ui.h"
 
 class QEvent;
@@ -28,7 +31,7 @@ class QTimer;
 
 namespace ui::qt {
 
-class QtView final : public View {
+class QtView final : public View, private ControlHost {
 public:
     QtView();
     ~QtView() override;
@@ -65,22 +68,6 @@ public:
     bool FilterKey(QObject* receiver, QEvent* event);
 
 private:
-    struct ControlView {
-        ControlKind kind{};
-        uint32_t style = 0;
-        QPointer<QWidget> widget;
-        // What was last put into the widget, for the parts the user cannot
-        // change (items, columns, rows, picture), so refreshes touch only
-        // what changed.
-        std::vector<std::string> items;
-        std::vector<std::string> columns;
-        std::vector<int> columnWidths;
-        std::vector<std::vector<std::string>> rows;
-        unsigned ensureRequests = 0;
-        int picture = -1;
-        std::optional<Color> textColor;  // as last applied; nothing: the style's
-        std::optional<Color> barColor;
-    };
     struct WindowView {
         QPointer<QWidget> widget;
         bool topLevel = true;
@@ -95,18 +82,16 @@ private:
 
     WindowView* Find(const Dialog* dlg);
     const WindowView* Find(const Dialog* dlg) const;
-    bool Alive(const Dialog* dlg) const { return Find(dlg) != nullptr; }
+    // ControlHost
+    bool Alive(const Dialog* dlg) const override { return Find(dlg) != nullptr; }
+    void RefreshControlNow(Dialog* dlg, int id) override;
+    QPixmap PictureFor(int resourceId) override;
+    QFont FontFor(const Font& font) override;
     QWidget* ActiveWindowWidget() const;
     QWidget* HostWidget(const Dialog* host, int controlId) const;
     Dialog* DialogOf(const QWidget* window) const;
-    void HookFocus(QWidget* w, Dialog* dlg, int id);
-
-    QWidget* BuildControl(Dialog* dlg, const ControlSnapshot& c, QWidget* parent);
-    void ApplyControl(ControlView& cv, const ControlSnapshot& c);
     void ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg);
-    void RefreshControlNow(Dialog* dlg, int id);
     bool ShowSystemMenu(Dialog* dlg, const QPoint& globalPos);
-    QPixmap PictureFor(int resourceId);
     void MaybeTakeScreenshot(QWidget* window);
 
     // Queued work runs as calls on this object. Other threads post to it
@@ -124,6 +109,7 @@ private:
     std::map<std::pair<const Dialog*, int>, QTimer*> timers_;
     std::map<std::pair<const Dialog*, int>, QSystemTrayIcon*> trays_;
     QHash<int, QPixmap> pictures_;
+    QStringList installedFaces_;  // taken at the first control font
     // The key event last handled and where, so the same press is not taken
     // again while Qt hands it on to the parents of the focus widget.
     const QEvent* lastKey_ = nullptr;

@@ -1,20 +1,24 @@
 // The few widget classes the view needs beyond Qt's own: a top-level window
-// that leaves closing to the dialog, a tab control that hosts pages, and a
-// slider that tells a mouse move from a keyboard move.
+// that leaves closing to the dialog, a tab control that hosts pages, a
+// slider that tells a mouse move from a keyboard move, and buttons whose
+// mouse clicks the layer decides.
 #pragma once
 
 #include <QEvent>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QObject>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
 #include <QWidget>
 
 #include <functional>
 
+#include "platform/ui/Dialog.h"
+
 class QCloseEvent;
 class QContextMenuEvent;
-class QMouseEvent;
 class QResizeEvent;
 
 namespace ui::qt {
@@ -82,6 +86,72 @@ protected:
 
 private:
     bool held_ = false;
+};
+
+// A push button, check box or radio (B) whose left presses and releases go
+// to the layer, which holds the mouse for it and decides the click: Qt draws
+// the button going down and up, and sends no click of its own for a release
+// (keyboard activation still sends clicked). "On the button" is where Qt's
+// button takes clicks (its face, or a check box's box and text).
+template <class B>
+class LayerButton : public B {
+public:
+    using B::B;
+
+    // A press or double-click on the button, the release after it (on the
+    // button or not), a move over it or, while pressed, anywhere.
+    std::function<void(MouseEvent, const QMouseEvent&, bool onButton)> onMouse;
+
+    // The layer took the mouse away (a box opened): the button goes up and
+    // stays up until the left button is let go.
+    void LetUp() {
+        if (!this->isDown() || !mouseDown_) return;
+        mouseDown_ = false;
+        taken_ = true;
+        this->setDown(false);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        Press(e, MouseEvent::LeftDown);
+        B::mousePressEvent(e);
+    }
+    // Qt presses again on the second click of a double-click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        Press(e, MouseEvent::LeftDoubleClick);
+        B::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) {
+            B::mouseReleaseEvent(e);
+            return;
+        }
+        mouseDown_ = false;
+        taken_ = false;
+        const bool on = this->hitButton(e->position().toPoint());
+        {
+            // The layer clicks; Qt only lets the button up.
+            const QSignalBlocker block(this);
+            B::mouseReleaseEvent(e);
+        }
+        if (onMouse) onMouse(MouseEvent::LeftUp, *e, on);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        // Qt would press the button again as the mouse comes back over it.
+        if (!taken_) B::mouseMoveEvent(e);
+        if (onMouse) onMouse(MouseEvent::Move, *e, this->hitButton(e->position().toPoint()));
+    }
+
+private:
+    void Press(QMouseEvent* e, MouseEvent event) {
+        if (e->button() != Qt::LeftButton || !this->hitButton(e->position().toPoint())) return;
+        mouseDown_ = true;
+        taken_ = false;
+        if (onMouse) onMouse(event, *e, true);
+    }
+
+    bool mouseDown_ = false;  // down from a left press, not from a key
+    bool taken_ = false;
 };
 
 }  // namespace ui::qt

@@ -89,12 +89,12 @@ void TakeBaseUnits(const View& v) {
     if (v.BaseUnitY() > 0) g_baseUnitY.store(v.BaseUnitY());
 }
 
-namespace {
-
 Rect ToPixels(const Rect& du) {
     const int cx = BaseUnitX(), cy = BaseUnitY();
     return {du.left * cx / 4, du.top * cy / 8, du.width * cx / 4, du.height * cy / 8};
 }
+
+namespace {
 
 std::unique_ptr<WindowState> BuildFromTemplate(int templateId) {
     auto ws = std::make_unique<WindowState>();
@@ -249,6 +249,7 @@ bool Control::Enabled() const {
 
 void Control::Enable(bool on) {
     WriteControl(dlg_, id_, [on](ControlState& cs) { cs.enabled = on; });
+    if (!on) detail::LoseUnreachableMouse();
 }
 
 bool Control::Visible() const {
@@ -257,6 +258,7 @@ bool Control::Visible() const {
 
 void Control::Show(bool on) {
     WriteControl(dlg_, id_, [on](ControlState& cs) { cs.visible = on; });
+    if (!on) detail::LoseUnreachableMouse();
 }
 
 int Control::Check() const {
@@ -483,6 +485,44 @@ int Control::Picture() const {
     return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.picture; });
 }
 
+void Control::SetFont(std::optional<Font> font) {
+    WriteControl(dlg_, id_, [&font](ControlState& cs) { cs.font = std::move(font); });
+}
+
+std::optional<Font> Control::GetFont() const {
+    return ReadControl(dlg_, id_, std::optional<Font>{}, [](const ControlState& cs) { return cs.font; });
+}
+
+void Control::SetCursor(int cursorId) {
+    WriteControl(dlg_, id_, [cursorId](ControlState& cs) { cs.cursor = cursorId; });
+}
+
+int Control::Cursor() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.cursor; });
+}
+
+void Control::SetLimitText(int limit, LimitUnit unit) {
+    WriteControl(dlg_, id_, [limit, unit](ControlState& cs) {
+        if (cs.kind != ControlKind::Edit) return;
+        cs.limitText = std::max(limit, 0);
+        cs.limitUnit = unit;
+    });
+}
+
+int Control::LimitText() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.limitText; });
+}
+
+void Control::SetTicFreq(int freq) {
+    WriteControl(dlg_, id_, [freq](ControlState& cs) {
+        if (cs.kind == ControlKind::Slider) cs.ticFreq = std::max(freq, 1);
+    });
+}
+
+int Control::TicFreq() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.ticFreq; });
+}
+
 Rect Control::PixelRect() const {
     return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::ToPixels(cs.duRect); });
 }
@@ -490,6 +530,9 @@ Rect Control::PixelRect() const {
 // --- Access --------------------------------------------------------------------
 
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {
+    // A modal window takes the mouse from the window under it, as it
+    // disables that window.
+    if (modal) detail::LoseMouse();
     View* view = CurrentView();
     if (view) detail::TakeBaseUnits(*view);
     auto ws = detail::BuildFromTemplate(dlg.TemplateId());
@@ -527,6 +570,7 @@ void Access::Destroy(Dialog& dlg) {
         timers = std::move(it->second->timers);
         detail::Windows().erase(it);
     }
+    detail::ForgetMouse(&dlg);
     if (View* view = CurrentView()) {
         for (const auto& [id, period] : timers) view->StopTimer(dlg, id);
         view->WindowDestroyed(dlg);
@@ -573,6 +617,7 @@ Dialog::~Dialog() {
             detail::Windows().erase(found);
         }
     }
+    for (Dialog* dlg : doomed) detail::ForgetMouse(dlg);
     View* view = CurrentView();
     if (!view || !IsGuiThread()) return;
     for (auto& [dlg, timers] : gone) {
@@ -670,6 +715,7 @@ void Dialog::EndDialog(int result) {
         ShowWindow(false);
         return;
     }
+    detail::LoseUnreachableMouse();
     if (endLoop) {
         if (View* view = CurrentView()) view->EndModalLoop(*this);
     }
@@ -731,6 +777,7 @@ bool Dialog::HasWindow() const { return detail::Generation(this) != 0; }
 
 void Dialog::ShowWindow(bool show) {
     WriteWindow(this, [show](WindowState& ws) { ws.visible = show; });
+    if (!show) detail::LoseUnreachableMouse();
 }
 
 bool Dialog::IsWindowVisible() const {
@@ -769,6 +816,7 @@ std::string Dialog::WindowText() const {
 
 void Dialog::EnableWindow(bool on) {
     WriteWindow(this, [on](WindowState& ws) { ws.enabled = on; });
+    if (!on) detail::LoseUnreachableMouse();
 }
 
 Dialog* Dialog::Parent() const {

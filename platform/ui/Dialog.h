@@ -59,6 +59,13 @@ enum class Notify : uint8_t {
     TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
     RightClick,      // NM_RCLICK on a list
     ItemChanged,     // LVN_ITEMCHANGED: list selection moved
+    // A button that held the mouse (from a left press on it to its release)
+    // lost it without a release: a modal window, box, file dialog or pop-up
+    // menu opened, the button, its window or a host of that window was
+    // hidden or disabled, another control took the mouse, or the user took
+    // it elsewhere. No click follows. Never on a release, nor for a window
+    // that is being destroyed.
+    MouseLost,
 };
 
 struct Rect {
@@ -66,11 +73,79 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// The keys and buttons held with a mouse message (the framework's MK_ flags).
+enum MouseKeys : unsigned {
+    kMkLButton = 0x01,
+    kMkRButton = 0x02,
+    kMkShift = 0x04,
+    kMkControl = 0x08,
+    kMkMButton = 0x10,
+};
+
+enum class MouseEvent : uint8_t {
+    LeftDown,         // WM_LBUTTONDOWN
+    LeftDoubleClick,  // WM_LBUTTONDBLCLK: the second press of a double-click
+    LeftUp,           // WM_LBUTTONUP
+    Move,             // WM_MOUSEMOVE
+};
+
+// A mouse message addressed to a control, as the window's hook sees it
+// (Dialog::PreTranslateMouse).
+struct MouseMessage {
+    MouseEvent event{};
+    // The control under the mouse; a release or move while a button holds
+    // the mouse goes to that button wherever the mouse is.
+    int id = 0;
+    Point point;  // in the client pixels of the control's window
+    // MouseKeys held: among them kMkLButton with a press, not with a release.
+    unsigned keys = 0;
+    // Whether the point lies on the control: a release off the button that
+    // held the mouse has false, and clicks nothing.
+    bool onControl = true;
+    bool operator==(const MouseMessage&) const = default;
+};
+
 // A colour as the framework's RGB(r, g, b) gives it.
 struct Color {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Color&) const = default;
 };
+
+// A font a control draws its text in instead of the dialog font (the
+// framework's CreateFont and WM_SETFONT). The view draws in `face` where it
+// is installed, else in the first installed face of `fallbacks`, else in the
+// dialog font's face; the size, weight, slant and underline are as given in
+// every case.
+struct Font {
+    std::string face;  // "正楷"
+    std::vector<std::string> fallbacks;
+    int pointSize = 9;
+    int weight = 400;  // the framework's scale, 1 to 1000: FW_NORMAL 400, FW_BOLD 700; 0 is normal
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const Font&) const = default;
+};
+enum FontWeight : int { kFwNormal = 400, kFwBold = 700 };
+
+// The cursor a control shows while the mouse is over it: a cursor resource
+// id, the framework's standard ones by their own numbers. 0 is the control's
+// usual cursor (the arrow, an I-beam over an edit); an id the view does not
+// know shows as 0 does.
+enum CursorId : int {
+    kCursorDefault = 0,
+    kCursorArrow = 32512,  // IDC_ARROW
+    kCursorHand = 32649,   // IDC_HAND
+};
+
+// What an edit's length limit counts: characters, or the bytes of the text
+// in GBK, for texts that go to the controller in a field of so many bytes
+// (a 16-byte name holds 8 Chinese characters).
+enum class LimitUnit : uint8_t { Characters, GbkBytes };
 
 // A handle on one control of one dialog. Cheap to copy; every call locks the
 // state mutex. On a dialog without a window, or an id the template lacks,
@@ -134,7 +209,8 @@ public:
     // system's). The text colour is a static's text, what a dialog's
     // WM_CTLCOLOR handler picks for it; the bar colour is a progress bar's
     // bar (PBM_SETBARCOLOR). Both start as the system's each time the window
-    // is created.
+    // is created, as do the font, cursor, edit limit and tick frequency
+    // below.
     void SetTextColor(std::optional<Color> color);
     std::optional<Color> TextColor() const;
     void SetBarColor(std::optional<Color> color);
@@ -143,6 +219,32 @@ public:
     // Picture statics: the picture resource shown (0 none).
     void SetPicture(int resourceId);
     int Picture() const;
+
+    // The font the control's text is drawn in; nothing: the dialog font.
+    void SetFont(std::optional<Font> font);
+    std::optional<Font> GetFont() const;
+
+    // The cursor shown over the control (CursorId or a cursor resource). A
+    // static that reports no clicks lets the mouse through to what lies
+    // under it (a label over a scene button); one with a cursor of its own
+    // takes the mouse where it lies, so that its cursor shows there.
+    void SetCursor(int cursorId);
+    int Cursor() const;
+
+    // Edits: the most the user may type (EM_LIMITTEXT), 0 for no limit.
+    // Typing never makes the text longer than that: a typed text is cut to
+    // the limit, as the edit refuses the characters that do not fit, and a
+    // keystroke refused whole reports no change. Code setting the text is
+    // not limited, as in the framework; the user may shorten such a text.
+    // Does nothing on other controls.
+    void SetLimitText(int limit, LimitUnit unit = LimitUnit::Characters);
+    int LimitText() const;
+
+    // Sliders: a tick mark every `freq` positions (TBM_SETTICFREQ; less
+    // than 1 counts as 1), shown when the template gives the slider tick
+    // marks. 1 from the template. Does nothing on other controls.
+    void SetTicFreq(int freq);
+    int TicFreq() const;
 
     // Place in pixels, relative to the dialog's client area.
     Rect PixelRect() const;
@@ -233,6 +335,12 @@ public:
         (void)key;
         return false;
     }
+    // Sees every mouse message addressed to a control of the window or of
+    // its child pages, before the control's own handling (a button taking
+    // the mouse on a press, its click on the release): a page's hook first,
+    // then its host's. The control's handling always follows. Not for a
+    // lost mouse: that is the MouseLost notification.
+    virtual void PreTranslateMouse(const MouseMessage& m) { (void)m; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Title-bar close or a posted close. The default is OnCancel.

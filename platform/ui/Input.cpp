@@ -1,16 +1,34 @@
 // The user's actions: each changes the state as the control itself would and
 // then delivers the notifications the framework sends for it, and no others.
+// Also the mouse holder: which button holds the mouse, and how it loses it.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "platform/text/Gbk.h"
 #include "platform/ui/State.h"
 #include "platform/ui/Ui.h"
 
-namespace ui::input {
+namespace ui {
+
+namespace detail {
+
+MouseHolder& Holder() {
+    static MouseHolder holder;  // under StateMutex()
+    return holder;
+}
+
+}  // namespace detail
+
+namespace input {
 
 namespace {
 
 using detail::ControlState;
 using detail::FindWindow;
+using detail::Holder;
+using detail::MouseHolder;
 using detail::StateMutex;
 using detail::WindowState;
 
@@ -45,6 +63,12 @@ bool Change(Dialog& dlg, int id, F change) {
 
 bool HasWindow(Dialog& dlg) { return detail::Generation(&dlg) != 0; }
 
+// Under the lock: whether (dlg, gen, id) is the control holding the mouse.
+bool Holds(const Dialog* dlg, uint64_t gen, int id) {
+    const MouseHolder& h = Holder();
+    return h.dlg == dlg && h.generation == gen && h.id == id;
+}
+
 bool Clickable(const ControlState& cs) {
     switch (cs.kind) {
         case ControlKind::PushButton:
@@ -59,6 +83,40 @@ bool Clickable(const ControlState& cs) {
         default:
             return false;
     }
+}
+
+// A button takes the mouse on a left press; a label that reports clicks
+// does not (it clicks on the release alone).
+bool TakesMouse(const ControlState& cs) {
+    return Clickable(cs) && cs.kind != ControlKind::Static && cs.kind != ControlKind::Picture;
+}
+
+// How long a text is in the unit an edit's limit counts; nothing when GBK
+// cannot hold it.
+std::optional<size_t> LengthIn(std::string_view text, LimitUnit unit) {
+    if (unit == LimitUnit::GbkBytes) return platform::GbkLength(text);
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The leading part of text that is at most `cap` long in `unit`.
+std::string Fit(std::string_view text, size_t cap, LimitUnit unit) {
+    if (unit == LimitUnit::GbkBytes) return platform::FitGbk(text, cap);
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > cap) return std::string(text.substr(0, i));
+    }
+    return std::string(text);
+}
+
+// What an edit keeps of a typed text: typing never makes the text longer
+// than the limit, as the edit refuses the characters that do not fit, but a
+// text that code made longer may still be shortened.
+std::string WithinLimit(const ControlState& cs, std::string_view typed) {
+    if (cs.kind != ControlKind::Edit || cs.limitText <= 0) return std::string(typed);
+    const size_t cap = std::max(static_cast<size_t>(cs.limitText), LengthIn(cs.text, cs.limitUnit).value_or(0));
+    return Fit(typed, cap, cs.limitUnit);
 }
 
 // Moves a slider for the user; delivers the repaint when it moved.
@@ -76,9 +134,9 @@ bool MoveSlider(Dialog& dlg, int id, int pos) {
     return reachable;
 }
 
-// The dialogs a key passes through: the window itself, then each host up to
-// the top-level dialog.
-std::vector<Dialog*> KeyChain(Dialog& dlg) {
+// The dialogs whose hooks see a key or mouse message: the window itself,
+// then each host up to the top-level dialog.
+std::vector<Dialog*> HookChain(Dialog& dlg) {
     std::vector<Dialog*> chain;
     std::lock_guard lock(StateMutex());
     for (Dialog* d = &dlg; d;) {
@@ -88,6 +146,45 @@ std::vector<Dialog*> KeyChain(Dialog& dlg) {
         d = ws->host;
     }
     return chain;
+}
+
+// The mouse message for a control that can be reached, its point the middle
+// of the control unless given; false when it cannot be reached. `holds`
+// tells whether the control holds the mouse.
+bool Address(Dialog& dlg, int id, const MouseInput& in, MouseEvent event, MouseMessage* m, uint64_t* gen, bool* holds) {
+    std::lock_guard lock(StateMutex());
+    const ControlState* cs = Reachable(dlg, id, gen);
+    if (!cs) return false;
+    const Rect r = detail::ToPixels(cs->duRect);
+    *m = {event, id, in.point.value_or(Point{r.left + r.width / 2, r.top + r.height / 2}), in.keys, in.onControl};
+    *holds = Holds(&dlg, *gen, id);
+    return true;
+}
+
+void ToHooks(Dialog& dlg, const MouseMessage& m) {
+    for (Dialog* d : HookChain(dlg)) d->PreTranslateMouse(m);
+}
+
+// A press or double-click: the hooks, then a button takes the mouse (from
+// whoever held it).
+void Press(Dialog& dlg, int id, const MouseInput& in, MouseEvent event) {
+    if (detail::InputHeld()) return;
+    MouseMessage m;
+    uint64_t gen = 0;
+    bool holds = false;
+    if (!Address(dlg, id, in, event, &m, &gen, &holds)) return;
+    m.keys |= kMkLButton;
+    m.onControl = true;
+    ToHooks(dlg, m);
+    MouseHolder lost;
+    {
+        std::lock_guard lock(StateMutex());
+        const ControlState* cs = Reachable(dlg, id, &gen);
+        if (!cs || !TakesMouse(*cs) || Holds(&dlg, gen, id)) return;
+        lost = std::exchange(Holder(), MouseHolder{&dlg, gen, id});
+    }
+    detail::PostRefresh(&dlg, gen, id);
+    if (lost.dlg) detail::TellMouseLost(lost);
 }
 
 }  // namespace
@@ -156,7 +253,10 @@ void Type(Dialog& dlg, int id, std::string_view text) {
             !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return false;
         }
-        cs.text = std::string(text);
+        std::string kept = WithinLimit(cs, text);
+        // A keystroke the limit refused whole changes nothing and reports nothing.
+        if (kept.size() != text.size() && kept == cs.text) return false;
+        cs.text = std::move(kept);
         return true;
     });
     if (typed) dlg.Deliver(Notify::EditChange, id);
@@ -231,7 +331,7 @@ void RightClickList(Dialog& dlg, int id, int row) {
 
 bool KeyDown(Dialog& dlg, int key) {
     if (detail::InputHeld()) return false;
-    const std::vector<Dialog*> chain = KeyChain(dlg);
+    const std::vector<Dialog*> chain = HookChain(dlg);
     if (chain.empty()) return false;
     for (Dialog* d : chain) {
         if (d->PreTranslateKey(key)) return true;
@@ -297,4 +397,87 @@ void Timer(Dialog& dlg, int timerId) {
     if (running) dlg.OnTimer(timerId);
 }
 
-}  // namespace ui::input
+void LeftDown(Dialog& dlg, int id, const MouseInput& m) { Press(dlg, id, m, MouseEvent::LeftDown); }
+
+void LeftDoubleClick(Dialog& dlg, int id, const MouseInput& m) { Press(dlg, id, m, MouseEvent::LeftDoubleClick); }
+
+void LeftUp(Dialog& dlg, int id, const MouseInput& in) {
+    if (detail::InputHeld()) return;
+    MouseMessage m;
+    uint64_t gen = 0;
+    bool holds = false;
+    if (!Address(dlg, id, in, MouseEvent::LeftUp, &m, &gen, &holds)) return;
+    // A release off a control that does not hold the mouse belongs to
+    // whatever lies under the mouse.
+    if (!holds && !in.onControl) return;
+    m.keys &= ~kMkLButton;
+    ToHooks(dlg, m);
+    bool released = false;
+    {
+        std::lock_guard lock(StateMutex());
+        if (Holds(&dlg, gen, id)) {
+            Holder() = {};
+            released = true;
+        }
+    }
+    if (!released) return;
+    detail::PostRefresh(&dlg, gen, id);
+    if (in.onControl) Click(dlg, id);
+}
+
+void MouseMove(Dialog& dlg, int id, const MouseInput& in) {
+    if (detail::InputHeld()) return;
+    MouseMessage m;
+    uint64_t gen = 0;
+    bool holds = false;
+    if (Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) ToHooks(dlg, m);
+}
+
+void LoseMouse() {
+    if (detail::InputHeld()) return;
+    detail::LoseMouse();
+}
+
+}  // namespace input
+
+namespace detail {
+
+void TellMouseLost(const MouseHolder& lost) {
+    PostRefresh(lost.dlg, lost.generation, lost.id);
+    if (!IsGuiThread()) {
+        PostNotify(lost.dlg, lost.generation, Notify::MouseLost, lost.id);
+    } else if (Alive(lost.dlg, lost.generation)) {
+        Access::Dispatch(*lost.dlg, Notify::MouseLost, lost.id);
+    }
+}
+
+void LoseMouse() {
+    MouseHolder lost;
+    {
+        std::lock_guard lock(StateMutex());
+        lost = std::exchange(Holder(), MouseHolder{});
+    }
+    if (lost.dlg) TellMouseLost(lost);
+}
+
+void LoseUnreachableMouse() {
+    MouseHolder lost;
+    {
+        std::lock_guard lock(StateMutex());
+        MouseHolder& h = Holder();
+        if (!h.dlg) return;
+        uint64_t gen = 0;
+        if (input::Reachable(*h.dlg, h.id, &gen) && gen == h.generation) return;
+        lost = std::exchange(h, MouseHolder{});
+    }
+    TellMouseLost(lost);
+}
+
+void ForgetMouse(const Dialog* dlg) {
+    std::lock_guard lock(StateMutex());
+    if (Holder().dlg == dlg) Holder() = {};
+}
+
+}  // namespace detail
+
+}  // namespace ui

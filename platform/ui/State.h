@@ -42,6 +42,11 @@ struct ControlState {
     int picture = 0;
     std::optional<Color> textColor;
     std::optional<Color> barColor;
+    std::optional<Font> font;
+    int cursor = kCursorDefault;
+    int limitText = 0;
+    LimitUnit limitUnit = LimitUnit::Characters;
+    int ticFreq = 1;
 };
 
 struct WindowState {
@@ -93,6 +98,29 @@ bool Alive(const Dialog* dlg, uint64_t gen);
 void PostRefresh(Dialog* dlg, uint64_t gen, int id);
 // Queues a notification to the GUI thread for the window of generation gen.
 void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id);
+
+// Dialog units to pixels, from the dialog font's base units.
+Rect ToPixels(const Rect& du);
+
+// The button holding the mouse (from a left press on it to its release), under
+// StateMutex(); dlg is nullptr when none does. One that names a window no
+// longer there holds nothing.
+struct MouseHolder {
+    Dialog* dlg = nullptr;
+    uint64_t generation = 0;
+    int id = 0;
+};
+MouseHolder& Holder();
+// The holder loses the mouse (a modal window, box, file dialog or menu
+// opens), or only if it can no longer be reached (it, its window or a host
+// was hidden or disabled). It is refreshed and told MouseLost: at once on
+// the GUI thread, queued there from another. Call without the lock.
+void LoseMouse();
+void LoseUnreachableMouse();
+// Refreshes a button that lost the mouse and tells it so (as above).
+void TellMouseLost(const MouseHolder& lost);
+// A window goes: its button holds the mouse no more, and hears nothing of it.
+void ForgetMouse(const Dialog* dlg);
 
 // The dialog font's base units, taken from the view on the GUI thread.
 int BaseUnitX();

@@ -49,6 +49,8 @@ enum Style : uint32_t {
     kSunken = 1u << 12,    // sunken frame
     kVScroll = 1u << 13,
     kSort = 1u << 14,  // sorted combo / list box
+    // BS_OWNERDRAW on a push button: it takes the mouse, clicks and loses
+    // the mouse as any push button does; the view draws it as one.
     kOwnerDraw = 1u << 15,
     kBorder = 1u << 16,
     kNotify = 1u << 17,  // static that reports clicks

@@ -122,6 +122,8 @@ std::string ApplicationTitle() {
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
     View* view = g_view.load();
     if (!view) return 0;  // as a box that could not be shown
+    // A box, like every modal window, takes the mouse.
+    detail::LoseMouse();
     MessageBoxRequest req{std::string(text), caption.empty() ? ApplicationTitle() : std::string(caption), flags};
     if (IsGuiThread()) return view->ShowMessageBox(req);
     return view->ShowMessageBoxFromOtherThread(req);
@@ -130,6 +132,7 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
 // --- file dialogs and desktop services -------------------------------------------
 
 std::optional<std::vector<std::string>> FileDialog(const FileDialogRequest& req) {
+    detail::LoseMouse();
     std::optional<std::vector<std::string>> answer;
     RunOnGui([&] {
         if (View* view = g_view.load()) answer = view->ShowFileDialog(req);
@@ -173,6 +176,7 @@ void RemoveTrayIcon(Dialog& owner, int iconId) {
 }
 
 int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
+    detail::LoseMouse();  // the menu takes the mouse for its own
     int chosen = 0;
     RunOnGui([&] {
         if (View* view = g_view.load()) chosen = view->TrackPopupMenu(owner, items);
@@ -184,7 +188,7 @@ int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
 
 namespace {
 
-ControlSnapshot Copy(const detail::ControlState& cs) {
+ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     ControlSnapshot s;
     s.kind = cs.kind;
     s.id = cs.id;
@@ -211,6 +215,12 @@ ControlSnapshot Copy(const detail::ControlState& cs) {
     s.picture = cs.picture;
     s.textColor = cs.textColor;
     s.barColor = cs.barColor;
+    s.font = cs.font;
+    s.cursor = cs.cursor;
+    s.limitText = cs.limitText;
+    s.limitUnit = cs.limitUnit;
+    s.ticFreq = cs.ticFreq;
+    s.hasMouse = hasMouse;
     return s;
 }
 
@@ -235,7 +245,9 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.systemMenu = ws->systemMenu;
     s.icon = ws->icon;
     s.controls.reserve(ws->controls.size());
-    for (const auto& cs : ws->controls) s.controls.push_back(Copy(cs));
+    const detail::MouseHolder& holder = detail::Holder();
+    const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;
+    for (const auto& cs : ws->controls) s.controls.push_back(Copy(cs, holdsHere && holder.id == cs.id));
     return s;
 }
 
@@ -245,7 +257,8 @@ std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id) {
     if (!ws) return std::nullopt;
     const detail::ControlState* cs = ws->Find(id);
     if (!cs) return std::nullopt;
-    return Copy(*cs);
+    const detail::MouseHolder& holder = detail::Holder();
+    return Copy(*cs, holder.dlg == &dlg && holder.generation == ws->generation && holder.id == id);
 }
 
 }  // namespace ui

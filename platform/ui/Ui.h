@@ -173,6 +173,28 @@ void CloseWindow(Dialog& dlg);  // title-bar close
 void SystemMenu(Dialog& dlg, int commandId);
 void Command(Dialog& dlg, int commandId);  // pop-up menu item
 void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
+
+// The mouse on a control. Each message goes to the hooks of the window and
+// its hosts (Dialog::PreTranslateMouse), then to the control: a left press
+// or double-click on a button (push button, check box, radio, owner-drawn
+// area) makes it hold the mouse; the release it gets then clicks it
+// (Clicked, and the check or radio change) only when it falls on the button.
+// A release that falls on a control that does not hold the mouse reaches
+// the hooks and clicks nothing; one off it is the control's under the
+// mouse, not this one's, and does nothing here. A lost mouse is told by
+// Notify::MouseLost. Moves change nothing; the hooks see them.
+struct MouseInput {
+    unsigned keys = 0;             // MouseKeys held; a press adds kMkLButton, a release takes it out
+    std::optional<Point> point{};  // the window's client pixels; nothing: the middle of the control
+    bool onControl = true;         // whether the point lies on the control
+};
+void LeftDown(Dialog& dlg, int id, const MouseInput& m = {});
+void LeftDoubleClick(Dialog& dlg, int id, const MouseInput& m = {});
+void LeftUp(Dialog& dlg, int id, const MouseInput& m = {});
+void MouseMove(Dialog& dlg, int id, const MouseInput& m = {});
+// The user takes the mouse elsewhere (another window takes it): the button
+// holding it loses it.
+void LoseMouse();
 }  // namespace input
 
 // --- reading the state (the view and tests) -----------------------------------
@@ -197,6 +219,12 @@ struct ControlSnapshot {
     int picture = 0;
     std::optional<Color> textColor;  // nothing: the system's colour
     std::optional<Color> barColor;
+    std::optional<Font> font;  // nothing: the dialog font
+    int cursor = kCursorDefault;
+    bool hasMouse = false;  // a button holding the mouse
+    int limitText = 0;      // edits: 0 for no limit
+    LimitUnit limitUnit = LimitUnit::Characters;
+    int ticFreq = 1;  // sliders
 };
 
 struct WindowSnapshot {

@@ -100,6 +100,69 @@ TEST_F(ControlStateTest, AutoRadiosOfOneGroupUncheckEachOther) {
     });
 }
 
+// What an edit with a length limit keeps of what the user types: the part
+// that fits, as the edit refuses the characters beyond its limit, counted
+// in characters or in GBK bytes.
+struct LimitCase {
+    const char* name;
+    int limit;
+    LimitUnit unit;
+    const char* before;  // the edit's text, set by code
+    const char* typed;   // the whole text after the user's keystroke
+    const char* kept;
+    bool reported;  // an edit change reaches the page
+};
+
+// clang-format off
+const LimitCase kLimitCases[] = {
+    {"characters: the third of two is refused",   2,  LimitUnit::Characters, "",   "A1F",                "A1",               true},
+    {"characters: a Chinese one counts one",      2,  LimitUnit::Characters, "",   "灯具名",              "灯具",              true},
+    {"GBK bytes: eight Chinese fill sixteen",      16, LimitUnit::GbkBytes,   "",   "一二三四五六七八九",   "一二三四五六七八",   true},
+    {"GBK bytes: ASCII counts one",                16, LimitUnit::GbkBytes,   "",   "ABCDEFGHIJKLMNOPQ",  "ABCDEFGHIJKLMNOP", true},
+    {"GBK bytes: no half of a Chinese character",  5,  LimitUnit::GbkBytes,   "",   "ab灯具",              "ab灯",              true},
+    {"GBK bytes: what GBK lacks ends the text",    16, LimitUnit::GbkBytes,   "",   "灯\xF0\x9F\x98\x80具", "灯",        true},
+    {"within the limit",                           16, LimitUnit::GbkBytes,   "",   "灯具01",              "灯具01",            true},
+    {"a keystroke refused whole reports nothing",  2,  LimitUnit::Characters, "AB", "ABC",                "AB",               false},
+    {"a text code made longer may shrink",         2,  LimitUnit::Characters, "1000", "100",              "100",              true},
+    {"but never grow",                             2,  LimitUnit::Characters, "1000", "10005",            "1000",             false},
+    {"nor grow in GBK bytes",                      4,  LimitUnit::GbkBytes,   "灯具名称", "灯具名称a",      "灯具名称",          false},
+    {"no limit",                                   0,  LimitUnit::Characters, "",   "一二三四五六七八九十", "一二三四五六七八九十", true},
+};
+// clang-format on
+
+TEST_F(ControlStateTest, TypingIntoALimitedEditKeepsWhatFits) {
+    for (const LimitCase& c : kLimitCases) {
+        SCOPED_TRACE(c.name);
+        Recorder dlg;
+        RunModal(dlg, [&](Dialog&) {
+            Control edit = dlg.Item(kEdit);
+            edit.SetLimitText(c.limit, c.unit);
+            edit.SetText(c.before);
+            driver.Pump();
+            dlg.delivered.clear();
+            input::Type(dlg, kEdit, c.typed);
+            EXPECT_EQ(edit.Text(), c.kept);
+            const std::vector<Delivered> change{{Notify::EditChange, kEdit, true}};
+            EXPECT_EQ(dlg.delivered, c.reported ? change : std::vector<Delivered>{});
+        });
+    }
+}
+
+// The limit is the user's: code puts any text into the edit, as the
+// framework's SetWindowText does past EM_LIMITTEXT.
+TEST_F(ControlStateTest, CodeSettingTheTextIsNotLimited) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control edit = dlg.Item(kEdit);
+        edit.SetLimitText(2);
+        edit.SetText("1000");
+        EXPECT_EQ(edit.Text(), "1000");
+        std::thread([&] { edit.SetText("灯具名称很长"); }).join();
+        EXPECT_EQ(edit.Text(), "灯具名称很长");
+        EXPECT_EQ(edit.LimitText(), 2);
+    });
+}
+
 TEST_F(ControlStateTest, ListRowsAndColumns) {
     Recorder dlg;
     RunModal(dlg, [&](Dialog&) {
@@ -154,6 +217,10 @@ TEST_F(ControlStateTest, CallsThatFindNoControlAreHarmless) {
         c.SetItemText(0, 0, "t");
         c.SelectRow(0);
         c.SetPicture(3);
+        c.SetFont(Font{"正楷", {}, 12});
+        c.SetCursor(kCursorHand);
+        c.SetLimitText(2);
+        c.SetTicFreq(5);
         EXPECT_FALSE(c.Exists());
         EXPECT_EQ(c.Text(), "");
         EXPECT_FALSE(c.Enabled());
@@ -169,6 +236,10 @@ TEST_F(ControlStateTest, CallsThatFindNoControlAreHarmless) {
         EXPECT_EQ(c.ItemCount(), 0);
         EXPECT_EQ(c.SelectedRow(), -1);
         EXPECT_EQ(c.Picture(), 0);
+        EXPECT_FALSE(c.GetFont().has_value());
+        EXPECT_EQ(c.Cursor(), 0);
+        EXPECT_EQ(c.LimitText(), 0);
+        EXPECT_EQ(c.TicFreq(), 0);
         EXPECT_EQ(c.PixelRect(), Rect{});
     };
 

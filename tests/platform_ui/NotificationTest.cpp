@@ -2,7 +2,6 @@
 // framework sends them: pages rely on code writes staying silent.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <thread>
 
 #include "tests/platform_ui/TestDialogs.h"
@@ -103,13 +102,8 @@ TEST_P(NotificationTest, SendsWhatTheFrameworkSends) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(NotifyCases()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c) {
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rules, NotificationTest, ::testing::ValuesIn(NotifyCases()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 using DeliveryTest = UiTest;
 

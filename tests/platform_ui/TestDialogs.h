@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,14 @@ inline void RegisterTestTemplates() {
     RegisterTemplate({kNoButtonDlg, 210, 130, "无", "宋体", 9, kDsCaption, kNoButtonControls});
 }
 
+// A test name from a case's description: letters and digits kept, the rest
+// as underscores.
+inline std::string CaseName(const char* description) {
+    std::string name;
+    for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct Delivered {
     Notify notify;
     int id;
@@ -124,7 +133,7 @@ public:
     explicit Recorder(int templateId = kPanelDlg) : Dialog(templateId) {
         for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
                          Notify::KillFocus, Notify::SetFocus, Notify::SliderReleased, Notify::SliderDraw,
-                         Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged}) {
+                         Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged, Notify::MouseLost}) {
             MapRange(n, 1000, 1999, [this, n](int id) { delivered.push_back({n, id, IsGuiThread()}); });
         }
     }

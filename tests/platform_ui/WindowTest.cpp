@@ -179,6 +179,12 @@ TEST_F(WindowTest, InputWaitsWhileTheGuiThreadWaitsForAWorker) {
             input::Type(d, kEdit, "等待中");
             input::ChooseItem(d, kCombo, 1);
             input::ClickSliderTrack(d, kSlider, 40);
+            input::LeftDown(d, kCheck);
+            input::LeftUp(d, kCheck);
+            input::LeftDoubleClick(d, kButton);
+            input::MouseMove(d, kButton);
+            EXPECT_FALSE(Snapshot(d, kButton)->hasMouse);
+            input::LoseMouse();
             EXPECT_FALSE(input::KeyDown(d, kKeyEscape));
             input::CloseWindow(d);
             innerResult = inner.DoModal();

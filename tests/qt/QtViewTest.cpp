@@ -9,10 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +40,13 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+
+namespace ui {
+void PrintTo(const MouseMessage& m, std::ostream* os) {
+    *os << "{event " << static_cast<int>(m.event) << ", id " << m.id << ", at " << m.point.x << "," << m.point.y
+        << ", keys " << m.keys << (m.onControl ? ", on}" : ", off}");
+}
+}  // namespace ui
 
 namespace {
 
@@ -101,9 +111,9 @@ constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPag
 class TestDialog : public Dialog {
 public:
     explicit TestDialog(int templateId = kMainId) : Dialog(templateId) {
-        for (Notify n :
-             {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange, Notify::KillFocus,
-              Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick, Notify::ItemChanged}) {
+        for (Notify n : {Notify::Clicked, Notify::DoubleClicked, Notify::SelChange, Notify::EditChange,
+                         Notify::KillFocus, Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick,
+                         Notify::ItemChanged, Notify::MouseLost}) {
             // From 100 up: IDOK and IDCANCEL keep the dialog's own handling.
             MapRange(n, 100, 99999, [this, n](int id) { events.emplace_back(n, id); });
         }
@@ -119,6 +129,7 @@ public:
     }
 
     std::vector<std::pair<Notify, int>> events;
+    std::vector<MouseMessage> mouse;
     std::vector<int> keys;
     bool swallowEnter = false;
     bool closeEnds = true;
@@ -140,6 +151,7 @@ protected:
         keys.push_back(key);
         return key == kKeyEnter && swallowEnter;
     }
+    void PreTranslateMouse(const MouseMessage& m) override { mouse.push_back(m); }
     void OnClose() override {
         ++closeRequests;
         if (closeEnds) OnCancel();
@@ -177,6 +189,22 @@ private:
 };
 
 QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
+
+std::string FromQString(const QString& s) { return s.toStdString(); }
+
+// Types one character after the other: ASCII as key presses, the others
+// as the input method commits them.
+void TypeIn(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(w, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(w, &commit);
+        }
+    }
+}
 
 // --- building --------------------------------------------------------------
 
@@ -484,6 +512,215 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
         QApplication::sendEvent(tree->viewport(), &rightClick);
         EXPECT_EQ(d.Count(Notify::RightClick, kList), 1);
         EXPECT_EQ(list.SelectedRow(), 0);
+    });
+}
+
+// --- the look of a control: font, cursor, ticks; what an edit takes ---------------------
+
+TEST(QtViewTest, AControlsFontIsItsFaceElseAnInstalledFallbackElseTheDialogFont) {
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_GE(installed.size(), 2);
+    const std::string first = installed[0].toStdString(), second = installed[1].toStdString();
+    const QString dialogFace = QApplication::font().family();
+    struct Case {
+        Font font;
+        QString face;
+    };
+    const Case cases[] = {
+        {{second, {first}, 12, kFwBold, false, false}, installed[1]},
+        {{"没有这种字体", {"也没有", first}, 12, kFwNormal, true, false}, installed[0]},
+        {{"没有这种字体", {"也没有"}, 16, kFwBold, true, true}, dialogFace},
+    };
+    TestDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        auto* other = Find<QLabel>(d, kStatus);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.font.face + " / " + c.face.toStdString());
+            d.Item(kButton).SetFont(c.font);
+            EXPECT_TRUE(Until([&] {
+                const QFont f = button->font();
+                return f.family() == c.face && f.pointSize() == c.font.pointSize && f.weight() == c.font.weight &&
+                       f.italic() == c.font.italic && f.underline() == c.font.underline;
+            })) << button->font().toString().toStdString();
+            EXPECT_EQ(other->font(), QApplication::font());
+        }
+        d.Item(kButton).SetFont(std::nullopt);
+        EXPECT_TRUE(Until([&] { return button->font() == QApplication::font(); }));
+    });
+}
+
+TEST(QtViewTest, AStaticWithACursorShowsItAndTakesTheMouse) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* label = Find<QLabel>(d, kStatus);
+        // A plain label lets the mouse through to what lies under it.
+        EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        d.Item(kStatus).SetCursor(kCursorHand);
+        ASSERT_TRUE(Until([&] { return label->cursor().shape() == Qt::PointingHandCursor; }));
+        EXPECT_FALSE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_EQ(window->childAt(label->geometry().center()), label);
+
+        d.Item(kStatus).SetCursor(kCursorDefault);
+        ASSERT_TRUE(Until([&] { return label->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+        EXPECT_EQ(label->cursor().shape(), Qt::ArrowCursor);
+
+        auto* button = Find<QPushButton>(d, kButton);
+        d.Item(kButton).SetCursor(kCursorArrow);
+        EXPECT_TRUE(Until([&] { return button->testAttribute(Qt::WA_SetCursor); }));
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    });
+}
+
+TEST(QtViewTest, ALimitedEditRefusesWhatDoesNotFitButTakesAnyTextFromCode) {
+    struct Case {
+        int limit;
+        LimitUnit unit;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {2, LimitUnit::Characters, QStringLiteral("A1F"), QStringLiteral("A1")},
+        {2, LimitUnit::Characters, QStringLiteral("灯具名"), QStringLiteral("灯具")},
+        {5, LimitUnit::GbkBytes, QStringLiteral("ab灯具"), QStringLiteral("ab灯")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            auto* edit = Find<QLineEdit>(d, kEdit);
+            d.Item(kEdit).SetLimitText(c.limit, c.unit);
+            ASSERT_TRUE(Until([&] { return edit->validator() != nullptr; }));
+            TypeIn(edit, c.typed);
+            EXPECT_EQ(edit->text(), c.kept);
+            EXPECT_EQ(d.Item(kEdit).Text(), FromQString(c.kept));
+            EXPECT_EQ(d.Count(Notify::EditChange, kEdit), static_cast<int>(c.kept.toUcs4().size()));
+
+            d.Item(kEdit).SetText("1000灯具名称");
+            EXPECT_TRUE(Until([&] { return edit->text() == QStringLiteral("1000灯具名称"); }));
+        });
+    }
+}
+
+TEST(QtViewTest, TheSliderShowsItsTickFrequency) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* slider = Find<QSlider>(d, kSlider);
+        EXPECT_EQ(slider->tickInterval(), 1);  // the framework's default
+        d.Item(kSlider).SetRange(0, 10000);
+        d.Item(kSlider).SetTicFreq(5);
+        EXPECT_TRUE(Until([&] { return slider->tickInterval() == 5; }));
+    });
+}
+
+// --- the mouse ----------------------------------------------------------------------
+
+// The point of a widget's local position in its window's client pixels.
+Point InWindow(const QWidget* w, QPoint local) {
+    const QPoint p = w->mapToParent(local);
+    return {p.x(), p.y()};
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = {}) {
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, held, modifiers);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(QtViewTest, AButtonsPressAndReleaseReachTheHooksAndOnlyAReleaseOnItClicks) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        const QPoint middle = Center(button);
+
+        QTest::mousePress(button, Qt::LeftButton, Qt::ShiftModifier, middle);
+        ASSERT_FALSE(d.mouse.empty());
+        EXPECT_EQ(d.mouse.back(),
+                  (MouseMessage{MouseEvent::LeftDown, kButton, InWindow(button, middle), kMkLButton | kMkShift, true}));
+        EXPECT_TRUE(Snapshot(d, kButton)->hasMouse);
+        EXPECT_TRUE(button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, middle);
+        EXPECT_EQ(d.mouse.back(), (MouseMessage{MouseEvent::LeftUp, kButton, InWindow(button, middle), 0, true}));
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 1);
+
+        // Pressed, then let go beside it: no click.
+        const QPoint beside(button->width() + 5, middle.y());
+        QTest::mousePress(button, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, beside);
+        EXPECT_EQ(d.mouse.back(), (MouseMessage{MouseEvent::LeftUp, kButton, InWindow(button, beside), 0, false}));
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 1);
+        EXPECT_FALSE(button->isDown());
+
+        // The second press of a double-click, and moves over the button.
+        SendMouse(button, QEvent::MouseButtonDblClick, middle, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(d.mouse.back().event, MouseEvent::LeftDoubleClick);
+        SendMouse(button, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 2);
+        SendMouse(button, QEvent::MouseMove, middle, Qt::NoButton, Qt::RightButton, Qt::ControlModifier);
+        EXPECT_EQ(d.mouse.back(),
+                  (MouseMessage{MouseEvent::Move, kButton, InWindow(button, middle), kMkRButton | kMkControl, true}));
+
+        // The keyboard still clicks, with no mouse message.
+        const size_t messages = d.mouse.size();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 3);
+        EXPECT_EQ(d.mouse.size(), messages);
+    });
+}
+
+// A box that opens while the button is held takes the mouse: the dialog
+// hears MouseLost, the button goes up, and the release that follows clicks
+// nothing.
+TEST(QtViewTest, ABoxOpeningWhileAButtonIsHeldTakesTheMouse) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* button = Find<QPushButton>(d, kButton);
+        QTest::mousePress(button, Qt::LeftButton, {}, Center(button));
+        ASSERT_TRUE(button->isDown());
+        bool downUnderTheBox = true;
+        QElapsedTimer shown;
+        Answerer user([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return false;
+            if (!shown.isValid()) shown.start();
+            // The button goes up while the box is on screen.
+            downUnderTheBox = button->isDown();
+            if (downUnderTheBox && shown.elapsed() < 5000) return false;
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        MessageBox("串口已断开");
+        EXPECT_FALSE(downUnderTheBox);
+        EXPECT_EQ(d.Count(Notify::MouseLost, kButton), 1);
+        QTest::mouseMove(button, Center(button));
+        EXPECT_FALSE(button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, Center(button));
+        EXPECT_EQ(d.mouse.back().event, MouseEvent::LeftUp);
+        EXPECT_EQ(d.Count(Notify::Clicked, kButton), 0);
+    });
+}
+
+// A label with a cursor of its own takes the mouse: its presses and moves
+// reach the hooks with the keys held, and it clicks nothing.
+TEST(QtViewTest, ALabelThatTakesTheMouseReportsItsPressesAndMoves) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* label = Find<QLabel>(d, kStatus);
+        d.Item(kStatus).SetCursor(kCursorHand);
+        ASSERT_TRUE(Until([&] { return !label->testAttribute(Qt::WA_TransparentForMouseEvents); }));
+        const QPoint inside(3, 2);
+        SendMouse(label, QEvent::MouseMove, inside, Qt::NoButton, Qt::NoButton);
+        QTest::mousePress(label, Qt::LeftButton, Qt::ControlModifier, inside);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        const std::vector<MouseMessage> expected{
+            {MouseEvent::Move, kStatus, InWindow(label, inside), 0, true},
+            {MouseEvent::LeftDown, kStatus, InWindow(label, inside), kMkLButton | kMkControl, true},
+            {MouseEvent::LeftUp, kStatus, InWindow(label, inside), 0, true},
+        };
+        EXPECT_EQ(d.mouse, expected);
+        EXPECT_EQ(d.Count(Notify::Clicked, kStatus), 0);
     });
 }
 

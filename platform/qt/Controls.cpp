@@ -1,0 +1,696 @@
+#include "platform/qt/Controls.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+#include "platform/qt/QtText.h"
+#include "platform/qt/Widgets.h"
+#include "platform/text/Gbk.h"
+
+namespace ui::qt {
+namespace {
+
+// Static texts keep the framework's mnemonic marks ("&&" is a literal "&");
+// a label without a buddy would show them, so they are taken out.
+QString WithoutMnemonics(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&') {
+            if (i + 1 < s.size() && s[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// Multi-line edits hold their text with CR LF line ends, as the framework's
+// edits do; the widget works with LF.
+QString ToWidgetLines(std::string_view text) {
+    QString s = ToQ(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+std::string ToFrameworkLines(QString text) {
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return FromQ(text);
+}
+
+// The keys and buttons held with a mouse event, as the framework's MK_ flags.
+unsigned KeysOf(const QMouseEvent& e) {
+    struct Row {
+        bool held;
+        unsigned flag;
+    };
+    const Row rows[] = {
+        {(e.buttons() & Qt::LeftButton) != 0, kMkLButton},        {(e.buttons() & Qt::RightButton) != 0, kMkRButton},
+        {(e.buttons() & Qt::MiddleButton) != 0, kMkMButton},      {(e.modifiers() & Qt::ShiftModifier) != 0, kMkShift},
+        {(e.modifiers() & Qt::ControlModifier) != 0, kMkControl},
+    };
+    unsigned keys = 0;
+    for (const Row& r : rows)
+        if (r.held) keys |= r.flag;
+    return keys;
+}
+
+// The control a widget is built for, and the view that routes its input.
+struct Wiring {
+    ControlHost& host;
+    Dialog* dlg;
+    int id;
+    // Controls nothing addresses (id -1) show, but report nothing.
+    bool routed;
+
+    bool Alive() const { return host.Alive(dlg); }
+    void RefreshNow() const { host.RefreshControlNow(dlg, id); }
+
+    // Clicks go to the layer, which checks auto check boxes and radios
+    // itself; the widget then shows what the layer decided, not what Qt
+    // toggled.
+    std::function<void()> Click() const {
+        return [wire = *this] {
+            if (!wire.Alive()) return;
+            input::Click(*wire.dlg, wire.id);
+            wire.RefreshNow();
+        };
+    }
+
+    // A mouse event on the control's widget w, at its point in the client
+    // pixels of the control's window (the widget's parent).
+    void Mouse(MouseEvent event, const QWidget* w, const QMouseEvent& e, bool onControl) const {
+        if (!Alive()) return;
+        const QPoint p = w->mapToParent(e.position().toPoint());
+        const input::MouseInput in{KeysOf(e), Point{p.x(), p.y()}, onControl};
+        switch (event) {
+            case MouseEvent::LeftDown:
+                input::LeftDown(*dlg, id, in);
+                break;
+            case MouseEvent::LeftDoubleClick:
+                input::LeftDoubleClick(*dlg, id, in);
+                break;
+            case MouseEvent::LeftUp:
+                input::LeftUp(*dlg, id, in);
+                break;
+            case MouseEvent::Move:
+                input::MouseMove(*dlg, id, in);
+                break;
+        }
+    }
+
+    void HookFocus(QWidget* w) const {
+        new EventHook(w, [wire = *this](QEvent* e) {
+            // Opening a drop list takes the focus for a moment; that is no leave.
+            if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                wire.Alive())
+                input::LeaveFocus(*wire.dlg, wire.id);
+            return false;
+        });
+    }
+};
+
+// --- buttons -------------------------------------------------------------------
+
+// A button's mouse goes to the layer, which clicks it on a release that
+// falls on it; Qt's own clicked is then keyboard activation alone.
+template <class B>
+LayerButton<B>* BuildButton(const Wiring& wire, QWidget* parent) {
+    auto* b = new LayerButton<B>(parent);
+    if (!wire.routed) return b;
+    b->setMouseTracking(true);
+    QObject::connect(b, &QAbstractButton::clicked, b, wire.Click());
+    b->onMouse = [wire, b](MouseEvent event, const QMouseEvent& e, bool onButton) {
+        wire.Mouse(event, b, e, onButton);
+        // The widget shows what the layer decided, whatever Qt toggled.
+        if (event == MouseEvent::LeftUp && wire.Alive()) wire.RefreshNow();
+    };
+    return b;
+}
+
+// A button that lost the mouse to a box or window goes up.
+template <class B>
+void LetUpIfLost(QWidget* w, const ControlSnapshot& c) {
+    if (c.hasMouse) return;
+    if (auto* b = dynamic_cast<LayerButton<B>*>(w)) b->LetUp();
+}
+
+QWidget* BuildPushButton(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    auto* b = BuildButton<QPushButton>(wire, parent);
+    b->setAutoDefault(false);
+    b->setDefault(c.kind == ControlKind::DefPushButton);
+    return b;
+}
+
+void ApplyPushButton(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QPushButton>(cv.widget, c);
+    auto* b = static_cast<QPushButton*>(cv.widget.data());
+    const QString text = ToQ(c.text);
+    if (b->text() != text) b->setText(text);
+}
+
+QWidget* BuildCheckBox(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
+    return BuildButton<QCheckBox>(wire, parent);
+}
+
+void ApplyCheckBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QCheckBox>(cv.widget, c);
+    auto* b = static_cast<QCheckBox*>(cv.widget.data());
+    const QString text = ToQ(c.text);
+    if (b->text() != text) b->setText(text);
+    const Qt::CheckState state = c.check == 1 ? Qt::Checked : c.check == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (state == Qt::PartiallyChecked) b->setTristate(true);
+    if (b->checkState() != state) b->setCheckState(state);
+}
+
+QWidget* BuildRadioButton(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
+    auto* b = BuildButton<QRadioButton>(wire, parent);
+    b->setAutoExclusive(false);
+    return b;
+}
+
+void ApplyRadioButton(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    LetUpIfLost<QRadioButton>(cv.widget, c);
+    auto* b = static_cast<QRadioButton*>(cv.widget.data());
+    const QString text = ToQ(c.text);
+    if (b->text() != text) b->setText(text);
+    if (b->isChecked() != (c.check != 0)) b->setChecked(c.check != 0);
+}
+
+QWidget* BuildGroupBox(const Wiring&, const ControlSnapshot&, QWidget* parent) {
+    // A frame with a title drawn under the controls, not their parent, so
+    // every control keeps its place from the template.
+    auto* g = new QGroupBox(parent);
+    g->setAttribute(Qt::WA_TransparentForMouseEvents);
+    g->setFocusPolicy(Qt::NoFocus);
+    return g;
+}
+
+void ApplyGroupBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* g = static_cast<QGroupBox*>(cv.widget.data());
+    const QString text = ToQ(c.text);
+    if (g->title() != text) g->setTitle(text);
+}
+
+// --- statics and pictures ------------------------------------------------------
+
+QWidget* BuildLabel(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    if (c.kind == ControlKind::Static) {
+        l->setWordWrap(true);
+        const Qt::Alignment h = (c.style & kCenter)  ? Qt::AlignHCenter
+                                : (c.style & kRight) ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
+        l->setAlignment(h | Qt::AlignTop);
+    } else {
+        l->setAlignment(Qt::AlignCenter);
+    }
+    // A static that does not report clicks lets them through to what lies
+    // under it (a label drawn over a scene button).
+    if (!(c.style & kNotify)) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (c.style & kSunken)
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    else if (c.style & kBorder)
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (!wire.routed) return l;
+    // The mouse reaches a label that takes it (one that reports clicks, or
+    // has a cursor of its own); a label that reports clicks clicks on the
+    // release, after the hooks saw it.
+    l->setMouseTracking(true);
+    const bool notify = c.style & kNotify;
+    new EventHook(l, [wire, l, notify, click = wire.Click()](QEvent* e) {
+        const auto type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
+        const auto& m = *static_cast<QMouseEvent*>(e);
+        const bool on = l->rect().contains(m.position().toPoint());
+        const bool left = m.button() == Qt::LeftButton;
+        if (type == QEvent::MouseMove) {
+            wire.Mouse(MouseEvent::Move, l, m, on);
+        } else if (type == QEvent::MouseButtonPress) {
+            if (left) wire.Mouse(MouseEvent::LeftDown, l, m, on);
+        } else if (type == QEvent::MouseButtonDblClick) {
+            if (left) wire.Mouse(MouseEvent::LeftDoubleClick, l, m, on);
+            if (notify && wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
+        } else if (left) {
+            wire.Mouse(MouseEvent::LeftUp, l, m, on);
+            if (notify) click();
+        }
+        return false;
+    });
+    return l;
+}
+
+void ApplyStatic(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* l = static_cast<QLabel*>(cv.widget.data());
+    const QString shown = WithoutMnemonics(ToQ(c.text));
+    if (l->text() != shown) l->setText(shown);
+    if (cv.textColor != c.textColor) {
+        cv.textColor = c.textColor;
+        // An empty palette inherits everything again: the style's colour.
+        QPalette palette;
+        if (c.textColor) palette.setColor(QPalette::WindowText, ToQColor(*c.textColor));
+        l->setPalette(palette);
+    }
+}
+
+void ApplyPicture(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+    auto* l = static_cast<QLabel*>(cv.widget.data());
+    l->setAccessibleName(WithoutMnemonics(ToQ(c.text)));
+    if (cv.picture == c.picture) return;
+    cv.picture = c.picture;
+    const QPixmap pm = c.picture != 0 ? host.PictureFor(c.picture) : QPixmap();
+    if (pm.isNull()) {
+        l->clear();
+    } else if (l->width() <= 1 || l->height() <= 1) {
+        // No room given: the control takes the picture's size.
+        l->resize(pm.size());
+        l->setPixmap(pm);
+    } else {
+        l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+// --- edits and combo boxes -----------------------------------------------------
+
+// What the user may type into a line edit: digits only in a number edit,
+// and no more than its limit (in characters or GBK bytes). The edit refuses
+// a keystroke that breaks either, as the framework's edit does; the layer
+// cuts whatever gets past (a text code made longer than the limit).
+class TypingRule : public QValidator {
+public:
+    TypingRule(QObject* parent, bool digitsOnly) : QValidator(parent), digitsOnly_(digitsOnly) {}
+
+    void SetLimit(int limit, LimitUnit unit) {
+        limit_ = limit;
+        unit_ = unit;
+    }
+
+    State validate(QString& input, int&) const override {
+        if (digitsOnly_ && std::any_of(input.begin(), input.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+            return Invalid;
+        if (limit_ <= 0) return Acceptable;
+        if (unit_ == LimitUnit::Characters) return input.toUcs4().size() <= limit_ ? Acceptable : Invalid;
+        const auto bytes = platform::GbkLength(FromQ(input));
+        return bytes && *bytes <= static_cast<size_t>(limit_) ? Acceptable : Invalid;
+    }
+
+private:
+    bool digitsOnly_;
+    int limit_ = 0;
+    LimitUnit unit_ = LimitUnit::Characters;
+};
+
+QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    if (c.style & kMultiLine) {
+        auto* e = new QPlainTextEdit(parent);
+        e->setReadOnly(c.style & kReadOnly);
+        if (wire.routed) {
+            // Code writes come with the signals blocked, so this is the user.
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [wire, e] {
+                if (wire.Alive()) input::Type(*wire.dlg, wire.id, ToFrameworkLines(e->toPlainText()));
+            });
+            wire.HookFocus(e);
+        }
+        return e;
+    }
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(c.style & kReadOnly);
+    if (c.style & kNumber) e->setValidator(new TypingRule(e, true));
+    if (wire.routed) {
+        QObject::connect(e, &QLineEdit::textEdited, e, [wire](const QString& text) {
+            if (wire.Alive()) input::Type(*wire.dlg, wire.id, FromQ(text));
+        });
+        wire.HookFocus(e);
+    }
+    return e;
+}
+
+void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget.data())) {
+        const QString shown = ToWidgetLines(c.text);
+        if (e->toPlainText() != shown) e->setPlainText(shown);
+    } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget.data())) {
+        auto* rule = dynamic_cast<TypingRule*>(const_cast<QValidator*>(l->validator()));
+        if (!rule && c.limitText > 0) {
+            rule = new TypingRule(l, (c.style & kNumber) != 0);
+            l->setValidator(rule);
+        }
+        if (rule) rule->SetLimit(c.limitText, c.limitUnit);
+        // Only a real change: setting the same text would move the cursor
+        // of a user typing in the middle. Code's texts are not validated.
+        const QString text = ToQ(c.text);
+        if (l->text() != text) l->setText(text);
+    }
+}
+
+QWidget* BuildComboBox(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    auto* cb = new QComboBox(parent);
+    const bool editable = c.style & kDropDown;
+    cb->setEditable(editable);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    if (wire.routed) {
+        // activated: the user's choice by mouse or keys, never code.
+        QObject::connect(cb, &QComboBox::activated, cb, [wire](int index) {
+            if (!wire.Alive()) return;
+            input::ChooseItem(*wire.dlg, wire.id, index);
+            wire.RefreshNow();
+        });
+        if (editable) {
+            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [wire](const QString& text) {
+                if (wire.Alive()) input::Type(*wire.dlg, wire.id, FromQ(text));
+            });
+        }
+        wire.HookFocus(editable ? static_cast<QWidget*>(cb->lineEdit()) : cb);
+    }
+    return cb;
+}
+
+void ApplyComboBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* cb = static_cast<QComboBox*>(cv.widget.data());
+    if (cv.items != c.items) {
+        cb->clear();
+        for (const std::string& item : c.items) cb->addItem(ToQ(item));
+        cv.items = c.items;
+    }
+    if (cb->currentIndex() != c.curSel) cb->setCurrentIndex(c.curSel);
+    const QString text = ToQ(c.text);
+    if (cb->isEditable() && cb->lineEdit()->text() != text) {
+        const QSignalBlocker blockEdit(cb->lineEdit());
+        cb->lineEdit()->setText(text);
+    }
+}
+
+// --- sliders and progress bars -------------------------------------------------
+
+QWidget* BuildSlider(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    const bool vertical = c.style & kVertical;
+    auto* s = new TrackSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    if (vertical) {
+        // Position 0 at the top, and the Down key moving down, as the
+        // framework's vertical sliders have it.
+        s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
+    }
+    if (c.style & kTickMarks) s->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+    s->setSingleStep(1);
+    if (wire.routed) {
+        // The position after a mouse action while the button is down is a
+        // drag (a click in the track included); without the mouse it is the
+        // keyboard or the wheel, which never report a release.
+        QObject::connect(s, &QAbstractSlider::actionTriggered, s, [wire, s](int action) {
+            if (action == QAbstractSlider::SliderNoAction || !wire.Alive()) return;
+            const int pos = s->sliderPosition();
+            if (s->MouseHeld())
+                input::DragSlider(*wire.dlg, wire.id, pos);
+            else
+                input::KeySlider(*wire.dlg, wire.id, pos);
+        });
+        s->onMouseRelease = [wire] {
+            if (wire.Alive()) input::ReleaseSlider(*wire.dlg, wire.id);
+        };
+    }
+    return s;
+}
+
+void ApplySlider(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* s = static_cast<QSlider*>(cv.widget.data());
+    if (s->minimum() != c.rangeMin || s->maximum() != c.rangeMax) {
+        s->setRange(c.rangeMin, c.rangeMax);
+        // A click in the track moves a fifth of the range, as the
+        // framework's sliders do by default.
+        s->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
+    }
+    if (s->value() != c.pos) s->setValue(c.pos);
+    if (s->tickInterval() != c.ticFreq) s->setTickInterval(c.ticFreq);
+}
+
+QWidget* BuildProgress(const Wiring&, const ControlSnapshot& c, QWidget* parent) {
+    auto* p = new QProgressBar(parent);
+    p->setOrientation((c.style & kVertical) ? Qt::Vertical : Qt::Horizontal);
+    p->setTextVisible(false);
+    return p;
+}
+
+void ApplyProgress(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* p = static_cast<QProgressBar*>(cv.widget.data());
+    if (p->minimum() != c.rangeMin || p->maximum() != c.rangeMax) p->setRange(c.rangeMin, c.rangeMax);
+    if (p->value() != c.pos) p->setValue(c.pos);
+    if (cv.barColor != c.barColor) {
+        cv.barColor = c.barColor;
+        // Only the bar itself takes the colour; the groove stays the style's.
+        p->setStyleSheet(
+            c.barColor
+                ? QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(ToQColor(*c.barColor).name())
+                : QString());
+    }
+}
+
+// --- lists, trees, tabs --------------------------------------------------------
+
+QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
+    auto* t = new QTreeWidget(parent);
+    const bool list = c.kind == ControlKind::ListView;
+    t->setRootIsDecorated(!list);
+    t->setHeaderHidden(!list);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setAllColumnsShowFocus(true);
+    t->setUniformRowHeights(true);
+    t->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (wire.routed) {
+        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [wire, t] {
+            if (!wire.Alive()) return;
+            const auto selected = t->selectedItems();
+            input::SelectListRow(*wire.dlg, wire.id,
+                                 selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first()));
+        });
+        QObject::connect(t, &QTreeWidget::customContextMenuRequested, t, [wire, t](const QPoint& pos) {
+            if (!wire.Alive()) return;
+            QTreeWidgetItem* item = t->itemAt(pos);
+            input::RightClickList(*wire.dlg, wire.id, item ? t->indexOfTopLevelItem(item) : -1);
+        });
+        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [wire] {
+            if (wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
+        });
+    }
+    return t;
+}
+
+void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* t = static_cast<QTreeWidget*>(cv.widget.data());
+    if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
+        QStringList headings;
+        for (const std::string& h : c.columns) headings << ToQ(h);
+        t->setColumnCount(std::max<int>(1, static_cast<int>(headings.size())));
+        t->setHeaderLabels(headings);
+        for (size_t i = 0; i < c.columnWidths.size(); ++i)
+            if (c.columnWidths[i] > 0) t->setColumnWidth(static_cast<int>(i), c.columnWidths[i]);
+        cv.columns = c.columns;
+        cv.columnWidths = c.columnWidths;
+    }
+    if (cv.rows != c.rows) {
+        const int rowCount = static_cast<int>(c.rows.size());
+        while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
+        while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
+        for (int r = 0; r < rowCount; ++r) {
+            QTreeWidgetItem* item = t->topLevelItem(r);
+            const auto& cells = c.rows[static_cast<size_t>(r)];
+            for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+                const QString cell = ToQ(cells[static_cast<size_t>(col)]);
+                if (item->text(col) != cell) item->setText(col, cell);
+            }
+        }
+        cv.rows = c.rows;
+    }
+    if (cv.ensureRequests != c.ensureRequests) {
+        if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
+        cv.ensureRequests = c.ensureRequests;
+    }
+    const auto selected = t->selectedItems();
+    const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
+    if (shownRow != c.selectedRow) {
+        t->clearSelection();
+        if (QTreeWidgetItem* item = t->topLevelItem(c.selectedRow)) {
+            item->setSelected(true);
+            t->setCurrentItem(item);
+        }
+    }
+}
+
+QWidget* BuildTab(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
+    auto* tc = new TabControl(parent);
+    if (wire.routed) {
+        // Code selects tabs with the signals blocked; this is the user.
+        QObject::connect(tc->Bar(), &QTabBar::currentChanged, tc, [wire](int index) {
+            if (!wire.Alive() || index < 0) return;
+            input::ChooseTab(*wire.dlg, wire.id, index);
+            wire.RefreshNow();
+        });
+    }
+    return tc;
+}
+
+void ApplyTab(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* tabs = static_cast<TabControl*>(cv.widget.data());
+    QTabBar* bar = tabs->Bar();
+    const QSignalBlocker blockBar(bar);
+    if (cv.items != c.items) {
+        while (bar->count() > 0) bar->removeTab(bar->count() - 1);
+        for (const std::string& item : c.items) bar->addTab(ToQ(item));
+        cv.items = c.items;
+        tabs->Relayout();
+    }
+    if (c.curSel >= 0 && c.curSel < bar->count() && bar->currentIndex() != c.curSel) bar->setCurrentIndex(c.curSel);
+}
+
+QWidget* BuildListBox(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
+    auto* l = new QListWidget(parent);
+    if (wire.routed) {
+        QObject::connect(l, &QListWidget::currentRowChanged, l, [wire](int row) {
+            if (wire.Alive() && row >= 0) input::ChooseItem(*wire.dlg, wire.id, row);
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [wire] {
+            if (wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
+        });
+    }
+    return l;
+}
+
+void ApplyListBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* l = static_cast<QListWidget*>(cv.widget.data());
+    if (cv.items != c.items) {
+        l->clear();
+        for (const std::string& item : c.items) l->addItem(ToQ(item));
+        cv.items = c.items;
+    }
+    if (l->currentRow() != c.curSel) l->setCurrentRow(c.curSel);
+}
+
+// --- owner-drawn areas ---------------------------------------------------------
+
+QWidget* BuildCustom(const Wiring&, const ControlSnapshot& c, QWidget* parent) {
+    auto* f = new QFrame(parent);
+    if (c.style & kBorder) f->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return f;
+}
+
+void ApplyCustom(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    // Drawn by its page; its caption is what screen readers announce.
+    cv.widget->setAccessibleName(WithoutMnemonics(ToQ(c.text)));
+}
+
+// --- what every kind has ----------------------------------------------------------
+
+struct CursorRow {
+    int id;
+    Qt::CursorShape shape;
+};
+const CursorRow kCursors[] = {
+    {kCursorArrow, Qt::ArrowCursor},
+    {kCursorHand, Qt::PointingHandCursor},
+};
+
+void ApplyCursor(ControlView& cv, const ControlSnapshot& c) {
+    if (cv.cursor == c.cursor) return;
+    cv.cursor = c.cursor;
+    QWidget* w = cv.widget;
+    auto row =
+        std::find_if(std::begin(kCursors), std::end(kCursors), [&c](const CursorRow& r) { return r.id == c.cursor; });
+    if (row == std::end(kCursors))
+        w->unsetCursor();
+    else
+        w->setCursor(row->shape);
+    // A static shows its cursor only where it takes the mouse: one with a
+    // cursor of its own stops letting the mouse through to what lies under it.
+    if (c.kind == ControlKind::Static || c.kind == ControlKind::Picture)
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, !(c.style & kNotify) && c.cursor == kCursorDefault);
+}
+
+void ApplyFont(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+    if (cv.font == c.font) return;
+    cv.font = c.font;
+    // A font without anything set inherits everything: the dialog font.
+    cv.widget->setFont(c.font ? host.FontFor(*c.font) : QFont());
+}
+
+// --- the kinds -------------------------------------------------------------------
+
+using BuildFn = QWidget* (*)(const Wiring&, const ControlSnapshot&, QWidget* parent);
+using ApplyFn = void (*)(ControlHost&, ControlView&, const ControlSnapshot&);
+
+struct KindRow {
+    ControlKind kind;
+    BuildFn build;
+    ApplyFn apply;
+};
+
+// clang-format off
+const KindRow kKinds[] = {
+    {ControlKind::PushButton,    BuildPushButton,  ApplyPushButton},
+    {ControlKind::DefPushButton, BuildPushButton,  ApplyPushButton},
+    {ControlKind::CheckBox,      BuildCheckBox,    ApplyCheckBox},
+    {ControlKind::RadioButton,   BuildRadioButton, ApplyRadioButton},
+    {ControlKind::GroupBox,      BuildGroupBox,    ApplyGroupBox},
+    {ControlKind::Static,        BuildLabel,       ApplyStatic},
+    {ControlKind::Picture,       BuildLabel,       ApplyPicture},
+    {ControlKind::Edit,          BuildEdit,        ApplyEdit},
+    {ControlKind::ComboBox,      BuildComboBox,    ApplyComboBox},
+    {ControlKind::Slider,        BuildSlider,      ApplySlider},
+    {ControlKind::Progress,      BuildProgress,    ApplyProgress},
+    {ControlKind::ListView,      BuildItemView,    ApplyItemView},
+    {ControlKind::TreeView,      BuildItemView,    ApplyItemView},
+    {ControlKind::Tab,           BuildTab,         ApplyTab},
+    {ControlKind::ListBox,       BuildListBox,     ApplyListBox},
+    {ControlKind::Custom,        BuildCustom,      ApplyCustom},
+};
+// clang-format on
+
+const KindRow* RowOf(ControlKind kind) {
+    auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [kind](const KindRow& r) { return r.kind == kind; });
+    return it == std::end(kKinds) ? nullptr : &*it;
+}
+
+}  // namespace
+
+QWidget* BuildControl(ControlHost& host, Dialog* dlg, const ControlSnapshot& c, QWidget* parent) {
+    const KindRow* row = RowOf(c.kind);
+    if (!row) return new QWidget(parent);
+    return row->build(Wiring{host, dlg, c.id, c.id > 0}, c, parent);
+}
+
+void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+    QWidget* w = cv.widget;
+    if (!w) return;
+    const QSignalBlocker block(w);
+    if (w->isEnabledTo(w->parentWidget()) != c.enabled) w->setEnabled(c.enabled);
+    if (w->isHidden() == c.visible) w->setVisible(c.visible);
+    ApplyFont(host, cv, c);
+    ApplyCursor(cv, c);
+    if (const KindRow* row = RowOf(c.kind)) row->apply(host, cv, c);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,65 @@
+// The widgets of the controls: for each control kind, one function that
+// builds its widget (and connects the user's input on it to ui::input) and
+// one that mirrors the control's state into it. The view creates windows and
+// hands each template row to BuildControl, and each refresh to ApplyControl.
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+
+namespace ui::qt {
+
+// One control's widget and what was last put into it, for the parts the
+// user cannot change (items, columns, rows, picture), so refreshes touch
+// only what changed.
+struct ControlView {
+    ControlKind kind{};
+    uint32_t style = 0;
+    QPointer<QWidget> widget;
+    std::vector<std::string> items;
+    std::vector<std::string> columns;
+    std::vector<int> columnWidths;
+    std::vector<std::vector<std::string>> rows;
+    unsigned ensureRequests = 0;
+    int picture = -1;
+    std::optional<Color> textColor;  // as last applied; nothing: the style's
+    std::optional<Color> barColor;
+    std::optional<Font> font;  // nothing: the dialog font
+    int cursor = kCursorDefault;
+};
+
+// What the controls need of the view that holds their windows.
+class ControlHost {
+public:
+    // Whether dlg still has a window in the view: input on a widget whose
+    // window is going reaches no dialog.
+    virtual bool Alive(const Dialog* dlg) const = 0;
+    // Mirrors the state of control id into its widget at once, after the
+    // user's input changed the state (the widget shows what the layer
+    // decided, not what Qt did).
+    virtual void RefreshControlNow(Dialog* dlg, int id) = 0;
+    // The picture of a picture resource, null when there is none.
+    virtual QPixmap PictureFor(int resourceId) = 0;
+    // The Qt font for a control's font: its face where installed, else the
+    // first installed fallback, else the dialog font's face.
+    virtual QFont FontFor(const Font& font) = 0;
+
+protected:
+    ~ControlHost() = default;
+};
+
+// The widget of template row c in dlg's window `parent`; the caller places
+// it and applies its state.
+QWidget* BuildControl(ControlHost& host, Dialog* dlg, const ControlSnapshot& c, QWidget* parent);
+// Mirrors c into cv's widget, without sending anything back to the layer.
+void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c);
+
+}  // namespace ui::qt
