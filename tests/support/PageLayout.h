@@ -14,7 +14,7 @@
 
 #include "platform/ui/TestDriver.h"
 
-namespace pages1 {
+namespace pagetest {
 
 inline constexpr int kTabControl = 1013;
 
@@ -47,4 +47,4 @@ using Overlay = std::pair<int, int>;  // static id, control id
 // and every combo item fits its control.
 void ExpectFinishedLayout(const ui::WindowSnapshot& snap, const std::vector<Overlay>& overlays = {});
 
-}  // namespace pages1
+}  // namespace pagetest

@@ -1,14 +1,14 @@
 // The about page: the maker, the home-page link and the download page.
 #include <gtest/gtest.h>
 
-#include "PageLayout.h"
 #include "app/CKovra.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
+#include "tests/support/PageLayout.h"
 
 namespace {
 
-using pages1::FindById;
+using pagetest::FindById;
 using ui::ControlKind;
 
 class KovraTest : public ::testing::Test {
@@ -27,7 +27,7 @@ bool HasWideCharacter(std::string_view s) {
 
 TEST_F(KovraTest, PageShowsTheMakerAndItsHomePage) {
     std::optional<ui::WindowSnapshot> snap;
-    pages1::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+    pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(snap->style, ui::kDsChild);
     ASSERT_EQ(snap->controls.size(), 6u);
@@ -44,7 +44,7 @@ TEST_F(KovraTest, PageShowsTheMakerAndItsHomePage) {
     }
     EXPECT_EQ(chinese, 1);
     EXPECT_EQ(latin, 1);
-    EXPECT_EQ(pages1::FindByText(*snap, ControlKind::Static, "公司主页: ").size(), 1u);
+    EXPECT_EQ(pagetest::FindByText(*snap, ControlKind::Static, "公司主页: ").size(), 1u);
 
     const auto* link = FindById(*snap, 1902);
     ASSERT_NE(link, nullptr);
@@ -55,11 +55,11 @@ TEST_F(KovraTest, PageShowsTheMakerAndItsHomePage) {
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->kind, ControlKind::PushButton);
     EXPECT_EQ(download->text, "资料下载");
-    pages1::ExpectFinishedLayout(*snap);
+    pagetest::ExpectFinishedLayout(*snap);
 }
 
 TEST_F(KovraTest, LinkOpensTheHomePageAndTheButtonTheDownloadPage) {
-    pages1::WithPage(driver, page, [&] {
+    pagetest::WithPage(driver, page, [&] {
         ui::input::Click(page, 1902);
         EXPECT_EQ(driver.OpenedUrls(), std::vector<std::string>{page.Item(1902).Text()});
         ui::input::Click(page, 1913);

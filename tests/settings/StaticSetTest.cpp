@@ -5,9 +5,9 @@
 
 #include "link/TransferState.h"
 #include "settings/CStaticSetDialog.h"
-#include "tests/pages2/PageCheck.h"
+#include "tests/support/PageCheck.h"
 
-namespace pages2 {
+namespace pagetest {
 namespace {
 
 using ui::ControlKind;
@@ -151,4 +151,4 @@ TEST_F(StaticSetTest, DataExchangeMovesTheRowsBothWays) {
 }
 
 }  // namespace
-}  // namespace pages2
+}  // namespace pagetest

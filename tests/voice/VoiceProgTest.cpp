@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "PageLayout.h"
 #include "resources/Templates.h"
+#include "tests/support/PageLayout.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
 
-using pages1::Bottom;
-using pages1::Contains;
-using pages1::FindById;
-using pages1::Right;
+using pagetest::Bottom;
+using pagetest::Contains;
+using pagetest::FindById;
+using pagetest::Right;
 using ui::ControlKind;
 
 // One level control as the page's tables give it: on/hold combo, slider,
@@ -74,7 +74,7 @@ protected:
 
     ui::WindowSnapshot Built() {
         std::optional<ui::WindowSnapshot> snap;
-        pages1::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+        pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
         EXPECT_TRUE(snap.has_value());
         return snap.value_or(ui::WindowSnapshot{});
     }
@@ -82,14 +82,14 @@ protected:
     // The static of this text that stands right above `r` (a column label)
     // or right left of it (a field label).
     static bool LabelAbove(const ui::WindowSnapshot& snap, const char* text, const ui::Rect& r) {
-        for (const auto* l : pages1::FindByText(snap, ControlKind::Static, text))
+        for (const auto* l : pagetest::FindByText(snap, ControlKind::Static, text))
             if (Bottom(l->duRect) <= r.top && r.top - Bottom(l->duRect) <= 4 && l->duRect.left < Right(r) &&
                 r.left < Right(l->duRect))
                 return true;
         return false;
     }
     static bool LabelLeftOf(const ui::WindowSnapshot& snap, const char* text, const ui::Rect& r) {
-        for (const auto* l : pages1::FindByText(snap, ControlKind::Static, text))
+        for (const auto* l : pagetest::FindByText(snap, ControlKind::Static, text))
             if (Right(l->duRect) <= r.left && r.left - Right(l->duRect) <= 4 && l->duRect.top < r.top + 12 &&
                 r.top < Bottom(l->duRect))
                 return true;
@@ -164,7 +164,7 @@ TEST_F(VoiceProgTest, LedChannelsSitInTheirGroupsRedGreenBlue) {
 
 TEST_F(VoiceProgTest, StepControlsAtTheTopCopyAndPageButtonsAtTheBottom) {
     const auto snap = Built();
-    const auto top = pages1::FindByText(snap, ControlKind::GroupBox, "声控");
+    const auto top = pagetest::FindByText(snap, ControlKind::GroupBox, "声控");
     ASSERT_EQ(top.size(), 1u);
     for (const auto& o : kTopControls) {
         SCOPED_TRACE(o.id);
@@ -205,7 +205,7 @@ TEST_F(VoiceProgTest, StepControlsAtTheTopCopyAndPageButtonsAtTheBottom) {
     EXPECT_TRUE(Contains(group.duRect, button.duRect));
 }
 
-TEST_F(VoiceProgTest, PageLooksFinished) { pages1::ExpectFinishedLayout(Built()); }
+TEST_F(VoiceProgTest, PageLooksFinished) { pagetest::ExpectFinishedLayout(Built()); }
 
 std::vector<std::string> Numbers(int from, int to, int step = 1) {
     std::vector<std::string> v;
@@ -214,7 +214,7 @@ std::vector<std::string> Numbers(int from, int to, int step = 1) {
 }
 
 TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
-    pages1::WithPage(driver, page, [&] {
+    pagetest::WithPage(driver, page, [&] {
         std::vector<ColumnRow> all(std::begin(kLamps), std::end(kLamps));
         for (const auto& g : kLedGroups) all.insert(all.end(), {g.red, g.green, g.blue});
         ASSERT_EQ(all.size(), 27u);
@@ -260,7 +260,7 @@ TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
 }
 
 TEST_F(VoiceProgTest, SetUpDisablesLamps3To8AndTheLedPageButtons) {
-    pages1::WithPage(driver, page, [&] {
+    pagetest::WithPage(driver, page, [&] {
         for (size_t k = 0; k < std::size(kLamps); ++k) {
             SCOPED_TRACE(kLamps[k].label);
             const bool usable = k < 6;  // 灯9 to 灯12, 灯1, 灯2

@@ -6,9 +6,9 @@
 
 #include "app/Globals.h"
 #include "climate/Dialog2.h"
-#include "tests/pages2/PageCheck.h"
+#include "tests/support/PageCheck.h"
 
-namespace pages2 {
+namespace pagetest {
 namespace {
 
 using ui::ControlKind;
@@ -214,4 +214,4 @@ TEST_F(AirConTabTest, RadiosFormOneGroupPerSetting) {
 }
 
 }  // namespace
-}  // namespace pages2
+}  // namespace pagetest

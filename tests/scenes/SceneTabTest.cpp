@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "PageLayout.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
+#include "tests/support/PageLayout.h"
 
 namespace {
 
-using pages1::Bottom;
-using pages1::Contains;
-using pages1::FindById;
-using pages1::Right;
+using pagetest::Bottom;
+using pagetest::Contains;
+using pagetest::FindById;
+using pagetest::Right;
 using ui::ControlKind;
 
 // The scene buttons: scene, button id, caption, name label and its id, and
@@ -88,13 +88,13 @@ protected:
     // The page's window after its set-up.
     ui::WindowSnapshot Built() {
         std::optional<ui::WindowSnapshot> snap;
-        pages1::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+        pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
         EXPECT_TRUE(snap.has_value());
         return snap.value_or(ui::WindowSnapshot{});
     }
 
     const ui::ControlSnapshot& Group(const ui::WindowSnapshot& snap, const char* caption) {
-        const auto groups = pages1::FindByText(snap, ControlKind::GroupBox, caption);
+        const auto groups = pagetest::FindByText(snap, ControlKind::GroupBox, caption);
         EXPECT_EQ(groups.size(), 1u) << caption;
         static const ui::ControlSnapshot none{};
         return groups.empty() ? none : *groups.front();
@@ -119,7 +119,7 @@ TEST_F(SceneTabTest, SceneButtonsAndTheirLabelsSitInTheGrid) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->kind, ControlKind::PushButton);
         // Scenes 0 to 28 carry blanks around their captions.
-        EXPECT_EQ(pages1::Trim(b->text), s.caption);
+        EXPECT_EQ(pagetest::Trim(b->text), s.caption);
         if (s.row == kFunctionRow) {
             EXPECT_EQ(b->duRect.top, kFunctionRowTop);
             EXPECT_EQ(b->duRect.height, 21);
@@ -184,14 +184,14 @@ TEST_F(SceneTabTest, OtherControlsHaveTheirKindsTextsAndStyles) {
 
 TEST_F(SceneTabTest, PageLooksFinished) {
     const auto snap = Built();
-    std::vector<pages1::Overlay> labelsOnButtons;
+    std::vector<pagetest::Overlay> labelsOnButtons;
     for (const auto& s : kScenes)
         if (s.label) labelsOnButtons.push_back({s.labelId, s.id});
-    pages1::ExpectFinishedLayout(snap, labelsOnButtons);
+    pagetest::ExpectFinishedLayout(snap, labelsOnButtons);
 }
 
 TEST_F(SceneTabTest, StartsInProgrammingModeWithTheFirstRowLabelsGreyed) {
-    pages1::WithPage(driver, page, [&] {
+    pagetest::WithPage(driver, page, [&] {
         EXPECT_EQ(page.Item(1008).Check(), 1);
         EXPECT_EQ(page.Item(1009).Check(), 0);
         for (const auto& s : kScenes) {
@@ -218,7 +218,7 @@ TEST_F(SceneTabTest, StartsInProgrammingModeWithTheFirstRowLabelsGreyed) {
 TEST_F(SceneTabTest, EnterAndEscapeOnThePageDoNothing) {
     ui::Dialog host(resources::kMainDialog);
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& h) {
-        ASSERT_TRUE(page.CreateChild(h, pages1::kTabControl));
+        ASSERT_TRUE(page.CreateChild(h, pagetest::kTabControl));
         page.ShowWindow(true);
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEscape));
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEnter));

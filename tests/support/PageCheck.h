@@ -16,7 +16,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Ui.h"
 
-namespace pages2 {
+namespace pagetest {
 
 struct ControlRow {
     ui::ControlKind kind;
@@ -61,4 +61,4 @@ struct LaterText {
 void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap, TabPlace place,
                        std::span<const LaterText> laterTexts = {});
 
-}  // namespace pages2
+}  // namespace pagetest

@@ -1,15 +1,15 @@
 // The device information tab: its controls and the state it starts in.
 #include <gtest/gtest.h>
 
-#include "PageLayout.h"
 #include "resources/Templates.h"
 #include "settings/Dialog11.h"
+#include "tests/support/PageLayout.h"
 
 namespace {
 
-using pages1::Bottom;
-using pages1::Contains;
-using pages1::FindById;
+using pagetest::Bottom;
+using pagetest::Contains;
+using pagetest::FindById;
 using ui::ControlKind;
 
 struct Row {
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
     std::optional<ui::WindowSnapshot> snap;
-    pages1::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+    pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(snap->style, ui::kDsChild);
     EXPECT_EQ(snap->controls.size(), std::size(kControls) + 2);
@@ -53,7 +53,7 @@ TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->kind, r.kind);
         EXPECT_EQ(c->text, r.text);
-        const auto groups = pages1::FindByText(*snap, ControlKind::GroupBox, r.group);
+        const auto groups = pagetest::FindByText(*snap, ControlKind::GroupBox, r.group);
         ASSERT_EQ(groups.size(), 1u);
         EXPECT_TRUE(Contains(groups.front()->duRect, c->duRect));
         if (r.kind == ControlKind::Static) {
@@ -64,11 +64,11 @@ TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
             EXPECT_GE(c->duRect.width, 84 * 4);
         }
     }
-    pages1::ExpectFinishedLayout(*snap);
+    pagetest::ExpectFinishedLayout(*snap);
 }
 
 TEST_F(DeviceInfoTabTest, LampTestsStartDisabled) {
-    pages1::WithPage(driver, page, [&] {
+    pagetest::WithPage(driver, page, [&] {
         EXPECT_FALSE(page.Item(1801).Enabled());
         EXPECT_FALSE(page.Item(1002).Enabled());
         EXPECT_TRUE(page.Item(1802).Enabled());

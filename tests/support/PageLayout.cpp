@@ -1,10 +1,10 @@
-#include "PageLayout.h"
+#include "tests/support/PageLayout.h"
 
 #include <algorithm>
 
 #include "resources/ResourceIds.h"
 
-namespace pages1 {
+namespace pagetest {
 namespace {
 
 // A drop list shows one line; what the template gives as its height is the
@@ -148,4 +148,4 @@ void ExpectFinishedLayout(const ui::WindowSnapshot& snap, const std::vector<Over
     }
 }
 
-}  // namespace pages1
+}  // namespace pagetest

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "PageLayout.h"
 #include "app/CKovra.h"
 #include "app/CVelmoraDlg.h"
 #include "app/WorkerThreads.h"
@@ -16,6 +15,7 @@
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
 #include "settings/Dialog11.h"
+#include "tests/support/PageLayout.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
         resources::RegisterTemplates();
         app::SetPriorityRaiser([] { return true; });
         // No serial port of the machine is listed.
-        char pattern[] = "/tmp/pages1-ports-XXXXXX";
+        char pattern[] = "/tmp/placement-ports-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         ports = pattern;
         g_ComLink.SetPortDirectory(ports);
@@ -66,14 +66,14 @@ TEST_F(PagePlacementTest, StartUpPlacesThePagesInTheTabControl) {
     bool ran = false;
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& main) {
         ran = true;
-        const ui::Rect tab = main.Item(pages1::kTabControl).PixelRect();
+        const ui::Rect tab = main.Item(pagetest::kTabControl).PixelRect();
         for (const auto& p : kPlaces) {
             SCOPED_TRACE(p.name);
             ASSERT_TRUE(p.page->HasWindow());
             EXPECT_EQ(p.page->Parent(), &main);
             const auto snap = ui::Snapshot(*p.page);
             ASSERT_TRUE(snap.has_value());
-            EXPECT_EQ(snap->hostControlId, pages1::kTabControl);
+            EXPECT_EQ(snap->hostControlId, pagetest::kTabControl);
             EXPECT_EQ(p.page->WindowRect(),
                       (ui::Rect{p.left, p.top, tab.width - p.widthLess, tab.height - p.heightLess}));
             EXPECT_EQ(p.page->IsWindowVisible(), p.shownAtStart);

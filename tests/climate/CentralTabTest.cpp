@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "climate/Dialog4.h"
-#include "tests/pages2/PageCheck.h"
+#include "tests/support/PageCheck.h"
 
-namespace pages2 {
+namespace pagetest {
 namespace {
 
 using ui::ControlKind;
@@ -268,4 +268,4 @@ TEST_F(CentralTabTest, RadiosFormOneGroupPerSetting) {
 }
 
 }  // namespace
-}  // namespace pages2
+}  // namespace pagetest

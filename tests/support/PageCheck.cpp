@@ -1,11 +1,11 @@
-#include "tests/pages2/PageCheck.h"
+#include "tests/support/PageCheck.h"
 
 #include <algorithm>
 
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 
-namespace pages2 {
+namespace pagetest {
 namespace {
 
 constexpr int kTabControl = 1013;
@@ -150,4 +150,4 @@ void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui:
     }
 }
 
-}  // namespace pages2
+}  // namespace pagetest
