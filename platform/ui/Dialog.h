@@ -383,6 +383,17 @@ protected:
             Map(e.notify, e.id, [this, fn] { (static_cast<D*>(this)->*fn)(); });
         }
     }
+    // A run of like controls (the scene buttons, a column of sliders): the
+    // control ids[i] runs fn(i). The ids need not be consecutive; an id of 0
+    // holds a place in the run with no control behind it.
+    template <class D>
+    void MapRun(Notify n, std::span<const int> ids, void (D::*fn)(int index)) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == 0) continue;
+            const int index = static_cast<int>(i);
+            Map(n, ids[i], [this, fn, index] { (static_cast<D*>(this)->*fn)(index); });
+        }
+    }
 
 private:
     friend class Control;

@@ -2,6 +2,7 @@
 // framework sends them: pages rely on code writes staying silent.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "tests/platform_ui/TestDialogs.h"
@@ -187,6 +188,22 @@ TEST_F(DeliveryTest, MessageMapRowsAndDefaultButtons) {
     EXPECT_EQ(RunModal(dlg, [](Dialog& d) { input::Click(d, IDOK); }), IDOK);
     EXPECT_EQ(dlg.calls, (std::vector<std::string>{"ok"}));
     EXPECT_EQ(RunModal(dlg, [](Dialog& d) { input::Click(d, IDCANCEL); }), IDCANCEL);
+}
+
+// A run of like controls reaches one handler with the control's place in
+// the run; a hole in the run maps nothing.
+constexpr std::array<int, 4> kRun{1004, 1001, 0, 1007};
+
+TEST_F(DeliveryTest, ARunOfControlsReachesOneHandlerWithTheIndex) {
+    struct Run : Dialog {
+        Run() : Dialog(kOkOnlyDlg) { MapRun<Run>(Notify::Clicked, kRun, &Run::OnRunClicked); }
+        void OnRunClicked(int index) { indices.push_back(index); }
+        std::vector<int> indices;
+    };
+    Run dlg;
+    for (int id : {1001, 1007, 1004, 1002, 0}) dlg.Deliver(Notify::Clicked, id);
+    dlg.Deliver(Notify::SelChange, 1001);
+    EXPECT_EQ(dlg.indices, (std::vector<int>{1, 3, 0}));
 }
 
 }  // namespace
