@@ -39,30 +39,7 @@
 
 namespace {
 
-// Controls of the main window.
-enum : int {
-    kDeviceList = 1472,
-    kNetworkConnectButton = 1257,
-    kPortList = 1245,
-    kSerialConnectButton = 1258,
-    kNetworkModelText = 1280,
-    kSerialModelText = 1281,
-    kLoadLightsRadio = 1416,
-    kLoadAirconRadio = 1417,
-    kLoadCentralRadio = 1418,
-    kLoadAllRadio = 1690,
-    kLoadConfigButton = 1414,
-    kBackupConfigButton = 1415,
-    kProgressBar = 1446,
-    kLoadEffectLightsButton = 1001,
-    kBackupEffectLightsButton = 1003,
-    kHighSpeedRadio = 1700,
-    kLowSpeedRadio = 1701,
-    kAllOnButton = 1907,
-    kAllOffButton = 1908,
-    kRestartButton = 1708,
-    kTabControl = 1013,
-};
+using enum CVelmoraDlg::ControlId;
 
 constexpr const char* kConnectText = "连接";
 constexpr const char* kDisconnectText = "断开";

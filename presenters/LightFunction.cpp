@@ -84,16 +84,18 @@ constexpr int kVoiceDuration[] = {1805, 1806};              // slider, edit
 
 // --- main window (CVelmoraDlg) ------------------------------------------------------
 constexpr int kConnectionControls[] = {
-    1245, 1258,              // port combo, "连接"
-    1416, 1417, 1418, 1690,  // load-part radios "灯光", "空调", "中控", "全部"
-    1414, 1415,              // "加载配置", "备份配置"
-    1907, 1908, 1708,        // "全开", "全关", "重启设备(&R)"
+    CVelmoraDlg::kPortList,         CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kLoadLightsRadio,
+    CVelmoraDlg::kLoadAirconRadio,  CVelmoraDlg::kLoadCentralRadio,    CVelmoraDlg::kLoadAllRadio,
+    CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton,  CVelmoraDlg::kAllOnButton,
+    CVelmoraDlg::kAllOffButton,     CVelmoraDlg::kRestartButton,
 };
 constexpr int kEffectLightControls[] = {
-    1001, 1003,  // "加载效果灯数据", "备份效果灯数据"
-    1700, 1701,  // "高速", "低速"
+    CVelmoraDlg::kLoadEffectLightsButton,
+    CVelmoraDlg::kBackupEffectLightsButton,
+    CVelmoraDlg::kHighSpeedRadio,
+    CVelmoraDlg::kLowSpeedRadio,
 };
-constexpr int kEffectLightTransfers[] = {1001, 1003};
+constexpr int kEffectLightTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
 constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};

@@ -341,17 +341,6 @@ std::string_view RouteFamily(int row) {
 
 namespace {
 
-// Main window (dialog 102).
-constexpr int kTabControl = 1013;
-constexpr int kPortCombo = 1245;
-constexpr int kDeviceCombo = 1472;
-constexpr int kNetworkConnectButton = 1257;
-constexpr int kSerialConnectButton = 1258;
-constexpr int kLoadLightsRadio = 1416;
-constexpr int kLoadAirconRadio = 1417;
-constexpr int kLoadAllRadio = 1690;
-constexpr int kLoadEffectLightsButton = 1001;
-constexpr int kBackupEffectLightsButton = 1003;
 // Central-control page (dialog 228).
 constexpr int kCheerLabel = 1681;
 constexpr int kBooLabel = 1682;
@@ -370,12 +359,12 @@ constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
 }  // namespace
 
 void ShowScenePage() {
-    g_MainDlg.Item(kTabControl).SetCurSel(0);
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
     g_SceneTabDlg.ShowWindow(true);
     for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
                                                                &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
         page->ShowWindow(false);
-    g_MainDlg.Item(kTabControl).SetCurSel(0);
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
 }
 
 namespace {
@@ -398,9 +387,10 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     const uint8_t model = reply[3];
 
     ShowScenePage();
-    for (int id : {kPortCombo, kDeviceCombo, kNetworkConnectButton}) g_MainDlg.Item(id).Enable(false);
+    for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList, CVelmoraDlg::kNetworkConnectButton})
+        g_MainDlg.Item(id).Enable(false);
     g_Connected = 1;
-    g_MainDlg.Item(kSerialConnectButton).SetText("断开");
+    g_MainDlg.Item(CVelmoraDlg::kSerialConnectButton).SetText("断开");
     // The texts reach their statics when the system-parameter reply moves
     // the members into the controls.
     if (g_NetworkMode == 0) {
@@ -415,11 +405,12 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     g_DeviceModel = model;
     g_HasEffectLights = models::HasEffectLights(model) ? 1 : 0;
     g_ReadLibraryOnConnect = 1;
-    for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio}) g_MainDlg.Item(id).Enable(true);
-    g_MainDlg.Item(kNetworkConnectButton).Enable(false);
-    g_MainDlg.Item(kDeviceCombo).Enable(false);
-    g_MainDlg.Item(kLoadEffectLightsButton).Show(true);
-    g_MainDlg.Item(kBackupEffectLightsButton).Show(true);
+    for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadAllRadio})
+        g_MainDlg.Item(id).Enable(true);
+    g_MainDlg.Item(CVelmoraDlg::kNetworkConnectButton).Enable(false);
+    g_MainDlg.Item(CVelmoraDlg::kDeviceList).Enable(false);
+    g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Show(true);
+    g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Show(true);
     for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo}) g_CentralTabDlg.Item(id).Show(true);
     g_CentralTabDlg.Item(kCheerBooButton).Enable(true);
     RequestSystemParams(model, SEND_DEFAULT);
@@ -446,7 +437,7 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     if (reply.size() < 4) return Next::Continue;
     // The record belongs to the device chosen in the combo; with none chosen
     // (the combo is empty in serial operation) there is nowhere to keep it.
-    const int selection = g_MainDlg.Item(kDeviceCombo).CurSel();
+    const int selection = g_MainDlg.Item(CVelmoraDlg::kDeviceList).CurSel();
     if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size()) return Next::Continue;
     const uint8_t model = reply[3];
 

@@ -42,11 +42,6 @@ SerialWatchLimits ThreadLimits() {
     return g_ThreadLimits;
 }
 
-// Controls of the main window that the failures hide and enable.
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
-constexpr int kLoadEffectLightsButton = 1001;
 // The progress bar of the fixture-library wait box.
 constexpr int kWaitBoxProgress = 1994;
 // The fixture page combo of the scene programming dialog.
@@ -176,15 +171,15 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     g_RetryCount = 0;
     g_LastElapsed = 0;
     g_LoadActive = 0;
-    window.Item(kProgressBar).Show(false);
+    window.Item(CVelmoraDlg::kProgressBar).Show(false);
     g_TransferFile.close();
     PatchBlockRecord(block::kModelByte, g_DeviceModel);
-    window.Item(kStatusText).Show(false);
+    window.Item(CVelmoraDlg::kStatusText).Show(false);
     g_TransferFileClosed = 1;
     g_LoadResendTick = platform::TickStamp{};
     PatchBlockRecord(block::kTypeByte, kBlockTypeNone);
     g_PendingRequest = PENDING_NONE;
-    window.Item(kBlockText).Show(false);
+    window.Item(CVelmoraDlg::kBlockText).Show(false);
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
@@ -192,7 +187,7 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
 
     ReturnToNormalSpeed();
     platform::Sleep(limits.loadFailureEnableDelayMs);
-    window.Item(kLoadEffectLightsButton).Enable(true);
+    window.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
 }
 
 void FailLibraryRead() {

@@ -1,0 +1,133 @@
+// The control ids that the dialogs' headers name, held against the dialogs'
+// templates. Code addresses a control only through its dialog's header; a
+// name whose id the template lacks, or that stands on a control of another
+// kind, addresses nothing, and the layer says nothing about it (a call on a
+// missing id does nothing and reads as empty).
+//
+// One table per dialog: each named id with the kind of control it must be;
+// the row tables of runs of like controls give every id of every row.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "platform/ui/Template.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+
+namespace {
+
+using Kind = ui::ControlKind;
+
+struct NamedId {
+    std::string name;
+    int id;
+    Kind kind;
+};
+using Ids = std::vector<NamedId>;
+
+// One field of a row struct: its name, where it sits, the kind it names.
+template <typename Row>
+struct Field {
+    std::string_view name;
+    int Row::*member;
+    Kind kind;
+};
+
+// Every field of every row of a row table, named "table[row].field".
+template <typename Row, size_t N>
+Ids RowIds(std::string_view table, const std::array<Row, N>& rows, std::initializer_list<Field<Row>> fields) {
+    Ids ids;
+    for (size_t i = 0; i < N; ++i)
+        for (const auto& f : fields)
+            ids.push_back(
+                {std::string(table) + "[" + std::to_string(i) + "]." + std::string(f.name), rows[i].*f.member, f.kind});
+    return ids;
+}
+
+// Each id of a list of like controls, named "table[i]".
+template <size_t N>
+Ids ListIds(std::string_view table, const std::array<int, N>& list, Kind kind) {
+    Ids ids;
+    for (size_t i = 0; i < N; ++i) ids.push_back({std::string(table) + "[" + std::to_string(i) + "]", list[i], kind});
+    return ids;
+}
+
+// --- the dialogs' tables ------------------------------------------------------
+
+Ids MainWindowIds() {
+    using D = CVelmoraDlg;
+    return {
+        {"kDeviceList", D::kDeviceList, Kind::ComboBox},
+        {"kNetworkConnectButton", D::kNetworkConnectButton, Kind::PushButton},
+        {"kPortList", D::kPortList, Kind::ComboBox},
+        {"kSerialConnectButton", D::kSerialConnectButton, Kind::PushButton},
+        {"kNetworkModelText", D::kNetworkModelText, Kind::Static},
+        {"kSerialModelText", D::kSerialModelText, Kind::Static},
+        {"kLoadLightsRadio", D::kLoadLightsRadio, Kind::RadioButton},
+        {"kLoadAirconRadio", D::kLoadAirconRadio, Kind::RadioButton},
+        {"kLoadCentralRadio", D::kLoadCentralRadio, Kind::RadioButton},
+        {"kLoadAllRadio", D::kLoadAllRadio, Kind::RadioButton},
+        {"kLoadConfigButton", D::kLoadConfigButton, Kind::PushButton},
+        {"kBackupConfigButton", D::kBackupConfigButton, Kind::PushButton},
+        {"kProgressBar", D::kProgressBar, Kind::Progress},
+        {"kStatusText", D::kStatusText, Kind::Static},
+        {"kBlockText", D::kBlockText, Kind::Static},
+        {"kLoadEffectLightsButton", D::kLoadEffectLightsButton, Kind::PushButton},
+        {"kBackupEffectLightsButton", D::kBackupEffectLightsButton, Kind::PushButton},
+        {"kHighSpeedRadio", D::kHighSpeedRadio, Kind::RadioButton},
+        {"kLowSpeedRadio", D::kLowSpeedRadio, Kind::RadioButton},
+        {"kAllOnButton", D::kAllOnButton, Kind::PushButton},
+        {"kAllOffButton", D::kAllOffButton, Kind::PushButton},
+        {"kRestartButton", D::kRestartButton, Kind::PushButton},
+        {"kTabControl", D::kTabControl, Kind::Tab},
+    };
+}
+
+struct DialogIds {
+    const char* dialog;  // the class, as the test's name
+    int templateId;
+    Ids (*ids)();
+};
+
+const DialogIds kDialogs[] = {
+    {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
+};
+
+void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
+
+class ControlIdsTest : public ::testing::TestWithParam<DialogIds> {
+protected:
+    void SetUp() override { resources::RegisterTemplates(); }
+};
+
+TEST_P(ControlIdsTest, EveryNamedIdIsAControlOfItsKindInTheTemplate) {
+    const DialogIds& d = GetParam();
+    const ui::DialogTemplate* t = ui::FindTemplate(d.templateId);
+    ASSERT_NE(t, nullptr) << d.dialog << ": no template " << d.templateId;
+    const Ids ids = d.ids();
+    ASSERT_FALSE(ids.empty());
+    for (const NamedId& named : ids) {
+        SCOPED_TRACE(std::string(d.dialog) + "::" + named.name + " = " + std::to_string(named.id));
+        int found = 0;
+        for (const ui::ControlTemplate& c : t->controls) {
+            if (c.id != named.id) continue;
+            ++found;
+            EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(named.kind))
+                << "the template's control " << c.id << " \"" << c.text << "\" is of another kind";
+        }
+        EXPECT_EQ(found, 1) << "the template has " << found << " controls with this id";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ControlIdsTest, ::testing::ValuesIn(kDialogs),
+                         [](const ::testing::TestParamInfo<DialogIds>& info) {
+                             return std::string(info.param.dialog);
+                         });
+
+}  // namespace
