@@ -64,23 +64,24 @@ constexpr int kSceneNameLabels[] = {
     1838, 1839, 1840, 1841, 1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851,
 };
 
-// --- voice page (CVoiceProg) and cheer/boo editor (CCheerProg): the same ids --------
-constexpr int kLampLevelSliders[] = {1386, 1062, 1063, 1064, 1065, 1079, 1082, 1083, 1084, 1085, 1086, 1087};
-constexpr int kLampKeepCombos[] = {1384, 1383, 1382, 1381, 1380, 1379, 1377, 1378, 1109, 1110, 1111, 1112};
-constexpr int kLampValueCombos[] = {1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610, 1611, 1612, 1613};
-constexpr int kLedLevelSliders[] = {1073, 1077, 1088, 1089, 1090, 1091, 1117, 1124,
-                                    1125, 1126, 1127, 1128, 1129, 1130, 1131};
-constexpr int kLedKeepCombos[] = {1136, 1137, 1138, 1142, 1143, 1144, 1145, 1146,
-                                  1147, 1148, 1149, 1150, 1151, 1152, 1153};
-constexpr int kLedValueCombos[] = {1614, 1615, 1616, 1625, 1621, 1617, 1626, 1622,
-                                   1618, 1627, 1623, 1619, 1628, 1624, 1620};
-constexpr int kVoiceModeCombo = 1376;
-constexpr int kVoiceStepCombo = 1375;
-constexpr int kRunStyleRadios[] = {1008, 1009, 1010};  // "单步", "全部", "双步"
-constexpr int kRunStyleRadiosAgain[] = {1009, 1008, 1010};
-constexpr int kVoiceLedPageButtons[] = {2025, 2032, 2026};  // "LED6-LED10", "LED1-LED5", "全彩LED"
-constexpr int kVoiceButtons[] = {1601, 1445};               // "效果灯声控设置", "测试"
-constexpr int kVoiceDuration[] = {1805, 1806};              // slider, edit
+// --- voice page (CVoiceProg); the cheer/boo editor (CCheerProg) lays out its lamp ---
+// --- columns with the same ids ---------------------------------------------------------
+using Column = CVoiceProg::LevelColumn;
+using ColumnControl = int Column::*;
+constexpr int kRunStyleRadios[] = {CVoiceProg::kRunSingleRadio, CVoiceProg::kRunAllRadio,
+                                   CVoiceProg::kRunDoubleRadio};  // "单步", "全部", "双步"
+constexpr int kRunStyleRadiosAgain[] = {CVoiceProg::kRunAllRadio, CVoiceProg::kRunSingleRadio,
+                                        CVoiceProg::kRunDoubleRadio};
+constexpr int kVoiceLedPageButtons[] = {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button,
+                                        CVoiceProg::kFullColorLedButton};
+constexpr int kVoiceButtons[] = {CVoiceProg::kEffectLightVoiceButton, CVoiceProg::kTestButton};
+constexpr int kVoiceDuration[] = {CVoiceProg::kDurationSlider, CVoiceProg::kDurationEdit};
+
+// Enables or disables one control of each column, left to right.
+template <size_t N>
+void EnableColumns(const ui::Dialog& dlg, const std::array<Column, N>& columns, ColumnControl control, bool on) {
+    for (const Column& column : columns) dlg.Item(column.*control).Enable(on);
+}
 
 // --- main window (CVelmoraDlg) ------------------------------------------------------
 constexpr int kConnectionControls[] = {
@@ -233,41 +234,42 @@ void LightFunction::EnableProgramControlsForModel() {
     if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
-            for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
-                for (size_t k = 0; k < column.size(); ++k) {
-                    page->Item(column[k]).Enable(static_cast<int>(k) < lamps->programColumns);
+            for (ColumnControl control : {&Column::levelCombo, &Column::slider, &Column::holdCombo}) {
+                for (size_t k = 0; k < CVoiceProg::kLampColumns.size(); ++k) {
+                    page->Item(CVoiceProg::kLampColumns[k].*control)
+                        .Enable(static_cast<int>(k) < lamps->programColumns);
                 }
             }
         }
     }
     // The LED page buttons are the dispatcher's: it enables them itself.
     const ui::Dialog& voice = g_VoiceProgDlg;
-    voice.Item(kVoiceModeCombo).Enable(true);
+    voice.Item(CVoiceProg::kModeCombo).Enable(true);
     EnableAll(voice, kRunStyleRadios, true);
     EnableAll(voice, kVoiceButtons, true);
-    voice.Item(kVoiceStepCombo).Enable(true);
-    EnableAll(voice, kLedLevelSliders, true);
-    EnableAll(voice, kLedKeepCombos, true);
+    voice.Item(CVoiceProg::kStepCombo).Enable(true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::slider, true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::holdCombo, true);
     EnableAll(voice, kVoiceDuration, true);
-    EnableAll(voice, kLedValueCombos, true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::levelCombo, true);
     EnableAll(voice, kRunStyleRadiosAgain, true);
 }
 
 void LightFunction::DisableVoiceProgramControls() {
     const ui::Dialog& voice = g_VoiceProgDlg;
-    voice.Item(kVoiceModeCombo).Enable(false);
+    voice.Item(CVoiceProg::kModeCombo).Enable(false);
     EnableAll(voice, kVoiceLedPageButtons, false);
     platform::Sleep(kVoiceControlsPauseMs);
-    voice.Item(kVoiceStepCombo).Enable(false);
+    voice.Item(CVoiceProg::kStepCombo).Enable(false);
     EnableAll(voice, kRunStyleRadios, false);
     EnableAll(voice, kVoiceButtons, false);
-    EnableAll(voice, kLedLevelSliders, false);
-    EnableAll(voice, kLampLevelSliders, false);
-    EnableAll(voice, kLedKeepCombos, false);
-    EnableAll(voice, kLampKeepCombos, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::slider, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::slider, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::holdCombo, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::holdCombo, false);
     EnableAll(voice, kVoiceDuration, false);
-    EnableAll(voice, kLedValueCombos, false);
-    EnableAll(voice, kLampValueCombos, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::levelCombo, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::levelCombo, false);
     EnableAll(voice, kRunStyleRadios, false);
 }
 

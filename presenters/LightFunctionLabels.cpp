@@ -56,7 +56,6 @@ std::optional<size_t> DmxMarkerOfPage(int page) {
 }
 
 // --- LED group captions ---------------------------------------------------------------
-constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
 constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
 constexpr std::string_view kLedCaptions[][5] = {
     {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>", "LED5<地址: 313~315>"},
@@ -184,7 +183,7 @@ void LightFunction::ShowDmxTestPage(int page) {
 
 void LightFunction::SetSceneLedCaptions(int page) { SetLedCaptions(g_SceneProgDlg, kSceneLedGroups, page); }
 
-void LightFunction::SetVoiceLedCaptions(int page) { SetLedCaptions(g_VoiceProgDlg, kVoiceLedGroups, page); }
+void LightFunction::SetVoiceLedCaptions(int page) { SetLedCaptions(g_VoiceProgDlg, CVoiceProg::kLedGroupBoxes, page); }
 
 void LightFunction::SetCheerLedCaptions(int page) { SetLedCaptions(g_CheerProgDlg, kCheerLedGroups, page); }
 

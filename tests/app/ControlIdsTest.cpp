@@ -19,6 +19,7 @@
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
+#include "voice/CVoiceProg.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ Ids ListIds(std::string_view table, const std::array<int, N>& list, Kind kind) {
     return ids;
 }
 
+Ids Join(std::initializer_list<Ids> parts) {
+    Ids all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
 // --- the dialogs' tables ------------------------------------------------------
 
 Ids MainWindowIds() {
@@ -89,6 +96,41 @@ Ids MainWindowIds() {
     };
 }
 
+Ids VoiceProgIds() {
+    using D = CVoiceProg;
+    using Column = D::LevelColumn;
+    const std::initializer_list<Field<Column>> columnFields = {
+        {"holdCombo", &Column::holdCombo, Kind::ComboBox},
+        {"slider", &Column::slider, Kind::Slider},
+        {"levelCombo", &Column::levelCombo, Kind::ComboBox},
+    };
+    return Join({
+        {
+            {"kModeCombo", D::kModeCombo, Kind::ComboBox},
+            {"kStepCombo", D::kStepCombo, Kind::ComboBox},
+            {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
+            {"kRunSingleRadio", D::kRunSingleRadio, Kind::RadioButton},
+            {"kRunDoubleRadio", D::kRunDoubleRadio, Kind::RadioButton},
+            {"kRunAllRadio", D::kRunAllRadio, Kind::RadioButton},
+            {"kTestButton", D::kTestButton, Kind::PushButton},
+            {"kDurationSlider", D::kDurationSlider, Kind::Slider},
+            {"kDurationEdit", D::kDurationEdit, Kind::Edit},
+            {"kCopyPreviousButton", D::kCopyPreviousButton, Kind::PushButton},
+            {"kCopyNextButton", D::kCopyNextButton, Kind::PushButton},
+            {"kSourceModeCombo", D::kSourceModeCombo, Kind::ComboBox},
+            {"kSourceStepCombo", D::kSourceStepCombo, Kind::ComboBox},
+            {"kCopyToCurrentButton", D::kCopyToCurrentButton, Kind::PushButton},
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+            {"kEffectLightVoiceButton", D::kEffectLightVoiceButton, Kind::PushButton},
+        },
+        RowIds("kLampColumns", D::kLampColumns, columnFields),
+        RowIds("kLedChannels", D::kLedChannels, columnFields),
+        ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
+    });
+}
+
 struct DialogIds {
     const char* dialog;  // the class, as the test's name
     int templateId;
@@ -97,6 +139,7 @@ struct DialogIds {
 
 const DialogIds kDialogs[] = {
     {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
+    {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
 };
 
 void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
