@@ -54,14 +54,6 @@ constexpr int kLinkControls[] = {
 // What a disconnect gives back to the user: the ways to connect again.
 constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
 
-// The scene tab's 36 scene buttons (scenes 0 to 36; there is no scene 25)
-// and its "调光设置".
-constexpr int kSceneButtons[] = {
-    1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026,
-    1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046,
-};
-constexpr int kDimmingButton = 1254;
-
 // The device-information texts of "设备信息", items 1 to 5.
 constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
 // Controls of the other pages that the tab switch uses.
@@ -89,8 +81,8 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
 }
 
 void EnableSceneButtons(bool on) {
-    for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
-    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
+    for (int id : Dialog1::kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
+    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------

@@ -52,20 +52,8 @@ using namespace presenter;
 
 namespace {
 
-// --- scene tab (Dialog1) ----------------------------------------------------------------
-constexpr int kSceneButtons[] = {
-    1253, 1001, 1003, 1006, 1007,  // scenes 0 to 4
-    1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031,
-    1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041,  // up to scene 36
-};
-constexpr int kDimmingButton = 1254;  // "调光设置"
-constexpr int kSceneNameLabels[] = {
-    1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837,
-    1838, 1839, 1840, 1841, 1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851,
-};
-
-// --- voice page (CVoiceProg); the cheer/boo editor (CCheerProg) lays out its lamp ---
-// --- columns with the same ids ---------------------------------------------------------
+// --- voice page (CVoiceProg) ---------------------------------------------------------
+// The cheer/boo editor (CCheerProg) lays out its lamp columns with the same ids.
 using Column = CVoiceProg::LevelColumn;
 using ColumnControl = int Column::*;
 constexpr int kRunStyleRadios[] = {CVoiceProg::kRunSingleRadio, CVoiceProg::kRunAllRadio,
@@ -200,7 +188,7 @@ constexpr NetworkAction kNetworkActions[] = {
     {models::NetworkLimits::SmallModel,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
-         g_SceneTabDlg.Item(kDimmingButton).Enable(false);
+         g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
          lf.DisableDimmingLimits();
      }},
     {models::NetworkLimits::SmallModelWithoutCentral,
@@ -216,15 +204,15 @@ constexpr NetworkAction kNetworkActions[] = {
 // --- scene tab ---------------------------------------------------------------------
 
 void LightFunction::DisableSceneButtons() {
-    EnableAll(g_SceneTabDlg, kSceneButtons, false);
-    g_SceneTabDlg.Item(kDimmingButton).Enable(false);
-    EnableAll(g_SceneTabDlg, kSceneNameLabels, false);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, false);
+    g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, false);
 }
 
 void LightFunction::EnableSceneButtons() {
-    EnableAll(g_SceneTabDlg, kSceneButtons, true);
-    EnableAll(g_SceneTabDlg, kSceneNameLabels, true);
-    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, true);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, true);
+    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
 }
 
 // --- program pages ----------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
+#include "scenes/Dialog1.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -131,6 +132,24 @@ Ids VoiceProgIds() {
     });
 }
 
+Ids SceneTabIds() {
+    using D = Dialog1;
+    return Join({
+        {
+            {"kProgramModeRadio", D::kProgramModeRadio, Kind::RadioButton},
+            {"kTestModeRadio", D::kTestModeRadio, Kind::RadioButton},
+            {"kBrightnessDownButton", D::kBrightnessDownButton, Kind::PushButton},
+            {"kBrightnessUpButton", D::kBrightnessUpButton, Kind::PushButton},
+            {"kStatusNumberStatic", D::kStatusNumberStatic, Kind::Static},
+            {"kCurrentSceneStatic", D::kCurrentSceneStatic, Kind::Static},
+            {"kDimmingButton", D::kDimmingButton, Kind::PushButton},
+            {"kSimulationButton", D::kSimulationButton, Kind::PushButton},
+        },
+        ListIds("kSceneButtons", D::kSceneButtons, Kind::PushButton),
+        ListIds("kSceneNameLabels", D::kSceneNameLabels, Kind::Static),
+    });
+}
+
 struct DialogIds {
     const char* dialog;  // the class, as the test's name
     int templateId;
@@ -140,6 +159,7 @@ struct DialogIds {
 const DialogIds kDialogs[] = {
     {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
+    {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
 };
 
 void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
