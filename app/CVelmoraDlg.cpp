@@ -54,13 +54,6 @@ constexpr int kLinkControls[] = {
 // What a disconnect gives back to the user: the ways to connect again.
 constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
 
-// The device-information texts of "设备信息", items 1 to 5.
-constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
-// Controls of the other pages that the tab switch uses.
-constexpr int kCheerBooButton = 1679;      // "中控编程": "喝彩倒彩设置"
-constexpr int kCentralGroupList = 1387;    // "中控编程": the group number
-constexpr int kFixtureList = 1939;         // "全局设置": the fixture list
-constexpr int kResetLibraryButton = 1995;  // "全局设置": "一键取消灯库设置"
 constexpr int kFixtureRows = 30;
 
 // Transfer speed codes (byte 5 of the system-parameter frame).
@@ -109,8 +102,8 @@ void RequestAirconParameters() {
 // The codes of the central-control group chosen on the page. Bytes 0, 1, 3,
 // 5 and 6 go out as the last request left them.
 void RequestCentralGroup() {
-    g_CentralTabDlg.Item(kCheerBooButton).Enable(g_DmxSource != 0);
-    const int group = g_CentralTabDlg.Item(kCentralGroupList).CurSel();
+    g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(g_DmxSource != 0);
+    const int group = g_CentralTabDlg.Item(Dialog4::kCommandList).CurSel();
     SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [group](std::span<uint8_t> f) {
         f[2] = CMD_CENTRAL_GROUP;
         f[4] = static_cast<uint8_t>(group);
@@ -120,13 +113,13 @@ void RequestCentralGroup() {
 // The fixture list from what the fixture-library read stored, then the DMX
 // timing. A page the controller has not reported shows an empty row.
 void ShowFixtureList() {
-    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList);
     list.DeleteAllItems();
     if (g_NetworkMode) {
         ui::MessageBox("串口未连接!");
         return;
     }
-    ui::Control reset = g_StaticSetDlg.Item(kResetLibraryButton);
+    ui::Control reset = g_StaticSetDlg.Item(CStaticSetDialog::kResetLibraryButton);
     if (!g_Connected) {
         reset.Enable(false);
         return;
@@ -149,7 +142,7 @@ void ShowFixtureList() {
 
 // All five device-information items; each comes back as a reply of its own.
 void RequestDeviceInfo() {
-    for (int id : kDeviceInfoTexts) g_DeviceInfoTabDlg.Item(id).SetText("");
+    for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
     if (g_NetworkMode) {
         // Bytes 7 and 8 go out as the last 10-byte frame left them.
         SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {

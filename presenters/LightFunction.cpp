@@ -87,7 +87,8 @@ constexpr int kEffectLightControls[] = {
 constexpr int kEffectLightTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
-constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};
+constexpr int kGlobalSettingsCombos[] = {CStaticSetDialog::kProtocolTypeList, CStaticSetDialog::kBaudRateList,
+                                         CStaticSetDialog::kFrameIntervalList, CStaticSetDialog::kByteIntervalList};
 
 // --- scene programming dialog (CSceneProg) ---------------------------------------
 constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007, 1008, 1009, 1010, 1305, 1306, 1013};
@@ -154,9 +155,7 @@ void ShowEffectPage(const ui::Dialog& dlg, int page) {
 
 // --- central-control tab (Dialog4) ------------------------------------------------
 constexpr int kCheerBooControls[] = {
-    1672, 1673,  // cheer and boo combos
-    1679,        // "喝彩倒彩设置"
-    1681, 1682,  // "喝彩：", "倒彩："
+    Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton, Dialog4::kCheerLabel, Dialog4::kBooLabel,
 };
 
 // --- the model table of network mode -------------------------------------------------

@@ -29,7 +29,6 @@ using namespace presenter;
 namespace {
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
-constexpr int kFixtureList = 1939;
 
 // --- DMX channel test (CDmxTestDialog) ----------------------------------------------
 constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
@@ -139,7 +138,7 @@ void LightFunction::GetModelName(uint8_t model, std::string& text) { models::Ser
 // --- fixture list --------------------------------------------------------------------
 
 void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count) {
-    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList);
     list.SetItemText(row, 1, name);
     list.SetItemText(row, 2, start);
     list.SetItemText(row, 3, count);

@@ -341,17 +341,6 @@ std::string_view RouteFamily(int row) {
 
 namespace {
 
-// Central-control page (dialog 228).
-constexpr int kCheerLabel = 1681;
-constexpr int kBooLabel = 1682;
-constexpr int kCheerCombo = 1672;
-constexpr int kBooCombo = 1673;
-constexpr int kCheerBooButton = 1679;
-// Device-information page (dialog 185).
-constexpr int kAllOnTestButton = 1801;
-constexpr int kAllOffTestButton = 1002;
-constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
-
 // Bytes 1 to 9 of a device record hold the name and its terminating zero,
 // so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
@@ -411,25 +400,26 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     g_MainDlg.Item(CVelmoraDlg::kDeviceList).Enable(false);
     g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Show(true);
     g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Show(true);
-    for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo}) g_CentralTabDlg.Item(id).Show(true);
-    g_CentralTabDlg.Item(kCheerBooButton).Enable(true);
+    for (int id : {Dialog4::kCheerLabel, Dialog4::kBooLabel, Dialog4::kCheerList, Dialog4::kBooList})
+        g_CentralTabDlg.Item(id).Show(true);
+    g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(true);
     RequestSystemParams(model, SEND_DEFAULT);
     return Next::Continue;
 }
 
 Next OnDeviceInfoReply(std::span<const uint8_t> reply) {
-    g_DeviceInfoTabDlg.Item(kAllOnTestButton).Enable(true);
-    g_DeviceInfoTabDlg.Item(kAllOffTestButton).Enable(true);
+    g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enable(true);
+    g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enable(true);
     constexpr size_t kText = 6;
     if (reply.size() < kText) return Next::Continue;
     const uint8_t item = reply[4];
-    if (item < 1 || item > kInfoTexts.size()) return Next::Continue;
+    if (item < 1 || item > Dialog11::kInfoLines.size()) return Next::Continue;
     // A length that runs past the reply ends the text at the reply's end; a
     // zero byte ends it earlier, as the controller terminates its texts.
     const auto begin = reinterpret_cast<const char*>(reply.data()) + kText;
     std::string_view text(begin, std::min<size_t>(reply[5], reply.size() - kText));
     text = text.substr(0, text.find('\0'));
-    g_DeviceInfoTabDlg.Item(kInfoTexts[item - 1]).SetText(platform::GbkToUtf8Lossy(text));
+    g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[item - 1]).SetText(platform::GbkToUtf8Lossy(text));
     return Next::Continue;
 }
 

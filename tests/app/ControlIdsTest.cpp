@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -150,6 +154,82 @@ Ids SceneTabIds() {
     });
 }
 
+Ids AirConTabIds() {
+    using D = Dialog2;
+    return {
+        {"kExhaust2Button", D::kExhaust2Button, Kind::PushButton},
+        {"kCentralModeLabel", D::kCentralModeLabel, Kind::Static},
+        {"kProtocolList", D::kProtocolList, Kind::ComboBox},
+        {"kWallPanelTemperatureRadio", D::kWallPanelTemperatureRadio, Kind::RadioButton},
+        {"kAcTemperatureRadio", D::kAcTemperatureRadio, Kind::RadioButton},
+        {"kFanCoilTypeList", D::kFanCoilTypeList, Kind::ComboBox},
+        {"kSetTemperature1List", D::kSetTemperature1List, Kind::ComboBox},
+        {"kSetTemperature2List", D::kSetTemperature2List, Kind::ComboBox},
+        {"kExhaust1Picture", D::kExhaust1Picture, Kind::Picture},
+        {"kExhaust2Picture", D::kExhaust2Picture, Kind::Picture},
+        {"kSplitAcTestButton", D::kSplitAcTestButton, Kind::PushButton},
+        {"kWallPanelTemperatureLabel", D::kWallPanelTemperatureLabel, Kind::Static},
+        {"kInstructionsButton", D::kInstructionsButton, Kind::PushButton},
+        {"kAddressLabel", D::kAddressLabel, Kind::Static},
+        {"kAddressList", D::kAddressList, Kind::ComboBox},
+    };
+}
+
+Ids CentralTabIds() {
+    using D = Dialog4;
+    Ids ids = {
+        {"kCommandList", D::kCommandList, Kind::ComboBox},
+        {"kFrequencySlider", D::kFrequencySlider, Kind::Slider},
+        {"kFrequencyList", D::kFrequencyList, Kind::ComboBox},
+        {"kCheerList", D::kCheerList, Kind::ComboBox},
+        {"kBooList", D::kBooList, Kind::ComboBox},
+        {"kCheerLabel", D::kCheerLabel, Kind::Static},
+        {"kBooLabel", D::kBooLabel, Kind::Static},
+        {"kCheerBooButton", D::kCheerBooButton, Kind::PushButton},
+        {"kSingleCodeRadio", D::kSingleCodeRadio, Kind::RadioButton},
+        {"kMultiCodeRadio", D::kMultiCodeRadio, Kind::RadioButton},
+        {"kResetOnlyRadio", D::kResetOnlyRadio, Kind::RadioButton},
+        {"kResetCallRadio", D::kResetCallRadio, Kind::RadioButton},
+        {"kLightUpcodeOffRadio", D::kLightUpcodeOffRadio, Kind::RadioButton},
+        {"kLightUpcodeOnRadio", D::kLightUpcodeOnRadio, Kind::RadioButton},
+        {"kAcUpcodeOffRadio", D::kAcUpcodeOffRadio, Kind::RadioButton},
+        {"kAcUpcodeOnRadio", D::kAcUpcodeOnRadio, Kind::RadioButton},
+    };
+    for (size_t row = 0; row < D::kCodeBoxes.size(); ++row)
+        for (const NamedId& box : ListIds("kCodeBoxes[" + std::to_string(row) + "]", D::kCodeBoxes[row], Kind::Edit))
+            ids.push_back(box);
+    return ids;
+}
+
+Ids StaticSetIds() {
+    using D = CStaticSetDialog;
+    return {
+        {"kByteIntervalList", D::kByteIntervalList, Kind::ComboBox},
+        {"kFrameIntervalList", D::kFrameIntervalList, Kind::ComboBox},
+        {"kBaudRateList", D::kBaudRateList, Kind::ComboBox},
+        {"kProtocolTypeList", D::kProtocolTypeList, Kind::ComboBox},
+        {"kDmxSourceList", D::kDmxSourceList, Kind::ComboBox},
+        {"kShakeScene1ModeList", D::kShakeScene1ModeList, Kind::ComboBox},
+        {"kShakeScene2ModeList", D::kShakeScene2ModeList, Kind::ComboBox},
+        {"kSingleRunExitTimeList", D::kSingleRunExitTimeList, Kind::ComboBox},
+        {"kFixtureList", D::kFixtureList, Kind::ListView},
+        {"kResetLibraryButton", D::kResetLibraryButton, Kind::PushButton},
+    };
+}
+
+Ids DeviceInfoTabIds() {
+    using D = Dialog11;
+    return Join({
+        {
+            {"kAllOnTestButton", D::kAllOnTestButton, Kind::PushButton},
+            {"kAllOffTestButton", D::kAllOffTestButton, Kind::PushButton},
+            {"kDmxTestButton", D::kDmxTestButton, Kind::PushButton},
+            {"kLedDecoderTestButton", D::kLedDecoderTestButton, Kind::PushButton},
+        },
+        ListIds("kInfoLines", D::kInfoLines, Kind::Static),
+    });
+}
+
 struct DialogIds {
     const char* dialog;  // the class, as the test's name
     int templateId;
@@ -160,6 +240,10 @@ const DialogIds kDialogs[] = {
     {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
+    {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
+    {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
+    {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
+    {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},
 };
 
 void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
