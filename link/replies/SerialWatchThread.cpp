@@ -42,8 +42,6 @@ SerialWatchLimits ThreadLimits() {
     return g_ThreadLimits;
 }
 
-// The progress bar of the fixture-library wait box.
-constexpr int kWaitBoxProgress = 1994;
 // The fixture page combo of the scene programming dialog.
 constexpr int kScenePageCombo = 1706;
 
@@ -237,8 +235,8 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     }
     ++g_RetryCount;
     const int block = g_LibraryBlock;
-    g_TitleDlg.Item(kWaitBoxProgress).Show(true);
-    g_TitleDlg.Item(kWaitBoxProgress).SetPos(block);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
     const uint8_t model = g_DeviceModel;
     SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;

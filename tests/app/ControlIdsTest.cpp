@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CGhostTitle.h"
+#include "app/CKovra.h"
+#include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
@@ -230,6 +233,27 @@ Ids DeviceInfoTabIds() {
     });
 }
 
+Ids KovraIds() {
+    return {
+        {"kHomePageLink", CKovra::kHomePageLink, Kind::Static},
+        {"kDownloadButton", CKovra::kDownloadButton, Kind::PushButton},
+    };
+}
+
+Ids TitleIds() {
+    return {
+        {"kNotice", CTitleDialog::kNotice, Kind::Static},
+        {"kProgressBar", CTitleDialog::kProgressBar, Kind::Progress},
+    };
+}
+
+Ids GhostTitleIds() {
+    return {
+        {"kNotice", CGhostTitle::kNotice, Kind::Static},
+        {"kProgressBar", CGhostTitle::kProgressBar, Kind::Progress},
+    };
+}
+
 struct DialogIds {
     const char* dialog;  // the class, as the test's name
     int templateId;
@@ -244,6 +268,9 @@ const DialogIds kDialogs[] = {
     {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
     {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
     {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},
+    {"CKovra", resources::kKovraDialog, KovraIds},
+    {"CTitleDialog", resources::kTitleDialog, TitleIds},
+    {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},
 };
 
 void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
