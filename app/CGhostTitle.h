@@ -6,8 +6,10 @@
 class CGhostTitle : public ui::Dialog {
 public:
     // The same two controls as CTitleDialog's.
-    static constexpr int kNotice = 1990;
-    static constexpr int kProgressBar = 1994;  // rows restored, 0 to 30
+    enum ControlId : int {
+        kNotice = 1990,
+        kProgressBar = 1994,  // rows restored, 0 to 30
+    };
 
     CGhostTitle();
     bool OnInitDialog() override;

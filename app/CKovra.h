@@ -5,8 +5,10 @@
 
 class CKovra : public ui::Dialog {
 public:
-    static constexpr int kHomePageLink = 1902;  // its text is the address
-    static constexpr int kDownloadButton = 1913;
+    enum ControlId : int {
+        kHomePageLink = 1902,  // its text is the address
+        kDownloadButton = 1913,
+    };
 
     CKovra();
 

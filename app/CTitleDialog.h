@@ -6,8 +6,10 @@
 class CTitleDialog : public ui::Dialog {
 public:
     // Controls of both wait boxes (CGhostTitle has the same two).
-    static constexpr int kNotice = 1990;       // centred text
-    static constexpr int kProgressBar = 1994;  // pages done, 0 to 30
+    enum ControlId : int {
+        kNotice = 1990,       // centred text
+        kProgressBar = 1994,  // pages done, 0 to 30
+    };
 
     CTitleDialog();
     bool OnInitDialog() override;

@@ -39,30 +39,7 @@
 
 namespace {
 
-// Controls of the main window.
-enum : int {
-    kDeviceList = 1472,
-    kNetworkConnectButton = 1257,
-    kPortList = 1245,
-    kSerialConnectButton = 1258,
-    kNetworkModelText = 1280,
-    kSerialModelText = 1281,
-    kLoadLightsRadio = 1416,
-    kLoadAirconRadio = 1417,
-    kLoadCentralRadio = 1418,
-    kLoadAllRadio = 1690,
-    kLoadConfigButton = 1414,
-    kBackupConfigButton = 1415,
-    kProgressBar = 1446,
-    kLoadEffectLightsButton = 1001,
-    kBackupEffectLightsButton = 1003,
-    kHighSpeedRadio = 1700,
-    kLowSpeedRadio = 1701,
-    kAllOnButton = 1907,
-    kAllOffButton = 1908,
-    kRestartButton = 1708,
-    kTabControl = 1013,
-};
+using enum CVelmoraDlg::ControlId;
 
 constexpr const char* kConnectText = "连接";
 constexpr const char* kDisconnectText = "断开";
@@ -77,21 +54,6 @@ constexpr int kLinkControls[] = {
 // What a disconnect gives back to the user: the ways to connect again.
 constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
 
-// The scene tab's 36 scene buttons (scenes 0 to 36; there is no scene 25)
-// and its "调光设置".
-constexpr int kSceneButtons[] = {
-    1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026,
-    1027, 1028, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046,
-};
-constexpr int kDimmingButton = 1254;
-
-// The device-information texts of "设备信息", items 1 to 5.
-constexpr int kDeviceInfoTexts[] = {1796, 1797, 1798, 1799, 1800};
-// Controls of the other pages that the tab switch uses.
-constexpr int kCheerBooButton = 1679;      // "中控编程": "喝彩倒彩设置"
-constexpr int kCentralGroupList = 1387;    // "中控编程": the group number
-constexpr int kFixtureList = 1939;         // "全局设置": the fixture list
-constexpr int kResetLibraryButton = 1995;  // "全局设置": "一键取消灯库设置"
 constexpr int kFixtureRows = 30;
 
 // Transfer speed codes (byte 5 of the system-parameter frame).
@@ -112,8 +74,8 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
 }
 
 void EnableSceneButtons(bool on) {
-    for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
-    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(on);
+    for (int id : Dialog1::kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
+    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------
@@ -140,8 +102,8 @@ void RequestAirconParameters() {
 // The codes of the central-control group chosen on the page. Bytes 0, 1, 3,
 // 5 and 6 go out as the last request left them.
 void RequestCentralGroup() {
-    g_CentralTabDlg.Item(kCheerBooButton).Enable(g_DmxSource != 0);
-    const int group = g_CentralTabDlg.Item(kCentralGroupList).CurSel();
+    g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(g_DmxSource != 0);
+    const int group = g_CentralTabDlg.Item(Dialog4::kCommandList).CurSel();
     SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [group](std::span<uint8_t> f) {
         f[2] = CMD_CENTRAL_GROUP;
         f[4] = static_cast<uint8_t>(group);
@@ -151,13 +113,13 @@ void RequestCentralGroup() {
 // The fixture list from what the fixture-library read stored, then the DMX
 // timing. A page the controller has not reported shows an empty row.
 void ShowFixtureList() {
-    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList);
     list.DeleteAllItems();
     if (g_NetworkMode) {
         ui::MessageBox("串口未连接!");
         return;
     }
-    ui::Control reset = g_StaticSetDlg.Item(kResetLibraryButton);
+    ui::Control reset = g_StaticSetDlg.Item(CStaticSetDialog::kResetLibraryButton);
     if (!g_Connected) {
         reset.Enable(false);
         return;
@@ -180,7 +142,7 @@ void ShowFixtureList() {
 
 // All five device-information items; each comes back as a reply of its own.
 void RequestDeviceInfo() {
-    for (int id : kDeviceInfoTexts) g_DeviceInfoTabDlg.Item(id).SetText("");
+    for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
     if (g_NetworkMode) {
         // Bytes 7 and 8 go out as the last 10-byte frame left them.
         SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {

@@ -10,6 +10,34 @@
 
 class CVelmoraDlg : public ui::Dialog {
 public:
+    // The controls that code addresses: connect, transfers, speed choice,
+    // master controls and the tab control.
+    enum ControlId : int {
+        kDeviceList = 1472,
+        kNetworkConnectButton = 1257,
+        kPortList = 1245,
+        kSerialConnectButton = 1258,
+        kNetworkModelText = 1280,
+        kSerialModelText = 1281,
+        kLoadLightsRadio = 1416,
+        kLoadAirconRadio = 1417,
+        kLoadCentralRadio = 1418,
+        kLoadAllRadio = 1690,
+        kLoadConfigButton = 1414,
+        kBackupConfigButton = 1415,
+        kProgressBar = 1446,
+        kStatusText = 1465,  // the transfer's state, hidden until a transfer runs
+        kBlockText = 1689,   // the block in flight, as hex text
+        kLoadEffectLightsButton = 1001,
+        kBackupEffectLightsButton = 1003,
+        kHighSpeedRadio = 1700,
+        kLowSpeedRadio = 1701,
+        kAllOnButton = 1907,
+        kAllOffButton = 1908,
+        kRestartButton = 1708,
+        kTabControl = 1013,
+    };
+
     // System-menu command of the about box.
     static constexpr int kAboutCommand = 16;
     // The notification-area icon and the one command of its pop-up menu.

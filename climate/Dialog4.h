@@ -2,17 +2,52 @@
 // cheer and boo switches, and the central-control box's system parameters.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "platform/ui/Dialog.h"
 
 class Dialog4 : public ui::Dialog {
 public:
     enum ControlId : int {
-        kCommandList = 1387,
+        kCommandList = 1387,  // the group number
         kFrequencySlider = 1061,
         kFrequencyList = 1530,
         kCheerList = 1672,
         kBooList = 1673,
+        kCheerLabel = 1681,      // "喝彩："
+        kBooLabel = 1682,        // "倒彩："
+        kCheerBooButton = 1679,  // "喝彩倒彩设置"
+        kSingleCodeRadio = 1470,
+        kMultiCodeRadio = 1471,
+        kResetOnlyRadio = 1407,       // "仅复位"
+        kResetCallRadio = 1408,       // "复位/呼叫"
+        kLightUpcodeOffRadio = 1409,  // "屏蔽"
+        kLightUpcodeOnRadio = 1410,   // "开启"
+        kAcUpcodeOffRadio = 1411,     // "屏蔽"
+        kAcUpcodeOnRadio = 1412,      // "开启"
     };
+    // The code boxes of each row, from the left.
+    enum CodeRow : size_t {
+        kIrRow,  // "红外码："
+        kWallPanel1Row,
+        kWallPanel2Row,
+        kWallPanel3Row,
+        kWallPanel4Row,
+        kUplinkRow,    // "串口上行："
+        kDownlinkRow,  // "串口下行："
+    };
+    // clang-format off
+    static constexpr std::array<std::array<int, 12>, 7> kCodeBoxes{{
+        {1174, 1181, 1156, 1166, 1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224},
+        {1175, 1182, 1005, 1167, 1188, 1195, 1202, 1209, 1216, 1240, 1241, 1242},
+        {1176, 1183, 1161, 1168, 1189, 1196, 1203, 1210, 1217, 1237, 1238, 1239},
+        {1177, 1184, 1162, 1169, 1190, 1197, 1204, 1211, 1218, 1234, 1235, 1236},
+        {1178, 1185, 1163, 1170, 1191, 1198, 1205, 1212, 1219, 1231, 1232, 1233},
+        {1179, 1186, 1164, 1171, 1192, 1199, 1206, 1213, 1220, 1228, 1229, 1230},
+        {1180, 1187, 1165, 1172, 1193, 1200, 1207, 1214, 1221, 1225, 1226, 1227},
+    }};
+    // clang-format on
     static constexpr int kCommandCount = 202;
     static constexpr int kLowestFrequency = 1;
     static constexpr int kHighestFrequency = 16;

@@ -33,7 +33,6 @@ namespace {
 
 using fuzz::Stand;
 
-constexpr int kDeviceCombo = 1472;
 // The watch thread's measure of the time since the last backup request:
 // within the range in which a backup moves on to the next block.
 constexpr int kElapsedSinceRequest = 50;
@@ -136,7 +135,7 @@ constexpr StandRow kStands[] = {
     {Stand::ConfigLoad,
      [] {
          Connected();
-         if (fuzz::StartConfigLoad(TheFiles().config, fuzz::kAllRadio)) fuzz::BlockSpeedReached();
+         if (fuzz::StartConfigLoad(TheFiles().config, CVelmoraDlg::kLoadAllRadio)) fuzz::BlockSpeedReached();
      }},
     {Stand::EffectLightLoad,
      [] {
@@ -151,11 +150,11 @@ constexpr StandRow kStands[] = {
     {Stand::OlderLoad,
      [] {
          Connected();
-         if (fuzz::StartConfigLoad(TheFiles().older, fuzz::kAllRadio)) fuzz::OlderSpeedReached();
+         if (fuzz::StartConfigLoad(TheFiles().older, CVelmoraDlg::kLoadAllRadio)) fuzz::OlderSpeedReached();
      }},
     {Stand::DeviceChosen,
      [] {
-         ui::Control devices = g_MainDlg.Item(kDeviceCombo);
+         ui::Control devices = g_MainDlg.Item(CVelmoraDlg::kDeviceList);
          devices.AddString("10.0.0.1");
          devices.SetCurSel(0);
      }},

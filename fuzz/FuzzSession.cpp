@@ -39,12 +39,6 @@ namespace fuzz {
 namespace {
 
 constexpr int kMainWindow = 102;
-constexpr int kTabControl = 1013;
-constexpr int kDeviceCombo = 1472;
-constexpr int kHighSpeedRadio = 1700;
-constexpr int kLowSpeedRadio = 1701;
-constexpr std::array<int, 4> kLoadPartRadios{1416, 1417, 1418, 1690};
-constexpr int kLoadAllRadio = 1690;
 
 ui::test::Driver* g_driver = nullptr;
 // A new one for every input: a virtual clock keeps every pause it was
@@ -80,7 +74,7 @@ void EnsurePages() {
     for (ui::Dialog* page :
          std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
                                             &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-        if (!page->HasWindow()) page->CreateChild(g_MainDlg, kTabControl);
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
     }
 }
 
@@ -196,11 +190,13 @@ void StartInput() {
     g_MainDlg.SetNetworkModelText("");
 
     // The controls the handlers read, as the start-up leaves them.
-    ui::Control devices = g_MainDlg.Item(kDeviceCombo);
+    ui::Control devices = g_MainDlg.Item(CVelmoraDlg::kDeviceList);
     if (devices.Count() != 0) devices.ResetContent();
-    for (int radio : kLoadPartRadios) SetCheck(radio, radio == kLoadAllRadio ? 1 : 0);
-    SetCheck(kHighSpeedRadio, 1);
-    SetCheck(kLowSpeedRadio, 0);
+    for (int radio : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio,
+                      CVelmoraDlg::kLoadAllRadio})
+        SetCheck(radio, radio == CVelmoraDlg::kLoadAllRadio ? 1 : 0);
+    SetCheck(CVelmoraDlg::kHighSpeedRadio, 1);
+    SetCheck(CVelmoraDlg::kLowSpeedRadio, 0);
     EndInput();
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "fuzz/FuzzSession.h"
 #include "fuzz/Inputs.h"
@@ -34,15 +35,15 @@ struct LoadRow {
 
 // In the order of Load.
 constexpr LoadRow kLoads[] = {
-    {Load::ConfigLights, Start::Config, fuzz::kLightsRadio, false, 0, 0},
-    {Load::ConfigAircon, Start::Config, fuzz::kAirconRadio, false, 0, 0},
-    {Load::ConfigCentral, Start::Config, fuzz::kCentralRadio, false, 0, 0},
-    {Load::ConfigAll, Start::Config, fuzz::kAllRadio, false, 0, 0},
+    {Load::ConfigLights, Start::Config, CVelmoraDlg::kLoadLightsRadio, false, 0, 0},
+    {Load::ConfigAircon, Start::Config, CVelmoraDlg::kLoadAirconRadio, false, 0, 0},
+    {Load::ConfigCentral, Start::Config, CVelmoraDlg::kLoadCentralRadio, false, 0, 0},
+    {Load::ConfigAll, Start::Config, CVelmoraDlg::kLoadAllRadio, false, 0, 0},
     {Load::ConfigNoPart, Start::Config, 0, false, 0, 0},
-    {Load::OlderLights, Start::Config, fuzz::kLightsRadio, true, 0, 0},
-    {Load::OlderAircon, Start::Config, fuzz::kAirconRadio, true, 0, 0},
-    {Load::OlderCentral, Start::Config, fuzz::kCentralRadio, true, 0, 0},
-    {Load::OlderAll, Start::Config, fuzz::kAllRadio, true, 0, 0},
+    {Load::OlderLights, Start::Config, CVelmoraDlg::kLoadLightsRadio, true, 0, 0},
+    {Load::OlderAircon, Start::Config, CVelmoraDlg::kLoadAirconRadio, true, 0, 0},
+    {Load::OlderCentral, Start::Config, CVelmoraDlg::kLoadCentralRadio, true, 0, 0},
+    {Load::OlderAll, Start::Config, CVelmoraDlg::kLoadAllRadio, true, 0, 0},
     {Load::EffectLights, Start::EffectLights, 0, false, 0, 0},
     {Load::SceneLibrary1, Start::Library, 0, false, 1, 1},
     {Load::SceneLibrary16, Start::Library, 0, false, 1, 16},

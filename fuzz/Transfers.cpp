@@ -49,7 +49,8 @@ void WithLink(Start start) {
 void Choose(const std::string& path) { Driver().AnswerFileDialogs({std::vector<std::string>{path}}); }
 
 void CheckOnly(int radio) {
-    for (int id : {kLightsRadio, kAirconRadio, kCentralRadio, kAllRadio})
+    for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio,
+                   CVelmoraDlg::kLoadAllRadio})
         g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
 }
 

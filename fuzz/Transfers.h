@@ -24,13 +24,8 @@ Bytes EffectLightFile(int blocks);
 Bytes OlderFile();
 
 // --- loads -------------------------------------------------------------------
-// The load-part radios of the main window; 0 checks none.
-inline constexpr int kLightsRadio = 1416;
-inline constexpr int kAirconRadio = 1417;
-inline constexpr int kCentralRadio = 1418;
-inline constexpr int kAllRadio = 1690;
-
-// "加载配置" with `radio` checked and `path` chosen in the file dialog.
+// "加载配置" with `radio` (a load-part radio of the main window; 0 checks
+// none) checked and `path` chosen in the file dialog.
 // True when the load waits for the controller's speed reply.
 bool StartConfigLoad(const std::string& path, int radio);
 // "加载效果灯数据" with `path` chosen.

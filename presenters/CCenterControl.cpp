@@ -8,14 +8,15 @@ namespace {
 
 // Code boxes of the central-control tab, left to right. The boxes of wall
 // panels 2 to 4 stay disabled for good: the page starts them so.
-constexpr int kIrCodeBoxes[] = {1174, 1181, 1156, 1166};
-constexpr int kWallPanel1Boxes[] = {1175, 1182, 1005, 1167, 1188};
-constexpr int kSerialUplinkBoxes[] = {1179, 1186, 1164, 1171, 1192, 1199, 1206, 1213, 1220, 1228, 1229, 1230};
-constexpr int kSerialDownlinkBoxes[] = {1180, 1187, 1165, 1172, 1193, 1200, 1207, 1214, 1221, 1225, 1226, 1227};
-constexpr std::span<const int> kSwitchedRows[] = {kIrCodeBoxes, kWallPanel1Boxes, kSerialUplinkBoxes,
-                                                  kSerialDownlinkBoxes};
-
-constexpr int kCheerBooSettingsButton = 1679;  // "喝彩倒彩设置"
+constexpr std::span<const int> FirstBoxes(Dialog4::CodeRow row, size_t count) {
+    return std::span<const int>(Dialog4::kCodeBoxes[row]).first(count);
+}
+constexpr std::span<const int> kSwitchedRows[] = {
+    FirstBoxes(Dialog4::kIrRow, 4),
+    FirstBoxes(Dialog4::kWallPanel1Row, 5),
+    FirstBoxes(Dialog4::kUplinkRow, 12),
+    FirstBoxes(Dialog4::kDownlinkRow, 12),
+};
 
 void EnableCodeBoxes(bool on) {
     for (std::span<const int> row : kSwitchedRows) {
@@ -29,5 +30,5 @@ void CCenterControl::EnableCodeControls() { EnableCodeBoxes(true); }
 
 void CCenterControl::DisableCodeControls() {
     EnableCodeBoxes(false);
-    g_CentralTabDlg.Item(kCheerBooSettingsButton).Enable(false);
+    g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(false);
 }

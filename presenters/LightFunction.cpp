@@ -52,51 +52,43 @@ using namespace presenter;
 
 namespace {
 
-// --- scene tab (Dialog1) ----------------------------------------------------------------
-constexpr int kSceneButtons[] = {
-    1253, 1001, 1003, 1006, 1007,  // scenes 0 to 4
-    1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031,
-    1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041,  // up to scene 36
-};
-constexpr int kDimmingButton = 1254;  // "调光设置"
-constexpr int kSceneNameLabels[] = {
-    1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837,
-    1838, 1839, 1840, 1841, 1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851,
-};
+// --- voice page (CVoiceProg) ---------------------------------------------------------
+// The cheer/boo editor (CCheerProg) lays out its lamp columns with the same ids.
+using Column = CVoiceProg::LevelColumn;
+using ColumnControl = int Column::*;
+constexpr int kRunStyleRadios[] = {CVoiceProg::kRunSingleRadio, CVoiceProg::kRunAllRadio,
+                                   CVoiceProg::kRunDoubleRadio};  // "单步", "全部", "双步"
+constexpr int kRunStyleRadiosAgain[] = {CVoiceProg::kRunAllRadio, CVoiceProg::kRunSingleRadio,
+                                        CVoiceProg::kRunDoubleRadio};
+constexpr int kVoiceLedPageButtons[] = {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button,
+                                        CVoiceProg::kFullColorLedButton};
+constexpr int kVoiceButtons[] = {CVoiceProg::kEffectLightVoiceButton, CVoiceProg::kTestButton};
+constexpr int kVoiceDuration[] = {CVoiceProg::kDurationSlider, CVoiceProg::kDurationEdit};
 
-// --- voice page (CVoiceProg) and cheer/boo editor (CCheerProg): the same ids --------
-constexpr int kLampLevelSliders[] = {1386, 1062, 1063, 1064, 1065, 1079, 1082, 1083, 1084, 1085, 1086, 1087};
-constexpr int kLampKeepCombos[] = {1384, 1383, 1382, 1381, 1380, 1379, 1377, 1378, 1109, 1110, 1111, 1112};
-constexpr int kLampValueCombos[] = {1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610, 1611, 1612, 1613};
-constexpr int kLedLevelSliders[] = {1073, 1077, 1088, 1089, 1090, 1091, 1117, 1124,
-                                    1125, 1126, 1127, 1128, 1129, 1130, 1131};
-constexpr int kLedKeepCombos[] = {1136, 1137, 1138, 1142, 1143, 1144, 1145, 1146,
-                                  1147, 1148, 1149, 1150, 1151, 1152, 1153};
-constexpr int kLedValueCombos[] = {1614, 1615, 1616, 1625, 1621, 1617, 1626, 1622,
-                                   1618, 1627, 1623, 1619, 1628, 1624, 1620};
-constexpr int kVoiceModeCombo = 1376;
-constexpr int kVoiceStepCombo = 1375;
-constexpr int kRunStyleRadios[] = {1008, 1009, 1010};  // "单步", "全部", "双步"
-constexpr int kRunStyleRadiosAgain[] = {1009, 1008, 1010};
-constexpr int kVoiceLedPageButtons[] = {2025, 2032, 2026};  // "LED6-LED10", "LED1-LED5", "全彩LED"
-constexpr int kVoiceButtons[] = {1601, 1445};               // "效果灯声控设置", "测试"
-constexpr int kVoiceDuration[] = {1805, 1806};              // slider, edit
+// Enables or disables one control of each column, left to right.
+template <size_t N>
+void EnableColumns(const ui::Dialog& dlg, const std::array<Column, N>& columns, ColumnControl control, bool on) {
+    for (const Column& column : columns) dlg.Item(column.*control).Enable(on);
+}
 
 // --- main window (CVelmoraDlg) ------------------------------------------------------
 constexpr int kConnectionControls[] = {
-    1245, 1258,              // port combo, "连接"
-    1416, 1417, 1418, 1690,  // load-part radios "灯光", "空调", "中控", "全部"
-    1414, 1415,              // "加载配置", "备份配置"
-    1907, 1908, 1708,        // "全开", "全关", "重启设备(&R)"
+    CVelmoraDlg::kPortList,         CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kLoadLightsRadio,
+    CVelmoraDlg::kLoadAirconRadio,  CVelmoraDlg::kLoadCentralRadio,    CVelmoraDlg::kLoadAllRadio,
+    CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton,  CVelmoraDlg::kAllOnButton,
+    CVelmoraDlg::kAllOffButton,     CVelmoraDlg::kRestartButton,
 };
 constexpr int kEffectLightControls[] = {
-    1001, 1003,  // "加载效果灯数据", "备份效果灯数据"
-    1700, 1701,  // "高速", "低速"
+    CVelmoraDlg::kLoadEffectLightsButton,
+    CVelmoraDlg::kBackupEffectLightsButton,
+    CVelmoraDlg::kHighSpeedRadio,
+    CVelmoraDlg::kLowSpeedRadio,
 };
-constexpr int kEffectLightTransfers[] = {1001, 1003};
+constexpr int kEffectLightTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
-constexpr int kGlobalSettingsCombos[] = {1248, 1247, 1906, 1905};
+constexpr int kGlobalSettingsCombos[] = {CStaticSetDialog::kProtocolTypeList, CStaticSetDialog::kBaudRateList,
+                                         CStaticSetDialog::kFrameIntervalList, CStaticSetDialog::kByteIntervalList};
 
 // --- scene programming dialog (CSceneProg) ---------------------------------------
 constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007, 1008, 1009, 1010, 1305, 1306, 1013};
@@ -163,9 +155,7 @@ void ShowEffectPage(const ui::Dialog& dlg, int page) {
 
 // --- central-control tab (Dialog4) ------------------------------------------------
 constexpr int kCheerBooControls[] = {
-    1672, 1673,  // cheer and boo combos
-    1679,        // "喝彩倒彩设置"
-    1681, 1682,  // "喝彩：", "倒彩："
+    Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton, Dialog4::kCheerLabel, Dialog4::kBooLabel,
 };
 
 // --- the model table of network mode -------------------------------------------------
@@ -197,7 +187,7 @@ constexpr NetworkAction kNetworkActions[] = {
     {models::NetworkLimits::SmallModel,
      [](LightFunction& lf) {
          DisableSmallModel(lf);
-         g_SceneTabDlg.Item(kDimmingButton).Enable(false);
+         g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
          lf.DisableDimmingLimits();
      }},
     {models::NetworkLimits::SmallModelWithoutCentral,
@@ -213,15 +203,15 @@ constexpr NetworkAction kNetworkActions[] = {
 // --- scene tab ---------------------------------------------------------------------
 
 void LightFunction::DisableSceneButtons() {
-    EnableAll(g_SceneTabDlg, kSceneButtons, false);
-    g_SceneTabDlg.Item(kDimmingButton).Enable(false);
-    EnableAll(g_SceneTabDlg, kSceneNameLabels, false);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, false);
+    g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, false);
 }
 
 void LightFunction::EnableSceneButtons() {
-    EnableAll(g_SceneTabDlg, kSceneButtons, true);
-    EnableAll(g_SceneTabDlg, kSceneNameLabels, true);
-    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(kDimmingButton).Enable(true);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, true);
+    EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, true);
+    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
 }
 
 // --- program pages ----------------------------------------------------------------
@@ -231,41 +221,42 @@ void LightFunction::EnableProgramControlsForModel() {
     if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
-            for (Ids column : {Ids(kLampValueCombos), Ids(kLampLevelSliders), Ids(kLampKeepCombos)}) {
-                for (size_t k = 0; k < column.size(); ++k) {
-                    page->Item(column[k]).Enable(static_cast<int>(k) < lamps->programColumns);
+            for (ColumnControl control : {&Column::levelCombo, &Column::slider, &Column::holdCombo}) {
+                for (size_t k = 0; k < CVoiceProg::kLampColumns.size(); ++k) {
+                    page->Item(CVoiceProg::kLampColumns[k].*control)
+                        .Enable(static_cast<int>(k) < lamps->programColumns);
                 }
             }
         }
     }
     // The LED page buttons are the dispatcher's: it enables them itself.
     const ui::Dialog& voice = g_VoiceProgDlg;
-    voice.Item(kVoiceModeCombo).Enable(true);
+    voice.Item(CVoiceProg::kModeCombo).Enable(true);
     EnableAll(voice, kRunStyleRadios, true);
     EnableAll(voice, kVoiceButtons, true);
-    voice.Item(kVoiceStepCombo).Enable(true);
-    EnableAll(voice, kLedLevelSliders, true);
-    EnableAll(voice, kLedKeepCombos, true);
+    voice.Item(CVoiceProg::kStepCombo).Enable(true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::slider, true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::holdCombo, true);
     EnableAll(voice, kVoiceDuration, true);
-    EnableAll(voice, kLedValueCombos, true);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::levelCombo, true);
     EnableAll(voice, kRunStyleRadiosAgain, true);
 }
 
 void LightFunction::DisableVoiceProgramControls() {
     const ui::Dialog& voice = g_VoiceProgDlg;
-    voice.Item(kVoiceModeCombo).Enable(false);
+    voice.Item(CVoiceProg::kModeCombo).Enable(false);
     EnableAll(voice, kVoiceLedPageButtons, false);
     platform::Sleep(kVoiceControlsPauseMs);
-    voice.Item(kVoiceStepCombo).Enable(false);
+    voice.Item(CVoiceProg::kStepCombo).Enable(false);
     EnableAll(voice, kRunStyleRadios, false);
     EnableAll(voice, kVoiceButtons, false);
-    EnableAll(voice, kLedLevelSliders, false);
-    EnableAll(voice, kLampLevelSliders, false);
-    EnableAll(voice, kLedKeepCombos, false);
-    EnableAll(voice, kLampKeepCombos, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::slider, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::slider, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::holdCombo, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::holdCombo, false);
     EnableAll(voice, kVoiceDuration, false);
-    EnableAll(voice, kLedValueCombos, false);
-    EnableAll(voice, kLampValueCombos, false);
+    EnableColumns(voice, CVoiceProg::kLedChannels, &Column::levelCombo, false);
+    EnableColumns(voice, CVoiceProg::kLampColumns, &Column::levelCombo, false);
     EnableAll(voice, kRunStyleRadios, false);
 }
 

@@ -29,7 +29,6 @@ using namespace presenter;
 namespace {
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
-constexpr int kFixtureList = 1939;
 
 // --- DMX channel test (CDmxTestDialog) ----------------------------------------------
 constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
@@ -56,7 +55,6 @@ std::optional<size_t> DmxMarkerOfPage(int page) {
 }
 
 // --- LED group captions ---------------------------------------------------------------
-constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
 constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
 constexpr std::string_view kLedCaptions[][5] = {
     {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>", "LED5<地址: 313~315>"},
@@ -140,7 +138,7 @@ void LightFunction::GetModelName(uint8_t model, std::string& text) { models::Ser
 // --- fixture list --------------------------------------------------------------------
 
 void LightFunction::SetFixtureRowTexts(int row, std::string_view name, std::string_view start, std::string_view count) {
-    ui::Control list = g_StaticSetDlg.Item(kFixtureList);
+    ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList);
     list.SetItemText(row, 1, name);
     list.SetItemText(row, 2, start);
     list.SetItemText(row, 3, count);
@@ -184,7 +182,7 @@ void LightFunction::ShowDmxTestPage(int page) {
 
 void LightFunction::SetSceneLedCaptions(int page) { SetLedCaptions(g_SceneProgDlg, kSceneLedGroups, page); }
 
-void LightFunction::SetVoiceLedCaptions(int page) { SetLedCaptions(g_VoiceProgDlg, kVoiceLedGroups, page); }
+void LightFunction::SetVoiceLedCaptions(int page) { SetLedCaptions(g_VoiceProgDlg, CVoiceProg::kLedGroupBoxes, page); }
 
 void LightFunction::SetCheerLedCaptions(int page) { SetLedCaptions(g_CheerProgDlg, kCheerLedGroups, page); }
 

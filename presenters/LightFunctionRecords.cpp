@@ -15,10 +15,9 @@ struct RadioPair {
     int first, second;
     uint8_t firstValue, secondValue;
 };
-constexpr RadioPair kServiceCallRadios = {1407, 1408, 0, 1};  // "仅复位", "复位/呼叫"
-constexpr RadioPair kLightUpcodeRadios = {1409, 1410, 1, 0};  // "屏蔽", "开启"
-constexpr RadioPair kAcUpcodeRadios = {1411, 1412, 1, 0};     // "屏蔽", "开启"
-constexpr int kIrFrequencySlider = 1061;
+constexpr RadioPair kServiceCallRadios = {Dialog4::kResetOnlyRadio, Dialog4::kResetCallRadio, 0, 1};
+constexpr RadioPair kLightUpcodeRadios = {Dialog4::kLightUpcodeOffRadio, Dialog4::kLightUpcodeOnRadio, 1, 0};
+constexpr RadioPair kAcUpcodeRadios = {Dialog4::kAcUpcodeOffRadio, Dialog4::kAcUpcodeOnRadio, 1, 0};
 constexpr uint8_t kHighestIrFrequency = 16;
 
 void ShowRadioPair(const RadioPair& pair, uint8_t value) {
@@ -35,7 +34,7 @@ void ShowRadioPair(const RadioPair& pair, uint8_t value) {
 void LightFunction::ShowServiceCallMode(uint8_t mode) { ShowRadioPair(kServiceCallRadios, mode); }
 
 void LightFunction::ShowIrFrequency(uint8_t frequency) {
-    if (frequency <= kHighestIrFrequency) g_CentralTabDlg.Item(kIrFrequencySlider).SetPos(frequency);
+    if (frequency <= kHighestIrFrequency) g_CentralTabDlg.Item(Dialog4::kFrequencySlider).SetPos(frequency);
 }
 
 void LightFunction::ShowLightUpcodeMask(uint8_t mask) { ShowRadioPair(kLightUpcodeRadios, mask); }

@@ -1,6 +1,7 @@
 // The scene tab: the scene buttons, programming or test mode, brightness.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -8,14 +9,31 @@
 class Dialog1 : public ui::Dialog {
 public:
     // Controls other windows and the dispatcher address.
-    static constexpr int kProgramModeRadio = 1008;
-    static constexpr int kTestModeRadio = 1009;
-    static constexpr int kBrightnessDownButton = 1250;
-    static constexpr int kBrightnessUpButton = 1251;
-    static constexpr int kStatusNumberStatic = 1256;
-    static constexpr int kCurrentSceneStatic = 1442;
-    static constexpr int kDimmingButton = 1254;
-    static constexpr int kSimulationButton = 1048;
+    enum ControlId : int {
+        kProgramModeRadio = 1008,
+        kTestModeRadio = 1009,
+        kBrightnessDownButton = 1250,
+        kBrightnessUpButton = 1251,
+        kStatusNumberStatic = 1256,
+        kCurrentSceneStatic = 1442,
+        kDimmingButton = 1254,  // "调光设置"
+        kSimulationButton = 1048,
+    };
+    // The scene buttons, scenes 0 to 36 (there is no scene 25).
+    // clang-format off
+    static constexpr std::array<int, 36> kSceneButtons{
+        1253, 1001, 1003, 1006, 1007,  // scenes 0 to 4
+        1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031,
+        1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041,  // up to scene 36
+    };
+    // clang-format on
+    // The scene names beside the buttons.
+    // clang-format off
+    static constexpr std::array<int, 28> kSceneNameLabels{
+        1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837,
+        1838, 1839, 1840, 1841, 1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851,
+    };
+    // clang-format on
 
     Dialog1();
 

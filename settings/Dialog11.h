@@ -9,10 +9,12 @@ class Dialog11 : public ui::Dialog {
 public:
     // The information lines 1 to 5 that the controller reports.
     static constexpr std::array<int, 5> kInfoLines{1796, 1797, 1798, 1799, 1800};
-    static constexpr int kAllOnTestButton = 1801;
-    static constexpr int kAllOffTestButton = 1002;
-    static constexpr int kDmxTestButton = 1802;
-    static constexpr int kLedDecoderTestButton = 1003;
+    enum ControlId : int {
+        kAllOnTestButton = 1801,
+        kAllOffTestButton = 1002,
+        kDmxTestButton = 1802,
+        kLedDecoderTestButton = 1003,
+    };
 
     Dialog11();
 

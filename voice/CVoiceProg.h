@@ -39,24 +39,26 @@ public:
     // clang-format on
     static constexpr std::array<int, 5> kLedGroupBoxes{2027, 2028, 2029, 2030, 2031};
 
-    static constexpr int kModeCombo = 1376;
-    static constexpr int kStepCombo = 1375;
-    static constexpr int kTotalStepsCombo = 1385;
-    static constexpr int kRunSingleRadio = 1008;
-    static constexpr int kRunDoubleRadio = 1010;
-    static constexpr int kRunAllRadio = 1009;
-    static constexpr int kTestButton = 1445;
-    static constexpr int kDurationSlider = 1805;
-    static constexpr int kDurationEdit = 1806;
-    static constexpr int kCopyPreviousButton = 2043;
-    static constexpr int kCopyNextButton = 2044;
-    static constexpr int kSourceModeCombo = 2042;
-    static constexpr int kSourceStepCombo = 1003;
-    static constexpr int kCopyToCurrentButton = 2041;
-    static constexpr int kLedPage1Button = 2032;  // "LED1-LED5"
-    static constexpr int kLedPage2Button = 2025;  // "LED6-LED10"
-    static constexpr int kFullColorLedButton = 2026;
-    static constexpr int kEffectLightVoiceButton = 1601;
+    enum ControlId : int {
+        kModeCombo = 1376,
+        kStepCombo = 1375,
+        kTotalStepsCombo = 1385,
+        kRunSingleRadio = 1008,
+        kRunDoubleRadio = 1010,
+        kRunAllRadio = 1009,
+        kTestButton = 1445,
+        kDurationSlider = 1805,
+        kDurationEdit = 1806,
+        kCopyPreviousButton = 2043,
+        kCopyNextButton = 2044,
+        kSourceModeCombo = 2042,
+        kSourceStepCombo = 1003,
+        kCopyToCurrentButton = 2041,
+        kLedPage1Button = 2032,  // "LED1-LED5"
+        kLedPage2Button = 2025,  // "LED6-LED10"
+        kFullColorLedButton = 2026,
+        kEffectLightVoiceButton = 1601,
+    };
 
     // Levels run 0 to 100 in steps of 2; the slider shows 100 - level.
     static constexpr int kLevelSliderMax = 100;

@@ -120,18 +120,18 @@ uint8_t KindAfter(uint8_t kind) {
 void EndBackup(uint8_t type, uint8_t blockLow) {
     g_BackupRequestTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
-    Main(kStatusText).Show(false);
-    Main(kProgressBar).Show(false);
+    Main(CVelmoraDlg::kStatusText).Show(false);
+    Main(CVelmoraDlg::kProgressBar).Show(false);
     CloseTransferFile();
     g_StoredKey = -1;
-    Main(kBlockText).SetText(HexText(blockLow));
-    Main(kBlockText).Show(false);
+    Main(CVelmoraDlg::kBlockText).SetText(HexText(blockLow));
+    Main(CVelmoraDlg::kBlockText).Show(false);
     ShowEnd(kBackupDone);
     params::SendReturnSpeed({.model = true});
     if (type == kTypeLibrary) {
         platform::Sleep(kPause.beforeEnable);
-        Main(kLoadEffectLightsButton).Enable(true);
-        Main(kBackupEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -203,15 +203,15 @@ void OnConfigBlock(std::span<const uint8_t> received) {
     }
     const int number = block::Number(record[block::kBlockHigh], record[block::kBlockLow]);
     const int count = g_LegacyRecordCount;
-    Main(kBlockText).Show(true);
-    Main(kProgressBar).SetPos(number / (count / 100 + 1));
+    Main(CVelmoraDlg::kBlockText).Show(true);
+    Main(CVelmoraDlg::kProgressBar).SetPos(number / (count / 100 + 1));
     const bool advance = ElapsedInRange();
     if (number < count) {
         SendRequest([&](std::span<uint8_t> f) {
             if (advance) NextBlock(f, CMD_CONFIG_BLOCK_READ);
         });
         ArmBackupRepeat();
-        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
     } else if (number == count) {
         FinishKind(record[block::kTypeByte], record[block::kBlockLow], advance);
     }
@@ -226,7 +226,7 @@ void EndLibraryBackup(int source) {
         CloseTransferFile();
         dlg.Item(editor.statusText).Show(false);
         dlg.Item(kEditorProgressBar).Show(false);
-        Main(kBlockText).Show(false);
+        Main(CVelmoraDlg::kBlockText).Show(false);
         dlg.Item(editor.loadButton).Enable(true);
         dlg.Item(editor.backupButton).Enable(true);
     } else {
@@ -289,9 +289,9 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     g_PendingRequest = PENDING_NONE;
     g_StoredKey = -1;
     CloseTransferFile();
-    Main(kStatusText).Show(false);
-    Main(kProgressBar).Show(false);
-    Main(kBlockText).Show(false);
+    Main(CVelmoraDlg::kStatusText).Show(false);
+    Main(CVelmoraDlg::kProgressBar).Show(false);
+    Main(CVelmoraDlg::kBlockText).Show(false);
     switch (g_LibraryBackupSource.exchange(0)) {
         case 1:
             RestoreEditorAfterBackup(SceneEditor());
@@ -309,8 +309,8 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     params::SendReturnSpeed(speedFrame);
     params::SetPortToNormalSpeed();
     if (effectLights) {
-        Main(kLoadEffectLightsButton).Enable(true);
-        Main(kBackupEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -336,9 +336,9 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
     const int count = block::Number(reply[block::kReplyHigh], reply[block::kReplyLow]);
     g_LegacyRecordCount = count;
     g_StoredKey = -1;
-    Main(kStatusText).SetText(kBackupText);
-    Main(kStatusText).Show(true);
-    Main(kProgressBar).Show(true);
+    Main(CVelmoraDlg::kStatusText).SetText(kBackupText);
+    Main(CVelmoraDlg::kStatusText).Show(true);
+    Main(CVelmoraDlg::kProgressBar).Show(true);
     if (count > 0) {
         SendRequest([](std::span<uint8_t> f) {
             f[block::kRequestCommand] = CMD_CONFIG_BLOCK_READ;

@@ -87,9 +87,9 @@ void Abandon() {
     g_LegacyRecordCount = 0;
     legacy::ForgetLoad();
     ForgetStoredRecord();
-    Main(kStatusText).Show(false);
-    Main(kProgressBar).Show(false);
-    Main(kBlockText).Show(false);
+    Main(CVelmoraDlg::kStatusText).Show(false);
+    Main(CVelmoraDlg::kProgressBar).Show(false);
+    Main(CVelmoraDlg::kBlockText).Show(false);
 }
 
 }  // namespace transfer

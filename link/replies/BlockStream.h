@@ -35,12 +35,6 @@ inline constexpr uint8_t kTypeSix = 6;   // the last kind of a configuration bac
 
 // --- windows and controls -----------------------------------------------------
 
-inline constexpr int kProgressBar = 1446;
-inline constexpr int kStatusText = 1465;
-inline constexpr int kBlockText = 1689;
-inline constexpr int kLoadEffectLightsButton = 1001;
-inline constexpr int kBackupEffectLightsButton = 1003;
-
 // The controls a library editor shows a transfer in.
 struct EditorControls {
     ui::Dialog* dialog;

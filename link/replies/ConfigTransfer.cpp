@@ -24,18 +24,6 @@
 
 namespace {
 
-// Controls of the main window.
-enum : int {
-    kLoadLightsRadio = 1416,
-    kLoadAirconRadio = 1417,
-    kLoadCentralRadio = 1418,
-    kLoadAllRadio = 1690,
-    kLowSpeedRadio = 1701,
-    kProgressBar = 1446,
-    kStatusText = 1465,
-    kLoadEffectLightsButton = 1001,
-};
-
 // Controls of the two library editors.
 enum : int {
     kEditorBackupButton = 1889,
@@ -91,7 +79,7 @@ bool LinkMissing() {
     return true;
 }
 
-bool HighSpeedChosen() { return MainItem(kLowSpeedRadio).Check() != 1; }
+bool HighSpeedChosen() { return MainItem(CVelmoraDlg::kLowSpeedRadio).Check() != 1; }
 
 uint8_t RequestModel() {
     const auto lock = LockFrames();
@@ -175,22 +163,22 @@ void RefuseFile(const char* text, const char* caption) {
     g_TransferFile.close();
     g_TransferFile.clear();
     g_TransferFileClosed = 1;
-    MainItem(kStatusText).Show(false);
-    MainItem(kProgressBar).Show(false);
+    MainItem(CVelmoraDlg::kStatusText).Show(false);
+    MainItem(CVelmoraDlg::kProgressBar).Show(false);
     ui::MessageBox(text, caption);
 }
 
 // Puts the first record of the load into g_BlockRecord and shows its
 // progress.
 void TakeFirstRecord() {
-    MainItem(kProgressBar).Show(true);
+    MainItem(CVelmoraDlg::kProgressBar).Show(true);
     transfer::ReadRecord(g_TransferFile);
     uint8_t blockHigh = 0;
     {
         const auto lock = LockFrames();
         blockHigh = g_BlockRecord[block::kBlockHigh];
     }
-    MainItem(kProgressBar).SetPos(blockHigh);
+    MainItem(CVelmoraDlg::kProgressBar).SetPos(blockHigh);
 }
 
 void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
@@ -212,8 +200,9 @@ void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
             g_RequestFrame[block::kRequestCommand] = CMD_CONFIG_BACKUP_START;
             g_RequestFrame[block::kRequestKind] = BLOCK_KIND_LIGHTS;
         }
-        MainItem(kLoadAllRadio).SetCheck(1);
-        for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadCentralRadio}) MainItem(id).SetCheck(0);
+        MainItem(CVelmoraDlg::kLoadAllRadio).SetCheck(1);
+        for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio})
+            MainItem(id).SetCheck(0);
     }
     g_PendingRequest = PENDING_BACKUP;
     params::SendSpeedRequest(HighSpeedChosen(), true, true);
@@ -226,10 +215,10 @@ struct LoadPart {
     int lightsOnly, centralOnly, all;
 };
 constexpr LoadPart kLoadParts[] = {
-    {kLoadLightsRadio, BLOCK_KIND_LIGHTS, 1, 0, 0},
-    {kLoadAirconRadio, BLOCK_KIND_AIRCON, 0, 0, 0},
-    {kLoadCentralRadio, BLOCK_KIND_CENTRAL, 0, 1, 0},
-    {kLoadAllRadio, BLOCK_KIND_LIGHTS, 0, 0, 1},
+    {CVelmoraDlg::kLoadLightsRadio, BLOCK_KIND_LIGHTS, 1, 0, 0},
+    {CVelmoraDlg::kLoadAirconRadio, BLOCK_KIND_AIRCON, 0, 0, 0},
+    {CVelmoraDlg::kLoadCentralRadio, BLOCK_KIND_CENTRAL, 0, 1, 0},
+    {CVelmoraDlg::kLoadAllRadio, BLOCK_KIND_LIGHTS, 0, 0, 1},
 };
 
 const LoadPart* CheckedLoadPart() {
@@ -260,8 +249,8 @@ bool PrepareOlderLoad(const LoadPart& part) {
     // A controller that answers with a block-transfer speed gets no record of
     // an earlier transfer: this file holds none it could take.
     ZeroBlockRecord();
-    MainItem(kProgressBar).Show(true);
-    MainItem(kProgressBar).SetPos(0);
+    MainItem(CVelmoraDlg::kProgressBar).Show(true);
+    MainItem(CVelmoraDlg::kProgressBar).SetPos(0);
     return true;
 }
 
@@ -339,11 +328,11 @@ void LoadConfig(ui::Dialog& window) {
         RefuseFile(kNoLoadPart, kCaptionNotice);
         return;
     }
-    window.Item(kStatusText).Show(true);
+    window.Item(CVelmoraDlg::kStatusText).Show(true);
     const bool prepared =
         legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part) : PrepareBlockLoad(*part);
     if (!prepared) return;
-    window.Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(CVelmoraDlg::kStatusText).SetText(kLoadingConfig);
     g_LoadLightsOnly = part->lightsOnly;
     g_LoadCentralOnly = part->centralOnly;
     g_LoadAll = part->all;
@@ -363,7 +352,7 @@ void LoadEffectLights(ui::Dialog& window) {
         const auto lock = LockFrames();
         g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
     }
-    window.Item(kStatusText).Show(true);
+    window.Item(CVelmoraDlg::kStatusText).Show(true);
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     if (length == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);
@@ -379,10 +368,10 @@ void LoadEffectLights(ui::Dialog& window) {
     }
     g_TransferFile.seekg(0);
     TakeFirstRecord();
-    window.Item(kStatusText).SetText(kLoadingConfig);
+    window.Item(CVelmoraDlg::kStatusText).SetText(kLoadingConfig);
     g_PendingRequest = PENDING_LOAD;
     params::SendSpeedRequest(HighSpeedChosen(), false, false);
-    window.Item(kLoadEffectLightsButton).Enable(false);
+    window.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(false);
 }
 
 }  // namespace transfer

@@ -31,8 +31,6 @@ std::atomic<int> g_FixtureEditMode{0};
 
 namespace {
 
-constexpr int kWaitBoxProgress = 1994;  // both wait boxes
-
 // The fixture record: the PC's writes and the controller's replies alike.
 constexpr size_t kRecordLength = 64;
 constexpr size_t kKindByte = 4;
@@ -193,8 +191,8 @@ void OnReadReply(std::span<const uint8_t> reply) {
     g_LibraryReadActive = 1;
     g_RetryCount = 0;
     ArmNow(g_LibraryRequestTick);
-    g_TitleDlg.Item(kWaitBoxProgress).Show(true);
-    g_TitleDlg.Item(kWaitBoxProgress).SetPos(next);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(next);
     RequestPage(next, false);
     // The next 64-byte frame built in the shared buffer starts from the reply.
     const auto lock = LockFrames();
@@ -237,7 +235,7 @@ void OnRestoreAck(std::span<const uint8_t> reply) {
     if (reply[kPageByte] != page) return;
     const RestoreEntry entry = RestoreEntryOf(page);
     ShowAndStore(page, DefaultName(page), entry.start, entry.count);
-    g_GhostTitleDlg.Item(kWaitBoxProgress).SetPos(row);
+    g_GhostTitleDlg.Item(CGhostTitle::kProgressBar).SetPos(row);
     g_FixtureRow = page;
     if (page == fixtures::kPages) {
         EndRestore();

@@ -22,13 +22,6 @@
 
 namespace {
 
-// Controls of the main window.
-constexpr int kStatusText = 1465;
-constexpr int kProgressBar = 1446;
-constexpr int kBlockText = 1689;
-constexpr int kLoadAllRadio = 1690;
-constexpr int kLoadEffectLightsButton = 1001;
-
 constexpr uint8_t kRecordLength = 0x48;
 constexpr uint8_t kLastKind = 3;         // the backup walks kinds 1, 2, 3 ...
 constexpr uint8_t kEffectLightKind = 4;  // ... or kind 4 alone
@@ -70,19 +63,19 @@ void RepeatRequest() { SendFrame(g_RequestFrame, 8, SEND_NO_CHECKSUM | SEND_NO_C
 void EndBackup(uint8_t lastRecordLow) {
     g_BackupRequestTick = platform::TickStamp();
     g_PendingRequest = PENDING_NONE;
-    MainItem(kStatusText).Show(false);
-    MainItem(kProgressBar).Show(false);
+    MainItem(CVelmoraDlg::kStatusText).Show(false);
+    MainItem(CVelmoraDlg::kProgressBar).Show(false);
     g_TransferFile.close();
     g_TransferFileClosed = 1;
-    MainItem(kBlockText).SetText(HexText(lastRecordLow));
-    MainItem(kBlockText).Show(false);
+    MainItem(CVelmoraDlg::kBlockText).SetText(HexText(lastRecordLow));
+    MainItem(CVelmoraDlg::kBlockText).Show(false);
 }
 
 // The file could not take a record: the backup is incomplete and must not
 // look finished.
 void FailBackup() {
     EndBackup(0);
-    MainItem(kBlockText).SetText("");
+    MainItem(CVelmoraDlg::kBlockText).SetText("");
     ui::MessageBox(kWriteFailed);
     params::SendReturnSpeed({.model = true});
     params::SetPortToNormalSpeed();
@@ -123,8 +116,8 @@ void ClearLoadState() {
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
-    MainItem(kProgressBar).Show(false);
-    MainItem(kStatusText).Show(false);
+    MainItem(CVelmoraDlg::kProgressBar).Show(false);
+    MainItem(CVelmoraDlg::kStatusText).Show(false);
 }
 
 void SendRecord() { SendFrame(g_LegacyConfigRecord, legacy::kRecordSize, SEND_DEFAULT); }
@@ -135,23 +128,23 @@ void EndLoad() {
         const auto lock = LockFrames();
         g_LegacyConfigRecord[legacy::kKindByte] = kEndedKind;
     }
-    MainItem(kBlockText).Show(true);
-    MainItem(kBlockText).Show(false);
+    MainItem(CVelmoraDlg::kBlockText).Show(true);
+    MainItem(CVelmoraDlg::kBlockText).Show(false);
     ui::MessageBox(kLoadDone, kCaptionNotice);
     platform::Sleep(kEndFramePauseMs);
     params::SendReturnSpeed();
     params::SetPortToNormalSpeed();
-    MainItem(kLoadEffectLightsButton).Enable(true);
+    MainItem(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
 }
 
 // The load cannot go on with this file: nothing of it has been sent.
 void RefuseLoad(const char* text) {
     ClearLoadState();
-    MainItem(kBlockText).Show(false);
+    MainItem(CVelmoraDlg::kBlockText).Show(false);
     if (text) ui::MessageBox(text, kCaptionNotice);
     params::SendReturnSpeed();
     params::SetPortToNormalSpeed();
-    MainItem(kLoadEffectLightsButton).Enable(true);
+    MainItem(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
 }
 
 std::streamoff RecordCount(std::fstream& file) {
@@ -184,9 +177,9 @@ bool ReadNextRecord() {
 void ShowLoadProgress(std::span<const uint8_t> record) {
     const int number = block::Number(record[legacy::kNumberHigh], record[legacy::kNumberLow]);
     const std::streamoff scale = transfer::FileLength(g_TransferFile) / kLoadProgressScale + 1;
-    MainItem(kProgressBar).SetPos(static_cast<int>(number / scale));
-    MainItem(kBlockText).SetText(HexText(record[legacy::kNumberLow]));
-    MainItem(kBlockText).Show(true);
+    MainItem(CVelmoraDlg::kProgressBar).SetPos(static_cast<int>(number / scale));
+    MainItem(CVelmoraDlg::kBlockText).SetText(HexText(record[legacy::kNumberLow]));
+    MainItem(CVelmoraDlg::kBlockText).Show(true);
 }
 
 }  // namespace
@@ -227,7 +220,7 @@ bool StartLoad() {
         return false;
     }
     uint8_t wanted = 0;
-    if (MainItem(kLoadAllRadio).Check() != 1) {
+    if (MainItem(CVelmoraDlg::kLoadAllRadio).Check() != 1) {
         const auto lock = LockFrames();
         wanted = g_RequestFrame[block::kRequestKind];
     }
@@ -265,9 +258,9 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
     }
     const int count = block::Number(reply[legacy::kNumberHigh], reply[legacy::kNumberLow]);
     g_LegacyRecordCount = count;
-    MainItem(kStatusText).SetText(kBackupStatus);
-    MainItem(kStatusText).Show(true);
-    MainItem(kProgressBar).Show(true);
+    MainItem(CVelmoraDlg::kStatusText).SetText(kBackupStatus);
+    MainItem(CVelmoraDlg::kStatusText).Show(true);
+    MainItem(CVelmoraDlg::kProgressBar).Show(true);
     if (count > 0) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
             f[block::kRequestCommand] = CMD_OLD_BACKUP_READ;
@@ -321,8 +314,8 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
 
     const int record = block::Number(stored[legacy::kNumberHigh], stored[legacy::kNumberLow]);
     const int count = g_LegacyRecordCount;
-    MainItem(kBlockText).Show(true);
-    MainItem(kProgressBar).SetPos(record / (count / kProgressPerBackupRecord + 1));
+    MainItem(CVelmoraDlg::kBlockText).Show(true);
+    MainItem(CVelmoraDlg::kProgressBar).SetPos(record / (count / kProgressPerBackupRecord + 1));
     if (record < count) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
             const int next = (block::Number(f[block::kRequestBlockHigh], f[block::kRequestBlockLow]) + 1) & 0xFFFF;
@@ -331,7 +324,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
             f[block::kRequestBlockLow] = static_cast<uint8_t>(next & 0xFF);
         });
         g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
-        MainItem(kBlockText).SetText(HexText(stored[legacy::kNumberLow]));
+        MainItem(CVelmoraDlg::kBlockText).SetText(HexText(stored[legacy::kNumberLow]));
     } else if (record == count) {
         NextKindOrEnd(stored[legacy::kKindByte], stored[legacy::kNumberLow]);
     }
@@ -362,7 +355,7 @@ Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
         const auto lock = LockFrames();
         inFlight = g_LegacyConfigRecord;
     }
-    const bool allKinds = MainItem(kLoadAllRadio).Check() == 1;
+    const bool allKinds = MainItem(CVelmoraDlg::kLoadAllRadio).Check() == 1;
     if (inFlight[legacy::kKindByte] != kind && !allKinds) {
         EndLoad();
         return Next::Continue;

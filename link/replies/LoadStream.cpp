@@ -36,8 +36,6 @@ constexpr uint8_t kKindSixLast = 0x10;
 constexpr std::streamoff kShortFile = 35000;  // a file this short holds no kind-6 records
 constexpr std::streamoff kLoadProgressUnit = 57200;
 
-constexpr int kAllRadio = 1690;
-
 constexpr const char* kLoadDone = "加载完成!";
 constexpr const char* kLoadDonePlain = "加载完成";
 // Where a file lets a load down, told in the style of the system's own
@@ -108,7 +106,7 @@ void EndLibraryLoad(int source, const char* message) {
     ShowEnd(message);
     CloseTransferFile();
     dlg.Item(editor.statusText).Show(false);
-    Main(kBlockText).Show(false);
+    Main(CVelmoraDlg::kBlockText).Show(false);
     dlg.Item(editor.backupButton).Enable(true);
     dlg.Item(editor.loadButton).Enable(true);
     g_LibraryLoadSource = 0;
@@ -144,7 +142,7 @@ void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint3
         SendBlockRecord();
     } else if (next.read && g_PendingRequest != PENDING_LOAD_LAST) {
         // The last record of the file; its acknowledgement ends the load.
-        Main(kProgressBar).SetPos(record[block::kBlockLow]);
+        Main(CVelmoraDlg::kProgressBar).SetPos(record[block::kBlockLow]);
         SendBlockRecord();
         g_PendingRequest = PENDING_LOAD_LAST;
     } else {
@@ -242,9 +240,9 @@ void EndLoad(LoadEnd end) {
     g_SearchesMade = 0;
     g_LoadResendTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
-    Main(kProgressBar).Show(false);
-    Main(kStatusText).Show(false);
-    Main(kBlockText).Show(false);
+    Main(CVelmoraDlg::kProgressBar).Show(false);
+    Main(CVelmoraDlg::kStatusText).Show(false);
+    Main(CVelmoraDlg::kBlockText).Show(false);
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
@@ -254,8 +252,8 @@ void EndLoad(LoadEnd end) {
     if (row.setsPort) params::SetPortToNormalSpeed();
     if (row.enablesButtons) {
         platform::Sleep(kPause.beforeEnable);
-        Main(kLoadEffectLightsButton).Enable(true);
-        Main(kBackupEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -270,7 +268,7 @@ void SendFoundRecord(size_t index, uint8_t value, const Patch& patch) {
         EndLoad(LoadEnd::MissingData);
         return;
     }
-    Main(kProgressBar).Show(true);
+    Main(CVelmoraDlg::kProgressBar).Show(true);
     StampRecordSent();
     SendBlockRecord(patch);
 }
@@ -341,9 +339,9 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     const int progress = static_cast<int>(block::Number(record[block::kBlockHigh], record[block::kBlockLow]) /
                                           (length / kLoadProgressUnit + 1));
-    ui::Control progressBar = Main(kProgressBar);
-    Main(kBlockText).Show(true);
-    Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
+    ui::Control progressBar = Main(CVelmoraDlg::kProgressBar);
+    Main(CVelmoraDlg::kBlockText).Show(true);
+    Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
 
     if (t == kTypeFive && b != kKindFiveLast) {
         if (!next.read) {
@@ -354,7 +352,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord(AsKindFive);
-        Main(kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
+        Main(CVelmoraDlg::kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
         return;
     }
     if (t == kTypeFive && b == kKindFiveLast && g_LoadAll == 1) {
@@ -366,15 +364,15 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
-    if (next.read && Main(kAllRadio).Check() == 1) {
+    if (next.read && Main(CVelmoraDlg::kLoadAllRadio).Check() == 1) {
         // "全部" sends every record of the file in file order, whatever its kind.
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
     if (!next.read) {

@@ -341,28 +341,6 @@ std::string_view RouteFamily(int row) {
 
 namespace {
 
-// Main window (dialog 102).
-constexpr int kTabControl = 1013;
-constexpr int kPortCombo = 1245;
-constexpr int kDeviceCombo = 1472;
-constexpr int kNetworkConnectButton = 1257;
-constexpr int kSerialConnectButton = 1258;
-constexpr int kLoadLightsRadio = 1416;
-constexpr int kLoadAirconRadio = 1417;
-constexpr int kLoadAllRadio = 1690;
-constexpr int kLoadEffectLightsButton = 1001;
-constexpr int kBackupEffectLightsButton = 1003;
-// Central-control page (dialog 228).
-constexpr int kCheerLabel = 1681;
-constexpr int kBooLabel = 1682;
-constexpr int kCheerCombo = 1672;
-constexpr int kBooCombo = 1673;
-constexpr int kCheerBooButton = 1679;
-// Device-information page (dialog 185).
-constexpr int kAllOnTestButton = 1801;
-constexpr int kAllOffTestButton = 1002;
-constexpr std::array<int, 5> kInfoTexts{1796, 1797, 1798, 1799, 1800};  // items 1 to 5
-
 // Bytes 1 to 9 of a device record hold the name and its terminating zero,
 // so at most eight name bytes.
 constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
@@ -370,12 +348,12 @@ constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
 }  // namespace
 
 void ShowScenePage() {
-    g_MainDlg.Item(kTabControl).SetCurSel(0);
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
     g_SceneTabDlg.ShowWindow(true);
     for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
                                                                &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
         page->ShowWindow(false);
-    g_MainDlg.Item(kTabControl).SetCurSel(0);
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
 }
 
 namespace {
@@ -398,9 +376,10 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     const uint8_t model = reply[3];
 
     ShowScenePage();
-    for (int id : {kPortCombo, kDeviceCombo, kNetworkConnectButton}) g_MainDlg.Item(id).Enable(false);
+    for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList, CVelmoraDlg::kNetworkConnectButton})
+        g_MainDlg.Item(id).Enable(false);
     g_Connected = 1;
-    g_MainDlg.Item(kSerialConnectButton).SetText("断开");
+    g_MainDlg.Item(CVelmoraDlg::kSerialConnectButton).SetText("断开");
     // The texts reach their statics when the system-parameter reply moves
     // the members into the controls.
     if (g_NetworkMode == 0) {
@@ -415,30 +394,32 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     g_DeviceModel = model;
     g_HasEffectLights = models::HasEffectLights(model) ? 1 : 0;
     g_ReadLibraryOnConnect = 1;
-    for (int id : {kLoadLightsRadio, kLoadAirconRadio, kLoadAllRadio}) g_MainDlg.Item(id).Enable(true);
-    g_MainDlg.Item(kNetworkConnectButton).Enable(false);
-    g_MainDlg.Item(kDeviceCombo).Enable(false);
-    g_MainDlg.Item(kLoadEffectLightsButton).Show(true);
-    g_MainDlg.Item(kBackupEffectLightsButton).Show(true);
-    for (int id : {kCheerLabel, kBooLabel, kCheerCombo, kBooCombo}) g_CentralTabDlg.Item(id).Show(true);
-    g_CentralTabDlg.Item(kCheerBooButton).Enable(true);
+    for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadAllRadio})
+        g_MainDlg.Item(id).Enable(true);
+    g_MainDlg.Item(CVelmoraDlg::kNetworkConnectButton).Enable(false);
+    g_MainDlg.Item(CVelmoraDlg::kDeviceList).Enable(false);
+    g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Show(true);
+    g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Show(true);
+    for (int id : {Dialog4::kCheerLabel, Dialog4::kBooLabel, Dialog4::kCheerList, Dialog4::kBooList})
+        g_CentralTabDlg.Item(id).Show(true);
+    g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(true);
     RequestSystemParams(model, SEND_DEFAULT);
     return Next::Continue;
 }
 
 Next OnDeviceInfoReply(std::span<const uint8_t> reply) {
-    g_DeviceInfoTabDlg.Item(kAllOnTestButton).Enable(true);
-    g_DeviceInfoTabDlg.Item(kAllOffTestButton).Enable(true);
+    g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enable(true);
+    g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enable(true);
     constexpr size_t kText = 6;
     if (reply.size() < kText) return Next::Continue;
     const uint8_t item = reply[4];
-    if (item < 1 || item > kInfoTexts.size()) return Next::Continue;
+    if (item < 1 || item > Dialog11::kInfoLines.size()) return Next::Continue;
     // A length that runs past the reply ends the text at the reply's end; a
     // zero byte ends it earlier, as the controller terminates its texts.
     const auto begin = reinterpret_cast<const char*>(reply.data()) + kText;
     std::string_view text(begin, std::min<size_t>(reply[5], reply.size() - kText));
     text = text.substr(0, text.find('\0'));
-    g_DeviceInfoTabDlg.Item(kInfoTexts[item - 1]).SetText(platform::GbkToUtf8Lossy(text));
+    g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[item - 1]).SetText(platform::GbkToUtf8Lossy(text));
     return Next::Continue;
 }
 
@@ -446,7 +427,7 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     if (reply.size() < 4) return Next::Continue;
     // The record belongs to the device chosen in the combo; with none chosen
     // (the combo is empty in serial operation) there is nowhere to keep it.
-    const int selection = g_MainDlg.Item(kDeviceCombo).CurSel();
+    const int selection = g_MainDlg.Item(CVelmoraDlg::kDeviceList).CurSel();
     if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size()) return Next::Continue;
     const uint8_t model = reply[3];
 

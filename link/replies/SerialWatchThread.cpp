@@ -42,13 +42,6 @@ SerialWatchLimits ThreadLimits() {
     return g_ThreadLimits;
 }
 
-// Controls of the main window that the failures hide and enable.
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
-constexpr int kLoadEffectLightsButton = 1001;
-// The progress bar of the fixture-library wait box.
-constexpr int kWaitBoxProgress = 1994;
 // The fixture page combo of the scene programming dialog.
 constexpr int kScenePageCombo = 1706;
 
@@ -176,15 +169,15 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     g_RetryCount = 0;
     g_LastElapsed = 0;
     g_LoadActive = 0;
-    window.Item(kProgressBar).Show(false);
+    window.Item(CVelmoraDlg::kProgressBar).Show(false);
     g_TransferFile.close();
     PatchBlockRecord(block::kModelByte, g_DeviceModel);
-    window.Item(kStatusText).Show(false);
+    window.Item(CVelmoraDlg::kStatusText).Show(false);
     g_TransferFileClosed = 1;
     g_LoadResendTick = platform::TickStamp{};
     PatchBlockRecord(block::kTypeByte, kBlockTypeNone);
     g_PendingRequest = PENDING_NONE;
-    window.Item(kBlockText).Show(false);
+    window.Item(CVelmoraDlg::kBlockText).Show(false);
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
@@ -192,7 +185,7 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
 
     ReturnToNormalSpeed();
     platform::Sleep(limits.loadFailureEnableDelayMs);
-    window.Item(kLoadEffectLightsButton).Enable(true);
+    window.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
 }
 
 void FailLibraryRead() {
@@ -242,8 +235,8 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     }
     ++g_RetryCount;
     const int block = g_LibraryBlock;
-    g_TitleDlg.Item(kWaitBoxProgress).Show(true);
-    g_TitleDlg.Item(kWaitBoxProgress).SetPos(block);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
     const uint8_t model = g_DeviceModel;
     SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;

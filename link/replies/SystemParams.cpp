@@ -68,10 +68,6 @@ constexpr int kBaudRow4800 = CStaticSetDialog::kBaud4800;
 constexpr int kBaudRow9600 = CStaticSetDialog::kBaud9600;
 
 // --- controls the reply writes ---------------------------------------------------
-// Central-control page (dialog 228).
-constexpr int kCentralGroupList = Dialog4::kCommandList;  // 1387
-constexpr int kSingleCodeRadio = 1470;                    // "单码"
-constexpr int kMultiCodeRadio = 1471;                     // "多码"
 // Scene programming dialog (224): "摇麦触发间隔(秒)".
 constexpr int kShakeIntervalList = 1878;
 
@@ -224,14 +220,14 @@ void ConnectFollowUp() {
 // --- the parts of the reply --------------------------------------------------------
 
 void ShowCentralControl(std::span<const uint8_t> reply) {
-    g_CentralTabDlg.Item(kCentralGroupList).SetCurSel(reply[kCentralGroupByte]);
+    g_CentralTabDlg.Item(Dialog4::kCommandList).SetCurSel(reply[kCentralGroupByte]);
     g_LightFunction.ShowServiceCallMode(reply[kServiceCallByte]);
     g_LightFunction.ShowIrFrequency(reply[kIrFrequencyByte]);
     g_LightFunction.ShowLightUpcodeMask(reply[kLightUpcodeByte]);
     g_LightFunction.ShowAcUpcodeMask(reply[kAcUpcodeByte]);
     const bool multiCode = reply[kIrCodeModeByte] != 0;
-    g_CentralTabDlg.Item(kSingleCodeRadio).SetCheck(multiCode ? 0 : 1);
-    g_CentralTabDlg.Item(kMultiCodeRadio).SetCheck(multiCode ? 1 : 0);
+    g_CentralTabDlg.Item(Dialog4::kSingleCodeRadio).SetCheck(multiCode ? 0 : 1);
+    g_CentralTabDlg.Item(Dialog4::kMultiCodeRadio).SetCheck(multiCode ? 1 : 0);
 }
 
 void ShowShakeMicAndDmxSource(std::span<const uint8_t> reply) {

@@ -1,0 +1,307 @@
+// The control ids that the dialogs' headers name, held against the dialogs'
+// templates. Code addresses a control only through its dialog's header; a
+// name whose id the template lacks, or that stands on a control of another
+// kind, addresses nothing, and the layer says nothing about it (a call on a
+// missing id does nothing and reads as empty).
+//
+// One table per dialog: each named id with the kind of control it must be;
+// the row tables of runs of like controls give every id of every row.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CGhostTitle.h"
+#include "app/CKovra.h"
+#include "app/CTitleDialog.h"
+#include "app/CVelmoraDlg.h"
+#include "climate/Dialog2.h"
+#include "climate/Dialog4.h"
+#include "platform/ui/Template.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "settings/Dialog11.h"
+#include "voice/CVoiceProg.h"
+
+namespace {
+
+using Kind = ui::ControlKind;
+
+struct NamedId {
+    std::string name;
+    int id;
+    Kind kind;
+};
+using Ids = std::vector<NamedId>;
+
+// One field of a row struct: its name, where it sits, the kind it names.
+template <typename Row>
+struct Field {
+    std::string_view name;
+    int Row::*member;
+    Kind kind;
+};
+
+// Every field of every row of a row table, named "table[row].field".
+template <typename Row, size_t N>
+Ids RowIds(std::string_view table, const std::array<Row, N>& rows, std::initializer_list<Field<Row>> fields) {
+    Ids ids;
+    for (size_t i = 0; i < N; ++i)
+        for (const auto& f : fields)
+            ids.push_back(
+                {std::string(table) + "[" + std::to_string(i) + "]." + std::string(f.name), rows[i].*f.member, f.kind});
+    return ids;
+}
+
+// Each id of a list of like controls, named "table[i]".
+template <size_t N>
+Ids ListIds(std::string_view table, const std::array<int, N>& list, Kind kind) {
+    Ids ids;
+    for (size_t i = 0; i < N; ++i) ids.push_back({std::string(table) + "[" + std::to_string(i) + "]", list[i], kind});
+    return ids;
+}
+
+Ids Join(std::initializer_list<Ids> parts) {
+    Ids all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// --- the dialogs' tables ------------------------------------------------------
+
+Ids MainWindowIds() {
+    using D = CVelmoraDlg;
+    return {
+        {"kDeviceList", D::kDeviceList, Kind::ComboBox},
+        {"kNetworkConnectButton", D::kNetworkConnectButton, Kind::PushButton},
+        {"kPortList", D::kPortList, Kind::ComboBox},
+        {"kSerialConnectButton", D::kSerialConnectButton, Kind::PushButton},
+        {"kNetworkModelText", D::kNetworkModelText, Kind::Static},
+        {"kSerialModelText", D::kSerialModelText, Kind::Static},
+        {"kLoadLightsRadio", D::kLoadLightsRadio, Kind::RadioButton},
+        {"kLoadAirconRadio", D::kLoadAirconRadio, Kind::RadioButton},
+        {"kLoadCentralRadio", D::kLoadCentralRadio, Kind::RadioButton},
+        {"kLoadAllRadio", D::kLoadAllRadio, Kind::RadioButton},
+        {"kLoadConfigButton", D::kLoadConfigButton, Kind::PushButton},
+        {"kBackupConfigButton", D::kBackupConfigButton, Kind::PushButton},
+        {"kProgressBar", D::kProgressBar, Kind::Progress},
+        {"kStatusText", D::kStatusText, Kind::Static},
+        {"kBlockText", D::kBlockText, Kind::Static},
+        {"kLoadEffectLightsButton", D::kLoadEffectLightsButton, Kind::PushButton},
+        {"kBackupEffectLightsButton", D::kBackupEffectLightsButton, Kind::PushButton},
+        {"kHighSpeedRadio", D::kHighSpeedRadio, Kind::RadioButton},
+        {"kLowSpeedRadio", D::kLowSpeedRadio, Kind::RadioButton},
+        {"kAllOnButton", D::kAllOnButton, Kind::PushButton},
+        {"kAllOffButton", D::kAllOffButton, Kind::PushButton},
+        {"kRestartButton", D::kRestartButton, Kind::PushButton},
+        {"kTabControl", D::kTabControl, Kind::Tab},
+    };
+}
+
+Ids VoiceProgIds() {
+    using D = CVoiceProg;
+    using Column = D::LevelColumn;
+    const std::initializer_list<Field<Column>> columnFields = {
+        {"holdCombo", &Column::holdCombo, Kind::ComboBox},
+        {"slider", &Column::slider, Kind::Slider},
+        {"levelCombo", &Column::levelCombo, Kind::ComboBox},
+    };
+    return Join({
+        {
+            {"kModeCombo", D::kModeCombo, Kind::ComboBox},
+            {"kStepCombo", D::kStepCombo, Kind::ComboBox},
+            {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
+            {"kRunSingleRadio", D::kRunSingleRadio, Kind::RadioButton},
+            {"kRunDoubleRadio", D::kRunDoubleRadio, Kind::RadioButton},
+            {"kRunAllRadio", D::kRunAllRadio, Kind::RadioButton},
+            {"kTestButton", D::kTestButton, Kind::PushButton},
+            {"kDurationSlider", D::kDurationSlider, Kind::Slider},
+            {"kDurationEdit", D::kDurationEdit, Kind::Edit},
+            {"kCopyPreviousButton", D::kCopyPreviousButton, Kind::PushButton},
+            {"kCopyNextButton", D::kCopyNextButton, Kind::PushButton},
+            {"kSourceModeCombo", D::kSourceModeCombo, Kind::ComboBox},
+            {"kSourceStepCombo", D::kSourceStepCombo, Kind::ComboBox},
+            {"kCopyToCurrentButton", D::kCopyToCurrentButton, Kind::PushButton},
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+            {"kEffectLightVoiceButton", D::kEffectLightVoiceButton, Kind::PushButton},
+        },
+        RowIds("kLampColumns", D::kLampColumns, columnFields),
+        RowIds("kLedChannels", D::kLedChannels, columnFields),
+        ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
+    });
+}
+
+Ids SceneTabIds() {
+    using D = Dialog1;
+    return Join({
+        {
+            {"kProgramModeRadio", D::kProgramModeRadio, Kind::RadioButton},
+            {"kTestModeRadio", D::kTestModeRadio, Kind::RadioButton},
+            {"kBrightnessDownButton", D::kBrightnessDownButton, Kind::PushButton},
+            {"kBrightnessUpButton", D::kBrightnessUpButton, Kind::PushButton},
+            {"kStatusNumberStatic", D::kStatusNumberStatic, Kind::Static},
+            {"kCurrentSceneStatic", D::kCurrentSceneStatic, Kind::Static},
+            {"kDimmingButton", D::kDimmingButton, Kind::PushButton},
+            {"kSimulationButton", D::kSimulationButton, Kind::PushButton},
+        },
+        ListIds("kSceneButtons", D::kSceneButtons, Kind::PushButton),
+        ListIds("kSceneNameLabels", D::kSceneNameLabels, Kind::Static),
+    });
+}
+
+Ids AirConTabIds() {
+    using D = Dialog2;
+    return {
+        {"kExhaust2Button", D::kExhaust2Button, Kind::PushButton},
+        {"kCentralModeLabel", D::kCentralModeLabel, Kind::Static},
+        {"kProtocolList", D::kProtocolList, Kind::ComboBox},
+        {"kWallPanelTemperatureRadio", D::kWallPanelTemperatureRadio, Kind::RadioButton},
+        {"kAcTemperatureRadio", D::kAcTemperatureRadio, Kind::RadioButton},
+        {"kFanCoilTypeList", D::kFanCoilTypeList, Kind::ComboBox},
+        {"kSetTemperature1List", D::kSetTemperature1List, Kind::ComboBox},
+        {"kSetTemperature2List", D::kSetTemperature2List, Kind::ComboBox},
+        {"kExhaust1Picture", D::kExhaust1Picture, Kind::Picture},
+        {"kExhaust2Picture", D::kExhaust2Picture, Kind::Picture},
+        {"kSplitAcTestButton", D::kSplitAcTestButton, Kind::PushButton},
+        {"kWallPanelTemperatureLabel", D::kWallPanelTemperatureLabel, Kind::Static},
+        {"kInstructionsButton", D::kInstructionsButton, Kind::PushButton},
+        {"kAddressLabel", D::kAddressLabel, Kind::Static},
+        {"kAddressList", D::kAddressList, Kind::ComboBox},
+    };
+}
+
+Ids CentralTabIds() {
+    using D = Dialog4;
+    Ids ids = {
+        {"kCommandList", D::kCommandList, Kind::ComboBox},
+        {"kFrequencySlider", D::kFrequencySlider, Kind::Slider},
+        {"kFrequencyList", D::kFrequencyList, Kind::ComboBox},
+        {"kCheerList", D::kCheerList, Kind::ComboBox},
+        {"kBooList", D::kBooList, Kind::ComboBox},
+        {"kCheerLabel", D::kCheerLabel, Kind::Static},
+        {"kBooLabel", D::kBooLabel, Kind::Static},
+        {"kCheerBooButton", D::kCheerBooButton, Kind::PushButton},
+        {"kSingleCodeRadio", D::kSingleCodeRadio, Kind::RadioButton},
+        {"kMultiCodeRadio", D::kMultiCodeRadio, Kind::RadioButton},
+        {"kResetOnlyRadio", D::kResetOnlyRadio, Kind::RadioButton},
+        {"kResetCallRadio", D::kResetCallRadio, Kind::RadioButton},
+        {"kLightUpcodeOffRadio", D::kLightUpcodeOffRadio, Kind::RadioButton},
+        {"kLightUpcodeOnRadio", D::kLightUpcodeOnRadio, Kind::RadioButton},
+        {"kAcUpcodeOffRadio", D::kAcUpcodeOffRadio, Kind::RadioButton},
+        {"kAcUpcodeOnRadio", D::kAcUpcodeOnRadio, Kind::RadioButton},
+    };
+    for (size_t row = 0; row < D::kCodeBoxes.size(); ++row)
+        for (const NamedId& box : ListIds("kCodeBoxes[" + std::to_string(row) + "]", D::kCodeBoxes[row], Kind::Edit))
+            ids.push_back(box);
+    return ids;
+}
+
+Ids StaticSetIds() {
+    using D = CStaticSetDialog;
+    return {
+        {"kByteIntervalList", D::kByteIntervalList, Kind::ComboBox},
+        {"kFrameIntervalList", D::kFrameIntervalList, Kind::ComboBox},
+        {"kBaudRateList", D::kBaudRateList, Kind::ComboBox},
+        {"kProtocolTypeList", D::kProtocolTypeList, Kind::ComboBox},
+        {"kDmxSourceList", D::kDmxSourceList, Kind::ComboBox},
+        {"kShakeScene1ModeList", D::kShakeScene1ModeList, Kind::ComboBox},
+        {"kShakeScene2ModeList", D::kShakeScene2ModeList, Kind::ComboBox},
+        {"kSingleRunExitTimeList", D::kSingleRunExitTimeList, Kind::ComboBox},
+        {"kFixtureList", D::kFixtureList, Kind::ListView},
+        {"kResetLibraryButton", D::kResetLibraryButton, Kind::PushButton},
+    };
+}
+
+Ids DeviceInfoTabIds() {
+    using D = Dialog11;
+    return Join({
+        {
+            {"kAllOnTestButton", D::kAllOnTestButton, Kind::PushButton},
+            {"kAllOffTestButton", D::kAllOffTestButton, Kind::PushButton},
+            {"kDmxTestButton", D::kDmxTestButton, Kind::PushButton},
+            {"kLedDecoderTestButton", D::kLedDecoderTestButton, Kind::PushButton},
+        },
+        ListIds("kInfoLines", D::kInfoLines, Kind::Static),
+    });
+}
+
+Ids KovraIds() {
+    return {
+        {"kHomePageLink", CKovra::kHomePageLink, Kind::Static},
+        {"kDownloadButton", CKovra::kDownloadButton, Kind::PushButton},
+    };
+}
+
+Ids TitleIds() {
+    return {
+        {"kNotice", CTitleDialog::kNotice, Kind::Static},
+        {"kProgressBar", CTitleDialog::kProgressBar, Kind::Progress},
+    };
+}
+
+Ids GhostTitleIds() {
+    return {
+        {"kNotice", CGhostTitle::kNotice, Kind::Static},
+        {"kProgressBar", CGhostTitle::kProgressBar, Kind::Progress},
+    };
+}
+
+struct DialogIds {
+    const char* dialog;  // the class, as the test's name
+    int templateId;
+    Ids (*ids)();
+};
+
+const DialogIds kDialogs[] = {
+    {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
+    {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
+    {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
+    {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
+    {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
+    {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
+    {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},
+    {"CKovra", resources::kKovraDialog, KovraIds},
+    {"CTitleDialog", resources::kTitleDialog, TitleIds},
+    {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},
+};
+
+void PrintTo(const DialogIds& d, std::ostream* os) { *os << d.dialog; }
+
+class ControlIdsTest : public ::testing::TestWithParam<DialogIds> {
+protected:
+    void SetUp() override { resources::RegisterTemplates(); }
+};
+
+TEST_P(ControlIdsTest, EveryNamedIdIsAControlOfItsKindInTheTemplate) {
+    const DialogIds& d = GetParam();
+    const ui::DialogTemplate* t = ui::FindTemplate(d.templateId);
+    ASSERT_NE(t, nullptr) << d.dialog << ": no template " << d.templateId;
+    const Ids ids = d.ids();
+    ASSERT_FALSE(ids.empty());
+    for (const NamedId& named : ids) {
+        SCOPED_TRACE(std::string(d.dialog) + "::" + named.name + " = " + std::to_string(named.id));
+        int found = 0;
+        for (const ui::ControlTemplate& c : t->controls) {
+            if (c.id != named.id) continue;
+            ++found;
+            EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(named.kind))
+                << "the template's control " << c.id << " \"" << c.text << "\" is of another kind";
+        }
+        EXPECT_EQ(found, 1) << "the template has " << found << " controls with this id";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ControlIdsTest, ::testing::ValuesIn(kDialogs),
+                         [](const ::testing::TestParamInfo<DialogIds>& info) {
+                             return std::string(info.param.dialog);
+                         });
+
+}  // namespace
