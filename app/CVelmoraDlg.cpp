@@ -42,7 +42,6 @@ namespace {
 using enum CVelmoraDlg::ControlId;
 
 constexpr const char* kConnectText = "连接";
-constexpr const char* kDisconnectText = "断开";
 
 // The controls that need a controller: disabled when the window opens and
 // after a disconnect, enabled by the replies that follow a connect.
