@@ -33,6 +33,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/Strings.h"
 #include "scenes/Dialog1.h"
+#include "scenes/SceneFrames.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
@@ -58,10 +59,6 @@ constexpr int kFixtureRows = 30;
 // Transfer speed codes (byte 5 of the system-parameter frame).
 // Byte 7 of the network restart frame.
 constexpr uint8_t kNetworkRestartFlag = 0x82;
-// Scene-recall codes of "全开" and "全关", and the byte that ends a recall.
-constexpr uint8_t kAllOnScene = 0x0C;
-constexpr uint8_t kAllOffScene = 0x0B;
-constexpr uint8_t kSceneRecallEnd = 0xC0;
 // The bytes a disconnect of the receive buffer clears.
 constexpr size_t kRxClearedOnDisconnect = 612;
 
@@ -459,21 +456,9 @@ void CVelmoraDlg::OnRestartDevice() {
     EnableSceneButtons(true);
 }
 
-void CVelmoraDlg::OnAllOn() {
-    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-        f[0] = FRAME_SCENE_RECALL;
-        f[1] = kAllOnScene;
-        f[2] = kSceneRecallEnd;
-    });
-}
+void CVelmoraDlg::OnAllOn() { scenes::SendAllOn(); }
 
-void CVelmoraDlg::OnAllOff() {
-    SendFrame(g_SceneRecallFrame, 3, SEND_NO_CHECKSUM | SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-        f[0] = FRAME_SCENE_RECALL;
-        f[1] = kAllOffScene;
-        f[2] = kSceneRecallEnd;
-    });
-}
+void CVelmoraDlg::OnAllOff() { scenes::SendAllOff(); }
 
 void CVelmoraDlg::OnHighSpeed() { SetSpeedCode(1, SPEED_CODE_HIGH); }
 

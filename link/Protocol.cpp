@@ -46,4 +46,14 @@ int SendFrame(std::span<uint8_t> buffer, size_t length, unsigned flags, const Fr
     return written;
 }
 
+int SendFrameIf(std::span<uint8_t> buffer, size_t length, unsigned flags, const CheckedFrameFill& fill) {
+    if (length == 0 || length > buffer.size()) return 0;
+    std::lock_guard lock(g_SendMutex);
+    if (fill && !fill(buffer)) return 0;
+    if (!(flags & SEND_NO_CHECKSUM)) StringControl().AppendChecksum(buffer, static_cast<int>(length - 1));
+    const int written = g_ComLink.WritePort(buffer.first(length));
+    if (!(flags & SEND_NO_CLEAR)) g_ComLink.ClearTransmit();
+    return written;
+}
+
 std::unique_lock<std::mutex> LockFrames() { return std::unique_lock<std::mutex>(g_SendMutex); }

@@ -173,6 +173,12 @@ using FrameFill = std::function<void(std::span<uint8_t> frame)>;
 // beyond the buffer sends nothing and returns 0.
 int SendFrame(std::span<uint8_t> buffer, size_t length, unsigned flags, const FrameFill& fill = {});
 
+// The same, for a sender that may find, under the lock, that the buffer
+// holds nothing it may send: a fill that returns false sends nothing (it
+// must then leave the buffer as it found it), and the result is 0.
+using CheckedFrameFill = std::function<bool(std::span<uint8_t> frame)>;
+int SendFrameIf(std::span<uint8_t> buffer, size_t length, unsigned flags, const CheckedFrameFill& fill);
+
 // Holds off every send while a caller changes a frame buffer outside a send
 // (a reply copied over the record that the page later sends back). Never
 // call SendFrame while holding it.

@@ -1,25 +1,158 @@
 #include "scenes/Dialog1.h"
 
+#include <string>
+
+#include "app/Globals.h"
+#include "link/Protocol.h"
+#include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog5.h"
+#include "scenes/SceneFrames.h"
+#include "scenes/SceneRecords.h"
 
 namespace {
 
 // The name labels of the first row, "开机" to "商务", which start greyed.
 constexpr int kFirstRowLabels[] = {1824, 1825, 1826, 1827, 1828, 1829};
+// Scenes 29 to 36 recall without the repaint.
+constexpr int kLastRepaintedScene = 28;
+// The models whose brightness buttons are greyed, and those without "调光设置"
+// in programming mode.
+constexpr uint8_t kNoBrightnessModels[] = {0xAC, 0xAD};
+constexpr uint8_t kNoDimmingModels[] = {0xAC, 0xAD, 0xB4};
+constexpr int kSceneButtonPoints = 12;
+
+template <size_t N>
+bool IsOneOf(uint8_t model, const uint8_t (&models)[N]) {
+    for (uint8_t m : models)
+        if (m == model) return true;
+    return false;
+}
 
 }  // namespace
 
-Dialog1::Dialog1() : ui::Dialog(resources::kSceneTabDialog) {}
+const ui::Dialog::Entry<Dialog1> Dialog1::kMessageMap[] = {
+    {ui::Notify::Clicked, kDimmingButton, &Dialog1::OnDimmingSettings},
+    {ui::Notify::Clicked, kTestModeRadio, &Dialog1::OnTestMode},
+    {ui::Notify::Clicked, kProgramModeRadio, &Dialog1::OnProgramMode},
+    {ui::Notify::Clicked, kBrightnessUpButton, &Dialog1::OnBrightnessUp},
+    {ui::Notify::Clicked, kBrightnessDownButton, &Dialog1::OnBrightnessDown},
+    {ui::Notify::Clicked, kSimulationButton, &Dialog1::OnSimulationMode},
+    {ui::Notify::MouseLost, kBrightnessUpButton, &Dialog1::OnBrightnessMouseLost},
+    {ui::Notify::MouseLost, kBrightnessDownButton, &Dialog1::OnBrightnessMouseLost},
+};
+
+const ui::Font& Dialog1::SceneButtonFont() {
+    static const ui::Font font{"正楷", {"楷体", "KaiTi", "AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB"},
+                               kSceneButtonPoints};
+    return font;
+}
+
+Dialog1::Dialog1() : ui::Dialog(resources::kSceneTabDialog) {
+    MapRun<Dialog1>(ui::Notify::Clicked, kSceneButtons, &Dialog1::OnSceneButton);
+    UseMessageMap<Dialog1>(kMessageMap);
+}
 
 bool Dialog1::OnInitDialog() {
     // The members start empty, so this clears the template's "00".
     UpdateData(false);
+    for (int id : kSceneButtons) Item(id).SetFont(SceneButtonFont());
     for (int id : kFirstRowLabels) Item(id).Enable(false);
     Item(kProgramModeRadio).SetCheck(1);
     return true;
 }
 
 bool Dialog1::PreTranslateKey(int key) { return key == ui::kKeyEnter || key == ui::kKeyEscape; }
+
+void Dialog1::PreTranslateMouse(const ui::MouseMessage& m) {
+    int timer = 0;
+    if (m.id == kBrightnessUpButton) timer = kBrightnessUpTimer;
+    if (m.id == kBrightnessDownButton) timer = kBrightnessDownTimer;
+    if (timer == 0) return;
+    switch (m.event) {
+        case ui::MouseEvent::LeftDown:
+        case ui::MouseEvent::LeftDoubleClick:
+            // Nothing goes out yet: a short click sends its one frame on release.
+            SetTimer(timer, kBrightnessRepeatMs);
+            m_BrightnessHeld = 1;
+            break;
+        case ui::MouseEvent::LeftUp:
+            KillTimer(timer);
+            m_BrightnessHeld = 0;
+            break;
+        case ui::MouseEvent::Move:
+            break;
+    }
+}
+
+void Dialog1::OnTimer(int timerId) {
+    if (m_BrightnessHeld != 1) return;
+    if (timerId == kBrightnessUpTimer) scenes::SendBrightnessUp();
+    if (timerId == kBrightnessDownTimer) scenes::SendBrightnessDown();
+}
+
+void Dialog1::OnBrightnessMouseLost() { StopBrightnessRepeat(); }
+
+void Dialog1::StopBrightnessRepeat() {
+    KillTimer(kBrightnessUpTimer);
+    KillTimer(kBrightnessDownTimer);
+    m_BrightnessHeld = 0;
+}
+
+void Dialog1::RepaintSceneButtons() {
+    for (size_t i = 0; i < kRepaintedButtons; ++i) {
+        Item(kSceneButtons[i]).Show(false);
+        Item(kSceneButtons[i]).Show(true);
+    }
+}
+
+void Dialog1::OnSceneButton(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= kButtonScenes.size()) return;
+    const int scene = kButtonScenes[static_cast<size_t>(index)];
+    if (g_SceneTestMode == 0) {
+        g_SceneNumberText = std::to_string(scene);
+        g_PendingRequest = PENDING_SCENE_BUTTON + scene;
+        scenes::RequestSceneRecord(scene);
+        g_SceneProgDlg.DoModal();
+        return;
+    }
+    if (scene <= kLastRepaintedScene) RepaintSceneButtons();
+    if (scene == scenes::kUpperLimitScene) g_PendingRequest = PENDING_OTHER;
+    scenes::SendSceneRecall(scene);
+}
+
+void Dialog1::OnDimmingSettings() {
+    if (g_SceneTestMode != 0) return;
+    scenes::RequestSceneRecord(scenes::kDimmingScene);
+    g_DimmingDlg.DoModal();
+}
+
+void Dialog1::OnTestMode() {
+    RepaintSceneButtons();
+    Item(kDimmingButton).Enable(false);
+    const bool greyed = IsOneOf(g_DeviceModel, kNoBrightnessModels);
+    for (int id : {kBrightnessDownButton, kBrightnessUpButton}) {
+        Item(id).Show(true);
+        if (greyed) Item(id).Enable(false);
+    }
+    Item(kStatusNumberStatic).Show(true);
+    Item(kCurrentSceneStatic).Show(true);
+    g_SceneTestMode = 1;
+}
+
+void Dialog1::OnProgramMode() {
+    Item(kDimmingButton).Enable(!IsOneOf(g_DeviceModel, kNoDimmingModels));
+    for (int id : {kBrightnessDownButton, kBrightnessUpButton, kStatusNumberStatic, kCurrentSceneStatic})
+        Item(id).Show(false);
+    g_SceneTestMode = 0;
+}
+
+void Dialog1::OnBrightnessUp() { scenes::SendBrightnessUp(); }
+
+void Dialog1::OnBrightnessDown() { scenes::SendBrightnessDown(); }
+
+void Dialog1::OnSimulationMode() { g_LightFunction.EnableSceneButtons(); }
 
 void Dialog1::UpdateData(bool saveAndValidate) {
     if (saveAndValidate) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -35,11 +37,47 @@ public:
     };
     // clang-format on
 
+    // The scene each entry of kSceneButtons recalls or programs.
+    // clang-format off
+    static constexpr std::array<int, 36> kButtonScenes{
+        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+    };
+    // clang-format on
+    // The buttons of scenes 0 to 24 and 26 to 29, which a recall of scenes 0
+    // to 28 and the switch to test mode hide and show again to repaint them.
+    static constexpr size_t kRepaintedButtons = 29;
+    // The hold-to-repeat of "亮度+" and "亮度-": their timers and period.
+    static constexpr int kBrightnessUpTimer = 1;
+    static constexpr int kBrightnessDownTimer = 2;
+    static constexpr unsigned kBrightnessRepeatMs = 200;
+    // The scene buttons' font: 12-point "正楷", else an installed Kai face,
+    // else the dialog font.
+    static const ui::Font& SceneButtonFont();
+
     Dialog1();
 
     bool OnInitDialog() override;
     // Enter and Escape do nothing on this page (they would end the program).
     bool PreTranslateKey(int key) override;
+    // A press on "亮度+" or "亮度-" starts its repeat, the release stops it.
+    void PreTranslateMouse(const ui::MouseMessage& m) override;
+    void OnTimer(int timerId) override;
+
+    // The 36 scene buttons: index into kSceneButtons.
+    void OnSceneButton(int index);
+    void OnDimmingSettings();
+    void OnTestMode();
+    void OnProgramMode();
+    void OnBrightnessUp();
+    void OnBrightnessDown();
+    void OnSimulationMode();
+    // The brightness button lost the mouse without a release (a box took it,
+    // the button was hidden or disabled): the repeat stops as on a release.
+    void OnBrightnessMouseLost();
+
+    // 1 while "亮度+" or "亮度-" is held down (one flag for both).
+    uint8_t m_BrightnessHeld = 0;
 
     // Data exchange of the two status texts: false moves the members into
     // the statics 1256 and 1442, true reads the statics back.
@@ -49,6 +87,11 @@ public:
     // shown between the brightness buttons and the current-scene text.
     std::string m_StatusNumberText;
     std::string m_CurrentSceneText;
+
+private:
+    static const Entry<Dialog1> kMessageMap[];
+    void StopBrightnessRepeat();
+    void RepaintSceneButtons();
 };
 
 extern Dialog1 g_SceneTabDlg;

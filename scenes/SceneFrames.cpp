@@ -1,0 +1,110 @@
+#include "scenes/SceneFrames.h"
+
+#include <algorithm>
+#include <array>
+
+#include "link/Protocol.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr uint8_t kRecallTail = 0xC0;
+constexpr uint8_t kBrightnessScene = 0x19;
+constexpr uint8_t kBrightnessUpTail = 0xB1;
+constexpr uint8_t kBrightnessDownTail = 0xB0;
+constexpr uint8_t kAllOnScene = 0x0C;
+constexpr uint8_t kAllOffScene = 0x0B;
+constexpr size_t kRecallSize = 3;
+constexpr size_t kRequestSize = 8;
+constexpr unsigned kRecallFlags = SEND_NO_CHECKSUM | SEND_NO_CLEAR;
+
+int SendRecall(uint8_t scene) {
+    return SendFrame(g_SceneRecallFrame, kRecallSize, kRecallFlags, [scene](std::span<uint8_t> f) {
+        f[0] = FRAME_SCENE_RECALL;
+        f[1] = scene;
+        f[2] = kRecallTail;
+    });
+}
+
+int SendBrightness(uint8_t tail) {
+    std::array<uint8_t, kRecallSize> frame{FRAME_SCENE_RECALL, kBrightnessScene, tail};
+    return SendFrame(frame, kRecallSize, kRecallFlags);
+}
+
+int SendRequest(uint8_t command, int scene, bool clearParams) {
+    if (!IsScene(scene)) return 0;
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [=](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestSize);
+        f[2] = command;
+        f[kSceneByte] = static_cast<uint8_t>(scene);
+        if (clearParams) f[5] = f[6] = 0;
+    });
+}
+
+// What a record buffer holds and where the edit may write.
+struct RecordBuffer {
+    Buffer buffer;
+    std::span<uint8_t> bytes;
+    Held kind;
+    uint8_t length;
+    uint8_t command;
+};
+
+int SendEdit(const RecordBuffer& record, const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+    // The head (bytes 0 to 3) and the sum are the send path's; the rest is data.
+    const size_t last = record.bytes.size() - 1;
+    const bool inside = std::all_of(patches.begin(), patches.end(),
+                                    [last](const Patch& p) { return p.index >= kSceneByte && p.index < last; });
+    if (!inside || !IsScene(editor.scene)) return 0;
+    const unsigned flags = head.clear ? SEND_DEFAULT : SEND_NO_CLEAR;
+    return SendFrameIf(record.bytes, record.bytes.size(), flags, [&](std::span<uint8_t> f) {
+        const HeldRecord held = HeldInLocked(record.buffer);
+        if (held.kind != record.kind || held.scene != editor.scene || held.arrival < editor.openedAt) return false;
+        f[0] = FRAME_COMMAND;
+        if (head.length) f[1] = record.length;
+        f[2] = record.command;
+        for (const Patch& p : patches) {
+            switch (p.op) {
+                case Patch::Op::Set: f[p.index] = p.value; break;
+                case Patch::Op::SetBits: f[p.index] |= p.value; break;
+                case Patch::Op::ClearBits: f[p.index] &= static_cast<uint8_t>(~p.value); break;
+            }
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+int SendSceneRecall(int scene) {
+    if (!IsButtonScene(scene)) return 0;
+    return SendRecall(static_cast<uint8_t>(scene));
+}
+
+int SendAllOn() { return SendRecall(kAllOnScene); }
+int SendAllOff() { return SendRecall(kAllOffScene); }
+int SendBrightnessUp() { return SendBrightness(kBrightnessUpTail); }
+int SendBrightnessDown() { return SendBrightness(kBrightnessDownTail); }
+
+int RequestSceneRecord(int scene) { return SendRequest(CMD_SCENE_READ, scene, false); }
+int RequestEffectRecord(int scene) { return SendRequest(CMD_SCENE_EFFECT_READ, scene, true); }
+
+int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+    return SendEdit({Buffer::Program, g_ProgramFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
+                    editor, patches, head);
+}
+
+int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+    return SendEdit({Buffer::UpperLimit, g_UpperLimitFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
+                    editor, patches, head);
+}
+
+int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+    return SendEdit({Buffer::Effect, g_SceneEffectFrame, Held::EffectRecord, kEffectRecordLength,
+                     CMD_SCENE_EFFECT_WRITE},
+                    editor, patches, head);
+}
+
+}  // namespace scenes

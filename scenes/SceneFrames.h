@@ -1,0 +1,70 @@
+// The frames of the scene work, each sent by a named sender: the scene
+// recall, all-on and all-off and the brightness steps of test mode, the
+// record reads, and the read-patch-write of the scene and scene effect
+// records that the scene editors and the full-colour LED editor call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "scenes/SceneRecords.h"
+
+namespace scenes {
+
+// --- test mode: three bytes, no checksum, no transmit clear --------------------------
+// FB n C0 from g_SceneRecallFrame, whose byte [1] keeps the scene last
+// recalled (the scene status shows it). Scene 25 and numbers past 36 send
+// nothing and return 0.
+int SendSceneRecall(int scene);
+int SendAllOn();   // FB 0C C0: scene 12 "全开"
+int SendAllOff();  // FB 0B C0: scene 11 "全关"
+// FB 19 B1 / FB 19 B0 from a buffer of their own: g_SceneRecallFrame keeps
+// the scene last recalled.
+int SendBrightnessUp();
+int SendBrightnessDown();
+
+// --- reads: 8-byte requests in g_RequestFrame, checksum and clear -------------------
+// FA 08 31 [3] n [5] [6]: the scene record of scene n (0 to 36; 25 is the
+// dimming record). Bytes 3, 5 and 6 go out as the last request left them (in
+// practice the model byte and what the last sender put after it).
+int RequestSceneRecord(int scene);
+// FA 08 33 [3] n 00 00: the scene effect record of scene n.
+int RequestEffectRecord(int scene);
+
+// --- edits: read, patch, write --------------------------------------------------------
+// One byte of a record the edit changes: set to a value, or bits set or
+// cleared in what the buffer holds.
+struct Patch {
+    enum class Op : uint8_t { Set, SetBits, ClearBits };
+    size_t index;
+    uint8_t value;
+    Op op = Op::Set;
+};
+
+// Who edits: the scene the open editor edits and the arrival number it
+// took when it opened (NextArrival()). An edit goes out only over a reply
+// record of that scene that arrived since.
+struct Editor {
+    int scene;
+    uint64_t openedAt;
+};
+
+// The head bytes a sender writes besides the command byte and the sum.
+struct WriteHead {
+    bool length = true;  // byte [1] := the record length; false writes byte [0] only
+    bool clear = true;   // the transmit clear after the write
+};
+
+// The scene record, FA 5F 32, from g_ProgramFrame (the dimming dialog's
+// scene-25 record too) or g_UpperLimitFrame (its scene-26 record); the
+// scene effect record, FA 36 34, from g_SceneEffectFrame. Under the frame
+// lock: the check that the buffer holds a record of the editor's scene that
+// came since it opened, the head, the patches, the sum, the write. Nothing
+// is sent and 0 returned when the check fails or a patch lies outside the
+// record's data bytes; otherwise what the write returned.
+int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
+int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
+int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
+
+}  // namespace scenes
