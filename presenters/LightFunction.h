@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,46 @@ public:
     // The 20 channel sliders enabled.
     void EnableSceneLibrarySliders();
     void EnableVoiceLibrarySliders();
+
+    // --- scene records into the scene programming dialog (LightFunctionScenes.cpp)
+    // Each takes the run of reply bytes it shows, from the first; a run too
+    // short shows nothing. A mode code 10, 11 or 12 selects item 0, 1 or 2;
+    // any other code leaves its combo as it was. A level sits on its slider
+    // at 100 - level.
+    static constexpr uint32_t kLampModePauseMs = 20;  // after each of the first two lamp combos set
+    // 12 lamp modes ([8..19]); on 0xB4 and 0xB5 v[0..7] are lamps 3 to 10,
+    // v[8], v[9] lamps 1, 2 and v[10], v[11] lamps 11, 12.
+    void ShowSceneLampModes(std::span<const uint8_t> v);
+    // 12 lamp levels ([20..31]) and which lamps have usable controls by
+    // model: 0xB2 dims lamps 1 to 4, 0xB3 lamps 1 and 2, 0xB4 and 0xB5 none;
+    // any other model changes nothing.
+    void ShowSceneLampLevels(std::span<const uint8_t> v, uint8_t model);
+    // 30 LED modes ([32..61]) or levels ([62..91]): the 15 of the LED page
+    // shown (g_SceneLedPage).
+    void ShowSceneLedModes(std::span<const uint8_t> v);
+    void ShowSceneLedLevels(std::span<const uint8_t> v);
+    // 0 checks "开关", anything else "固定"; 0 checks "继承", anything else
+    // "固定"; the global brightness slider at the value itself.
+    void ShowSceneSwitchMode(uint8_t mode);
+    void ShowSceneBrightnessMode(uint8_t mode);
+    void ShowSceneGlobalBrightness(uint8_t brightness);
+    // The older scene block's 27 modes ([5..31]): lamps 1 to 12 without the
+    // model shift, then LED channels 1 to 15 whatever the page.
+    void ShowSceneChannelModes(std::span<const uint8_t> v);
+    // The gradient toggles of LED1-LED5 ([7], [8]) or LED6-LED10 ([19],
+    // [20]): "开" for a set bit, "关" for a clear one; bit 0x01 of the
+    // second byte is no channel.
+    void ShowGradientLedMask(std::span<const uint8_t> v);
+    void ShowSecondLedMask(std::span<const uint8_t> v);
+    // The 15 full-colour channels of the full-colour LED editor from 15
+    // values and 15 flags: a flag 0xAC shows "保持", value item 0 and the
+    // slider at 255; any other "开", the value and the slider at 255 - value.
+    void ShowColorLedValues(std::span<const uint8_t> v);
+    // The dimming-limits dialog: the adjustable flags (item code - 10) and
+    // the lower or upper limits of record lamps 1 to 4.
+    void ShowDimmingAdjustableFlags(std::span<const uint8_t> v);
+    void ShowDimmingLowerLimits(std::span<const uint8_t> v);
+    void ShowDimmingUpperLimits(std::span<const uint8_t> v);
 
     // --- central-control page: the parameters the controller reported ------
     // 0 checks "仅复位" (1407), 1 "复位/呼叫" (1408); other values nothing.

@@ -91,6 +91,55 @@ int SendBrightnessDown() { return SendBrightness(kBrightnessDownTail); }
 int RequestSceneRecord(int scene) { return SendRequest(CMD_SCENE_READ, scene, false); }
 int RequestEffectRecord(int scene) { return SendRequest(CMD_SCENE_EFFECT_READ, scene, true); }
 
+int RequestOldSceneBlock(int scene) { return SendRequest(CMD_OLD_SCENE_BLOCK_READ, scene, false); }
+
+int RequestOldSceneFollowUp(std::optional<int> scene) {
+    if (scene && !IsScene(*scene)) return 0;
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [scene](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestSize);
+        f[2] = CMD_OLD_SCENE_FOLLOWUP_READ;
+        if (scene) f[kSceneByte] = static_cast<uint8_t>(*scene);
+        f[5] = f[6] = 0;
+    });
+}
+
+int SendOldSceneCopy(std::span<const uint8_t> copyReply) {
+    if (copyReply.size() != g_SceneCopyFrame.size()) return 0;
+    return SendFrame(g_SceneCopyFrame, g_SceneCopyFrame.size(), SEND_DEFAULT, [copyReply](std::span<uint8_t> f) {
+        std::copy(copyReply.begin(), copyReply.end(), f.begin());
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_OLD_SCENE_BLOCK_WRITE;
+        f[kSceneByte] = g_DataFrame64[kSceneByte];
+    });
+}
+
+namespace {
+
+constexpr size_t kSwitchBytes = 20;
+
+}  // namespace
+
+int SendOldCopySwitches(std::span<const uint8_t> maskReply) {
+    if (maskReply.size() != g_CommandFrame20.size()) return 0;
+    return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_NO_CLEAR, [maskReply](std::span<uint8_t> f) {
+        std::copy(maskReply.begin(), maskReply.end(), f.begin());
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_SCENE_SWITCHES;
+        f[kSceneByte] = g_DataFrame64[kSceneByte];
+    });
+}
+
+int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply) {
+    if (effectReply.size() < kSwitchBytes) return 0;
+    return SendFrame(g_SceneEffectFrame, g_SceneEffectFrame.size(), SEND_NO_CLEAR, [effectReply](std::span<uint8_t> f) {
+        std::copy_n(effectReply.begin(), kSwitchBytes, f.begin());
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_SCENE_SWITCHES;
+        ForgetHeldLocked(Buffer::Effect);
+    });
+}
+
 int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
     return SendEdit({Buffer::Program, g_ProgramFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
                     editor, patches, head);

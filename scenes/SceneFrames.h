@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "scenes/SceneRecords.h"
@@ -31,6 +32,24 @@ int SendBrightnessDown();
 int RequestSceneRecord(int scene);
 // FA 08 33 [3] n 00 00: the scene effect record of scene n.
 int RequestEffectRecord(int scene);
+
+// --- the older scene editor's frames, sent by the dispatcher --------------------------
+// FA 08 C1 [3] n [5] [6]: the older scene block of scene n.
+int RequestOldSceneBlock(int scene);
+// FA 08 CA [3] [4] 00 00: the switch masks that follow an older scene block;
+// with a scene, [4] := it, else [4] as the last request left it.
+int RequestOldSceneFollowUp(std::optional<int> scene);
+// The older scene copy: the 64-byte copy reply sent back as an older scene
+// block write, FA 40 C2 with [4] := the scene of the older block held in
+// g_DataFrame64, from g_SceneCopyFrame, sum and clear.
+int SendOldSceneCopy(std::span<const uint8_t> copyReply);
+// The end of the older scene copy: bytes 0 to 19 of the reply written over
+// the buffer, FA into [0], C8 into [2], the sum, no clear; the 20-byte mask
+// reply from g_CommandFrame20 with [4] := the scene of g_DataFrame64, the
+// 54-byte effect record from g_SceneEffectFrame (which then holds no record
+// an editor may send).
+int SendOldCopySwitches(std::span<const uint8_t> maskReply);
+int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply);
 
 // --- edits: read, patch, write --------------------------------------------------------
 // One byte of a record the edit changes: set to a value, or bits set or

@@ -117,6 +117,8 @@ std::optional<size_t> ColorLedFlagByte(int led, int part) {
 
 HeldRecord HeldInLocked(Buffer buffer) { return g_Held[static_cast<size_t>(buffer)]; }
 
+void ForgetHeldLocked(Buffer buffer) { g_Held[static_cast<size_t>(buffer)] = {Held::Nothing, -1, ++g_LastArrival}; }
+
 HeldRecord HeldIn(Buffer buffer) {
     const auto lock = LockFrames();
     return HeldInLocked(buffer);

@@ -149,8 +149,10 @@ uint64_t NextArrival();
 // as the record of `scene` (Held::Nothing for a record of another kind). A
 // reply of another size copies nothing.
 void CopyIn(Buffer buffer, std::span<const uint8_t> reply, Held kind, int scene);
-// Under the frame lock already: the same, for the send path's own checks.
+// Under the frame lock already: what a buffer holds, for the send path's own
+// checks, and a buffer a sender rebuilt into something no editor may send.
 HeldRecord HeldInLocked(Buffer buffer);
+void ForgetHeldLocked(Buffer buffer);
 
 }  // namespace scenes
 

@@ -1,10 +1,22 @@
 // The full-colour LED editor of scenes and programs.
 #pragma once
 
+#include <array>
+
 #include "platform/ui/Dialog.h"
 
 class CColorLedDialog : public ui::Dialog {
 public:
+    // Channel j = 3 (LED - 1) + part (0 mode, 1 speed, 2 brightness) of the
+    // five full-colour LEDs.
+    // clang-format off
+    static constexpr std::array<int, 15> kSliders{1389, 1082, 1083, 1390, 1391, 1392, 1393, 1394, 1395, 1396, 1397, 1398, 1399, 1400, 1401};
+    // Item 0 "保持", item 1 "开".
+    static constexpr std::array<int, 15> kKeepCombos{1342, 1343, 1344, 1345, 1346, 1347, 1380, 1381, 1382, 1383, 1384, 1385, 1386, 1387, 1388};
+    // Items "00" to "FF": the value.
+    static constexpr std::array<int, 15> kValueCombos{1672, 1673, 1024, 1674, 1675, 1025, 1676, 1677, 1026, 1678, 1679, 1027, 1680, 1681, 1028};
+    // clang-format on
+
     CColorLedDialog();
 };
 

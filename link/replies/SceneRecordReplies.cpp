@@ -4,16 +4,252 @@
 // or 36) and its follow-up (FD 30 E2), and the older scene editor's 64-byte
 // scene block (FD 40 C1 or C2), scene copy (FD 40 C4) and switch masks
 // (FD 14 CA or C8).
+#include <algorithm>
+#include <string_view>
+
+#include "link/ControllerState.h"
+#include "link/Protocol.h"
+#include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/SceneFrames.h"
+#include "scenes/SceneRecords.h"
 
 namespace replies {
 
-Next OnSceneRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneEffectRecordReply(std::span<const uint8_t>) { return Next::Continue; }
+namespace {
+
+constexpr std::string_view kIncompleteText = "数据未接收完全，请重新发送！";
+// The scene dialog waits for the controller to settle before it shows a
+// record; the older block is shown in two halves.
+constexpr uint32_t kSceneRecordPauseMs = 100;
+constexpr uint32_t kOldBlockPauseMs = 500;
+
+constexpr size_t kOldBlockSize = 64;
+constexpr size_t kOldBlockModes = 5;         // [5..31]: 27 mode codes; scene 25: [5..8] adjustable flags
+constexpr size_t kOldBlockLimits = 32;       // [32..35]
+constexpr size_t kOldBlockSwitchMode = 59;
+constexpr size_t kOldBlockBrightnessMode = 60;
+constexpr size_t kOldBlockGlobalBrightness = 61;
+constexpr size_t kMaskReplySize = 20;
+
+// Effect-light modes the library editor has a window for.
+constexpr bool IsEffectMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
+
+bool SumHolds(std::span<const uint8_t> reply) {
+    return StringControl().ChecksumHolds(reply, reply.size() - 1);
+}
+
+// A reply whose sum fails shows the box and goes no further.
+bool SumShown(std::span<const uint8_t> reply) {
+    if (SumHolds(reply)) return true;
+    ui::MessageBox(kIncompleteText);
+    return false;
+}
+
+void Copy(std::span<const uint8_t> reply, std::span<uint8_t> buffer) {
+    if (reply.size() != buffer.size()) return;
+    const auto lock = LockFrames();
+    std::copy(reply.begin(), reply.end(), buffer.begin());
+}
+
+// The gradient, bass-voice and shake-the-microphone settings ([9..14]) of
+// an effect record and of the switch masks.
+void ShowEffectSettings(std::span<const uint8_t> r) {
+    const auto keepOr = [](uint8_t value, int keepItem) { return value == scenes::kKeep ? keepItem : value; };
+    g_SceneProgDlg.Item(CSceneProg::kGradientSpeedCombo).SetCurSel(r[scenes::kGradientSpeedByte]);
+    g_SceneProgDlg.Item(CSceneProg::kGradientModeCombo)
+        .SetCurSel(keepOr(r[scenes::kGradientModeByte], CSceneProg::kGradientModeKeepItem));
+    g_SceneProgDlg.Item(CSceneProg::kGradientUpperSlider).SetPos(r[scenes::kGradientUpperByte]);
+    g_SceneProgDlg.Item(CSceneProg::kGradientLowerSlider).SetPos(r[scenes::kGradientLowerByte]);
+    g_SceneProgDlg.Item(CSceneProg::kBassVoiceCombo)
+        .SetCurSel(keepOr(r[scenes::kBassVoiceByte], CSceneProg::kBassVoiceKeepItem));
+    const uint8_t shake = r[scenes::kShakeMicByte];
+    if (shake <= 2 || shake == scenes::kKeep)
+        g_SceneProgDlg.Item(CSceneProg::kShakeMicCombo).SetCurSel(keepOr(shake, CSceneProg::kShakeMicKeepItem));
+}
+
+// "效果灯场景设置" opens the library editor of the mode the combo shows: it
+// ends enabled only while the combo shows a mode 1 to 16, whatever the steps
+// before decided ("保持", and "关" on the models without effect lights, are no
+// mode to edit).
+void EnableEffectLibrary(bool on) {
+    const bool mode = IsEffectMode(g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo).CurSel());
+    g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enable(on && mode);
+}
+
+bool IsModelWithoutEffects(uint8_t model) { return model == 0xAC || model == 0xAD; }
+
+}  // namespace
+
+Next OnSceneRecordReply(std::span<const uint8_t> reply) {
+    if (reply.size() != scenes::kSceneRecordSize) return Next::Continue;
+    const uint8_t scene = reply[scenes::kSceneByte];
+    g_CurrentSceneNumber = scene;
+    if (g_LearnState == LEARN_OLD_SCENE_COPY) scenes::RequestEffectRecord(scene);
+
+    if (scene == scenes::kDimmingScene) {
+        g_LightFunction.ShowDimmingAdjustableFlags(reply.subspan(scenes::kLampModes));
+        g_LightFunction.ShowDimmingLowerLimits(reply.subspan(scenes::kLampLevels));
+        scenes::RequestSceneRecord(scenes::kUpperLimitScene);
+        g_PendingRequest = PENDING_UPPER_LIMIT;
+        scenes::CopyIn(scenes::Buffer::Program, reply, scenes::Held::SceneRecord, scene);
+        return Next::Continue;
+    }
+    if (scene == scenes::kUpperLimitScene && g_PendingRequest == PENDING_UPPER_LIMIT) {
+        g_LightFunction.ShowDimmingUpperLimits(reply.subspan(scenes::kLampLevels));
+        g_PendingRequest = PENDING_NONE;
+        scenes::CopyIn(scenes::Buffer::UpperLimit, reply, scenes::Held::SceneRecord, scene);
+        return Next::Continue;
+    }
+
+    platform::Sleep(kSceneRecordPauseMs);
+    g_LightFunction.ShowSceneLedModes(reply.subspan(scenes::kLedModes));
+    g_LightFunction.ShowSceneLampModes(reply.subspan(scenes::kLampModes));
+    g_LightFunction.ShowSceneLampLevels(reply.subspan(scenes::kLampLevels), g_DeviceModel);
+    g_LightFunction.ShowSceneLedLevels(reply.subspan(scenes::kLedLevels));
+    g_LightFunction.ShowSceneSwitchMode(reply[scenes::kSwitchModeByte]);
+    g_LightFunction.ShowSceneBrightnessMode(reply[scenes::kBrightnessModeByte]);
+    g_LightFunction.ShowSceneGlobalBrightness(reply[scenes::kGlobalBrightnessByte]);
+    // The echo of a write asks for nothing. The effect read names the
+    // reply's scene: a read sent during the pause must not redirect it.
+    if (reply[2] == CMD_SCENE_READ) scenes::RequestEffectRecord(scene);
+    scenes::CopyIn(scenes::Buffer::Program, reply, scenes::Held::SceneRecord, scene);
+    return Next::Continue;
+}
+
+Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
+    if (reply.size() != scenes::kEffectRecordSize) return Next::Continue;
+    if (g_LearnState == LEARN_OLD_SCENE_COPY) {
+        g_LearnState = 0;
+        scenes::SendOldCopyEffectSwitches(reply);
+        return Next::Stop;
+    }
+    g_LightFunction.ShowGradientLedMask(reply.subspan(scenes::kFirstMask));
+    g_LightFunction.ShowSecondLedMask(reply.subspan(scenes::kSecondMask));
+    ShowEffectSettings(reply);
+
+    const uint8_t mode = reply[scenes::kEffectModeByte];
+    ui::Control combo = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo);
+    bool library = false;
+    if (mode == scenes::kKeep) {
+        combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
+    } else if (IsModelWithoutEffects(g_DeviceModel)) {
+        combo.SetCurSel(0);
+    } else {
+        combo.SetCurSel(mode);
+        library = true;
+    }
+    if (g_DmxSource == 0) {
+        combo.Enable(false);
+        library = false;
+    } else if (g_DmxSource == 1) {
+        combo.Enable(true);
+        library = mode != 0;
+    }
+    EnableEffectLibrary(library);
+
+    if (g_ColorLedForScene == 1) g_LightFunction.ShowColorLedValues(reply.subspan(scenes::kColorLedValues));
+    g_PendingRequest = PENDING_NONE;
+    scenes::CopyIn(scenes::Buffer::Effect, reply, scenes::Held::EffectRecord, reply[scenes::kSceneByte]);
+    return Next::Continue;
+}
+
+// Filled with the voice pages.
 Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneBlockReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneCopyReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneSwitchMasksReply(std::span<const uint8_t>) { return Next::Continue; }
+
+Next OnOldSceneBlockReply(std::span<const uint8_t> reply) {
+    if (reply.size() != kOldBlockSize) return Next::Continue;
+    if (!SumShown(reply)) return Next::Stop;
+    const uint8_t scene = reply[scenes::kSceneByte];
+    // Inside the copy the follow-up keeps asking for the copy's source.
+    const bool copying = g_LearnState == LEARN_OLD_SCENE_COPY;
+    if (copying) scenes::RequestOldSceneFollowUp(std::nullopt);
+
+    if (scene == scenes::kDimmingScene) {
+        g_LightFunction.ShowDimmingAdjustableFlags(reply.subspan(kOldBlockModes));
+        g_LightFunction.ShowDimmingLowerLimits(reply.subspan(kOldBlockLimits));
+        scenes::RequestOldSceneBlock(scenes::kUpperLimitScene);
+        g_PendingRequest = PENDING_UPPER_LIMIT;
+        Copy(reply, g_DataFrame64);
+        return Next::Continue;
+    }
+    if (scene == scenes::kUpperLimitScene && g_PendingRequest == PENDING_UPPER_LIMIT) {
+        g_PendingRequest = PENDING_NONE;
+        g_LightFunction.ShowDimmingUpperLimits(reply.subspan(kOldBlockLimits));
+        Copy(reply, g_DimmingLimitFrame);
+        return Next::Continue;
+    }
+    g_LightFunction.ShowSceneChannelModes(reply.subspan(kOldBlockModes));
+    platform::Sleep(kOldBlockPauseMs);
+    g_LightFunction.ShowSceneBrightnessMode(reply[kOldBlockBrightnessMode]);
+    g_LightFunction.ShowSceneSwitchMode(reply[kOldBlockSwitchMode]);
+    g_LightFunction.ShowSceneGlobalBrightness(reply[kOldBlockGlobalBrightness]);
+    if (reply[2] == CMD_OLD_SCENE_BLOCK_READ) {
+        if (copying)
+            scenes::RequestOldSceneFollowUp(std::nullopt);
+        else
+            scenes::RequestOldSceneFollowUp(scene);
+    }
+    Copy(reply, g_DataFrame64);
+    return Next::Continue;
+}
+
+Next OnOldSceneCopyReply(std::span<const uint8_t> reply) {
+    if (reply.size() != kOldBlockSize) return Next::Continue;
+    if (!SumShown(reply)) return Next::Stop;
+    scenes::SendOldSceneCopy(reply);
+    g_LearnState = LEARN_OLD_SCENE_COPY;
+    return Next::Continue;
+}
+
+Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
+    if (reply.size() != kMaskReplySize) return Next::Continue;
+    if (!SumShown(reply)) return Next::Stop;
+    if (g_LearnState == LEARN_OLD_SCENE_COPY) {
+        g_LearnState = 0;
+        scenes::SendOldCopySwitches(reply);
+        return Next::Stop;
+    }
+    g_LightFunction.ShowGradientLedMask(reply.subspan(scenes::kFirstMask));
+    ShowEffectSettings(reply);
+
+    const uint8_t mode = reply[scenes::kEffectModeByte];
+    ui::Control combo = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo);
+    bool library = g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enabled();
+    if (mode == 0) {
+        if (combo.CurSel() == 0) {
+            combo.SetCurSel(0);
+            library = true;
+        }
+    } else if (mode == scenes::kKeep) {
+        combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
+        library = false;
+    } else if (IsModelWithoutEffects(g_DeviceModel)) {
+        combo.SetCurSel(0);
+        library = false;
+    } else {
+        combo.SetCurSel(mode);
+        library = true;
+    }
+    if (g_DmxSource == 0) {
+        combo.Enable(false);
+        library = false;
+    } else if (g_DmxSource == 1) {
+        combo.Enable(true);
+        library = mode != scenes::kKeep;
+    }
+    EnableEffectLibrary(library);
+
+    Copy(reply, g_CommandFrame20);
+    g_PendingRequest = PENDING_NONE;
+    return Next::Continue;
+}
+
+// Filled with the voice pages.
 Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies

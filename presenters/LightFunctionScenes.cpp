@@ -1,0 +1,181 @@
+// The presenter's methods that show the scene records on the scene
+// programming dialog, the dimming-limits dialog and the full-colour LED
+// editor.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "link/Protocol.h"
+#include "platform/time/Clock.h"
+#include "presenters/LightFunction.h"
+#include "presenters/LightFunctionParts.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog5.h"
+#include "scenes/SceneRecords.h"
+#include "voice/CColorLedDialog.h"
+
+using namespace presenter;
+
+namespace {
+
+constexpr int kFullLevel = 100;
+constexpr int kFullValue = 255;
+constexpr size_t kOlderLamps = 12;
+constexpr size_t kLedModes = 2 * scenes::kLedChannels;
+constexpr uint8_t kMaskTop = 0x80;
+constexpr int kBitsPerByte = 8;
+constexpr int kPausedLamps = 2;
+constexpr int kKeepItem = 0;
+constexpr int kApplyItem = 1;
+
+// Record lamp k - 1 that v[i] of the 12 lamp modes is on 0xB4 and 0xB5.
+constexpr std::array<size_t, scenes::kLampSlots> kShiftedLampOfByte{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 10, 11};
+constexpr uint8_t kShiftedModels[] = {0xB4, 0xB5};
+
+// How many lamps a model dims, and which mode combos it offers.
+struct LampLayout {
+    uint8_t model;
+    int firstMode, lastMode;  // record lamps with a usable mode combo, 1-based
+    int dimmed;               // lamps 1 to dimmed have a usable level
+};
+constexpr LampLayout kLampLayouts[] = {
+    {0xB2, 1, 12, 4},
+    {0xB3, 1, 10, 2},
+    {0xB4, 3, 10, 0},
+    {0xB5, 3, 10, 0},
+};
+
+// The channels of the full-colour editor in the order they are set.
+constexpr std::array<size_t, 15> kColorLedOrder{0, 3, 6, 9, 12, 1, 4, 7, 10, 13, 2, 5, 8, 11, 14};
+
+bool IsShifted(uint8_t model) {
+    for (uint8_t m : kShiftedModels)
+        if (m == model) return true;
+    return false;
+}
+
+// Selects item code - 10 for a mode code; true when it did.
+bool ShowModeCode(const ui::Dialog& dlg, int id, uint8_t code) {
+    if (code < scenes::kModeOn || code > scenes::kModeKeep) return false;
+    dlg.Item(id).SetCurSel(code - scenes::kModeOn);
+    return true;
+}
+
+void ShowLevel(const ui::Dialog& dlg, int id, uint8_t level) { dlg.Item(id).SetPos(kFullLevel - level); }
+
+// Lamp modes in the order given: v[i] to record lamp lampOf(i), with the
+// pause after each of the first two set.
+template <class LampOf>
+void ShowLampModes(std::span<const uint8_t> v, LampOf lampOf) {
+    int set = 0;
+    for (size_t i = 0; i < scenes::kLampSlots; ++i) {
+        if (!ShowModeCode(g_SceneProgDlg, CSceneProg::kLampModeCombos[lampOf(i)], v[i])) continue;
+        if (++set <= kPausedLamps) platform::Sleep(LightFunction::kLampModePauseMs);
+    }
+}
+
+void ShowMask(const std::array<int, 15>& toggles, std::span<const uint8_t> v) {
+    if (v.size() < 2) return;
+    for (size_t c = 0; c < toggles.size(); ++c) {
+        const uint8_t bit = static_cast<uint8_t>(kMaskTop >> (c % kBitsPerByte));
+        g_SceneProgDlg.Item(toggles[c]).SetText((v[c / kBitsPerByte] & bit) != 0 ? "开" : "关");
+    }
+}
+
+void ShowLimits(const std::array<int, 4>& sliders, std::span<const uint8_t> v) {
+    if (v.size() < sliders.size()) return;
+    for (size_t k = 0; k < sliders.size(); ++k) ShowLevel(g_DimmingDlg, sliders[k], v[k]);
+}
+
+}  // namespace
+
+void LightFunction::ShowSceneLampModes(std::span<const uint8_t> v) {
+    if (v.size() < scenes::kLampSlots) return;
+    if (IsShifted(g_DeviceModel))
+        ShowLampModes(v, [](size_t i) { return kShiftedLampOfByte[i]; });
+    else
+        ShowLampModes(v, [](size_t i) { return i; });
+}
+
+void LightFunction::ShowSceneLampLevels(std::span<const uint8_t> v, uint8_t model) {
+    if (v.size() < scenes::kLampSlots) return;
+    const LampLayout* layout = nullptr;
+    for (const LampLayout& l : kLampLayouts)
+        if (l.model == model) layout = &l;
+    if (layout == nullptr) return;
+    for (int k = 1; k <= scenes::kLampSlots; ++k) {
+        const size_t i = static_cast<size_t>(k - 1);
+        g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i]).Enable(k >= layout->firstMode && k <= layout->lastMode);
+        const bool dimmed = k <= layout->dimmed;
+        // 0xB2 leaves the level controls of lamps 5 to 12 as they are.
+        if (dimmed || model != 0xB2) {
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelCombos[i]).Enable(dimmed);
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelSliders[i]).Enable(dimmed);
+        }
+        if (dimmed)
+            ShowLevel(g_SceneProgDlg, CSceneProg::kLampLevelSliders[i], v[i]);
+        else
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelSliders[i]).SetPos(0);
+    }
+}
+
+void LightFunction::ShowSceneLedModes(std::span<const uint8_t> v) {
+    if (v.size() < kLedModes) return;
+    const size_t first = g_SceneLedPage == 0 ? 0 : scenes::kLedChannels;
+    for (size_t c = 0; c < scenes::kLedChannels; ++c)
+        ShowModeCode(g_SceneProgDlg, CSceneProg::kLedModeCombos[c], v[first + c]);
+}
+
+void LightFunction::ShowSceneLedLevels(std::span<const uint8_t> v) {
+    if (v.size() < kLedModes) return;
+    const size_t first = g_SceneLedPage == 0 ? 0 : scenes::kLedChannels;
+    for (size_t c = 0; c < scenes::kLedChannels; ++c)
+        ShowLevel(g_SceneProgDlg, CSceneProg::kLedLevelSliders[c], v[first + c]);
+}
+
+void LightFunction::ShowSceneSwitchMode(uint8_t mode) {
+    g_SceneProgDlg.Item(CSceneProg::kSwitchToggleRadio).SetCheck(mode == 0 ? 1 : 0);
+    g_SceneProgDlg.Item(CSceneProg::kSwitchFixedRadio).SetCheck(mode == 0 ? 0 : 1);
+}
+
+void LightFunction::ShowSceneBrightnessMode(uint8_t mode) {
+    g_SceneProgDlg.Item(CSceneProg::kBrightnessInheritRadio).SetCheck(mode == 0 ? 1 : 0);
+    g_SceneProgDlg.Item(CSceneProg::kBrightnessFixedRadio).SetCheck(mode == 0 ? 0 : 1);
+}
+
+void LightFunction::ShowSceneGlobalBrightness(uint8_t brightness) {
+    g_SceneProgDlg.Item(CSceneProg::kGlobalBrightnessSlider).SetPos(brightness);
+}
+
+void LightFunction::ShowSceneChannelModes(std::span<const uint8_t> v) {
+    if (v.size() < kOlderLamps + scenes::kLedChannels) return;
+    ShowLampModes(v, [](size_t i) { return i; });
+    for (size_t c = 0; c < scenes::kLedChannels; ++c)
+        ShowModeCode(g_SceneProgDlg, CSceneProg::kLedModeCombos[c], v[kOlderLamps + c]);
+}
+
+void LightFunction::ShowGradientLedMask(std::span<const uint8_t> v) { ShowMask(CSceneProg::kFirstGradientToggles, v); }
+
+void LightFunction::ShowSecondLedMask(std::span<const uint8_t> v) { ShowMask(CSceneProg::kSecondGradientToggles, v); }
+
+void LightFunction::ShowColorLedValues(std::span<const uint8_t> v) {
+    constexpr size_t kChannels = kColorLedOrder.size();
+    if (v.size() < 2 * kChannels) return;
+    for (size_t j : kColorLedOrder) {
+        const uint8_t value = v[j];
+        const bool keep = v[j + kChannels] == scenes::kKeep;
+        g_ColorLedDlg.Item(CColorLedDialog::kKeepCombos[j]).SetCurSel(keep ? kKeepItem : kApplyItem);
+        g_ColorLedDlg.Item(CColorLedDialog::kValueCombos[j]).SetCurSel(keep ? 0 : value);
+        g_ColorLedDlg.Item(CColorLedDialog::kSliders[j]).SetPos(keep ? kFullValue : kFullValue - value);
+    }
+}
+
+void LightFunction::ShowDimmingAdjustableFlags(std::span<const uint8_t> v) {
+    if (v.size() < Dialog5::kAdjustableCombos.size()) return;
+    for (size_t k = 0; k < Dialog5::kAdjustableCombos.size(); ++k)
+        g_DimmingDlg.Item(Dialog5::kAdjustableCombos[k]).SetCurSel(v[k] - scenes::kModeOn);
+}
+
+void LightFunction::ShowDimmingLowerLimits(std::span<const uint8_t> v) { ShowLimits(Dialog5::kLowerLimitSliders, v); }
+
+void LightFunction::ShowDimmingUpperLimits(std::span<const uint8_t> v) { ShowLimits(Dialog5::kUpperLimitSliders, v); }
