@@ -1,0 +1,119 @@
+#include "tests/support/SceneStandIns.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Template.h"
+#include "resources/ResourceIds.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog5.h"
+#include "voice/CColorLedDialog.h"
+
+namespace scenetest {
+
+namespace {
+
+using ui::ControlKind;
+
+// Controls in rows of 20, 30 by 12 units each; the layout does not matter.
+void Add(std::vector<ui::ControlTemplate>& controls, ControlKind kind, int id) {
+    const int n = static_cast<int>(controls.size());
+    controls.push_back({kind, id, "", 2 + 31 * (n % 20), 2 + 13 * (n / 20), 30, 12, ui::kNone});
+}
+
+template <size_t N>
+void AddAll(std::vector<ui::ControlTemplate>& controls, ControlKind kind, const std::array<int, N>& ids) {
+    for (int id : ids) Add(controls, kind, id);
+}
+
+std::vector<ui::ControlTemplate>& SceneProgControls() {
+    static std::vector<ui::ControlTemplate> controls = [] {
+        std::vector<ui::ControlTemplate> c;
+        AddAll(c, ControlKind::ComboBox, CSceneProg::kLampModeCombos);
+        AddAll(c, ControlKind::Slider, CSceneProg::kLampLevelSliders);
+        AddAll(c, ControlKind::ComboBox, CSceneProg::kLampLevelCombos);
+        AddAll(c, ControlKind::ComboBox, CSceneProg::kLedModeCombos);
+        AddAll(c, ControlKind::Slider, CSceneProg::kLedLevelSliders);
+        AddAll(c, ControlKind::PushButton, CSceneProg::kFirstGradientToggles);
+        AddAll(c, ControlKind::PushButton, CSceneProg::kSecondGradientToggles);
+        for (int id : {CSceneProg::kSwitchFixedRadio, CSceneProg::kSwitchToggleRadio})
+            Add(c, ControlKind::RadioButton, id);
+        c[c.size() - 2].style = ui::kGroup;
+        for (int id : {CSceneProg::kBrightnessFixedRadio, CSceneProg::kBrightnessInheritRadio})
+            Add(c, ControlKind::RadioButton, id);
+        c[c.size() - 2].style = ui::kGroup;
+        for (int id : {CSceneProg::kGlobalBrightnessSlider, CSceneProg::kGradientUpperSlider,
+                       CSceneProg::kGradientLowerSlider})
+            Add(c, ControlKind::Slider, id);
+        for (int id : {CSceneProg::kGradientSpeedCombo, CSceneProg::kGradientModeCombo, CSceneProg::kBassVoiceCombo,
+                       CSceneProg::kShakeMicCombo, CSceneProg::kEffectModeCombo})
+            Add(c, ControlKind::ComboBox, id);
+        Add(c, ControlKind::PushButton, CSceneProg::kEffectLibraryButton);
+        return c;
+    }();
+    return controls;
+}
+
+std::vector<ui::ControlTemplate>& DimmingControls() {
+    static std::vector<ui::ControlTemplate> controls = [] {
+        std::vector<ui::ControlTemplate> c;
+        AddAll(c, ControlKind::ComboBox, Dialog5::kAdjustableCombos);
+        AddAll(c, ControlKind::Slider, Dialog5::kLowerLimitSliders);
+        AddAll(c, ControlKind::Slider, Dialog5::kUpperLimitSliders);
+        return c;
+    }();
+    return controls;
+}
+
+std::vector<ui::ControlTemplate>& ColorLedControls() {
+    static std::vector<ui::ControlTemplate> controls = [] {
+        std::vector<ui::ControlTemplate> c;
+        AddAll(c, ControlKind::Slider, CColorLedDialog::kSliders);
+        AddAll(c, ControlKind::ComboBox, CColorLedDialog::kKeepCombos);
+        AddAll(c, ControlKind::ComboBox, CColorLedDialog::kValueCombos);
+        return c;
+    }();
+    return controls;
+}
+
+void Items(ui::Dialog& dlg, int id, int count) {
+    ui::Control combo = dlg.Item(id);
+    combo.ResetContent();
+    for (int i = 0; i < count; ++i) combo.AddString(std::to_string(i));
+}
+
+template <size_t N>
+void ItemsAll(ui::Dialog& dlg, const std::array<int, N>& ids, int count) {
+    for (int id : ids) Items(dlg, id, count);
+}
+
+}  // namespace
+
+void RegisterSceneStandIns() {
+    constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame;
+    ui::RegisterTemplate({resources::kSceneProgDialog, 640, 460, "", "宋体", 9, kPopup, SceneProgControls()});
+    ui::RegisterTemplate({resources::kDimmingDialog, 640, 200, "", "宋体", 9, kPopup, DimmingControls()});
+    ui::RegisterTemplate({resources::kColorLedDialog, 640, 200, "", "宋体", 9, kPopup, ColorLedControls()});
+}
+
+void FillSceneProg(ui::Dialog& dlg) {
+    ItemsAll(dlg, CSceneProg::kLampModeCombos, 3);
+    ItemsAll(dlg, CSceneProg::kLampLevelCombos, 51);
+    ItemsAll(dlg, CSceneProg::kLedModeCombos, 3);
+    Items(dlg, CSceneProg::kGradientSpeedCombo, 11);
+    Items(dlg, CSceneProg::kGradientModeCombo, CSceneProg::kGradientModeKeepItem + 1);
+    Items(dlg, CSceneProg::kBassVoiceCombo, CSceneProg::kBassVoiceKeepItem + 1);
+    Items(dlg, CSceneProg::kShakeMicCombo, CSceneProg::kShakeMicKeepItem + 1);
+    Items(dlg, CSceneProg::kEffectModeCombo, CSceneProg::kEffectModeKeepItem + 1);
+}
+
+void FillDimming(ui::Dialog& dlg) { ItemsAll(dlg, Dialog5::kAdjustableCombos, 2); }
+
+void FillColorLed(ui::Dialog& dlg) {
+    for (int id : CColorLedDialog::kSliders) dlg.Item(id).SetRange(0, 255);
+    ItemsAll(dlg, CColorLedDialog::kKeepCombos, 2);
+    ItemsAll(dlg, CColorLedDialog::kValueCombos, 256);
+}
+
+}  // namespace scenetest
