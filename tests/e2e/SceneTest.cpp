@@ -1,0 +1,263 @@
+// The scene tab against a controller on a pseudo-terminal, through the real
+// link, watch thread and dispatcher: the scene and dimming reads of
+// programming mode with the records they leave in the buffers, and the
+// recalls, brightness steps and scene status of test mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "link/TransferState.h"
+#include "link/replies/SerialWatchThread.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/Dialog1.h"
+#include "scenes/SceneRecords.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+#include "tests/support/SceneController.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kModel = 0xB3;
+constexpr int kScene5Button = 1014;
+constexpr int kScene7Button = 1016;
+constexpr int kAllOnButton = CVelmoraDlg::kAllOnButton;
+
+template <size_t N>
+Bytes Held(const std::array<uint8_t, N>& buffer) {
+    const auto lock = LockFrames();
+    return Bytes(buffer.begin(), buffer.end());
+}
+
+template <size_t N>
+Bytes AsBytes(const std::array<uint8_t, N>& a) {
+    return Bytes(a.begin(), a.end());
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
+        g_ComLink.SetPortDirectory(ports.Path());
+        g_Connected = 0;
+        g_DeviceModel = 0;
+        g_NetworkMode = 0;
+        g_SceneTestMode = 0;
+        g_PendingRequest = 0;
+        const auto lock = LockFrames();
+        g_RequestFrame.fill(0);
+        g_SceneRecallFrame.fill(0);
+    }
+
+    void TearDown() override {
+        app::StopWorkerThreads();
+        g_ComLink.ClosePort();
+        g_PortOpen = 0;
+        g_Connected = 0;
+        g_SceneTestMode = 0;
+        g_ComLink.SetPortDirectory("/dev");
+    }
+
+    // The main window, connected and its fixture library read, with `work`
+    // inside its run.
+    void RunConnected(std::function<void(ui::Dialog&)> work) {
+        driver.OnModal(102, [&](ui::Dialog& dlg) {
+            ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+            ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+            ASSERT_TRUE(PumpUntil([&] { return BoxShown("读取完毕"); }));
+            ASSERT_TRUE(PumpUntil([&] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }));
+            PassesOn();
+            line.ClearFrames();
+            work(dlg);
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        g_MainDlg.DoModal();
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
+    bool BoxShown(const std::string& text) const {
+        const auto boxes = driver.Boxes();
+        return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.request.text == text; });
+    }
+    // Two more passes of the watch thread: what arrived has been dispatched.
+    void PassesOn() {
+        const int passes = g_WatchLoopCount;
+        ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
+    }
+    std::vector<Bytes> Sent() const {
+        std::vector<Bytes> sent;
+        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+        return sent;
+    }
+    bool WasSent(const Bytes& frame) const {
+        const auto sent = Sent();
+        return std::find(sent.begin(), sent.end(), frame) != sent.end();
+    }
+    // Everything the tool sent up to a marker written now (a central-control
+    // test frame, which nobody here answers), the marker left out; the
+    // frames are cleared.
+    std::vector<Bytes> SentBeforeMarker() {
+        const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
+        g_ComLink.WritePort(marker);
+        EXPECT_TRUE(PumpUntil([&] {
+            const auto sent = Sent();
+            return !sent.empty() && sent.back() == marker;
+        }));
+        auto sent = Sent();
+        if (!sent.empty()) sent.pop_back();
+        line.ClearFrames();
+        return sent;
+    }
+    std::string Texts() const {
+        return g_SceneTabDlg.Item(Dialog1::kStatusNumberStatic).Text() + " " +
+               g_SceneTabDlg.Item(Dialog1::kCurrentSceneStatic).Text();
+    }
+
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    ui::test::Driver driver;
+};
+
+TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
+    fake::Controller controller(line, {.model = kModel});
+    fake::SceneController scenes(line, {.model = kModel});
+    RunConnected([&](ui::Dialog&) {
+        const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
+        const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            EXPECT_TRUE(PumpUntil([&] { return Held(g_SceneEffectFrame) == effect; }));
+            dlg.EndDialog(ui::IDOK);
+        });
+        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        EXPECT_EQ(g_SceneNumberText, "5");
+        const auto sent = Sent();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x05, 0x00, 0x00, 0xEB}));
+        EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Bytes{0xFA, 0x08, 0x33, kModel, 0x05, 0x00, 0x00, 0xED}));
+        EXPECT_EQ(fake::Hex(Held(g_ProgramFrame)), fake::Hex(record));
+        EXPECT_EQ(fake::Hex(Held(g_SceneEffectFrame)), fake::Hex(effect));
+        const auto runs = driver.ModalRuns();
+        EXPECT_NE(std::find(runs.begin(), runs.end(), resources::kSceneProgDialog), runs.end());
+
+        // The echo of a write fills the dialog and asks for nothing.
+        line.ClearFrames();
+        const Bytes echo = fake::SceneRecordReply(0x32, kModel, scenes.Record(5));
+        line.Send(echo);
+        ASSERT_TRUE(PumpUntil([&] { return Held(g_ProgramFrame) == echo; }));
+        EXPECT_TRUE(SentBeforeMarker().empty());
+    });
+}
+
+TEST_F(SceneTest, DimmingSettingsReadScene25ThenScene26IntoTheUpperLimitBuffer) {
+    fake::Controller controller(line, {.model = kModel});
+    fake::SceneController scenes(line, {.model = kModel});
+    RunConnected([&](ui::Dialog&) {
+        const Bytes upper = fake::SceneRecordReply(0x31, kModel, scenes.Record(26));
+        driver.OnModal(resources::kDimmingDialog, [&](ui::Dialog& dlg) {
+            EXPECT_TRUE(PumpUntil([&] { return Held(g_UpperLimitFrame) == upper; }));
+            dlg.EndDialog(ui::IDOK);
+        });
+        ui::input::Click(g_SceneTabDlg, Dialog1::kDimmingButton);
+        const auto sent = Sent();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x19, 0x00, 0x00, 0xFF}));
+        EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x1A, 0x00, 0x00, 0x00}));
+        EXPECT_EQ(fake::Hex(Held(g_ProgramFrame)),
+                  fake::Hex(fake::SceneRecordReply(0x31, kModel, scenes.Record(25))));
+        EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+
+        // Another scene-26 record is the scene's own: it asks for its effect record.
+        line.ClearFrames();
+        line.Send(upper);
+        const Bytes effectRead{0xFA, 0x08, 0x33, kModel, 0x1A, 0x00, 0x00, 0x02};
+        EXPECT_TRUE(PumpUntil([&] { return WasSent(effectRead); }));
+    });
+}
+
+TEST_F(SceneTest, TestModeRecallsScenesAndShowsTheStatus) {
+    fake::Controller controller(line, {.model = kModel});
+    fake::SceneController scenes(line, {.model = kModel, .roomLevel = 50});
+    RunConnected([&](ui::Dialog& main) {
+        ui::input::Click(g_SceneTabDlg, Dialog1::kTestModeRadio);
+        ASSERT_EQ(g_SceneTestMode, 1);
+        EXPECT_TRUE(g_SceneTabDlg.Item(Dialog1::kBrightnessUpButton).Visible());
+
+        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        EXPECT_TRUE(PumpUntil([&] { return Texts() == "50 当前场景：5"; })) << Texts();
+        EXPECT_EQ(SentBeforeMarker(), (std::vector<Bytes>{{0xFB, 0x05, 0xC0}}));
+        const auto runs = driver.ModalRuns();
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), resources::kSceneProgDialog), 0) << "test mode opens no dialog";
+
+        ui::input::Click(g_SceneTabDlg, kScene7Button);
+        EXPECT_TRUE(PumpUntil([&] { return Texts() == "50 当前场景：7"; })) << Texts();
+        line.Send({0xFC, 0xB9, 0x00, 0x00, 0xB9, 0x40});
+        EXPECT_TRUE(PumpUntil([&] { return Texts() == "64 当前场景：7"; })) << Texts();
+
+        scenes.EchoRecalls(true);
+        ui::input::Click(main, kAllOnButton);
+        EXPECT_TRUE(PumpUntil([&] { return Texts() == "50 当前场景：12"; })) << Texts();
+        line.Send({0xFC, 0xA3, 0x00, 0x00, 0x00, 0x10});
+        PassesOn();
+        EXPECT_EQ(Texts(), "50 当前场景：12") << "a status without B9";
+        EXPECT_TRUE(SentBeforeMarker() == (std::vector<Bytes>{{0xFB, 0x07, 0xC0}, {0xFB, 0x0C, 0xC0}}));
+
+        // "调光设置" is greyed in test mode and would send nothing anyway.
+        EXPECT_FALSE(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled());
+        g_SceneTabDlg.OnDimmingSettings();
+        EXPECT_TRUE(SentBeforeMarker().empty());
+        for (const Bytes& f : Sent()) EXPECT_NE(f, (Bytes{0xFB, 0x19, 0xC0}));
+    });
+}
+
+TEST_F(SceneTest, BrightnessRepeatsWhileHeldAndStopsOnReleaseOrALostMouse) {
+    fake::Controller controller(line, {.model = kModel});
+    fake::SceneController scenes(line, {.model = kModel});
+    const Bytes up{0xFB, 0x19, 0xB1};
+    struct Row {
+        const char* what;
+        unsigned heldMs;
+        bool releaseOver;  // released over the button: its click sends one more
+        bool loseMouse;    // the button is hidden while held
+        size_t frames;
+    };
+    const Row rows[] = {
+        {"a short click", 150, true, false, 1},
+        {"held 1.1 s and released over it", 1100, true, false, 6},
+        {"held 0.4 s and released beside it", 400, false, false, 2},
+        {"held 0.4 s, then the button hides", 400, false, true, 2},
+    };
+    RunConnected([&](ui::Dialog&) {
+        ui::input::Click(g_SceneTabDlg, Dialog1::kTestModeRadio);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            ui::input::LeftDown(g_SceneTabDlg, Dialog1::kBrightnessUpButton);
+            driver.AdvanceTimers(row.heldMs);
+            if (row.loseMouse) {
+                ui::input::Click(g_SceneTabDlg, Dialog1::kProgramModeRadio);
+            } else {
+                ui::input::LeftUp(g_SceneTabDlg, Dialog1::kBrightnessUpButton, {.onControl = row.releaseOver});
+            }
+            driver.AdvanceTimers(1000);
+            EXPECT_EQ(g_SceneTabDlg.m_BrightnessHeld, 0);
+            const auto sent = SentBeforeMarker();
+            EXPECT_EQ(sent.size(), row.frames);
+            EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [&](const Bytes& f) { return f == up; }));
+            ui::input::Click(g_SceneTabDlg, Dialog1::kTestModeRadio);
+        }
+    });
+}
+
+}  // namespace
