@@ -1,0 +1,38 @@
+// Not a test: shows the main window on the Qt view with the scene tab in
+// test mode after a scene status (FC A5 00 00 B9 32) and ends by itself, so
+// that VELMORA_SCREENSHOT can capture the tab.
+//   VELMORA_SCREENSHOT=tab.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a scene_tab_shot
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/WorkerThreads.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/qt/QtApp.h"
+#include "platform/ui/Ui.h"
+#include "resources/Templates.h"
+#include "scenes/Dialog1.h"
+
+int main(int argc, char** argv) {
+    resources::RegisterTemplates();
+    return ui::qt::RunApplication(argc, argv, [] {
+        g_DeviceModel = 0xB3;
+        ui::Post([] {
+            ui::input::Click(g_SceneTabDlg, Dialog1::kSimulationButton);
+            ui::input::Click(g_SceneTabDlg, Dialog1::kTestModeRadio);
+            const std::vector<uint8_t> status{0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
+            replies::RouteBurst(status);
+        });
+        std::thread closer([] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            ui::Post([] { g_MainDlg.EndDialog(ui::IDCANCEL); });
+        });
+        g_MainDlg.DoModal();
+        closer.join();
+        app::StopWorkerThreads();
+        return 0;
+    });
+}
