@@ -18,9 +18,9 @@ public:
         kGradientModeCombo = 1322,   // "渐变模式": 0 "关", 1 to 10, 11 "保持"
         kGradientUpperSlider = 1366,
         kGradientLowerSlider = 1367,
-        kBassVoiceCombo = 1323,     // 0 "关", 1 to 6, 7 "保持"
-        kShakeMicCombo = 1705,      // 0 "关", 1 "摇麦1", 2 "摇麦2", 3 "保持"
-        kEffectModeCombo = 1706,    // 0 "关", 1 to 16, 17 "保持"
+        kBassVoiceCombo = 1323,       // 0 "关", 1 to 6, 7 "保持"
+        kShakeMicCombo = 1705,        // 0 "关", 1 "摇麦1", 2 "摇麦2", 3 "保持"
+        kEffectModeCombo = 1706,      // 0 "关", 1 to 16, 17 "保持"
         kEffectLibraryButton = 1531,  // "效果灯场景设置"
     };
     // The last item of each effect combo, "保持".

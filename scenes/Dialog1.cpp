@@ -44,8 +44,8 @@ const ui::Dialog::Entry<Dialog1> Dialog1::kMessageMap[] = {
 };
 
 const ui::Font& Dialog1::SceneButtonFont() {
-    static const ui::Font font{"正楷", {"楷体", "KaiTi", "AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB"},
-                               kSceneButtonPoints};
+    static const ui::Font font{
+        "正楷", {"楷体", "KaiTi", "AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB"}, kSceneButtonPoints};
     return font;
 }
 

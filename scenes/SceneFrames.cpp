@@ -67,9 +67,15 @@ int SendEdit(const RecordBuffer& record, const Editor& editor, std::span<const P
         f[2] = record.command;
         for (const Patch& p : patches) {
             switch (p.op) {
-                case Patch::Op::Set: f[p.index] = p.value; break;
-                case Patch::Op::SetBits: f[p.index] |= p.value; break;
-                case Patch::Op::ClearBits: f[p.index] &= static_cast<uint8_t>(~p.value); break;
+                case Patch::Op::Set:
+                    f[p.index] = p.value;
+                    break;
+                case Patch::Op::SetBits:
+                    f[p.index] |= p.value;
+                    break;
+                case Patch::Op::ClearBits:
+                    f[p.index] &= static_cast<uint8_t>(~p.value);
+                    break;
             }
         }
         return true;
@@ -141,8 +147,8 @@ int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply) {
 }
 
 int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
-    return SendEdit({Buffer::Program, g_ProgramFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
-                    editor, patches, head);
+    return SendEdit({Buffer::Program, g_ProgramFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE}, editor,
+                    patches, head);
 }
 
 int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
@@ -151,9 +157,9 @@ int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, Wri
 }
 
 int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
-    return SendEdit({Buffer::Effect, g_SceneEffectFrame, Held::EffectRecord, kEffectRecordLength,
-                     CMD_SCENE_EFFECT_WRITE},
-                    editor, patches, head);
+    return SendEdit(
+        {Buffer::Effect, g_SceneEffectFrame, Held::EffectRecord, kEffectRecordLength, CMD_SCENE_EFFECT_WRITE}, editor,
+        patches, head);
 }
 
 }  // namespace scenes

@@ -41,9 +41,12 @@ uint64_t g_LastArrival = 0;
 
 std::span<uint8_t> BufferBytes(Buffer buffer) {
     switch (buffer) {
-        case Buffer::Program: return g_ProgramFrame;
-        case Buffer::UpperLimit: return g_UpperLimitFrame;
-        case Buffer::Effect: return g_SceneEffectFrame;
+        case Buffer::Program:
+            return g_ProgramFrame;
+        case Buffer::UpperLimit:
+            return g_UpperLimitFrame;
+        case Buffer::Effect:
+            return g_SceneEffectFrame;
     }
     return {};
 }

@@ -35,8 +35,8 @@ constexpr bool IsButtonScene(int n) { return IsScene(n) && n != kDimmingScene; }
 inline constexpr size_t kSceneRecordSize = 95;
 inline constexpr uint8_t kSceneRecordLength = 0x5F;
 inline constexpr size_t kSceneByte = 4;
-inline constexpr size_t kSwitchModeByte = 5;       // 1 "固定", 0 "开关"
-inline constexpr size_t kBrightnessModeByte = 6;   // 1 "固定", 0 "继承"
+inline constexpr size_t kSwitchModeByte = 5;      // 1 "固定", 0 "开关"
+inline constexpr size_t kBrightnessModeByte = 6;  // 1 "固定", 0 "继承"
 inline constexpr size_t kGlobalBrightnessByte = 7;
 inline constexpr size_t kLampModes = 8;    // [8..19], slot k at [7 + k] on 0xB2, 0xB3
 inline constexpr size_t kLampLevels = 20;  // [20..31], slot k at [19 + k] on every model
@@ -61,9 +61,9 @@ inline constexpr size_t kGradientSpeedByte = 9;   // 0 to 10
 inline constexpr size_t kGradientModeByte = 10;   // 0 "关", 1 to 10, kKeep
 inline constexpr size_t kGradientUpperByte = 11;  // 0 to 100, the slider position itself
 inline constexpr size_t kGradientLowerByte = 12;
-inline constexpr size_t kBassVoiceByte = 13;  // 0 "关", 1 to 6, kKeep
-inline constexpr size_t kShakeMicByte = 14;   // 0 "关", 1 "摇麦1", 2 "摇麦2", kKeep
-inline constexpr size_t kSecondMask = 19;     // [19], [20]: LED6-LED10
+inline constexpr size_t kBassVoiceByte = 13;   // 0 "关", 1 to 6, kKeep
+inline constexpr size_t kShakeMicByte = 14;    // 0 "关", 1 "摇麦1", 2 "摇麦2", kKeep
+inline constexpr size_t kSecondMask = 19;      // [19], [20]: LED6-LED10
 inline constexpr size_t kColorLedValues = 21;  // [21..35]
 inline constexpr size_t kColorLedFlags = 36;   // [36..50]: 1 the value applies, kKeep
 inline constexpr int kColorLeds = 5;
@@ -121,9 +121,9 @@ std::optional<size_t> ColorLedFlagByte(int led, int part);
 // was open from one left before it. Written under the frame lock together
 // with the buffer.
 enum class Held : uint8_t {
-    Nothing,      // zeros, or a record of another kind (a program step)
-    SceneRecord,  // FD 5F 31/32
-    EffectRecord, // FD 36 33/34
+    Nothing,       // zeros, or a record of another kind (a program step)
+    SceneRecord,   // FD 5F 31/32
+    EffectRecord,  // FD 36 33/34
 };
 struct HeldRecord {
     Held kind = Held::Nothing;

@@ -29,8 +29,8 @@ constexpr uint32_t kSceneRecordPauseMs = 100;
 constexpr uint32_t kOldBlockPauseMs = 500;
 
 constexpr size_t kOldBlockSize = 64;
-constexpr size_t kOldBlockModes = 5;         // [5..31]: 27 mode codes; scene 25: [5..8] adjustable flags
-constexpr size_t kOldBlockLimits = 32;       // [32..35]
+constexpr size_t kOldBlockModes = 5;    // [5..31]: 27 mode codes; scene 25: [5..8] adjustable flags
+constexpr size_t kOldBlockLimits = 32;  // [32..35]
 constexpr size_t kOldBlockSwitchMode = 59;
 constexpr size_t kOldBlockBrightnessMode = 60;
 constexpr size_t kOldBlockGlobalBrightness = 61;
@@ -39,9 +39,7 @@ constexpr size_t kMaskReplySize = 20;
 // Effect-light modes the library editor has a window for.
 constexpr bool IsEffectMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
 
-bool SumHolds(std::span<const uint8_t> reply) {
-    return StringControl().ChecksumHolds(reply, reply.size() - 1);
-}
+bool SumHolds(std::span<const uint8_t> reply) { return StringControl().ChecksumHolds(reply, reply.size() - 1); }
 
 // A reply whose sum fails shows the box and goes no further.
 bool SumShown(std::span<const uint8_t> reply) {

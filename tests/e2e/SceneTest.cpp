@@ -175,8 +175,7 @@ TEST_F(SceneTest, DimmingSettingsReadScene25ThenScene26IntoTheUpperLimitBuffer) 
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x19, 0x00, 0x00, 0xFF}));
         EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x1A, 0x00, 0x00, 0x00}));
-        EXPECT_EQ(fake::Hex(Held(g_ProgramFrame)),
-                  fake::Hex(fake::SceneRecordReply(0x31, kModel, scenes.Record(25))));
+        EXPECT_EQ(fake::Hex(Held(g_ProgramFrame)), fake::Hex(fake::SceneRecordReply(0x31, kModel, scenes.Record(25))));
         EXPECT_EQ(g_PendingRequest, PENDING_NONE);
 
         // Another scene-26 record is the scene's own: it asks for its effect record.

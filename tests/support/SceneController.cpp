@@ -131,8 +131,10 @@ SceneController::SceneController(FakeController& line, Setup setup) : state_(std
             }
             if (state->Dropped(cmd, n)) return {};
             switch (cmd) {
-                case 0x31: return {RecordReply(0x31, model, state->records[index])};
-                case 0x33: return {RecordReply(0x33, model, state->effects[index])};
+                case 0x31:
+                    return {RecordReply(0x31, model, state->records[index])};
+                case 0x33:
+                    return {RecordReply(0x33, model, state->effects[index])};
                 case 0x32:
                     if (state->setup.echoWrites) return {RecordReply(0x32, model, state->records[index])};
                     return {};

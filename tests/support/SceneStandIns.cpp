@@ -43,8 +43,8 @@ std::vector<ui::ControlTemplate>& SceneProgControls() {
         for (int id : {CSceneProg::kBrightnessFixedRadio, CSceneProg::kBrightnessInheritRadio})
             Add(c, ControlKind::RadioButton, id);
         c[c.size() - 2].style = ui::kGroup;
-        for (int id : {CSceneProg::kGlobalBrightnessSlider, CSceneProg::kGradientUpperSlider,
-                       CSceneProg::kGradientLowerSlider})
+        for (int id :
+             {CSceneProg::kGlobalBrightnessSlider, CSceneProg::kGradientUpperSlider, CSceneProg::kGradientLowerSlider})
             Add(c, ControlKind::Slider, id);
         for (int id : {CSceneProg::kGradientSpeedCombo, CSceneProg::kGradientModeCombo, CSceneProg::kBassVoiceCombo,
                        CSceneProg::kShakeMicCombo, CSceneProg::kEffectModeCombo})
