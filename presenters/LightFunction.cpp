@@ -91,15 +91,13 @@ constexpr int kGlobalSettingsCombos[] = {CStaticSetDialog::kProtocolTypeList, CS
                                          CStaticSetDialog::kFrameIntervalList, CStaticSetDialog::kByteIntervalList};
 
 // --- scene programming dialog (CSceneProg) ---------------------------------------
-constexpr int kSceneLampModeCombos[] = {1324, 1325, 1326, 1005, 1006, 1007, 1008, 1009, 1010, 1305, 1306, 1013};
-constexpr int kSceneLampLevelSliders[] = {1348, 1068, 1069, 1070, 1071, 1072, 1076, 1349, 1078, 1350, 1080, 1081};
-constexpr int kSceneLampLevelCombos[] = {1632, 1633, 1634, 1635, 1636, 1637, 1638, 1639, 1640, 1641, 1642, 1643};
-constexpr int kSceneLedModeCombos[] = {1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314,
-                                       1315, 1316, 1317, 1318, 1319, 1320, 1321};
+constexpr const auto& kSceneLampModeCombos = CSceneProg::kLampModeCombos;
+constexpr const auto& kSceneLampLevelSliders = CSceneProg::kLampLevelSliders;
+constexpr const auto& kSceneLampLevelCombos = CSceneProg::kLampLevelCombos;
+constexpr const auto& kSceneLedModeCombos = CSceneProg::kLedModeCombos;
 constexpr int kSceneLedValueCombos[] = {1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651,
                                         1016, 1648, 1652, 1017, 1649, 1653, 1018};
-constexpr int kSceneLedLevelSliders[] = {1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357,
-                                         1361, 1354, 1358, 1362, 1355, 1359, 1363};
+constexpr const auto& kSceneLedLevelSliders = CSceneProg::kLedLevelSliders;
 // The global, gradient, bass-voice, shake-microphone and effect-light areas.
 constexpr int kSceneEffectAreas[] = {
     1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,

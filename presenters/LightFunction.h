@@ -151,6 +151,28 @@ public:
     void ShowDimmingLowerLimits(std::span<const uint8_t> v);
     void ShowDimmingUpperLimits(std::span<const uint8_t> v);
 
+    // Nothing calls these: earlier lamp layouts of the scene programming
+    // dialog, each from 27 levels (lamps v[0..11], LED channels v[12..26]).
+    // The LED level sliders take v[12..26] in every layout.
+    enum class LampLayoutName : uint8_t { A, B, C, D, E, F, G, H, I };
+    void ShowSceneLevelsLayout(LampLayoutName layout, std::span<const uint8_t> v);
+    void ShowSceneLevelsLayoutA(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::A, v); }
+    void ShowSceneLevelsLayoutB(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::B, v); }
+    void ShowSceneLevelsLayoutC(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::C, v); }
+    void ShowSceneLevelsLayoutD(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::D, v); }
+    void ShowSceneLevelsLayoutE(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::E, v); }
+    void ShowSceneLevelsLayoutF(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::F, v); }
+    void ShowSceneLevelsLayoutG(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::G, v); }
+    void ShowSceneLevelsLayoutH(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::H, v); }
+    void ShowSceneLevelsLayoutI(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::I, v); }
+    // The layout of models 0xA7 to 0xAF (0xA7, 0xA8 A; 0xA9, 0xAA D; 0xAB
+    // C); 0xAC and 0xAF offer mode combos 1 to 6 and then disable the
+    // scene controls the model lacks; any other model changes nothing.
+    void ShowSceneLampLevelsForModel(std::span<const uint8_t> v, uint8_t model);
+    // The level combos of lamps 1 to 6 at item 100 - v[0..5] and the LED
+    // level sliders from v[12..26].
+    void ShowSceneLedSliders(std::span<const uint8_t> v);
+
     // --- central-control page: the parameters the controller reported ------
     // 0 checks "仅复位" (1407), 1 "复位/呼叫" (1408); other values nothing.
     void ShowServiceCallMode(uint8_t mode);

@@ -87,6 +87,49 @@ void ShowLimits(const std::array<int, 4>& sliders, std::span<const uint8_t> v) {
     for (size_t k = 0; k < sliders.size(); ++k) ShowLevel(g_DimmingDlg, sliders[k], v[k]);
 }
 
+// An earlier lamp layout: the lamps (1-based, record order) whose controls
+// it enables or disables and whose sliders it sets; lamps past a range are
+// left as they are.
+struct LevelLayout {
+    int modeOn, modeOff;    // mode combos 1..modeOn enabled, modeOn+1..modeOff disabled
+    int levelOn, levelOff;  // level combos and sliders likewise
+    int comboOn;            // level combos 1..comboOn enabled (beyond levelOn)
+    int fromRecord;         // sliders 1..fromRecord from the record
+    int zeroed;             // sliders fromRecord+1..zeroed at position 0
+};
+// clang-format off
+constexpr LevelLayout kLevelLayouts[] = {
+    /* A */ {12, 12, 6, 6, 6, 6, 12},
+    /* B */ {10, 12, 6, 6, 6, 6, 12},
+    /* C */ {8, 12, 4, 12, 4, 4, 12},
+    /* D */ {8, 12, 2, 12, 2, 2, 12},
+    /* E */ {8, 12, 6, 12, 6, 6, 12},
+    /* F */ {10, 12, 10, 12, 10, 4, 10},
+    /* G */ {12, 12, 6, 6, 6, 2, 12},
+    /* H */ {12, 12, 6, 6, 12, 2, 12},
+    /* I */ {6, 6, 6, 6, 6, 4, 12},
+};
+// clang-format on
+constexpr size_t kLayoutLevels = kOlderLamps + scenes::kLedChannels;
+constexpr int kLedSliderLamps = 6;
+
+struct ModelLayout {
+    uint8_t model;
+    LightFunction::LampLayoutName layout;
+};
+constexpr ModelLayout kModelLayouts[] = {
+    {0xA7, LightFunction::LampLayoutName::A}, {0xA8, LightFunction::LampLayoutName::A},
+    {0xA9, LightFunction::LampLayoutName::D}, {0xAA, LightFunction::LampLayoutName::D},
+    {0xAB, LightFunction::LampLayoutName::C},
+};
+constexpr uint8_t kSixModeModels[] = {0xAC, 0xAF};
+constexpr int kSixModes = 6;
+
+void ShowLedLevelsOfLayout(std::span<const uint8_t> v) {
+    for (size_t c = 0; c < scenes::kLedChannels; ++c)
+        ShowLevel(g_SceneProgDlg, CSceneProg::kLedLevelSliders[c], v[kOlderLamps + c]);
+}
+
 }  // namespace
 
 void LightFunction::ShowSceneLampModes(std::span<const uint8_t> v) {
@@ -179,3 +222,44 @@ void LightFunction::ShowDimmingAdjustableFlags(std::span<const uint8_t> v) {
 void LightFunction::ShowDimmingLowerLimits(std::span<const uint8_t> v) { ShowLimits(Dialog5::kLowerLimitSliders, v); }
 
 void LightFunction::ShowDimmingUpperLimits(std::span<const uint8_t> v) { ShowLimits(Dialog5::kUpperLimitSliders, v); }
+
+void LightFunction::ShowSceneLevelsLayout(LampLayoutName name, std::span<const uint8_t> v) {
+    if (v.size() < kLayoutLevels) return;
+    const LevelLayout& l = kLevelLayouts[static_cast<size_t>(name)];
+    for (int k = 1; k <= scenes::kLampSlots; ++k) {
+        const size_t i = static_cast<size_t>(k - 1);
+        if (k <= l.modeOff) g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i]).Enable(k <= l.modeOn);
+        if (k <= l.levelOff) {
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelCombos[i]).Enable(k <= l.levelOn);
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelSliders[i]).Enable(k <= l.levelOn);
+        }
+        if (k <= l.comboOn) g_SceneProgDlg.Item(CSceneProg::kLampLevelCombos[i]).Enable(true);
+        if (k <= l.fromRecord)
+            ShowLevel(g_SceneProgDlg, CSceneProg::kLampLevelSliders[i], v[i]);
+        else if (k <= l.zeroed)
+            g_SceneProgDlg.Item(CSceneProg::kLampLevelSliders[i]).SetPos(0);
+    }
+    ShowLedLevelsOfLayout(v);
+}
+
+void LightFunction::ShowSceneLampLevelsForModel(std::span<const uint8_t> v, uint8_t model) {
+    for (const ModelLayout& m : kModelLayouts) {
+        if (m.model == model) {
+            ShowSceneLevelsLayout(m.layout, v);
+            return;
+        }
+    }
+    for (uint8_t m : kSixModeModels) {
+        if (m != model) continue;
+        for (size_t i = 0; i < kSixModes; ++i) g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i]).Enable(true);
+        DisableSceneControlsForModel();
+        return;
+    }
+}
+
+void LightFunction::ShowSceneLedSliders(std::span<const uint8_t> v) {
+    if (v.size() < kLayoutLevels) return;
+    for (size_t i = 0; i < kLedSliderLamps; ++i)
+        g_SceneProgDlg.Item(CSceneProg::kLampLevelCombos[i]).SetCurSel(kFullLevel - v[i]);
+    ShowLedLevelsOfLayout(v);
+}

@@ -18,6 +18,7 @@
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
+#include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
@@ -531,6 +532,60 @@ TEST_F(SceneRepliesTest, TheSceneStatusShowsTheLevelAndTheSceneOnTheTab) {
             EXPECT_EQ(g_SceneTabDlg.Item(Dialog1::kStatusNumberStatic).Text(), row.number);
             EXPECT_EQ(g_SceneTabDlg.Item(Dialog1::kCurrentSceneStatic).Text(), row.scene);
         }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The earlier lamp layouts nothing calls: where they stop touching lamps.
+TEST_F(SceneRepliesTest, EarlierLampLayoutsLeaveTheLampsPastTheirRanges) {
+    Bytes levels(27);
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<uint8_t>(2 * i + 2);
+    const auto reset = [] {
+        for (size_t k = 0; k < 12; ++k) {
+            Prog(CSceneProg::kLampModeCombos[k]).Enable(false);
+            Prog(CSceneProg::kLampLevelCombos[k]).Enable(false);
+            Prog(CSceneProg::kLampLevelSliders[k]).Enable(false);
+            Prog(CSceneProg::kLampLevelSliders[k]).SetPos(55);
+        }
+    };
+    const auto row = [](const std::array<int, 12>& ids, auto what) {
+        std::string s;
+        for (int id : ids) s += what(Prog(id));
+        return s;
+    };
+    const auto on = [](const ui::Control& c) { return c.Enabled() ? '1' : '0'; };
+    const auto pos = [](const ui::Control& c) { return c.Pos() == 55 ? '-' : c.Pos() == 0 ? '0' : 'v'; };
+    InSceneProg([&] {
+        reset();
+        g_LightFunction.ShowSceneLevelsLayoutF(levels);
+        EXPECT_EQ(row(CSceneProg::kLampModeCombos, on), "111111111100");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, on), "111111111100");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, pos), "vvvv000000--");
+        EXPECT_EQ(Prog(CSceneProg::kLampLevelSliders[0]).Pos(), 98);
+        EXPECT_EQ(Prog(CSceneProg::kLedLevelSliders[14]).Pos(), 100 - 54);
+
+        reset();
+        g_LightFunction.ShowSceneLevelsLayoutH(levels);
+        EXPECT_EQ(row(CSceneProg::kLampLevelCombos, on), "111111111111");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, on), "111111000000");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, pos), "vv0000000000");
+
+        reset();
+        g_LightFunction.ShowSceneLampLevelsForModel(levels, 0xAB);  // layout C
+        EXPECT_EQ(row(CSceneProg::kLampModeCombos, on), "111111110000");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, pos), "vvvv00000000");
+
+        reset();
+        g_LightFunction.ShowSceneLampLevelsForModel(levels, 0xAD);
+        EXPECT_EQ(row(CSceneProg::kLampModeCombos, on), "000000000000");
+        EXPECT_EQ(row(CSceneProg::kLampLevelSliders, pos), "------------");
+
+        levels[5] = 60;
+        g_LightFunction.ShowSceneLedSliders(levels);
+        EXPECT_EQ(Prog(CSceneProg::kLampLevelCombos[5]).CurSel(), 40);
     });
 }
 
