@@ -73,7 +73,7 @@ void Dialog1::PreTranslateMouse(const ui::MouseMessage& m) {
     switch (m.event) {
         case ui::MouseEvent::LeftDown:
         case ui::MouseEvent::LeftDoubleClick:
-            // Nothing goes out yet: a short click sends its one frame on release.
+            // The press sends nothing: a short click sends its one frame on release.
             SetTimer(timer, kBrightnessRepeatMs);
             m_BrightnessHeld = 1;
             break;

@@ -156,7 +156,6 @@ Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
     return Next::Continue;
 }
 
-// Filled with the voice pages.
 Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
 
 Next OnOldSceneBlockReply(std::span<const uint8_t> reply) {
@@ -247,7 +246,6 @@ Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
     return Next::Continue;
 }
 
-// Filled with the voice pages.
 Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies
