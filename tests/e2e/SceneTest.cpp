@@ -20,6 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
+#include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
@@ -158,6 +159,45 @@ TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
         line.Send(echo);
         ASSERT_TRUE(PumpUntil([&] { return Held(g_ProgramFrame) == echo; }));
         EXPECT_TRUE(SentBeforeMarker().empty());
+    });
+}
+
+TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
+    fake::Controller controller(line, {.model = kModel});
+    fake::SceneController scenes(line, {.model = kModel});
+    RunConnected([&](ui::Dialog&) {
+        // Scene 3's records are in the buffers when the dialog of scene 5
+        // opens; scene 5's effect record is lost on the way.
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            EXPECT_TRUE(PumpUntil([&] { return scenes::HeldIn(scenes::Buffer::Effect).scene == 3; }));
+            dlg.EndDialog(ui::IDOK);
+        });
+        ui::input::Click(g_SceneTabDlg, 1006);
+        scenes.Drop(0x33, 5);
+        const scenes::Editor editor{5, scenes::NextArrival()};
+        const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            EXPECT_TRUE(PumpUntil([&] { return Held(g_ProgramFrame) == record; }));
+            PassesOn();
+            dlg.EndDialog(ui::IDOK);
+        });
+        line.ClearFrames();
+        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ASSERT_TRUE(PumpUntil([&] { return Sent().size() >= 2; }));
+        ASSERT_EQ(Sent().size(), 2u) << "the two reads";
+        line.ClearFrames();
+
+        const scenes::Patch gradient{scenes::kGradientSpeedByte, 3};
+        const scenes::Patch level{scenes::kLampLevels, 40};
+        scenes::SendEffectRecordEdit(editor, {&gradient, 1});
+        scenes::SendSceneRecordEdit(editor, {&level, 1});
+        const auto sent = SentBeforeMarker();
+        ASSERT_EQ(sent.size(), 1u) << "only the scene record, which came";
+        EXPECT_EQ(sent[0][2], 0x32);
+        EXPECT_EQ(sent[0][scenes::kLampLevels], 40);
+        EXPECT_TRUE(PumpUntil([&] { return scenes.SceneWritesOf(5) == 1; }));
+        EXPECT_EQ(scenes.EffectWritesOf(5), 0);
+        EXPECT_EQ(scenes.EffectWritesOf(3), 0);
     });
 }
 

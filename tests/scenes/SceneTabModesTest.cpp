@@ -39,7 +39,7 @@ TEST_F(SceneTabModesTest, EachModeShowsItsControlsByModel) {
         bool brightnessOn;  // in test mode
         bool dimmingOn;     // back in programming mode
     };
-    const Row rows[] = {{0xB2, true, true}, {0xB3, true, true}, {0xB4, true, false},
+    const Row rows[] = {{0xB2, true, true}, {0xB3, true, true},   {0xB4, true, false},
                         {0xB5, true, true}, {0xAC, false, false}, {0xAD, false, false}};
     pagetest::WithPage(driver, g_SceneTabDlg, [&] {
         for (const Row& row : rows) {
@@ -58,8 +58,8 @@ TEST_F(SceneTabModesTest, EachModeShowsItsControlsByModel) {
             ui::input::Click(g_SceneTabDlg, Dialog1::kProgramModeRadio);
             EXPECT_EQ(g_SceneTestMode, 0);
             EXPECT_EQ(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled(), row.dimmingOn);
-            for (int id : {Dialog1::kBrightnessUpButton, Dialog1::kBrightnessDownButton,
-                           Dialog1::kStatusNumberStatic, Dialog1::kCurrentSceneStatic})
+            for (int id : {Dialog1::kBrightnessUpButton, Dialog1::kBrightnessDownButton, Dialog1::kStatusNumberStatic,
+                           Dialog1::kCurrentSceneStatic})
                 EXPECT_FALSE(g_SceneTabDlg.Item(id).Visible()) << id;
             // The next model starts from enabled brightness buttons, as a new
             // connect leaves them.
