@@ -181,6 +181,15 @@ TEST_F(SceneRepliesTest, AReadSentDuringThePauseDoesNotRedirectTheEffectRead) {
     });
 }
 
+TEST_F(SceneRepliesTest, InsideTheOlderCopyEvenAnEchoAsksForTheEffectRecordOfItsScene) {
+    g_LearnState = LEARN_OLD_SCENE_COPY;
+    InSceneProg([&] {
+        Route(SceneRecord(0x32, 4));
+        EXPECT_EQ(fake::Hex(Request()), fake::Hex(Bytes{0xFA, 0x08, 0x33, kModel, 0x04, 0x00, 0x00, 0xEC}));
+        EXPECT_EQ(g_LearnState, LEARN_OLD_SCENE_COPY) << "the effect reply ends the copy";
+    });
+}
+
 TEST_F(SceneRepliesTest, LampModesAndLevelsFollowTheModel) {
     struct Row {
         uint8_t model;
