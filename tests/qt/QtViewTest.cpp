@@ -753,6 +753,37 @@ TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
     EXPECT_EQ(dlg.keys.back(), kKeyEscape);
 }
 
+TEST(QtViewTest, PunctuationKeysReachTheHookAsTheirKeysWithOrWithoutShiftAndFocusIsTold) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* edit = Find<QLineEdit>(d, kEdit);
+        ASSERT_TRUE(Until([&] { return edit->isVisible(); }));
+        edit->setFocus();
+        EXPECT_TRUE(Until([&] { return d.GetFocus() == kEdit; }));
+        struct Case {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int virtualKey;
+        };
+        const Case cases[] = {
+            {Qt::Key_Semicolon, Qt::NoModifier, kKeyOemSemicolon},
+            {Qt::Key_Colon, Qt::ShiftModifier, kKeyOemSemicolon},
+            {Qt::Key_Comma, Qt::NoModifier, kKeyOemComma},
+            {Qt::Key_Less, Qt::ShiftModifier, kKeyOemComma},
+            {Qt::Key_Slash, Qt::NoModifier, kKeyOemSlash},
+            {Qt::Key_Question, Qt::ShiftModifier, kKeyOemSlash},
+            {Qt::Key_BraceRight, Qt::ShiftModifier, kKeyOemCloseBracket},
+            {Qt::Key_QuoteDbl, Qt::ShiftModifier, kKeyOemQuote},
+        };
+        for (const Case& c : cases) {
+            d.keys.clear();
+            QTest::keyClick(edit, c.key, c.mods);
+            ASSERT_FALSE(d.keys.empty()) << c.virtualKey;
+            EXPECT_EQ(d.keys.front(), c.virtualKey);
+        }
+    });
+}
+
 TEST(QtViewTest, TheTitleBarCloseAsksTheDialogAndClosesOnlyWhenItEnds) {
     TestDialog dlg;
     dlg.closeEnds = false;
