@@ -45,6 +45,9 @@ bool CDmxTestDialog::OnInitDialog() {
     for (int id : kPageMarkers) Item(id).SetTextColor(kMarkerColor);
     Item(kPageMarkers.front()).Show(true);
     g_DmxTestPage = kFirstPage;
+    // Asked for only now: an answer that came before the window stood would
+    // have nowhere to show, and the start positions would stand instead.
+    settings::SendDmxTestPageSelect(kFirstPage);
     return true;
 }
 

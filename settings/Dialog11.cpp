@@ -29,7 +29,8 @@ void Dialog11::OnDmxTest() {
     constexpr int kFirstPage = 1;
     g_DmxTestOpen = 1;
     g_DmxTestPage = kFirstPage;
-    settings::SendDmxTestPageSelect(kFirstPage);
+    // The test asks for page 1 itself once its window stands, so that the
+    // controller's answer always finds the window to show it in.
     g_DmxTestDlg.DoModal();
 }
 
