@@ -7,6 +7,7 @@
 
 #include "link/Protocol.h"
 #include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
@@ -104,6 +105,8 @@ TEST_F(DeviceTestsTest, TheDmxTestOpensOnPageOneAndShowsTheControllersValues) {
             EXPECT_EQ(dlg.Item(kEdit4).Text(), "13");
             Receive(ChannelReply(0xF1, 50, {{4, 0x01}}));
             EXPECT_EQ(dlg.Item(kEdit4).Text(), "13");
+            g_LightFunction.ResetDmxTestSliders();
+            for (int id : CDmxTestDialog::kChannelSliders) EXPECT_EQ(dlg.Item(id).Pos(), 0) << id;
             input::CloseWindow(dlg);
         });
         EXPECT_EQ(g_DmxTestOpen, 0);
@@ -229,6 +232,24 @@ TEST_F(DeviceTestsTest, TheLedTestOpensAllOnAtZeroAndEachControlSendsItsBytes) {
             input::KeySlider(dlg, 1351, 36);
             driver.Pump();
             EXPECT_TRUE(Sent().empty());
+
+            // The presenter shows a frame's switches and levels; a code that
+            // is neither on nor off leaves its list, a short frame shows nothing.
+            Bytes frame(64, 0x0A);
+            frame[5] = 0xAC;
+            frame[6] = 0x0B;
+            for (size_t k = 0; k < 15; ++k) frame[23 + k] = static_cast<uint8_t>(2 * k);
+            input::ChooseItem(dlg, 1307, 1);
+            g_LightFunction.ShowLedTestSwitches(frame);
+            g_LightFunction.ShowLedTestLevels(frame);
+            EXPECT_EQ(dlg.Item(1307).CurSel(), 1);
+            EXPECT_EQ(dlg.Item(1308).CurSel(), 1);
+            EXPECT_EQ(dlg.Item(1311).CurSel(), 0);
+            EXPECT_EQ(dlg.Item(1351).Pos(), 100);
+            EXPECT_EQ(dlg.Item(1363).Pos(), 72);
+            g_LightFunction.ShowLedTestLevels(std::span(frame).first(37));
+            EXPECT_EQ(dlg.Item(1363).Pos(), 72);
+            Sent();
         });
         input::Click(g_DeviceInfoTabDlg, Dialog11::kLedDecoderTestButton);
         EXPECT_EQ(driver.ModalRuns().back(), resources::kLedTestDialog);
