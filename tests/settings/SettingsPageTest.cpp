@@ -106,6 +106,14 @@ TEST_F(SettingsPageTest, TheTimingReplyShowsBothIntervalsAndEitherListSendsBoth)
         EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xFA, 0x0A, 0xFE, kModel, 0x01, 0x32, 0x01, 0x14, 0x00, 0xFD},
                                               Fa(10, {{2, 0xFE}, {3, kModel}, {4, 1}, {5, 50}, {6, 1}, {7, 200}})}));
 
+        // A byte interval the list does not hold leaves it without a row:
+        // no interval is sent made up for it.
+        Receive(Fd(0x0A, 0xFE, {{4, 201}, {6, 20}}));
+        EXPECT_EQ(g_StaticSetDlg.Item(CStaticSetDialog::kByteIntervalList).CurSel(), -1);
+        Sent();
+        input::ChooseItem(g_StaticSetDlg, CStaticSetDialog::kFrameIntervalList, 30);
+        EXPECT_TRUE(Sent().empty());
+
         // Enter takes the focus off the list and presses nothing.
         input::TakeFocus(g_StaticSetDlg, CStaticSetDialog::kByteIntervalList);
         EXPECT_TRUE(input::KeyDown(g_StaticSetDlg, ui::kKeyEnter));
