@@ -16,6 +16,7 @@
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -75,7 +76,11 @@ protected:
     bool ConnectAndRead(ui::Dialog& dlg) {
         input::ChooseItem(dlg, 1245, 0);
         input::Click(dlg, 1258);
-        return PumpUntil([&] { return g_SceneTabDlg.Item(1001).Enabled() && g_LibraryReadActive == 0; });
+        if (!PumpUntil([&] { return g_SceneTabDlg.Item(1001).Enabled() && g_LibraryReadActive == 0; })) return false;
+        // The end of the read brings the scene tab to the front last: two
+        // more passes of the watch thread and it has been handled to its end.
+        const int passes = g_WatchLoopCount;
+        return PumpUntil([&] { return g_WatchLoopCount >= passes + 2; });
     }
     // The frames sent from `from` on, as text.
     std::vector<std::string> SentFrom(size_t from) const {
