@@ -85,6 +85,8 @@ void BM_DmxTestPageReplyShownAndKept(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     g_Driver->Pump();
+    // A reply whose sum failed would have cost a box, not the showing.
+    if (!g_Driver->Boxes().empty()) state.SkipWithError("a reply was refused");
 }
 BENCHMARK(BM_DmxTestPageReplyShownAndKept);
 

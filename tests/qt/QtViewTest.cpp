@@ -515,6 +515,23 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
     });
 }
 
+TEST(QtViewTest, ListColumnsShowTheirAlignment) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control list = d.Item(kList);
+        list.InsertColumn(0, "序号", 40, ColumnAlign::Center);
+        list.InsertColumn(1, "灯具名称", 80);
+        list.SetGridLines(true);
+        list.InsertItem(-1, "1");
+        list.SetItemText(0, 1, "灯1");
+        auto* tree = Find<QTreeWidget>(d, kList);
+        ASSERT_TRUE(Until([&] { return tree->topLevelItemCount() == 1 && !tree->styleSheet().isEmpty(); }));
+        EXPECT_EQ(tree->headerItem()->textAlignment(0), static_cast<int>(Qt::AlignCenter));
+        EXPECT_EQ(tree->topLevelItem(0)->textAlignment(0), static_cast<int>(Qt::AlignCenter));
+        EXPECT_EQ(tree->topLevelItem(0)->textAlignment(1), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+    });
+}
+
 // --- the look of a control: font, cursor, ticks; what an edit takes ---------------------
 
 TEST(QtViewTest, AControlsFontIsItsFaceElseAnInstalledFallbackElseTheDialogFont) {
