@@ -38,7 +38,9 @@ void ShowDmxTestChannels(std::span<const uint8_t> reply) {
 }
 
 // The next channel frame carries the page's other channels as the
-// controller reported them.
+// controller reported them. Kept before it is shown: a value the user sends
+// as soon as the page shows goes out beside that page's channels, not the
+// last page's.
 void KeepRecord(std::span<const uint8_t> reply) {
     const auto lock = LockFrames();
     std::copy(reply.begin(), reply.begin() + kRecordLength, g_LightStepFrame.begin());
@@ -50,15 +52,15 @@ namespace replies {
 
 Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply) {
     if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
-    if (g_DmxTestOpen == 1) ShowDmxTestChannels(reply);
     KeepRecord(reply);
+    if (g_DmxTestOpen == 1) ShowDmxTestChannels(reply);
     return Next::Continue;
 }
 
 Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply) {
     if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
-    if (reply[kModeByte] == kDmxTestMode) ShowDmxTestChannels(reply);
     KeepRecord(reply);
+    if (reply[kModeByte] == kDmxTestMode) ShowDmxTestChannels(reply);
     return Next::Continue;
 }
 
