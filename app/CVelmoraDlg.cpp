@@ -36,6 +36,7 @@
 #include "scenes/SceneFrames.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
+#include "settings/SettingsFrames.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -129,11 +130,7 @@ void ShowFixtureList() {
         const fixtures::Entry entry = fixtures::EntryOfPage(page).value_or(fixtures::Entry{});
         g_LightFunction.SetFixtureRowTexts(page - 1, entry.name, entry.start, entry.count);
     }
-    SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        const std::array<uint8_t, 9> request{FRAME_COMMAND, 0x0A, CMD_DMX_TIMING, g_DeviceModel, 0x00,
-                                             0xFF,          0x00, 0xFF,           0x00};
-        std::copy(request.begin(), request.end(), f.begin());
-    });
+    settings::SendDmxTimingQuery();
 }
 
 // All five device-information items; each comes back as a reply of its own.

@@ -8,7 +8,8 @@
 // The definitions are split by concern: LightFunction.cpp enables, disables,
 // shows and hides (the network model table too), LightFunctionLabels.cpp
 // sets texts (model names, fixture rows, labels and captions), and
-// LightFunctionRecords.cpp shows what the controller reported.
+// LightFunctionRecords.cpp shows what the controller reported, and
+// LightFunctionTests.cpp fills the DMX and LED test windows.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +85,19 @@ public:
     // 10, pages 11 to 13 and 24 to 26 none); pages 1 to 4 and 14 write
     // "当前页码" into it. Any other page hides the ten markers, nothing else.
     void ShowDmxTestPage(int page);
+    // The page's 20 channel values as the controller reported them: slider
+    // k at 255 - v[k], then edit k the value in decimal.
+    void ShowDmxTestChannels(std::span<const uint8_t, 20> values);
+    // The 20 channel sliders to the top (position 0). Nothing calls it.
+    void ResetDmxTestSliders();
+
+    // --- LED decoder test ---------------------------------------------------
+    // From a 64-byte LED test frame. Nothing calls them. The switch lists
+    // from bytes 5 to 19 (0x0A "开", 0x0B "关"; other bytes leave a list as
+    // it is); the level sliders at 100 - the levels of bytes 23 to 37. A
+    // frame shorter than 38 bytes shows nothing.
+    void ShowLedTestSwitches(std::span<const uint8_t> frame);
+    void ShowLedTestLevels(std::span<const uint8_t> frame);
 
     // --- LED group captions -------------------------------------------------
     // Page 0 names the five group boxes LED1 to LED5 with their DMX

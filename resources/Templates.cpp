@@ -90,11 +90,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kAirtestDialog, 480, 300, "", kFont, kPointSize, kPopup, {}},
     {kInstructDialog, 400, 300, "", kFont, kPointSize, kPopup, {}},
-    {kDmxTestDialog, 560, 330, "DMX测试", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
-    {kLedTestDialog, 480, 300, "LED测试", kFont, kPointSize, kPopup, {}},
     {kSceneLightsDialog, 600, 420, "场景效果灯灯库设置", kFont, kPointSize, kPopup, {}},
-    {kNewAddDialog, 220, 120, "", kFont, kPointSize, kPopup, {}},
     {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
@@ -115,7 +112,7 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
-                          DeviceInfoTabTemplate, KovraTemplate})
+                          DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate})
             ui::RegisterTemplate(page());
     });
 }

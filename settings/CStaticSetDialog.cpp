@@ -6,8 +6,11 @@
 
 #include "link/TransferState.h"
 #include "link/replies/FixtureLibrary.h"
+#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
+#include "settings/CNewAddDialog.h"
+#include "settings/SettingsFrames.h"
 
 namespace {
 
@@ -33,6 +36,9 @@ constexpr FixtureColumn kFixtureColumns[] = {
     {"占用通道数", 250},
 };
 
+constexpr int kFixtureEditModify = 2;
+constexpr std::string_view kNoFixtureText = "请先选择灯具!";
+
 void Fill(ui::Control list, std::span<const std::string_view> rows) {
     for (std::string_view row : rows) list.AddString(row);
 }
@@ -45,6 +51,11 @@ void FillNumbers(ui::Control list, int last) {
 
 const ui::Dialog::Entry<CStaticSetDialog> CStaticSetDialog::kMessageMap[] = {
     {ui::Notify::Clicked, kResetLibraryButton, &CStaticSetDialog::OnResetLibrary},
+    {ui::Notify::SelChange, kProtocolTypeList, &CStaticSetDialog::OnProtocolTypeChange},
+    {ui::Notify::SelChange, kBaudRateList, &CStaticSetDialog::OnBaudRateChange},
+    {ui::Notify::SelChange, kByteIntervalList, &CStaticSetDialog::OnIntervalChange},
+    {ui::Notify::SelChange, kFrameIntervalList, &CStaticSetDialog::OnIntervalChange},
+    {ui::Notify::DoubleClicked, kFixtureList, &CStaticSetDialog::OnFixtureListDoubleClick},
 };
 
 CStaticSetDialog::CStaticSetDialog() : ui::Dialog(resources::kStaticSetDialog) {
@@ -72,7 +83,9 @@ bool CStaticSetDialog::OnInitDialog() {
 
     ui::Control fixtures = Item(kFixtureList);
     int col = 0;
-    for (const FixtureColumn& c : kFixtureColumns) fixtures.InsertColumn(col++, c.heading, c.width);
+    for (const FixtureColumn& c : kFixtureColumns)
+        fixtures.InsertColumn(col++, c.heading, c.width, ui::ColumnAlign::Center);
+    fixtures.SetGridLines(true);
     return true;
 }
 
@@ -90,4 +103,46 @@ void CStaticSetDialog::OnResetLibrary() {
     if (ui::MessageBox("一键恢复操作,所有页码占用通道将设置为20个,是否执行操作？", "提示", ui::MB_YESNO) != ui::IDYES)
         return;
     fixtures::StartRestore();
+}
+
+bool CStaticSetDialog::PreTranslateKey(int key) {
+    if (key != ui::kKeyEnter) return false;
+    if (const int focus = GetFocus(); focus != 0) Deliver(ui::Notify::KillFocus, focus);
+    return true;
+}
+
+void CStaticSetDialog::OnCommand(int commandId) {
+    if (commandId != kModifyFixtureCommand && commandId != kDeleteFixtureCommand) return;
+    // Without a selected row there is no page to change (row -1 would name
+    // page 0, which the controller does not have).
+    const int row = Item(kFixtureList).SelectedRow();
+    if (row < 0) {
+        ui::MessageBox(kNoFixtureText, "提示");
+        return;
+    }
+    if (commandId == kDeleteFixtureCommand) {
+        fixtures::SendFixtureDelete(row + 1);
+        return;
+    }
+    g_FixtureEditMode = kFixtureEditModify;
+    g_FixtureRow = row;
+    g_NewAddDlg.DoModal();
+}
+
+void CStaticSetDialog::OnProtocolTypeChange() {
+    UpdateData(true);
+    params::SendProtocolType(m_ProtocolIndex);
+}
+
+// The port follows only when the controller's reply carries the new speed.
+void CStaticSetDialog::OnBaudRateChange() { params::SendNormalSpeed(Item(kBaudRateList).CurSel()); }
+
+// Either list sends both intervals.
+void CStaticSetDialog::OnIntervalChange() {
+    settings::SendDmxTiming(Item(kByteIntervalList).CurSel(), Item(kFrameIntervalList).CurSel());
+}
+
+void CStaticSetDialog::OnFixtureListDoubleClick() {
+    const int command = ui::TrackPopupMenu(*this, {{kModifyFixtureCommand, "修改"}, {kDeleteFixtureCommand, "删除"}});
+    if (command != 0) OnCommand(command);
 }

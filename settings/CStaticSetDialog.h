@@ -23,10 +23,21 @@ public:
     // Rows of the baud-rate list.
     static constexpr int kBaud4800 = 0;
     static constexpr int kBaud9600 = 1;
+    // Items of the pop-up menu of the fixture list.
+    enum MenuCommand : int {
+        kDeleteFixtureCommand = 104,  // "删除"
+        kModifyFixtureCommand = 106,  // "修改"
+    };
 
     CStaticSetDialog();
 
     bool OnInitDialog() override;
+    // Enter leaves the control that has the focus instead of pressing a
+    // button: a value typed there counts, and the page stays as it is.
+    bool PreTranslateKey(int key) override;
+    // The fixture list's pop-up menu: "修改" opens the editor for the
+    // selected row, "删除" deletes its page at once.
+    void OnCommand(int commandId) override;
 
     // Data exchange of the two list rows: false moves the members into the
     // lists, true reads the lists' selections back (-1: none).
@@ -43,6 +54,11 @@ public:
     void OnResetLibrary();
 
 private:
+    void OnProtocolTypeChange();
+    void OnBaudRateChange();
+    void OnIntervalChange();
+    void OnFixtureListDoubleClick();
+
     static const Entry<CStaticSetDialog> kMessageMap[];
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/ui/Dialog.h"
 
@@ -20,6 +21,18 @@ public:
 
     // The lamp tests wait for the first device-information reply.
     bool OnInitDialog() override;
+
+    // The LED test's first frame needs this long before the test window
+    // sends the next.
+    static constexpr uint32_t kLedTestOpeningPauseMs = 100;
+
+private:
+    void OnAllOnTest();
+    void OnAllOffTest();
+    void OnDmxTest();
+    void OnLedDecoderTest();
+
+    static const Entry<Dialog11> kMessageMap[];
 };
 
 extern Dialog11 g_DeviceInfoTabDlg;

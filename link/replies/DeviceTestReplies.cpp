@@ -2,11 +2,66 @@
 // records of the older scene library command set (FD 40 F2, FD 40 F1), which
 // the DMX channel test reads its channel values from. The older scene
 // library editor, which nothing opens, speaks the same two replies.
+#include <algorithm>
+#include <string_view>
+
+#include "link/Protocol.h"
+#include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
+#include "settings/CDmxTestDialog.h"
+
+namespace {
+
+constexpr size_t kRecordLength = 64;
+constexpr size_t kSumByte = kRecordLength - 1;
+constexpr size_t kModeByte = 4;
+constexpr size_t kFirstChannelByte = 10;
+constexpr uint8_t kDmxTestMode = 0x10;
+
+constexpr std::string_view kIncompleteText = "数据未接收完全，请重新发送！";
+
+// What both replies do: no request waits any more; a reply whose sum fails
+// is reported and goes no further. Returns whether the reply is whole.
+bool TakeRecord(std::span<const uint8_t> reply) {
+    g_PendingRequest = PENDING_NONE;
+    if (!StringControl().ChecksumHolds(reply, kSumByte)) {
+        ui::MessageBox(kIncompleteText);
+        return false;
+    }
+    return true;
+}
+
+void ShowDmxTestChannels(std::span<const uint8_t> reply) {
+    g_LightFunction.ShowDmxTestChannels(reply.subspan(kFirstChannelByte).first<20>());
+}
+
+// The next channel frame carries the page's other channels as the
+// controller reported them. Kept before it is shown: a value the user sends
+// as soon as the page shows goes out beside that page's channels, not the
+// last page's.
+void KeepRecord(std::span<const uint8_t> reply) {
+    const auto lock = LockFrames();
+    std::copy(reply.begin(), reply.begin() + kRecordLength, g_LightStepFrame.begin());
+}
+
+}  // namespace
 
 namespace replies {
 
-Next OnOldSceneLibraryPageReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
+    KeepRecord(reply);
+    if (g_DmxTestOpen == 1) ShowDmxTestChannels(reply);
+    return Next::Continue;
+}
+
+Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
+    KeepRecord(reply);
+    if (reply[kModeByte] == kDmxTestMode) ShowDmxTestChannels(reply);
+    return Next::Continue;
+}
 
 }  // namespace replies

@@ -336,6 +336,21 @@ bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std
     return true;
 }
 
+bool SendFixtureDelete(int page) {
+    if (!fixtures::IsPage(page)) return false;
+    const uint8_t model = g_DeviceModel;
+    SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRecordLength);
+        f[2] = CMD_FIXTURE_RECORD;
+        f[3] = model;
+        f[kKindByte] = kKindDelete;
+        f[kPageByte] = static_cast<uint8_t>(page);
+        f[kFlagByte] = kEmpty;
+    });
+    return true;
+}
+
 bool SendRestoreEntry(int page) {
     if (!fixtures::IsPage(page)) return false;
     const RestoreEntry entry = RestoreEntryOf(page);

@@ -42,6 +42,11 @@ void Abandon();
 // bytes, or a page outside 1 to 30, is refused: false, nothing sent.
 bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name);
 
+// One entry deleted (FA 40 2F, 64 bytes in g_LightStepFrame, no transmit
+// clear): [4] delete, [5] page, [6] 00; bytes 7 to 62 keep what the buffer
+// held. A page outside 1 to 30 sends nothing: false.
+bool SendFixtureDelete(int page);
+
 // The default entry the one-key restore writes for page n: "灯具" and the
 // page as two digits; pages 1 to 10 in use at 20 (n - 1) + 1 with 20
 // channels, the others empty at 0 with 0. The watch thread resends it.

@@ -471,6 +471,18 @@ void ApplyProgress(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
 
 // --- lists, trees, tabs --------------------------------------------------------
 
+Qt::Alignment AlignmentOf(ColumnAlign align) {
+    switch (align) {
+        case ColumnAlign::Center:
+            return Qt::AlignCenter;
+        case ColumnAlign::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case ColumnAlign::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     auto* t = new QTreeWidget(parent);
     const bool list = c.kind == ControlKind::ListView;
@@ -512,6 +524,18 @@ void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
         cv.columns = c.columns;
         cv.columnWidths = c.columnWidths;
     }
+    if (cv.columnAligns != c.columnAligns) {
+        for (size_t i = 0; i < c.columnAligns.size(); ++i)
+            t->headerItem()->setTextAlignment(static_cast<int>(i), AlignmentOf(c.columnAligns[i]));
+        cv.columnAligns = c.columnAligns;
+        cv.rows.clear();  // the cells take the new alignment below
+    }
+    if (cv.gridLines != c.gridLines) {
+        t->setStyleSheet(c.gridLines ? "QTreeView::item { border-right: 1px solid #d8d8d8; "
+                                       "border-bottom: 1px solid #d8d8d8; }"
+                                     : "");
+        cv.gridLines = c.gridLines;
+    }
     if (cv.rows != c.rows) {
         const int rowCount = static_cast<int>(c.rows.size());
         while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
@@ -522,6 +546,8 @@ void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
             for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
                 const QString cell = ToQ(cells[static_cast<size_t>(col)]);
                 if (item->text(col) != cell) item->setText(col, cell);
+                if (static_cast<size_t>(col) < c.columnAligns.size())
+                    item->setTextAlignment(col, AlignmentOf(c.columnAligns[static_cast<size_t>(col)]));
             }
         }
         cv.rows = c.rows;
@@ -679,7 +705,15 @@ const KindRow* RowOf(ControlKind kind) {
 QWidget* BuildControl(ControlHost& host, Dialog* dlg, const ControlSnapshot& c, QWidget* parent) {
     const KindRow* row = RowOf(c.kind);
     if (!row) return new QWidget(parent);
-    return row->build(Wiring{host, dlg, c.id, c.id > 0}, c, parent);
+    QWidget* w = row->build(Wiring{host, dlg, c.id, c.id > 0}, c, parent);
+    if (c.id > 0) {
+        // The layer learns which control has the focus (Dialog::GetFocus).
+        new EventHook(w, [wire = Wiring{host, dlg, c.id, true}](QEvent* e) {
+            if (e->type() == QEvent::FocusIn && wire.Alive()) input::TakeFocus(*wire.dlg, wire.id);
+            return false;
+        });
+    }
+    return w;
 }
 
 void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {

@@ -27,6 +27,8 @@ struct ControlView {
     std::vector<std::string> items;
     std::vector<std::string> columns;
     std::vector<int> columnWidths;
+    std::vector<ColumnAlign> columnAligns;
+    bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
     unsigned ensureRequests = 0;
     int picture = -1;

@@ -77,6 +77,21 @@ const KeyRow kKeyTable[] = {
     {Qt::Key_Home, 0x24},          {Qt::Key_Insert, 0x2D},
 };
 constexpr int kVirtualKeyF1 = 0x70;
+// The punctuation keys report the character typed, so each key has two Qt
+// keys: without Shift and with it (US layout).
+// clang-format off
+const KeyRow kPunctuationKeys[] = {
+    {Qt::Key_Semicolon, kKeyOemSemicolon},        {Qt::Key_Colon, kKeyOemSemicolon},
+    {Qt::Key_Comma, kKeyOemComma},                {Qt::Key_Less, kKeyOemComma},
+    {Qt::Key_Period, kKeyOemPeriod},              {Qt::Key_Greater, kKeyOemPeriod},
+    {Qt::Key_Slash, kKeyOemSlash},                {Qt::Key_Question, kKeyOemSlash},
+    {Qt::Key_QuoteLeft, kKeyOemGrave},            {Qt::Key_AsciiTilde, kKeyOemGrave},
+    {Qt::Key_BracketLeft, kKeyOemOpenBracket},    {Qt::Key_BraceLeft, kKeyOemOpenBracket},
+    {Qt::Key_Backslash, kKeyOemBackslash},        {Qt::Key_Bar, kKeyOemBackslash},
+    {Qt::Key_BracketRight, kKeyOemCloseBracket},  {Qt::Key_BraceRight, kKeyOemCloseBracket},
+    {Qt::Key_Apostrophe, kKeyOemQuote},           {Qt::Key_QuoteDbl, kKeyOemQuote},
+};
+// clang-format on
 
 int VirtualKeyOf(const QKeyEvent& e) {
     const int k = e.key();
@@ -84,6 +99,8 @@ int VirtualKeyOf(const QKeyEvent& e) {
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return kVirtualKeyF1 + (k - Qt::Key_F1);
     for (const KeyRow& row : kKeyTable)
+        if (row.qtKey == k) return row.virtualKey;
+    for (const KeyRow& row : kPunctuationKeys)
         if (row.qtKey == k) return row.virtualKey;
     return 0;
 }

@@ -375,11 +375,16 @@ void Control::SetPos(int pos) {
 }
 
 void Control::InsertColumn(int col, std::string_view heading, int widthPx) {
+    InsertColumn(col, heading, widthPx, ColumnAlign::Left);
+}
+
+void Control::InsertColumn(int col, std::string_view heading, int widthPx, ColumnAlign align) {
     WriteControl(dlg_, id_, [&](ControlState& cs) {
         const int count = static_cast<int>(cs.columns.size());
         const int at = (col < 0 || col > count) ? count : col;
         cs.columns.insert(cs.columns.begin() + at, std::string(heading));
         cs.columnWidths.insert(cs.columnWidths.begin() + at, widthPx);
+        cs.columnAligns.insert(cs.columnAligns.begin() + at, align);
         for (auto& row : cs.rows) {
             if (at <= static_cast<int>(row.size())) row.insert(row.begin() + at, std::string());
         }
@@ -394,6 +399,22 @@ std::string Control::ColumnHeading(int col) const {
     return ReadControl(dlg_, id_, std::string(), [col](const ControlState& cs) {
         return col >= 0 && col < static_cast<int>(cs.columns.size()) ? cs.columns[col] : std::string();
     });
+}
+
+ColumnAlign Control::ColumnAlignment(int col) const {
+    return ReadControl(dlg_, id_, ColumnAlign::Left, [col](const ControlState& cs) {
+        return col >= 0 && col < static_cast<int>(cs.columnAligns.size()) ? cs.columnAligns[col] : ColumnAlign::Left;
+    });
+}
+
+void Control::SetGridLines(bool on) {
+    WriteControl(dlg_, id_, [on](ControlState& cs) {
+        if (cs.kind == ControlKind::ListView) cs.gridLines = on;
+    });
+}
+
+bool Control::GridLines() const {
+    return ReadControl(dlg_, id_, false, [](const ControlState& cs) { return cs.gridLines; });
 }
 
 void Control::DeleteAllItems() {
@@ -774,6 +795,12 @@ void Dialog::DestroyWindow() {
 }
 
 bool Dialog::HasWindow() const { return detail::Generation(this) != 0; }
+
+int Dialog::GetFocus() const {
+    std::lock_guard lock(StateMutex());
+    const WindowState* ws = FindWindow(this);
+    return ws ? ws->focusId : 0;
+}
 
 void Dialog::ShowWindow(bool show) {
     WriteWindow(this, [show](WindowState& ws) { ws.visible = show; });

@@ -45,6 +45,17 @@ enum Key : int {
     kKeyRight = 0x27,
     kKeyDown = 0x28,
     kKeyDelete = 0x2E,
+    // Punctuation keys of the main block, by the key (a US layout's), the
+    // same with or without Shift: ";" and ":" are both kKeyOemSemicolon.
+    kKeyOemSemicolon = 0xBA,     // ; :
+    kKeyOemComma = 0xBC,         // , <
+    kKeyOemPeriod = 0xBE,        // . >
+    kKeyOemSlash = 0xBF,         // / ?
+    kKeyOemGrave = 0xC0,         // ` ~
+    kKeyOemOpenBracket = 0xDB,   // [ {
+    kKeyOemBackslash = 0xDC,     // \ |
+    kKeyOemCloseBracket = 0xDD,  // ] }
+    kKeyOemQuote = 0xDE,         // ' "
 };
 
 enum class Notify : uint8_t {
@@ -109,6 +120,10 @@ struct MouseMessage {
     bool onControl = true;
     bool operator==(const MouseMessage&) const = default;
 };
+
+// How a list-view column places its heading and cells (LVCFMT_LEFT,
+// LVCFMT_CENTER, LVCFMT_RIGHT).
+enum class ColumnAlign : uint8_t { Left, Center, Right };
 
 // A colour as the framework's RGB(r, g, b) gives it.
 struct Color {
@@ -191,8 +206,14 @@ public:
 
     // List views: columns and rows of texts.
     void InsertColumn(int col, std::string_view heading, int widthPx);
+    void InsertColumn(int col, std::string_view heading, int widthPx, ColumnAlign align);
     int ColumnCount() const;
     std::string ColumnHeading(int col) const;
+    ColumnAlign ColumnAlignment(int col) const;  // Left for a column not there
+    // Lines between the rows and columns (LVS_EX_GRIDLINES). A list view
+    // always selects whole rows. Off each time the window is created.
+    void SetGridLines(bool on);
+    bool GridLines() const;
     void DeleteAllItems();
     int InsertItem(int row, std::string_view text);  // -1 appends; returns row
     void SetItemText(int row, int col, std::string_view text);
@@ -309,6 +330,11 @@ public:
     int Icon() const;
     // The host dialog of a child page, nullptr for a top-level window.
     Dialog* Parent() const;
+    // The id of the control of this window that has the keyboard focus (the
+    // framework's GetFocus), 0 when none has: focus moves with the user's
+    // input (ui::input::TakeFocus, typing), leaves with LeaveFocus, and
+    // starts on no control each time the window is created.
+    int GetFocus() const;
 
     // Dialog units to pixels, from the dialog font's base units.
     Rect MapDialogRect(const Rect& du) const;

@@ -63,6 +63,11 @@ bool Change(Dialog& dlg, int id, F change) {
 
 bool HasWindow(Dialog& dlg) { return detail::Generation(&dlg) != 0; }
 
+// Under the lock: the control id of dlg's window takes the keyboard focus.
+void TakeFocusUnderLock(Dialog& dlg, int id) {
+    if (WindowState* ws = FindWindow(&dlg)) ws->focusId = id;
+}
+
 // Under the lock: whether (dlg, gen, id) is the control holding the mouse.
 bool Holds(const Dialog* dlg, uint64_t gen, int id) {
     const MouseHolder& h = Holder();
@@ -243,10 +248,12 @@ void ChooseItem(Dialog& dlg, int id, int index) {
 
 void Type(Dialog& dlg, int id, std::string_view text) {
     if (detail::InputHeld()) return;
-    const bool typed = Change(dlg, id, [text](ControlState& cs) {
+    const bool typed = Change(dlg, id, [&dlg, text](ControlState& cs) {
         const bool edit = cs.kind == ControlKind::Edit;
         const bool comboEdit = cs.kind == ControlKind::ComboBox && (cs.style & kDropDown);
         if (!edit && !comboEdit) return false;
+        // Typing goes to the control that has the focus.
+        TakeFocusUnderLock(dlg, cs.id);
         if (cs.style & kReadOnly) return false;
         // A digits-only edit refuses anything else.
         if ((cs.style & kNumber) &&
@@ -264,7 +271,20 @@ void Type(Dialog& dlg, int id, std::string_view text) {
 
 void LeaveFocus(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
-    if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::KillFocus, id);
+    const bool left = Change(dlg, id, [&dlg, id](ControlState&) {
+        WindowState* ws = FindWindow(&dlg);
+        if (ws && ws->focusId == id) ws->focusId = 0;
+        return true;
+    });
+    if (left) dlg.Deliver(Notify::KillFocus, id);
+}
+
+void TakeFocus(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return;
+    Change(dlg, id, [&dlg, id](ControlState&) {
+        TakeFocusUnderLock(dlg, id);
+        return false;
+    });
 }
 
 void DragSlider(Dialog& dlg, int id, int pos) {

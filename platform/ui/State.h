@@ -33,6 +33,8 @@ struct ControlState {
     int rangeMin = 0, rangeMax = 100, pos = 0;
     std::vector<std::string> columns;
     std::vector<int> columnWidths;
+    std::vector<ColumnAlign> columnAligns;
+    bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
     // The row last scrolled into view, and how often it was asked: the view
@@ -74,6 +76,7 @@ struct WindowState {
     std::vector<ControlState> controls;    // template order
     std::unordered_map<int, size_t> byId;  // id -> index in controls
     std::map<int, unsigned> timers;        // running timers: id -> period
+    int focusId = 0;                       // the control with the keyboard focus, 0 none
 
     ControlState* Find(int id) {
         auto it = byId.find(id);

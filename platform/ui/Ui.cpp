@@ -208,6 +208,8 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.pos = cs.pos;
     s.columns = cs.columns;
     s.columnWidths = cs.columnWidths;
+    s.columnAligns = cs.columnAligns;
+    s.gridLines = cs.gridLines;
     s.rows = cs.rows;
     s.selectedRow = cs.selectedRow;
     s.ensuredRow = cs.ensuredRow;

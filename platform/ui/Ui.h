@@ -158,10 +158,14 @@ void DoubleClick(Dialog& dlg, int id);
 void ChooseItem(Dialog& dlg, int id, int index);        // combo / list box choice
 void Type(Dialog& dlg, int id, std::string_view text);  // edit text typed (also an editable combo's)
 void LeaveFocus(Dialog& dlg, int id);                   // focus leaves the control
-void DragSlider(Dialog& dlg, int id, int pos);          // thumb moved, button still down
-void ReleaseSlider(Dialog& dlg, int id);                // mouse released after a drag
-void ClickSliderTrack(Dialog& dlg, int id, int pos);    // click in the track: move + release
-void KeySlider(Dialog& dlg, int id, int pos);           // keyboard move: no release
+// The user puts the keyboard focus on the control (a click on it, Tab):
+// Dialog::GetFocus names it. Nothing is notified; typing into an edit takes
+// the focus as well.
+void TakeFocus(Dialog& dlg, int id);
+void DragSlider(Dialog& dlg, int id, int pos);        // thumb moved, button still down
+void ReleaseSlider(Dialog& dlg, int id);              // mouse released after a drag
+void ClickSliderTrack(Dialog& dlg, int id, int pos);  // click in the track: move + release
+void KeySlider(Dialog& dlg, int id, int pos);         // keyboard move: no release
 void ChooseTab(Dialog& dlg, int id, int index);
 void SelectListRow(Dialog& dlg, int id, int row);
 void RightClickList(Dialog& dlg, int id, int row);
@@ -212,6 +216,8 @@ struct ControlSnapshot {
     int rangeMin = 0, rangeMax = 100, pos = 0;
     std::vector<std::string> columns;
     std::vector<int> columnWidths;
+    std::vector<ColumnAlign> columnAligns;
+    bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
     int ensuredRow = -1;          // the row last scrolled into view

@@ -1,4 +1,5 @@
-// The templates of the seven tab pages, one file each.
+// The templates of the seven tab pages, and of the dialogs laid out in a
+// file of their own.
 #pragma once
 
 #include "platform/ui/Template.h"
@@ -12,5 +13,8 @@ const ui::DialogTemplate& CentralTabTemplate();     // Dialog4, 228
 const ui::DialogTemplate& StaticSetTemplate();      // CStaticSetDialog, 214
 const ui::DialogTemplate& DeviceInfoTabTemplate();  // Dialog11, 185
 const ui::DialogTemplate& KovraTemplate();          // CKovra, 207
+const ui::DialogTemplate& DmxTestTemplate();        // CDmxTestDialog, 215
+const ui::DialogTemplate& LedTestTemplate();        // CLedDialog, 218
+const ui::DialogTemplate& NewAddTemplate();         // CNewAddDialog, 220
 
 }  // namespace resources

@@ -25,6 +25,9 @@
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
+#include "settings/CDmxTestDialog.h"
+#include "settings/CLedDialog.h"
+#include "settings/CNewAddDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
@@ -233,6 +236,44 @@ Ids DeviceInfoTabIds() {
     });
 }
 
+Ids DmxTestIds() {
+    using D = CDmxTestDialog;
+    return Join({
+        {
+            {"kPageGroup", D::kPageGroup, Kind::GroupBox},
+            {"kClearPageButton", D::kClearPageButton, Kind::PushButton},
+            {"kFullPageButton", D::kFullPageButton, Kind::PushButton},
+        },
+        ListIds("kChannelSliders", D::kChannelSliders, Kind::Slider),
+        ListIds("kChannelEdits", D::kChannelEdits, Kind::Edit),
+        ListIds("kChannelLabels", D::kChannelLabels, Kind::Static),
+        ListIds("kPageButtons", D::kPageButtons, Kind::PushButton),
+        ListIds("kPageNames", D::kPageNames, Kind::Static),
+        ListIds("kPageMarkers", D::kPageMarkers, Kind::Static),
+    });
+}
+
+Ids LedTestIds() {
+    using D = CLedDialog;
+    return Join({
+        ListIds("kSwitchCombos", D::kSwitchCombos, Kind::ComboBox),
+        ListIds("kLevelSliders", D::kLevelSliders, Kind::Slider),
+        ListIds("kLevelCombos", D::kLevelCombos, Kind::ComboBox),
+        ListIds("kLedGroups", D::kLedGroups, Kind::GroupBox),
+    });
+}
+
+Ids NewAddIds() {
+    using D = CNewAddDialog;
+    return {
+        {"kNameEdit", D::kNameEdit, Kind::Edit},
+        {"kStartAddressEdit", D::kStartAddressEdit, Kind::Edit},
+        {"kChannelCountEdit", D::kChannelCountEdit, Kind::Edit},
+        {"IDOK", ui::IDOK, Kind::DefPushButton},
+        {"IDCANCEL", ui::IDCANCEL, Kind::PushButton},
+    };
+}
+
 Ids KovraIds() {
     return {
         {"kHomePageLink", CKovra::kHomePageLink, Kind::Static},
@@ -268,6 +309,9 @@ const DialogIds kDialogs[] = {
     {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
     {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
     {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},
+    {"CDmxTestDialog", resources::kDmxTestDialog, DmxTestIds},
+    {"CLedDialog", resources::kLedTestDialog, LedTestIds},
+    {"CNewAddDialog", resources::kNewAddDialog, NewAddIds},
     {"CKovra", resources::kKovraDialog, KovraIds},
     {"CTitleDialog", resources::kTitleDialog, TitleIds},
     {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},

@@ -185,6 +185,54 @@ TEST_F(ControlStateTest, ListRowsAndColumns) {
     });
 }
 
+TEST_F(ControlStateTest, ColumnsKeepTheirAlignmentAndGridLinesAreTheLists) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control list = dlg.Item(kList);
+        EXPECT_FALSE(list.GridLines());  // off in every new window
+        list.SetGridLines(true);
+        EXPECT_TRUE(list.GridLines());
+        dlg.Item(kEdit).SetGridLines(true);  // no list, no lines
+        EXPECT_FALSE(dlg.Item(kEdit).GridLines());
+
+        // Inserted before the two columns of the window: the alignments move
+        // with their columns, and a column given none is left-aligned.
+        list.InsertColumn(0, "中", 30, ColumnAlign::Center);
+        list.InsertColumn(3, "右", 30, ColumnAlign::Right);
+        EXPECT_EQ(list.ColumnAlignment(0), ColumnAlign::Center);
+        EXPECT_EQ(list.ColumnAlignment(1), ColumnAlign::Left);
+        EXPECT_EQ(list.ColumnAlignment(2), ColumnAlign::Left);
+        EXPECT_EQ(list.ColumnAlignment(3), ColumnAlign::Right);
+        EXPECT_EQ(list.ColumnAlignment(4), ColumnAlign::Left);
+        EXPECT_EQ(list.ColumnHeading(2), "名称");
+        const auto snap = Snapshot(dlg, kList);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_TRUE(snap->gridLines);
+        EXPECT_EQ(snap->columnAligns, (std::vector<ColumnAlign>{ColumnAlign::Center, ColumnAlign::Left,
+                                                                ColumnAlign::Left, ColumnAlign::Right}));
+    });
+}
+
+TEST_F(ControlStateTest, TheFocusFollowsTheUserAndStartsNowhere) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        EXPECT_EQ(dlg.GetFocus(), 0);
+        input::TakeFocus(dlg, kButton);
+        EXPECT_EQ(dlg.GetFocus(), kButton);
+        input::Type(dlg, kEdit, "12");  // typing goes where the focus is
+        EXPECT_EQ(dlg.GetFocus(), kEdit);
+        input::LeaveFocus(dlg, kButton);  // not the focus: it stays
+        EXPECT_EQ(dlg.GetFocus(), kEdit);
+        input::LeaveFocus(dlg, kEdit);
+        EXPECT_EQ(dlg.GetFocus(), 0);
+        input::TakeFocus(dlg, 4242);  // no such control
+        EXPECT_EQ(dlg.GetFocus(), 0);
+        input::TakeFocus(dlg, kSlider);
+    });
+    // A new window starts without a focus.
+    RunModal(dlg, [&](Dialog&) { EXPECT_EQ(dlg.GetFocus(), 0); });
+}
+
 TEST_F(ControlStateTest, DialogUnitsMapThroughTheBaseUnits) {
     Recorder dlg;
     // The driver's font: 6 x 12 pixels; x * 6 / 4, y * 12 / 8.

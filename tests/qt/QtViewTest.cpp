@@ -515,6 +515,23 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
     });
 }
 
+TEST(QtViewTest, ListColumnsShowTheirAlignment) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control list = d.Item(kList);
+        list.InsertColumn(0, "序号", 40, ColumnAlign::Center);
+        list.InsertColumn(1, "灯具名称", 80);
+        list.SetGridLines(true);
+        list.InsertItem(-1, "1");
+        list.SetItemText(0, 1, "灯1");
+        auto* tree = Find<QTreeWidget>(d, kList);
+        ASSERT_TRUE(Until([&] { return tree->topLevelItemCount() == 1 && !tree->styleSheet().isEmpty(); }));
+        EXPECT_EQ(tree->headerItem()->textAlignment(0), static_cast<int>(Qt::AlignCenter));
+        EXPECT_EQ(tree->topLevelItem(0)->textAlignment(0), static_cast<int>(Qt::AlignCenter));
+        EXPECT_EQ(tree->topLevelItem(0)->textAlignment(1), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+    });
+}
+
 // --- the look of a control: font, cursor, ticks; what an edit takes ---------------------
 
 TEST(QtViewTest, AControlsFontIsItsFaceElseAnInstalledFallbackElseTheDialogFont) {
@@ -751,6 +768,37 @@ TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dlg.keys.back(), kKeyEscape);
+}
+
+TEST(QtViewTest, PunctuationKeysReachTheHookAsTheirKeysWithOrWithoutShiftAndFocusIsTold) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* edit = Find<QLineEdit>(d, kEdit);
+        ASSERT_TRUE(Until([&] { return edit->isVisible(); }));
+        edit->setFocus();
+        EXPECT_TRUE(Until([&] { return d.GetFocus() == kEdit; }));
+        struct Case {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int virtualKey;
+        };
+        const Case cases[] = {
+            {Qt::Key_Semicolon, Qt::NoModifier, kKeyOemSemicolon},
+            {Qt::Key_Colon, Qt::ShiftModifier, kKeyOemSemicolon},
+            {Qt::Key_Comma, Qt::NoModifier, kKeyOemComma},
+            {Qt::Key_Less, Qt::ShiftModifier, kKeyOemComma},
+            {Qt::Key_Slash, Qt::NoModifier, kKeyOemSlash},
+            {Qt::Key_Question, Qt::ShiftModifier, kKeyOemSlash},
+            {Qt::Key_BraceRight, Qt::ShiftModifier, kKeyOemCloseBracket},
+            {Qt::Key_QuoteDbl, Qt::ShiftModifier, kKeyOemQuote},
+        };
+        for (const Case& c : cases) {
+            d.keys.clear();
+            QTest::keyClick(edit, c.key, c.mods);
+            ASSERT_FALSE(d.keys.empty()) << c.virtualKey;
+            EXPECT_EQ(d.keys.front(), c.virtualKey);
+        }
+    });
 }
 
 TEST(QtViewTest, TheTitleBarCloseAsksTheDialogAndClosesOnlyWhenItEnds) {

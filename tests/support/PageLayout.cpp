@@ -100,7 +100,10 @@ void ExpectFinishedLayout(const ui::WindowSnapshot& snap, const std::vector<Over
             const bool aGroup = a.kind == ui::ControlKind::GroupBox;
             const bool bGroup = b.kind == ui::ControlKind::GroupBox;
             if (aGroup && bGroup) {
-                EXPECT_FALSE(Overlaps(a.duRect, b.duRect)) << Describe(a) << " and " << Describe(b);
+                // A group inside another lies in it whole.
+                EXPECT_TRUE(!Overlaps(a.duRect, b.duRect) || Contains(a.duRect, b.duRect) ||
+                            Contains(b.duRect, a.duRect))
+                    << Describe(a) << " and " << Describe(b);
             } else if (aGroup || bGroup) {
                 const auto& group = aGroup ? a : b;
                 const ui::Rect other = Visible(aGroup ? b : a);

@@ -1,0 +1,163 @@
+#include "settings/SettingsFrames.h"
+
+#include <algorithm>
+#include <span>
+
+#include "link/Protocol.h"
+
+namespace settings {
+
+namespace {
+
+constexpr int kLongestInterval = 200;
+
+// --- DMX timing ----------------------------------------------------------------
+constexpr size_t kTimingLength = 10;
+constexpr uint8_t kTimingWrite = 0x01;
+constexpr uint8_t kTimingQuery = 0x00;
+constexpr uint8_t kTimingAsked = 0xFF;
+
+int SendTiming(uint8_t kind, uint8_t byteInterval, uint8_t frameInterval) {
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_CommandFrame10, kTimingLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kTimingLength);
+        f[2] = CMD_DMX_TIMING;
+        f[3] = model;
+        f[4] = kind;
+        f[5] = byteInterval;
+        f[6] = kind;
+        f[7] = frameInterval;
+        f[8] = 0x00;
+    });
+}
+
+// --- requests ---------------------------------------------------------------------
+int SendRequestHead(uint8_t command) {
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
+        f[2] = command;
+        f[3] = model;
+    });
+}
+
+// --- DMX test ---------------------------------------------------------------------
+constexpr size_t kDmxFrameLength = 64;
+constexpr uint8_t kDmxTestMode = 0x10;
+constexpr uint8_t kDmxTestByte5 = 0x01;
+constexpr size_t kFirstChannelByte = 10;
+
+bool IsDmxPage(int page) { return page >= 1 && page <= kDmxTestPages; }
+
+// --- LED test ---------------------------------------------------------------------
+constexpr size_t kLedFrameLength = 64;
+constexpr uint8_t kLedFixed = 0xFF;
+constexpr uint8_t kLedOn = 0x0A;
+constexpr size_t kFirstSwitchByte = 5;
+constexpr size_t kFixedOnFirst = 20;
+constexpr size_t kFixedOnLast = 22;
+constexpr size_t kFirstLevelByte = 23;
+constexpr size_t kOpeningLastByte = 40;
+constexpr int kSwitchStates = 2;
+
+bool IsLedChannel(int channel) { return channel >= 0 && channel < kLedTestChannels; }
+bool IsLedLevel(int level) { return level >= 0 && level <= kLedLevelMax; }
+
+void WriteLedFixedOn(std::span<uint8_t> f) {
+    std::fill(f.begin() + kFixedOnFirst, f.begin() + kFixedOnLast + 1, kLedOn);
+}
+
+}  // namespace
+
+int SendDmxTiming(int byteInterval, int frameInterval) {
+    if (byteInterval < 0 || byteInterval > kLongestInterval || frameInterval < 0 || frameInterval > kLongestInterval)
+        return 0;
+    return SendTiming(kTimingWrite, static_cast<uint8_t>(byteInterval), static_cast<uint8_t>(frameInterval));
+}
+
+int SendDmxTimingQuery() { return SendTiming(kTimingQuery, kTimingAsked, kTimingAsked); }
+
+int SendAllOnTest() { return SendRequestHead(CMD_ALL_ON_TEST); }
+
+int SendAllOffTest() { return SendRequestHead(CMD_ALL_OFF_TEST); }
+
+int SendDmxTestPageSelect(int page) {
+    if (!IsDmxPage(page)) return 0;
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
+        f[2] = CMD_OLD_SCENE_LIB_SELECT;
+        f[3] = model;
+        f[4] = kDmxTestMode;
+        f[5] = kDmxTestByte5;
+        f[6] = static_cast<uint8_t>(page);
+    });
+}
+
+int SendDmxTestChannels(int page, int slot, uint8_t value) {
+    if (!IsDmxPage(page) || slot < kNoChannel || slot > kAllChannels) return 0;
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_LightStepFrame, kDmxFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kDmxFrameLength);
+        f[2] = CMD_OLD_SCENE_LIB_STEP;
+        f[3] = model;
+        f[4] = kDmxTestMode;
+        f[5] = kDmxTestByte5;
+        f[6] = static_cast<uint8_t>(page);
+        const auto channels = f.subspan(kFirstChannelByte, kDmxTestChannels);
+        if (slot == kAllChannels)
+            std::fill(channels.begin(), channels.end(), value);
+        else if (slot >= 0)
+            channels[static_cast<size_t>(slot)] = value;
+        f[30] = 0xFF;
+        f[31] = 0xFF;
+        f[61] = 0x55;
+        f[62] = 0xFF;
+    });
+}
+
+int SendLedTestOpening() {
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kLedFrameLength);
+        f[2] = CMD_LED_TEST;
+        f[3] = model;
+        f[4] = kLedFixed;
+        std::fill(f.begin() + kFirstSwitchByte, f.begin() + kFixedOnLast + 1, kLedOn);
+        std::fill(f.begin() + kFirstLevelByte, f.begin() + kOpeningLastByte + 1, uint8_t{0});
+    });
+}
+
+int SendLedTestSwitch(int channel, int index, int level) {
+    if (!IsLedChannel(channel) || index < 0 || index >= kSwitchStates || !IsLedLevel(level)) return 0;
+    const uint8_t model = g_DeviceModel;
+    const auto k = static_cast<size_t>(channel);
+    return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kLedFrameLength);
+        f[2] = CMD_LED_TEST;
+        f[3] = model;
+        f[4] = kLedFixed;
+        f[kFirstSwitchByte + k] = static_cast<uint8_t>(kLedOn + index);
+        WriteLedFixedOn(f);
+        f[kFirstLevelByte + k] = static_cast<uint8_t>(level);
+    });
+}
+
+int SendLedTestLevel(int channel, int level) {
+    if (!IsLedChannel(channel) || !IsLedLevel(level)) return 0;
+    const auto k = static_cast<size_t>(channel);
+    return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_LED_TEST;
+        WriteLedFixedOn(f);
+        f[kFirstLevelByte + k] = static_cast<uint8_t>(level);
+    });
+}
+
+}  // namespace settings

@@ -1,0 +1,58 @@
+// The DMX test, the LED test and the fixture editor read as finished
+// windows: every control of their templates inside the window, nothing
+// overlapping, every text fitting (the DMX test's labels up to "200").
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+#include "settings/CDmxTestDialog.h"
+#include "settings/CLedDialog.h"
+#include "settings/CNewAddDialog.h"
+#include "tests/support/PageLayout.h"
+
+namespace {
+
+struct Window {
+    const char* name;
+    ui::Dialog* (*dialog)();
+    int controls;
+};
+
+ui::Dialog* DmxTest() { return &g_DmxTestDlg; }
+ui::Dialog* LedTest() { return &g_LedTestDlg; }
+ui::Dialog* NewAdd() { return &g_NewAddDlg; }
+
+// DMX test: 20 slots of three, ten pages of three, the group, two buttons.
+// LED test: two groups' worth of boxes and 15 channels of four. Editor: three
+// labelled edits and two buttons.
+const Window kWindows[] = {
+    {"DMX测试", DmxTest, 20 * 3 + 10 * 3 + 1 + 2},
+    {"LED测试", LedTest, 1 + 5 + 15 * 4},
+    {"", NewAdd, 3 * 2 + 2},
+};
+
+TEST(TestWindowsLayoutTest, EachWindowHasItsControlsLaidOutAsAFinishedDialog) {
+    resources::RegisterTemplates();
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        ui::test::Driver driver;
+        ui::Dialog& dlg = *w.dialog();
+        std::optional<ui::WindowSnapshot> snap;
+        driver.OnModal(dlg.TemplateId(), [&](ui::Dialog&) {
+            // The longest texts code writes: the channel numbers of page 10.
+            if (&dlg == &g_DmxTestDlg)
+                for (int id : CDmxTestDialog::kChannelLabels) dlg.Item(id).SetText("200");
+            snap = ui::Snapshot(dlg);
+        });
+        dlg.DoModal();
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(snap->title, w.name);
+        EXPECT_EQ(static_cast<int>(snap->controls.size()), w.controls);
+        pagetest::ExpectFinishedLayout(*snap);
+    }
+}
+
+}  // namespace
