@@ -20,17 +20,11 @@ constexpr size_t kModeByte = 4;
 constexpr size_t kFirstChannelByte = 10;
 constexpr uint8_t kDmxTestMode = 0x10;
 
-constexpr std::string_view kIncompleteText = "数据未接收完全，请重新发送！";
-
 // What both replies do: no request waits any more; a reply whose sum fails
 // is reported and goes no further. Returns whether the reply is whole.
 bool TakeRecord(std::span<const uint8_t> reply) {
     g_PendingRequest = PENDING_NONE;
-    if (!StringControl().ChecksumHolds(reply, kSumByte)) {
-        ui::MessageBox(kIncompleteText);
-        return false;
-    }
-    return true;
+    return replies::SumHoldsOrTell(reply, kSumByte);
 }
 
 void ShowDmxTestChannels(std::span<const uint8_t> reply) {

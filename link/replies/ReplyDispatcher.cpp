@@ -16,6 +16,7 @@
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "link/StringControl.h"
 #include "link/TransferState.h"
 #include "platform/text/Gbk.h"
 #include "presenters/LightFunction.h"
@@ -354,6 +355,12 @@ void ShowScenePage() {
                                                                &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
         page->ShowWindow(false);
     g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
+}
+
+bool SumHoldsOrTell(std::span<const uint8_t> reply, size_t sumByte) {
+    if (sumByte < reply.size() && StringControl().ChecksumHolds(reply, sumByte)) return true;
+    ui::MessageBox("数据未接收完全，请重新发送！");
+    return false;
 }
 
 namespace {

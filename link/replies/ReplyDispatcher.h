@@ -71,6 +71,11 @@ void ForgetCutOffReply();
 // scene page shown and the six other pages hidden.
 void ShowScenePage();
 
+// Whether the sum in byte `sumByte` of a reply holds. A reply whose sum
+// fails was cut short or damaged on the line: the user is told
+// "数据未接收完全，请重新发送！" and the handler takes nothing from it.
+bool SumHoldsOrTell(std::span<const uint8_t> reply, size_t sumByte);
+
 // --- seam for tests -----------------------------------------------------------
 // A row of the routing table took a reply: its handler is about to run, or
 // (stopped) the row's further condition failed and the reply goes no further.

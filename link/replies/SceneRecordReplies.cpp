@@ -22,7 +22,6 @@ namespace replies {
 
 namespace {
 
-constexpr std::string_view kIncompleteText = "数据未接收完全，请重新发送！";
 // The scene dialog waits for the controller to settle before it shows a
 // record; the older block is shown in two halves.
 constexpr uint32_t kSceneRecordPauseMs = 100;
@@ -39,14 +38,8 @@ constexpr size_t kMaskReplySize = 20;
 // Effect-light modes the library editor has a window for.
 constexpr bool IsEffectMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
 
-bool SumHolds(std::span<const uint8_t> reply) { return StringControl().ChecksumHolds(reply, reply.size() - 1); }
-
 // A reply whose sum fails shows the box and goes no further.
-bool SumShown(std::span<const uint8_t> reply) {
-    if (SumHolds(reply)) return true;
-    ui::MessageBox(kIncompleteText);
-    return false;
-}
+bool SumShown(std::span<const uint8_t> reply) { return SumHoldsOrTell(reply, reply.size() - 1); }
 
 void Copy(std::span<const uint8_t> reply, std::span<uint8_t> buffer) {
     if (reply.size() != buffer.size()) return;

@@ -74,7 +74,6 @@ constexpr int kShakeIntervalList = 1878;
 constexpr uint32_t kAfter4800SwitchMs = 100;
 constexpr uint32_t kBeforeOldPageSelectMs = 100;
 
-constexpr std::string_view kIncompleteText = "数据未接收完全，请重新发送！";
 // The port would not take the rate the controller has just moved to: the
 // two no longer hear each other, so nothing more is sent at the old rate.
 constexpr std::string_view kRateRefusedText = "串口波特率设置失败！";
@@ -420,10 +419,7 @@ namespace replies {
 Next OnSystemParamsReply(std::span<const uint8_t> reply) {
     if (reply.size() < kParamFrameLength) return Next::Continue;
     reply = reply.first(kParamFrameLength);
-    if (!StringControl().ChecksumHolds(reply, kParamSumByte)) {
-        ui::MessageBox(kIncompleteText);
-        return Next::Continue;
-    }
+    if (!SumHoldsOrTell(reply, kParamSumByte)) return Next::Continue;
     ShowCentralControl(reply);
     ShowShakeMicAndDmxSource(reply);
     SwitchSpeed(reply[kSpeedByte]);
