@@ -88,8 +88,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kIrMultiCodeDialog, 400, 260, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
-    {kAirtestDialog, 480, 300, "", kFont, kPointSize, kPopup, {}},
-    {kInstructDialog, 400, 300, "", kFont, kPointSize, kPopup, {}},
     {kDmxTestDialog, 560, 330, "DMX测试", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
     {kLedTestDialog, 480, 300, "LED测试", kFont, kPointSize, kPopup, {}},
@@ -115,7 +113,7 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
-                          DeviceInfoTabTemplate, KovraTemplate})
+                          DeviceInfoTabTemplate, KovraTemplate, AirtestTemplate, InstructTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -47,6 +47,8 @@ struct ControlState {
     int limitText = 0;
     LimitUnit limitUnit = LimitUnit::Characters;
     int ticFreq = 1;
+    unsigned endShownRequests = 0;  // edits: how often AppendText asked the end into view
+    std::optional<Color> faceColor;
 };
 
 struct WindowState {

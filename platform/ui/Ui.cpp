@@ -220,6 +220,8 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.limitText = cs.limitText;
     s.limitUnit = cs.limitUnit;
     s.ticFreq = cs.ticFreq;
+    s.endShownRequests = cs.endShownRequests;
+    s.faceColor = cs.faceColor;
     s.hasMouse = hasMouse;
     return s;
 }
