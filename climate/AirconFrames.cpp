@@ -31,17 +31,15 @@ bool InRows(int row, int rows) { return row >= 0 && row < rows; }
 
 int SendBusTest(uint8_t on) {
     const uint8_t off = static_cast<uint8_t>(~on);
-    return SendWhole({kUnitBusTest, on, off, kBusTestPattern[0], kBusTestPattern[1], kBusTestPattern[2],
-                      kBusTestPattern[3]});
+    return SendWhole(
+        {kUnitBusTest, on, off, kBusTestPattern[0], kBusTestPattern[1], kBusTestPattern[2], kBusTestPattern[3]});
 }
 
 }  // namespace
 
 int SendReadParameters() { return SendWhole({kUnitGlobal, 0, 0, 0, 0, 0, 0}); }
 
-int SendParameterCommand(Parameters what) {
-    return SendBody({kUnitGlobal, 0, 0, static_cast<uint8_t>(what), 0, 0, 0});
-}
+int SendParameterCommand(Parameters what) { return SendBody({kUnitGlobal, 0, 0, static_cast<uint8_t>(what), 0, 0, 0}); }
 
 int SendControlMode(int mode) {
     if (mode != kIndependent && mode != kSynchronised) return 0;
@@ -96,9 +94,7 @@ int SendSetTemperature(int unit, int row) {
     return SendBody({static_cast<uint8_t>(unit), 0, 0, 0, 0, static_cast<uint8_t>(row + kLowestSetTemperature), 0});
 }
 
-int SendExhaust(bool running) {
-    return SendBody({kUnit1, 0, 0, 0, 0, 0, running ? kExhaustStopped : kExhaustRunning});
-}
+int SendExhaust(bool running) { return SendBody({kUnit1, 0, 0, 0, 0, 0, running ? kExhaustStopped : kExhaustRunning}); }
 
 int SendBusTestStart() { return SendBusTest(0x01); }
 

@@ -29,7 +29,7 @@ inline constexpr uint8_t kUnitBusTest = 0x60;
 
 // Byte 4 of a global command: what to do with the power-on default.
 enum class Parameters : uint8_t {
-    Read = 0x00,       // "读取参数"
+    Read = 0x00,           // "读取参数"
     StoreDefault = 0x01,   // "设为开机默认值"
     CancelDefault = 0x02,  // "取消开机默认值"
     Factory = 0x03,        // "恢复出厂设置"
