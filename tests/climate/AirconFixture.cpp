@@ -1,5 +1,7 @@
 #include "tests/climate/AirconFixture.h"
 
+#include <algorithm>
+
 #include "app/Globals.h"
 #include "climate/AirConditionerControl.h"
 #include "climate/AirconFrames.h"
@@ -28,9 +30,11 @@ void ResetAircon() {
 }  // namespace
 
 Bytes Status(uint8_t unit, std::array<uint8_t, 6> data) {
-    Bytes b{0xCA, unit};
-    b.insert(b.end(), data.begin(), data.end());
-    b.push_back(0xB9);
+    Bytes b(9, 0);
+    b[0] = 0xCA;
+    b[1] = unit;
+    std::copy(data.begin(), data.end(), b.begin() + 2);
+    b[8] = 0xB9;
     return b;
 }
 
