@@ -60,6 +60,7 @@ bool CAirtestDialog::OnInitDialog() {
     SetWindowText(kTitle);
     SetIcon(resources::kMainIcon);
     Item(kLogEdit).SetFont(kLogFont);
+    Item(kLogEdit).SetRowLength(static_cast<int>(airtest::kLineLength));
     return true;
 }
 

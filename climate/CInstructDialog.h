@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/ui/Dialog.h"
+#include "resources/ResourceIds.h"
 
 class CInstructDialog : public ui::Dialog {
 public:
@@ -18,12 +19,12 @@ public:
         kNextButton = 1899,
     };
     // The page buttons' icons and face colour.
-    static constexpr int kNextIcon = 200;
-    static constexpr int kPreviousIcon = 201;
+    static constexpr int kNextIcon = resources::kNextPageIcon;
+    static constexpr int kPreviousIcon = resources::kPreviousPageIcon;
     static constexpr ui::Color kButtonFace{100, 100, 255};
     // The two sheets of the manuals that have two.
-    static constexpr int kFirstSheet = 211;
-    static constexpr int kSecondSheet = 212;
+    static constexpr int kFirstSheet = resources::kSheet211;
+    static constexpr int kSecondSheet = resources::kSheet212;
 
     // One protocol's manual; no sheet: the picture is hidden.
     struct Manual {
@@ -34,12 +35,12 @@ public:
     // By g_AirconTypeIndex, the protocol row; every other index has kReservedManual.
     static constexpr std::array<Manual, 9> kManuals{{
         {"格力手操器Z4835使用说明", kFirstSheet, true},
-        {"美的红外使用说明", 203, false},
-        {"奥克斯红外使用说明", 204, false},
+        {"美的红外使用说明", resources::kSheet203, false},
+        {"奥克斯红外使用说明", resources::kSheet204, false},
         {"大金转换器使用说明", 0, false},
-        {"格力红外使用说明", 205, false},
-        {"海尔红外使用说明", 206, false},
-        {"约克红外使用说明", 196, false},
+        {"格力红外使用说明", resources::kSheet205, false},
+        {"海尔红外使用说明", resources::kSheet206, false},
+        {"约克红外使用说明", resources::kSheet196, false},
         {"格力XK27使用说明", kFirstSheet, true},
         {"格力Z4535使用说明", kFirstSheet, true},
     }};

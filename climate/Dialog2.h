@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/ui/Dialog.h"
+#include "resources/ResourceIds.h"
 
 class Dialog2 : public ui::Dialog {
 public:
@@ -47,8 +48,8 @@ public:
     // The work-mode radios in the order of aircon::kWorkModes.
     static constexpr std::array<int, 3> kWorkModeRadios{kCoolingRadio, kHeatingRadio, kFanOnlyRadio};
     // Picture resources of the exhaust fan.
-    static constexpr int kRunningFanPicture = 147;
-    static constexpr int kStillFanPicture = 148;
+    static constexpr int kRunningFanPicture = resources::kRunningFanPicture;  // two frames, played
+    static constexpr int kStillFanPicture = resources::kStillFanPicture;
 
     // Waits after the instruction pages have closed.
     static constexpr unsigned kInstructionsPauseMs = 100;

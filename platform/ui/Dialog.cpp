@@ -555,6 +555,16 @@ std::optional<Color> Control::FaceColor() const {
     return ReadControl(dlg_, id_, std::optional<Color>{}, [](const ControlState& cs) { return cs.faceColor; });
 }
 
+void Control::SetRowLength(int characters) {
+    WriteControl(dlg_, id_, [characters](ControlState& cs) {
+        if (cs.kind == ControlKind::Edit && (cs.style & kMultiLine)) cs.rowLength = std::max(0, characters);
+    });
+}
+
+int Control::RowLength() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.rowLength; });
+}
+
 // --- Access --------------------------------------------------------------------
 
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {

@@ -265,6 +265,13 @@ public:
     void SetFaceColor(std::optional<Color> color);
     std::optional<Color> FaceColor() const;
 
+    // Multi-line edits: the text shows in rows of exactly this many
+    // characters of the edit's font, broken anywhere (a log of fixed-width
+    // lines without line ends); the edit must be wide enough for them. 0,
+    // as from the template: rows break at words at the edit's width.
+    void SetRowLength(int characters);
+    int RowLength() const;
+
 private:
     Dialog* dlg_;
     int id_;

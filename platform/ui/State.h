@@ -49,6 +49,7 @@ struct ControlState {
     int ticFreq = 1;
     unsigned endShownRequests = 0;  // edits: how often AppendText asked the end into view
     std::optional<Color> faceColor;
+    int rowLength = 0;  // multi-line edits: characters per row, 0 wrapping at words
 };
 
 struct WindowState {

@@ -222,6 +222,7 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.ticFreq = cs.ticFreq;
     s.endShownRequests = cs.endShownRequests;
     s.faceColor = cs.faceColor;
+    s.rowLength = cs.rowLength;
     s.hasMouse = hasMouse;
     return s;
 }

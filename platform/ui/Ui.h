@@ -227,6 +227,7 @@ struct ControlSnapshot {
     int ticFreq = 1;                 // sliders
     unsigned endShownRequests = 0;   // edits: how often the end was asked into view
     std::optional<Color> faceColor;  // push buttons; nothing: the system's face
+    int rowLength = 0;               // multi-line edits: characters per row, 0 wrapping at words
 };
 
 struct WindowSnapshot {

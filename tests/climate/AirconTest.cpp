@@ -132,8 +132,7 @@ TEST_F(AirconTest, SynchronisedStatusesFillBothUnitsAndTheCentralControls) {
         const ui::Dialog& p = g_AirConTabDlg;
         EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kIndependentRadio).Check(), 0);
-        for (int id : {1457, 1458, 1459, 1463, 1814, 1823, 1894, 1895, 1896})
-            EXPECT_TRUE(p.Item(id).Visible()) << id;
+        for (int id : {1457, 1458, 1459, 1463, 1814, 1823, 1894, 1895, 1896}) EXPECT_TRUE(p.Item(id).Visible()) << id;
         EXPECT_EQ(p.Item(D::kFanCoilTypeList).CurSel(), -1);
         EXPECT_EQ(p.Item(D::kWallPanelTemperatureRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kAcTemperatureRadio).Check(), 0);
@@ -208,8 +207,7 @@ TEST_F(AirconTest, StatusesOutsideTheTablesChangeNothing) {
         unmarked[8] = 0xB8;
         Receive(unmarked);
         const ui::Dialog& p = g_AirConTabDlg;
-        for (int id : {1010, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1447})
-            EXPECT_EQ(p.Item(id).Check(), 0) << id;
+        for (int id : {1010, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1447}) EXPECT_EQ(p.Item(id).Check(), 0) << id;
         EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kSetTemperature1List).CurSel(), -1) << "40 degrees is no row";
         EXPECT_EQ(p.Item(D::kExhaust1Picture).Picture(), D::kStillFanPicture);

@@ -59,7 +59,8 @@ Bytes FormAandB() {
 
 std::vector<std::string> Lines(const std::string& log) {
     std::vector<std::string> lines;
-    for (size_t at = 0; at < log.size(); at += airtest::kLineLength) lines.push_back(log.substr(at, airtest::kLineLength));
+    for (size_t at = 0; at < log.size(); at += airtest::kLineLength)
+        lines.push_back(log.substr(at, airtest::kLineLength));
     return lines;
 }
 
@@ -147,7 +148,8 @@ TEST_F(AirtestTest, EveryWayOutOfARunningTestSendsTheStopFrame) {
             ExpectSent({kStop});
             ended = !ui::Snapshot(dlg).has_value() || !dlg.IsWindowVisible();
             if (!way.closes) {
-                EXPECT_EQ(dlg.Item(A::kToggleButton).Text(), std::string(way.name) == "close box, No" ? "暂停" : "测试");
+                EXPECT_EQ(dlg.Item(A::kToggleButton).Text(),
+                          std::string(way.name) == "close box, No" ? "暂停" : "测试");
                 dlg.EndDialog(ui::IDOK);
             }
         });
@@ -184,8 +186,11 @@ TEST_F(AirtestTest, ProbedRatesShowOnlyFromTheTable) {
         uint8_t high, low;
         const char* shown;
     };
-    const Case cases[] = {{0x47, 0x18, "18200"}, {0x4B, 0x00, "18200"}, {0x12, 0xC0, "4800"},
-                          {0xE1, 0x00, "57600"}, {0x00, 0x00, "57600"}};
+    const Case cases[] = {{0x47, 0x18, "18200"},
+                          {0x4B, 0x00, "18200"},
+                          {0x12, 0xC0, "4800"},
+                          {0xE1, 0x00, "57600"},
+                          {0x00, 0x00, "57600"}};
     InTest([&](ui::Dialog& dlg) {
         for (const Case& c : cases) {
             Route({0xBB, 0, 0, 0, c.high, c.low, 0xCC});
@@ -321,7 +326,7 @@ TEST_F(AirconTest, InstructionPagesShowTheReportedProtocolsSheet) {
                 EXPECT_EQ(dlg.WindowText(), c.caption);
                 EXPECT_EQ(dlg.Icon(), 128);
                 EXPECT_EQ(dlg.Item(CInstructDialog::kSheetPicture).Visible(), c.picture != 0);
-                if (c.picture != 0) EXPECT_EQ(dlg.Item(CInstructDialog::kSheetPicture).Picture(), c.picture);
+                EXPECT_EQ(dlg.Item(CInstructDialog::kSheetPicture).Picture(), c.picture);
                 EXPECT_FALSE(dlg.Item(CInstructDialog::kSheetPicture).Enabled());
                 for (int id : {CInstructDialog::kNextButton, CInstructDialog::kPreviousButton}) {
                     EXPECT_EQ(dlg.Item(id).Visible(), c.pageButtons) << id;
