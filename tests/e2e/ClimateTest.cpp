@@ -158,8 +158,7 @@ TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
         ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.IsWindowVisible(); }));
         ui::input::Click(g_AirConTabDlg, D::kModeSearchButton);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x0A, 0x0A, 0xB3, 0x55, 0xAA, 0x00, 0xFF, 0x00, 0xBF}));
-        EXPECT_TRUE(PumpUntil(
-            [] { return g_AirConTabDlg.Item(D::kModeSearchLabel).Text() == "模式: 005 地址: 012"; }));
+        EXPECT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(D::kModeSearchLabel).Text() == "模式: 005 地址: 012"; }));
     });
 }
 

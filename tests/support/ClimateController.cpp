@@ -11,8 +11,8 @@ struct ClimateController::State {
     int stops = 0;
 
     std::vector<uint8_t> Global() const {
-        return {0xCA, 0x0A, s.controlMode, s.fanCoil, s.powerOnDefault, s.temperatureSource, s.protocol, s.address,
-                0xB9};
+        return {0xCA,       0x0A,      s.controlMode, s.fanCoil, s.powerOnDefault, s.temperatureSource,
+                s.protocol, s.address, 0xB9};
     }
     std::vector<uint8_t> OfUnit(int unit) const {
         const Unit& u = s.units[static_cast<size_t>(unit - 1)];
