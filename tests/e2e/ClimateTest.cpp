@@ -103,9 +103,18 @@ protected:
         ui::input::ChooseItem(dlg, 1245, 0);
         ui::input::Click(dlg, 1258);
         if (!PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; })) return false;
+        // The connect is handled to its end, the parameter read, before the tab is chosen.
+        if (!PumpUntil([&] {
+                const auto frames = line.Frames();
+                return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
+            }))
+            return false;
         ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
-        return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) &&
-               PumpUntil([] { return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() != ""; });
+        return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
+                   // The last two writes of the statuses' burst: unit 2's temperatures.
+                   return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() != "" &&
+                          g_AirConTabDlg.Item(D::kSetTemperature2List).CurSel() >= 0;
+               });
     }
 
     fake::FakeController line;

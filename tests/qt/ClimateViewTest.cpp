@@ -147,7 +147,8 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
                 auto* picture = Find<QLabel>(g_InstructDlg, CInstructDialog::kSheetPicture);
                 if (!picture || !picture->isVisible() || picture->pixmap().isNull()) return false;
                 seen.sheetDrawn.push_back(true);
-                if (auto* next = Find<QPushButton>(g_InstructDlg, CInstructDialog::kNextButton); next && next->isVisible())
+                if (auto* next = Find<QPushButton>(g_InstructDlg, CInstructDialog::kNextButton);
+                    next && next->isVisible())
                     seen.iconsShown = !next->icon().isNull();
                 Save(ui::qt::WidgetFor(g_InstructDlg, 0), sheet == 0 ? "sheet211.png" : "sheet205.png");
                 g_InstructDlg.EndDialog(ui::IDOK);
