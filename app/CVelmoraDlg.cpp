@@ -13,6 +13,8 @@
 #include "app/CKovra.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
+#include "climate/AirConditionerControl.h"
+#include "climate/AirconFrames.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
@@ -27,7 +29,6 @@
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
-#include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
@@ -90,10 +91,7 @@ void RequestVoiceProgram() {
 // The air-conditioner parameters.
 void RequestAirconParameters() {
     platform::Sleep(CVelmoraDlg::kAirconRequestPauseMs);
-    SendFrame(g_AirconFrame, 9, SEND_NO_CHECKSUM, [](std::span<uint8_t> f) {
-        constexpr std::array<uint8_t, 9> kParameterRequest{FRAME_AIRCON, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0};
-        std::copy(kParameterRequest.begin(), kParameterRequest.end(), f.begin());
-    });
+    aircon::SendReadParameters();
 }
 
 // The codes of the central-control group chosen on the page. Bytes 0, 1, 3,

@@ -3,11 +3,16 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "climate/AirconFrames.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/CInstructDialog.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 
 std::atomic<int> g_PowerOnDefaultCleared{0};
 std::atomic<int> g_AirconControlMode{0};
-std::atomic<int> g_AirconTypeIndex{0};
+std::atomic<int> g_AirconTypeIndex{-1};
 std::atomic<int> g_ModeSearchRetries{0};
 std::array<uint8_t, 8> g_LastAirconReply{};
 
@@ -15,10 +20,9 @@ namespace {
 
 constexpr std::string_view kFanCoilTypes[] = {"盘管式单线阀", "盘管式双线阀", "盘管式冷热水管"};
 
-// Set temperatures 18 to 30 degrees, addresses 0 to 254.
-constexpr int kLowestSetTemperature = 18;
-constexpr int kHighestSetTemperature = 30;
-constexpr int kHighestAddress = 254;
+using aircon::kHighestSetTemperature;
+using aircon::kLowestSetTemperature;
+constexpr int kHighestAddress = aircon::kAddressRows - 1;
 
 // The protocols with a name; the list goes on with bare numbers up to 255.
 // Row r is protocol r + 1.
@@ -48,7 +52,7 @@ constexpr std::string_view kNamedProtocols[] = {
     "23(日立红外-PC_LH6Q)",
     "24(海信485-集控盒B541)",
 };
-constexpr int kHighestProtocol = 255;
+constexpr int kHighestProtocol = aircon::kProtocolRows;
 
 // Shown only once the controller reports a central air-conditioning set-up.
 constexpr int kCentralAcControls[] = {
@@ -63,9 +67,35 @@ void FillNumbers(ui::Control list, int first, int last) {
 
 }  // namespace
 
+const ui::Dialog::Entry<Dialog2> Dialog2::kMessageMap[] = {
+    {ui::Notify::Clicked, kReadParametersButton, &Dialog2::OnReadParameters},
+    {ui::Notify::Clicked, kStoreDefaultButton, &Dialog2::OnSetPowerOnDefault},
+    {ui::Notify::Clicked, kCancelDefaultButton, &Dialog2::OnCancelPowerOnDefault},
+    {ui::Notify::Clicked, kFactorySettingsButton, &Dialog2::OnFactorySettings},
+    {ui::Notify::Clicked, kIndependentRadio, &Dialog2::OnIndependent},
+    {ui::Notify::Clicked, kSynchronisedRadio, &Dialog2::OnSynchronised},
+    {ui::Notify::Clicked, kCoolingRadio, &Dialog2::OnCooling},
+    {ui::Notify::Clicked, kHeatingRadio, &Dialog2::OnHeating},
+    {ui::Notify::Clicked, kFanOnlyRadio, &Dialog2::OnFanOnly},
+    {ui::Notify::SelChange, kFanCoilTypeList, &Dialog2::OnFanCoilTypeChange},
+    {ui::Notify::SelChange, kSetTemperature1List, &Dialog2::OnSetTemperature1Change},
+    {ui::Notify::SelChange, kSetTemperature2List, &Dialog2::OnSetTemperature2Change},
+    {ui::Notify::SelChange, kProtocolList, &Dialog2::OnProtocolChange},
+    {ui::Notify::Clicked, kWallPanelTemperatureRadio, &Dialog2::OnWallPanelTemperature},
+    {ui::Notify::Clicked, kAcTemperatureRadio, &Dialog2::OnAcTemperature},
+    {ui::Notify::SelChange, kAddressList, &Dialog2::OnAcAddressChange},
+    {ui::Notify::Clicked, kExhaust1Button, &Dialog2::OnExhaust1},
+    {ui::Notify::Clicked, kSplitAcTestButton, &Dialog2::OnSplitAcTest},
+    {ui::Notify::Clicked, kInstructionsButton, &Dialog2::OnInstructions},
+    {ui::Notify::Clicked, kModeSearchButton, &Dialog2::OnModeSearch},
+};
+
 Dialog2::Dialog2() : ui::Dialog(resources::kAirConTabDialog) {
     g_AirconStatusShown = 0;
     g_PowerOnDefaultCleared = 0;
+    UseMessageMap<Dialog2>(kMessageMap);
+    MapRun<Dialog2>(ui::Notify::Clicked, kUnit1FanRadios, &Dialog2::OnUnit1FanRadio);
+    MapRun<Dialog2>(ui::Notify::Clicked, kUnit2FanRadios, &Dialog2::OnUnit2FanRadio);
 }
 
 bool Dialog2::OnInitDialog() {
@@ -90,4 +120,80 @@ bool Dialog2::OnInitDialog() {
     Item(kExhaust2Button).Show(false);
     Item(kExhaust2Picture).Show(false);
     return true;
+}
+
+bool Dialog2::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
+
+// --- parameters ---------------------------------------------------------------
+
+void Dialog2::OnReadParameters() { aircon::SendParameterCommand(aircon::Parameters::Read); }
+
+void Dialog2::OnSetPowerOnDefault() {
+    if (g_PowerOnDefaultCleared == 0) {
+        ui::MessageBox("请先取消开机默认!", "提示!", ui::MB_OK);
+        return;
+    }
+    aircon::SendParameterCommand(aircon::Parameters::StoreDefault);
+}
+
+void Dialog2::OnCancelPowerOnDefault() {
+    g_PowerOnDefaultCleared = 1;
+    aircon::SendParameterCommand(aircon::Parameters::CancelDefault);
+}
+
+void Dialog2::OnFactorySettings() { aircon::SendParameterCommand(aircon::Parameters::Factory); }
+
+void Dialog2::OnIndependent() { aircon::SendControlMode(aircon::kIndependent); }
+
+void Dialog2::OnSynchronised() { aircon::SendControlMode(aircon::kSynchronised); }
+
+// --- the units ------------------------------------------------------------------
+
+void Dialog2::OnCooling() { aircon::SendWorkMode(0); }
+
+void Dialog2::OnHeating() { aircon::SendWorkMode(1); }
+
+void Dialog2::OnFanOnly() { aircon::SendWorkMode(2); }
+
+void Dialog2::OnUnit1FanRadio(int index) { aircon::SendFanSpeed(aircon::kUnit1, index); }
+
+void Dialog2::OnUnit2FanRadio(int index) { aircon::SendFanSpeed(aircon::kUnit2, index); }
+
+void Dialog2::OnSetTemperature1Change() {
+    aircon::SendSetTemperature(aircon::kUnit1, Item(kSetTemperature1List).CurSel());
+}
+
+void Dialog2::OnSetTemperature2Change() {
+    aircon::SendSetTemperature(aircon::kUnit2, Item(kSetTemperature2List).CurSel());
+}
+
+void Dialog2::OnExhaust1() { aircon::SendExhaust(Item(kExhaust1Picture).Picture() == kRunningFanPicture); }
+
+// --- fan-coil and central air conditioning --------------------------------------------
+
+void Dialog2::OnFanCoilTypeChange() {
+    aircon::SendFanCoilType(Item(kFanCoilTypeList).CurSel());
+    Item(kSplitAcTestButton).Enable(true);
+}
+
+void Dialog2::OnProtocolChange() { aircon::SendProtocol(Item(kProtocolList).CurSel()); }
+
+void Dialog2::OnWallPanelTemperature() { aircon::SendTemperatureSource(aircon::kWallPanelSource); }
+
+void Dialog2::OnAcTemperature() { aircon::SendTemperatureSource(aircon::kAirconSource); }
+
+void Dialog2::OnAcAddressChange() { aircon::SendAddress(Item(kAddressList).CurSel()); }
+
+void Dialog2::OnModeSearch() { aircon::SendModeSearch(); }
+
+// --- the dialogs it opens -------------------------------------------------------------
+
+void Dialog2::OnSplitAcTest() {
+    g_AirTestLineNumber = 0;
+    g_AirtestDlg.DoModal();
+}
+
+void Dialog2::OnInstructions() {
+    g_InstructDlg.DoModal();
+    platform::Sleep(kInstructionsPauseMs);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/CVelmoraDlg.h"
+#include "climate/AirConditionerControl.h"
 #include "climate/Dialog4.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
@@ -18,7 +19,6 @@
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
-#include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunctionParts.h"
 #include "scenes/CSceneProg.h"

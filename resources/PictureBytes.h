@@ -8,5 +8,17 @@
 namespace resources {
 
 extern const std::span<const uint8_t> kIcon128Png;  // pictures/icon128.png
+// Drawn by pictures/make_climate_pictures.py.
+extern const std::span<const uint8_t> kFan147Gif;  // two frames
+extern const std::span<const uint8_t> kFan148Png;
+extern const std::span<const uint8_t> kSheet196Png;
+extern const std::span<const uint8_t> kSheet203Png;
+extern const std::span<const uint8_t> kSheet204Png;
+extern const std::span<const uint8_t> kSheet205Png;
+extern const std::span<const uint8_t> kSheet206Png;
+extern const std::span<const uint8_t> kSheet211Png;
+extern const std::span<const uint8_t> kSheet212Png;
+extern const std::span<const uint8_t> kIcon200Png;
+extern const std::span<const uint8_t> kIcon201Png;
 
 }  // namespace resources

@@ -14,8 +14,19 @@ struct PictureRow {
     std::string_view format;
 };
 
-constexpr std::array<PictureRow, 1> kPictures{{
+constexpr std::array<PictureRow, 12> kPictures{{
     {kMainIcon, &kIcon128Png, "PNG"},
+    {kRunningFanPicture, &kFan147Gif, "GIF"},
+    {kStillFanPicture, &kFan148Png, "PNG"},
+    {kSheet196, &kSheet196Png, "PNG"},
+    {kSheet203, &kSheet203Png, "PNG"},
+    {kSheet204, &kSheet204Png, "PNG"},
+    {kSheet205, &kSheet205Png, "PNG"},
+    {kSheet206, &kSheet206Png, "PNG"},
+    {kSheet211, &kSheet211Png, "PNG"},
+    {kSheet212, &kSheet212Png, "PNG"},
+    {kNextPageIcon, &kIcon200Png, "PNG"},
+    {kPreviousPageIcon, &kIcon201Png, "PNG"},
 }};
 
 }  // namespace

@@ -48,6 +48,20 @@ enum StringId : int {
 // Pictures (icons, images).
 enum PictureId : int {
     kMainIcon = 128,  // the tool's icon: window, about box, notification area
+    // The exhaust fan of the air-conditioner tab: turning (two frames) and still.
+    kRunningFanPicture = 147,
+    kStillFanPicture = 148,
+    // The 480 x 320 instruction sheets; 211 and 212 are the two of one manual.
+    kSheet196 = 196,
+    kSheet203 = 203,
+    kSheet204 = 204,
+    kSheet205 = 205,
+    kSheet206 = 206,
+    kSheet211 = 211,
+    kSheet212 = 212,
+    // The page buttons of the instruction sheets (32 x 32).
+    kNextPageIcon = 200,
+    kPreviousPageIcon = 201,
 };
 
 // Controls of the about box that code addresses.

@@ -88,8 +88,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kIrMultiCodeDialog, 400, 260, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
-    {kAirtestDialog, 480, 300, "", kFont, kPointSize, kPopup, {}},
-    {kInstructDialog, 400, 300, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
     {kSceneLightsDialog, 600, 420, "场景效果灯灯库设置", kFont, kPointSize, kPopup, {}},
     {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
@@ -112,7 +110,8 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
-                          DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate})
+                          DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
+                          AirtestTemplate, InstructTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -4,17 +4,169 @@
 // amplifier's infrared multi-code and code tables (FD 40 D6, FD 40 D7), and,
 // while the air-conditioner bus test runs, the bus's baud rate (BB, 7 bytes)
 // and the bus monitor's frames (30, 21 to 23 bytes).
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "climate/AirConditionerControl.h"
+#include "climate/AirconFrames.h"
+#include "climate/AirtestLog.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/Dialog2.h"
+#include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 
 namespace replies {
 
-Next OnModeSearchReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAirconStatusReply(std::span<const uint8_t>) { return Next::Continue; }
+namespace {
+
+// --- air-conditioner status -------------------------------------------------------
+
+constexpr size_t kAirconStatusSize = 9;
+constexpr uint8_t kUnitByte = 1;
+
+// Where a unit status is shown.
+enum class ShowIn : uint8_t { Nowhere, ItsUnit, BothUnits };
+
+void ShowGlobalStatus(std::span<const uint8_t> r) {
+    g_AirConditionerControl.ShowSyncMode(r[2]);
+    g_AirconControlMode = r[2];
+    g_AirConditionerControl.ShowCentralAcControls(r[3]);
+    g_PowerOnDefaultCleared = r[4] != 1 ? 1 : 0;
+    const bool wallPanel = r[5] == aircon::kWallPanelSource;
+    g_AirConTabDlg.Item(Dialog2::kWallPanelTemperatureRadio).SetCheck(wallPanel ? 1 : 0);
+    g_AirConTabDlg.Item(Dialog2::kAcTemperatureRadio).SetCheck(wallPanel ? 0 : 1);
+    {
+        const auto lock = LockFrames();
+        std::copy(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(g_LastAirconReply.size()),
+                  g_LastAirconReply.begin());
+    }
+    // Row 0 of the protocol list is protocol 1: protocol 0 selects no row.
+    g_AirConTabDlg.Item(Dialog2::kProtocolList).SetCurSel(r[6] - 1);
+    g_AirConTabDlg.Item(Dialog2::kAddressList).SetCurSel(r[7]);
+    g_AirconTypeIndex = r[6] - 1;
+}
+
+void ShowUnitStatus(std::span<const uint8_t> r, ShowIn where) {
+    const int unit = r[kUnitByte];
+    AirConditionerControl& presenter = g_AirConditionerControl;
+    presenter.ShowWorkMode(r[3]);
+    const bool both = where == ShowIn::BothUnits;
+    const bool unit1 = both || unit == aircon::kUnit1;
+    const bool unit2 = both || unit == aircon::kUnit2;
+    if (unit1) presenter.ShowFanSpeed(aircon::kUnit1, r[4]);
+    if (unit2) presenter.ShowFanSpeed(aircon::kUnit2, r[4]);
+    const std::string current = std::to_string(r[5]);
+    const int setRow = r[6] - aircon::kLowestSetTemperature;
+    if (unit1) {
+        g_AirConTabDlg.Item(Dialog2::kCurrentTemperature1Label).SetText(current);
+        g_AirConTabDlg.Item(Dialog2::kSetTemperature1List).SetCurSel(setRow);
+    }
+    if (unit2) {
+        g_AirConTabDlg.Item(Dialog2::kCurrentTemperature2Label).SetText(current);
+        g_AirConTabDlg.Item(Dialog2::kSetTemperature2List).SetCurSel(setRow);
+    }
+    presenter.ShowAcPicture(unit, r[7]);
+}
+
+// Sets g_AirconStatusShown on the first status; true when this one set it.
+bool FirstStatusShown() {
+    int expected = 0;
+    return g_AirconStatusShown.compare_exchange_strong(expected, 1);
+}
+
+void ApplyByModel(std::span<const uint8_t> r) {
+    const uint8_t unitByte = r[kUnitByte];
+    const bool unitStatus = unitByte == aircon::kUnit1 || unitByte == aircon::kUnit2;
+    switch (static_cast<uint8_t>(g_DeviceModel)) {
+        case aircon::kModelHx940:
+        case aircon::kModelHx930: {
+            const int mode = g_AirconControlMode;
+            if (mode == aircon::kIndependent) {
+                if (unitStatus) {
+                    FirstStatusShown();
+                    ShowUnitStatus(r, ShowIn::ItsUnit);
+                }
+            } else if (mode == aircon::kSynchronised && unitStatus) {
+                ShowUnitStatus(r, ShowIn::BothUnits);
+            }
+            g_AirConditionerControl.EnableAcPage();
+            return;
+        }
+        case aircon::kModelHx920:
+            if (unitStatus) ShowUnitStatus(r, ShowIn::BothUnits);
+            g_AirConditionerControl.EnableAcPage();
+            return;
+        case aircon::kModelHx910:
+            g_AirConditionerControl.DisableAcPage();
+            // A controller that starts with unit 2's status has not sent its
+            // parameters yet: they are asked for once.
+            if (FirstStatusShown() && unitByte == aircon::kUnit2) aircon::SendReadParameters();
+            if (unitStatus) g_AirConditionerControl.ShowAcPicture(unitByte, r[7]);
+            return;
+        default:
+            return;
+    }
+}
+
+// --- baud probe -----------------------------------------------------------------------
+
+struct ProbedRate {
+    uint8_t high, low;
+    int shown;
+};
+// 47 18 is shown as 18200, as the controller's bus probe reports it.
+constexpr ProbedRate kProbedRates[] = {
+    {0x12, 0xC0, 4800},  {0x25, 0x80, 9600},  {0x38, 0x40, 14400}, {0x47, 0x18, 18200},
+    {0x96, 0x00, 38400}, {0xDA, 0xC0, 56000}, {0xE1, 0x00, 57600},
+};
+
+constexpr airtest::Form kBusForms[] = {airtest::Form::A, airtest::Form::B, airtest::Form::C};
+
+}  // namespace
+
+Next OnModeSearchReply(std::span<const uint8_t> reply) {
+    if (reply.size() < 8) return Next::Continue;
+    const uint8_t address = reply[6];
+    const uint8_t mode = reply[7];
+    if (mode == 0xFF) return Next::Continue;
+    g_ModeSearchRetries = 0;
+    if (mode == 0x00) return Next::Stop;
+    char text[64];
+    std::snprintf(text, sizeof text, "模式: %03d 地址: %03d", mode, address);
+    g_AirConTabDlg.Item(Dialog2::kModeSearchLabel).SetText(text);
+    return Next::Continue;
+}
+
+Next OnAirconStatusReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kAirconStatusSize) return Next::Continue;
+    if (reply[kUnitByte] == aircon::kUnitGlobal) ShowGlobalStatus(reply);
+    ApplyByModel(reply);
+    return Next::Continue;
+}
+
 Next OnCentralCodesReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnLearnedCodeReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnIrMultiCodeReply(std::span<const uint8_t>) { return Next::Continue; }
 Next OnIrCodesReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnBaudProbeReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnAcBusMonitorFrame(std::span<const uint8_t>) { return Next::Continue; }
+
+Next OnBaudProbeReply(std::span<const uint8_t> reply) {
+    if (reply.size() < 7) return Next::Continue;
+    for (const ProbedRate& rate : kProbedRates) {
+        if (reply[4] == rate.high && reply[5] == rate.low) {
+            g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText(std::to_string(rate.shown));
+            break;
+        }
+    }
+    return Next::Continue;
+}
+
+Next OnAcBusMonitorFrame(std::span<const uint8_t> reply) {
+    // The test's running state is not consulted: whatever is forwarded is logged.
+    for (airtest::Form form : kBusForms) {
+        if (airtest::Matches(form, reply)) airtest::LogFrame(form, reply);
+    }
+    return Next::Continue;
+}
 
 }  // namespace replies

@@ -1,20 +1,25 @@
 #include "platform/qt/Controls.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -164,11 +169,28 @@ QWidget* BuildPushButton(const Wiring& wire, const ControlSnapshot& c, QWidget* 
     return b;
 }
 
-void ApplyPushButton(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+void ApplyPushButton(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
     LetUpIfLost<QPushButton>(cv.widget, c);
     auto* b = static_cast<QPushButton*>(cv.widget.data());
-    const QString text = ToQ(c.text);
+    // An icon button shows its icon in place of its text, which stays its
+    // accessible name.
+    const QString text = c.picture != 0 ? QString() : ToQ(c.text);
     if (b->text() != text) b->setText(text);
+    if (cv.picture != c.picture) {
+        cv.picture = c.picture;
+        const QPixmap pm = c.picture != 0 ? host.PictureFor(c.picture) : QPixmap();
+        b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+        if (!pm.isNull()) b->setIconSize(pm.size());
+        b->setAccessibleName(c.picture != 0 ? WithoutMnemonics(ToQ(c.text)) : QString());
+    }
+    if (cv.faceColor != c.faceColor) {
+        cv.faceColor = c.faceColor;
+        b->setStyleSheet(c.faceColor ? QString("QPushButton { background-color: rgb(%1, %2, %3); }")
+                                           .arg(c.faceColor->r)
+                                           .arg(c.faceColor->g)
+                                           .arg(c.faceColor->b)
+                                     : QString());
+    }
 }
 
 QWidget* BuildCheckBox(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
@@ -277,12 +299,42 @@ void ApplyStatic(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     }
 }
 
+// A picture of several frames plays in a loop for as long as the label
+// shows it. False for a picture of one frame.
+bool PlayFrames(ControlHost& host, QLabel& l, int resourceId, QSize pictureSize) {
+    const QByteArray data = host.PictureDataFor(resourceId);
+    if (data.isEmpty()) return false;
+    QBuffer probe;
+    probe.setData(data);
+    probe.open(QIODevice::ReadOnly);
+    QImageReader reader(&probe);
+    if (!reader.supportsAnimation() || reader.imageCount() < 2) return false;
+    auto* movie = new QMovie(&l);
+    auto* source = new QBuffer(movie);
+    source->setData(data);
+    source->open(QIODevice::ReadOnly);
+    movie->setDevice(source);
+    if (l.width() <= 1 || l.height() <= 1) {
+        l.resize(pictureSize);
+    } else {
+        movie->setScaledSize(pictureSize.scaled(l.size(), Qt::KeepAspectRatio));
+    }
+    l.setMovie(movie);
+    movie->start();
+    return true;
+}
+
 void ApplyPicture(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
     auto* l = static_cast<QLabel*>(cv.widget.data());
     l->setAccessibleName(WithoutMnemonics(ToQ(c.text)));
     if (cv.picture == c.picture) return;
     cv.picture = c.picture;
+    if (QMovie* playing = l->movie()) {
+        l->setMovie(nullptr);
+        playing->deleteLater();
+    }
     const QPixmap pm = c.picture != 0 ? host.PictureFor(c.picture) : QPixmap();
+    if (!pm.isNull() && PlayFrames(host, *l, c.picture, pm.size())) return;
     if (pm.isNull()) {
         l->clear();
     } else if (l->width() <= 1 || l->height() <= 1) {
@@ -324,9 +376,16 @@ private:
     LimitUnit unit_ = LimitUnit::Characters;
 };
 
+// A multi-line edit whose viewport can be narrowed to a row length.
+class PlainEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    using QPlainTextEdit::setViewportMargins;
+};
+
 QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     if (c.style & kMultiLine) {
-        auto* e = new QPlainTextEdit(parent);
+        auto* e = new PlainEdit(parent);
         e->setReadOnly(c.style & kReadOnly);
         if (wire.routed) {
             // Code writes come with the signals blocked, so this is the user.
@@ -349,10 +408,43 @@ QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent
     return e;
 }
 
+// Rows of exactly `characters` characters: the text breaks anywhere, and
+// the right margin takes what the edit has beyond those characters.
+void ApplyRowLength(QPlainTextEdit& edit, int characters) {
+    auto* rows = dynamic_cast<PlainEdit*>(&edit);
+    if (!rows) return;
+    PlainEdit& e = *rows;
+    e.setWordWrapMode(characters > 0 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int margin = 0;
+    if (characters > 0) {
+        const QFontMetrics fm(e.font());
+        const int row = fm.horizontalAdvance(QString(characters, QLatin1Char('0'))) +
+                        2 * static_cast<int>(e.document()->documentMargin()) + 1;
+        const int scrollBar = e.verticalScrollBar()->sizeHint().width();
+        margin = std::max(0, e.width() - 2 * e.frameWidth() - scrollBar - row);
+    }
+    e.setViewportMargins(0, 0, margin, 0);
+}
+
 void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget.data())) {
         const QString shown = ToWidgetLines(c.text);
-        if (e->toPlainText() != shown) e->setPlainText(shown);
+        const QString now = e->toPlainText();
+        if (now != shown) {
+            // A log that grew is appended to, not laid out anew whole.
+            if (!now.isEmpty() && shown.startsWith(now)) {
+                QTextCursor end(e->document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(shown.mid(now.size()));
+            } else {
+                e->setPlainText(shown);
+            }
+        }
+        ApplyRowLength(*e, c.rowLength);
+        if (cv.endShownRequests != c.endShownRequests) {
+            cv.endShownRequests = c.endShownRequests;
+            e->verticalScrollBar()->setValue(e->verticalScrollBar()->maximum());
+        }
     } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget.data())) {
         auto* rule = dynamic_cast<TypingRule*>(const_cast<QValidator*>(l->validator()));
         if (!rule && c.limitText > 0) {

@@ -36,6 +36,8 @@ struct ControlView {
     std::optional<Color> barColor;
     std::optional<Font> font;  // nothing: the dialog font
     int cursor = kCursorDefault;
+    std::optional<Color> faceColor;  // push buttons, as last applied
+    unsigned endShownRequests = 0;   // multi-line edits: the last request scrolled to
 };
 
 // What the controls need of the view that holds their windows.
@@ -53,6 +55,12 @@ public:
     // The Qt font for a control's font: its face where installed, else the
     // first installed fallback, else the dialog font's face.
     virtual QFont FontFor(const Font& font) = 0;
+    // The encoded image of a picture resource, empty when there is none: a
+    // picture of several frames (an animated GIF) is played from it.
+    virtual QByteArray PictureDataFor(int resourceId) {
+        (void)resourceId;
+        return {};
+    }
 
 protected:
     ~ControlHost() = default;

@@ -472,6 +472,13 @@ QPixmap QtView::PictureFor(int resourceId) {
     return pm;
 }
 
+QByteArray QtView::PictureDataFor(int resourceId) {
+    if (!g_pictureProvider) return {};
+    const std::vector<uint8_t> bytes = g_pictureProvider(resourceId);
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
 QFont QtView::FontFor(const Font& f) {
     if (installedFaces_.isEmpty()) installedFaces_ = QFontDatabase::families();
     QString face = font_.family();

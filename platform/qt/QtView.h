@@ -86,6 +86,7 @@ private:
     bool Alive(const Dialog* dlg) const override { return Find(dlg) != nullptr; }
     void RefreshControlNow(Dialog* dlg, int id) override;
     QPixmap PictureFor(int resourceId) override;
+    QByteArray PictureDataFor(int resourceId) override;
     QFont FontFor(const Font& font) override;
     QWidget* ActiveWindowWidget() const;
     QWidget* HostWidget(const Dialog* host, int controlId) const;

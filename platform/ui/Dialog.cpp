@@ -548,6 +548,44 @@ Rect Control::PixelRect() const {
     return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::ToPixels(cs.duRect); });
 }
 
+void Control::AppendText(std::string_view text) {
+    bool isEdit = false;
+    const uint64_t gen = WriteControl(dlg_, id_, [&](ControlState& cs) {
+        isEdit = cs.kind == ControlKind::Edit;
+        if (!isEdit) return;
+        cs.text.append(text);
+        ++cs.endShownRequests;
+    });
+    if (gen == 0 || !isEdit) return;
+    if (IsGuiThread()) {
+        Access::Dispatch(*dlg_, Notify::EditChange, id_);
+    } else {
+        PostNotify(dlg_, gen, Notify::EditChange, id_);
+    }
+}
+
+unsigned Control::EndShownRequests() const {
+    return ReadControl(dlg_, id_, 0u, [](const ControlState& cs) { return cs.endShownRequests; });
+}
+
+void Control::SetFaceColor(std::optional<Color> color) {
+    WriteControl(dlg_, id_, [color](ControlState& cs) { cs.faceColor = color; });
+}
+
+std::optional<Color> Control::FaceColor() const {
+    return ReadControl(dlg_, id_, std::optional<Color>{}, [](const ControlState& cs) { return cs.faceColor; });
+}
+
+void Control::SetRowLength(int characters) {
+    WriteControl(dlg_, id_, [characters](ControlState& cs) {
+        if (cs.kind == ControlKind::Edit && (cs.style & kMultiLine)) cs.rowLength = std::max(0, characters);
+    });
+}
+
+int Control::RowLength() const {
+    return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.rowLength; });
+}
+
 // --- Access --------------------------------------------------------------------
 
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {

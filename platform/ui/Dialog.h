@@ -270,6 +270,29 @@ public:
     // Place in pixels, relative to the dialog's client area.
     Rect PixelRect() const;
 
+    // Edits: appends the text at the end (the framework's EM_SETSEL to the
+    // end and EM_REPLACESEL) and scrolls the edit so that its end is in
+    // view, also when the text is empty; fires EditChange as SetText does.
+    // A long log grows by what is added, never set anew whole. Does
+    // nothing on other controls. EndShownRequests: how often the end was
+    // asked into view; the view scrolls once per request.
+    void AppendText(std::string_view text);
+    unsigned EndShownRequests() const;
+
+    // Push buttons: the colour of the button's face instead of the system
+    // button face (nothing: the system's). An icon button shows the
+    // picture SetPicture gives it in place of its text. Starts as the
+    // system's each time the window is created.
+    void SetFaceColor(std::optional<Color> color);
+    std::optional<Color> FaceColor() const;
+
+    // Multi-line edits: the text shows in rows of exactly this many
+    // characters of the edit's font, broken anywhere (a log of fixed-width
+    // lines without line ends); the edit must be wide enough for them. 0,
+    // as from the template: rows break at words at the edit's width.
+    void SetRowLength(int characters);
+    int RowLength() const;
+
 private:
     Dialog* dlg_;
     int id_;

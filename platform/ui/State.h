@@ -49,6 +49,9 @@ struct ControlState {
     int limitText = 0;
     LimitUnit limitUnit = LimitUnit::Characters;
     int ticFreq = 1;
+    unsigned endShownRequests = 0;  // edits: how often AppendText asked the end into view
+    std::optional<Color> faceColor;
+    int rowLength = 0;  // multi-line edits: characters per row, 0 wrapping at words
 };
 
 struct WindowState {

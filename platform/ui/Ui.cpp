@@ -222,6 +222,9 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.limitText = cs.limitText;
     s.limitUnit = cs.limitUnit;
     s.ticFreq = cs.ticFreq;
+    s.endShownRequests = cs.endShownRequests;
+    s.faceColor = cs.faceColor;
+    s.rowLength = cs.rowLength;
     s.hasMouse = hasMouse;
     return s;
 }

@@ -231,6 +231,10 @@ struct ControlSnapshot {
     int limitText = 0;      // edits: 0 for no limit
     LimitUnit limitUnit = LimitUnit::Characters;
     int ticFreq = 1;  // sliders
+
+    unsigned endShownRequests = 0;   // edits: how often the end was asked into view
+    std::optional<Color> faceColor;  // push buttons; nothing: the system's face
+    int rowLength = 0;               // multi-line edits: characters per row, 0 wrapping at words
 };
 
 struct WindowSnapshot {

@@ -16,5 +16,7 @@ const ui::DialogTemplate& KovraTemplate();          // CKovra, 207
 const ui::DialogTemplate& DmxTestTemplate();        // CDmxTestDialog, 215
 const ui::DialogTemplate& LedTestTemplate();        // CLedDialog, 218
 const ui::DialogTemplate& NewAddTemplate();         // CNewAddDialog, 220
+const ui::DialogTemplate& AirtestTemplate();        // CAirtestDialog, 189
+const ui::DialogTemplate& InstructTemplate();       // CInstructDialog, 193
 
 }  // namespace resources

@@ -19,6 +19,8 @@
 #include "app/CKovra.h"
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "platform/ui/Template.h"
@@ -162,7 +164,7 @@ Ids SceneTabIds() {
 
 Ids AirConTabIds() {
     using D = Dialog2;
-    return {
+    Ids ids = {
         {"kExhaust2Button", D::kExhaust2Button, Kind::PushButton},
         {"kCentralModeLabel", D::kCentralModeLabel, Kind::Static},
         {"kProtocolList", D::kProtocolList, Kind::ComboBox},
@@ -178,6 +180,42 @@ Ids AirConTabIds() {
         {"kInstructionsButton", D::kInstructionsButton, Kind::PushButton},
         {"kAddressLabel", D::kAddressLabel, Kind::Static},
         {"kAddressList", D::kAddressList, Kind::ComboBox},
+        {"kReadParametersButton", D::kReadParametersButton, Kind::PushButton},
+        {"kStoreDefaultButton", D::kStoreDefaultButton, Kind::PushButton},
+        {"kCancelDefaultButton", D::kCancelDefaultButton, Kind::PushButton},
+        {"kFactorySettingsButton", D::kFactorySettingsButton, Kind::PushButton},
+        {"kIndependentRadio", D::kIndependentRadio, Kind::RadioButton},
+        {"kSynchronisedRadio", D::kSynchronisedRadio, Kind::RadioButton},
+        {"kCoolingRadio", D::kCoolingRadio, Kind::RadioButton},
+        {"kHeatingRadio", D::kHeatingRadio, Kind::RadioButton},
+        {"kFanOnlyRadio", D::kFanOnlyRadio, Kind::RadioButton},
+        {"kCurrentTemperature1Label", D::kCurrentTemperature1Label, Kind::Static},
+        {"kCurrentTemperature2Label", D::kCurrentTemperature2Label, Kind::Static},
+        {"kExhaust1Button", D::kExhaust1Button, Kind::PushButton},
+        {"kModeSearchButton", D::kModeSearchButton, Kind::PushButton},
+        {"kModeSearchLabel", D::kModeSearchLabel, Kind::Static},
+    };
+    return Join({ids, ListIds("kUnit1FanRadios", D::kUnit1FanRadios, Kind::RadioButton),
+                 ListIds("kUnit2FanRadios", D::kUnit2FanRadios, Kind::RadioButton),
+                 ListIds("kWorkModeRadios", D::kWorkModeRadios, Kind::RadioButton)});
+}
+
+Ids AirtestIds() {
+    using D = CAirtestDialog;
+    return {
+        {"kExitButton", D::kExitButton, Kind::DefPushButton},  {"kLogEdit", D::kLogEdit, Kind::Edit},
+        {"kToggleButton", D::kToggleButton, Kind::PushButton}, {"kStopButton", D::kStopButton, Kind::PushButton},
+        {"kBackupButton", D::kBackupButton, Kind::PushButton}, {"kRateLabel", D::kRateLabel, Kind::Static},
+        {"kClearButton", D::kClearButton, Kind::PushButton},
+    };
+}
+
+Ids InstructIds() {
+    using D = CInstructDialog;
+    return {
+        {"kSheetPicture", D::kSheetPicture, Kind::Picture},
+        {"kPreviousButton", D::kPreviousButton, Kind::PushButton},
+        {"kNextButton", D::kNextButton, Kind::PushButton},
     };
 }
 
@@ -306,6 +344,8 @@ const DialogIds kDialogs[] = {
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
+    {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
+    {"CInstructDialog", resources::kInstructDialog, InstructIds},
     {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
     {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
     {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},

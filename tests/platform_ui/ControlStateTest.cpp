@@ -163,6 +163,31 @@ TEST_F(ControlStateTest, CodeSettingTheTextIsNotLimited) {
     });
 }
 
+TEST_F(ControlStateTest, AppendingGrowsAnEditAndAsksItsEndIntoView) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control edit = dlg.Item(kEdit);
+        edit.AppendText("A");
+        edit.AppendText("");
+        EXPECT_EQ(edit.Text(), "初始A");
+        EXPECT_EQ(edit.EndShownRequests(), 2u) << "every append asks, an empty one too";
+        // Only edits take appended text.
+        dlg.Item(kButton).AppendText("x");
+        EXPECT_EQ(dlg.Item(kButton).Text(), "按钮");
+        EXPECT_EQ(dlg.Item(kButton).EndShownRequests(), 0u);
+        // Rows of a fixed length are for multi-line edits only.
+        edit.SetRowLength(136);
+        EXPECT_EQ(edit.RowLength(), 0);
+        dlg.Item(kButton).SetFaceColor(Color{100, 100, 255});
+        EXPECT_EQ(dlg.Item(kButton).FaceColor(), (Color{100, 100, 255}));
+    });
+    RunModal(dlg, [&](Dialog&) {
+        EXPECT_EQ(dlg.Item(kEdit).Text(), "初始") << "the template's text again";
+        EXPECT_EQ(dlg.Item(kEdit).EndShownRequests(), 0u);
+        EXPECT_FALSE(dlg.Item(kButton).FaceColor().has_value());
+    });
+}
+
 TEST_F(ControlStateTest, ListRowsAndColumns) {
     Recorder dlg;
     RunModal(dlg, [&](Dialog&) {

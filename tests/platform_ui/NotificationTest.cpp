@@ -44,6 +44,7 @@ const std::vector<NotifyCase>& NotifyCases() {
         {"code sets the position it has", [](Recorder& d) { d.Item(kSlider).SetPos(0); }, {}},
         {"code moves a progress bar", [](Recorder& d) { d.Item(kProgress).SetPos(50); }, {}},
         {"code sets an edit's text", [](Recorder& d) { d.Item(kEdit).SetText("12"); }, {{Notify::EditChange, kEdit}}},
+        {"code appends to an edit", [](Recorder& d) { d.Item(kEdit).AppendText("12"); }, {{Notify::EditChange, kEdit}}},
         {"user types in an edit", [](Recorder& d) { input::Type(d, kEdit, "34"); }, {{Notify::EditChange, kEdit}}},
         {"letters typed into a digits-only edit", [](Recorder& d) { input::Type(d, kNumberEdit, "1a"); }, {}},
         {"typing into a read-only edit", [](Recorder& d) { input::Type(d, kReadOnlyEdit, "x"); }, {}},

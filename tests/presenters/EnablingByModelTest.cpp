@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "climate/AirConditionerControl.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"

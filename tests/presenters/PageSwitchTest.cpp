@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "climate/AirConditionerControl.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "platform/ui/Ui.h"
-#include "presenters/AirConditionerControl.h"
 #include "presenters/CCenterControl.h"
 #include "tests/presenters/PresenterFixture.h"
 

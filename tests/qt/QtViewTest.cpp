@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -55,6 +56,7 @@ using namespace ui;
 constexpr int kMainId = 9101;
 constexpr int kPageId = 9102;
 constexpr int kPictureId = 300;
+constexpr int kTwoFramePictureId = 301;
 
 enum : int {
     kEdit = 1101,
@@ -281,6 +283,29 @@ TEST(QtViewTest, BuildsTheWindowAtTheTemplatesPixelPlaces) {
     });
     EXPECT_EQ(qt::WidgetFor(dlg, 0), nullptr);
     EXPECT_EQ(qt::WidgetFor(page, 0), nullptr);
+}
+
+TEST(QtViewTest, APictureOfTwoFramesPlaysAndAnIconButtonShowsItsIconOnItsFace) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        auto* picture = Find<QLabel>(d, kPicture);
+        d.Item(kPicture).SetPicture(kTwoFramePictureId);
+        ASSERT_TRUE(Until([&] { return picture->movie() != nullptr; }));
+        EXPECT_EQ(picture->movie()->frameCount(), 2);
+        EXPECT_EQ(picture->movie()->state(), QMovie::Running);
+        d.Item(kPicture).SetPicture(kPictureId);
+        ASSERT_TRUE(Until([&] { return picture->movie() == nullptr && !picture->pixmap().isNull(); }));
+
+        auto* button = Find<QPushButton>(d, kButton);
+        d.Item(kButton).SetPicture(kPictureId);
+        d.Item(kButton).SetFaceColor(Color{100, 100, 255});
+        ASSERT_TRUE(Until([&] { return !button->icon().isNull(); }));
+        EXPECT_EQ(button->text(), QString());
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("确定"));
+        EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("rgb(100, 100, 255)")));
+        d.Item(kButton).SetFaceColor(std::nullopt);
+        ASSERT_TRUE(Until([&] { return button->styleSheet().isEmpty(); }));
+    });
 }
 
 // --- code writes and user input ---------------------------------------------------
@@ -989,6 +1014,16 @@ int main(int argc, char** argv) {
     ui::RegisterTemplate(kMain);
     ui::RegisterTemplate(kPage);
     const std::vector<uint8_t> picture = RedSquarePng();
-    ui::qt::SetPictureProvider([picture](int id) { return id == kPictureId ? picture : std::vector<uint8_t>{}; });
+    // One pixel, black in the first frame and white in the second, looping.
+    const std::vector<uint8_t> twoFrames{
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
+        0xFF, 0xFF, 0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C',  'A',  'P',  'E',  '2',  '.',  '0',  0x03,
+        0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00,
+        0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B};
+    ui::qt::SetPictureProvider([picture, twoFrames](int id) {
+        if (id == kTwoFramePictureId) return twoFrames;
+        return id == kPictureId ? picture : std::vector<uint8_t>{};
+    });
     return RUN_ALL_TESTS();
 }

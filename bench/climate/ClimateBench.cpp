@@ -1,0 +1,106 @@
+// Cost of the air-conditioner replies on the watch thread: a status reply
+// through the routing table into the tab, and a bus frame logged into the
+// bus test's log of a few thousand lines, the dialog open. A frame of 23
+// bytes takes 24 ms on the line at 9600 baud, the budget either has.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "climate/AirtestLog.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/Dialog2.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+ui::test::Driver* g_Driver = nullptr;
+
+const Bytes kGlobalStatus{0xCA, 0x0A, 0x02, 0x02, 0x01, 0x01, 0x05, 0x03, 0xB9};
+const Bytes kUnitStatus{0xCA, 0x01, 0x00, 0x6A, 0x8B, 0x1A, 0x19, 0x50, 0xB9};
+
+Bytes FormC() {
+    Bytes b(23, 0x44);
+    b[0] = 0x30;
+    b[1] = 0x53;
+    b[2] = 0xB0;
+    b[20] = 0xFF;
+    b[21] = 0xDD;
+    b[22] = 0xDD;
+    return b;
+}
+
+void BM_AirconStatusReply(benchmark::State& state) {
+    g_DeviceModel = 0xB3;
+    replies::RouteBurst(kGlobalStatus);
+    int64_t n = 0;
+    for (auto _ : state) {
+        replies::RouteBurst(kUnitStatus);
+        if (++n % 4096 == 0) {
+            state.PauseTiming();
+            g_Driver->Pump();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    g_Driver->Pump();
+}
+BENCHMARK(BM_AirconStatusReply);
+
+// The log holds state.range(0) lines when the timing starts and never more
+// than 900 lines beyond that: it is filled again outside the timing.
+void FillLog(int lines) {
+    airtest::ClearLog();
+    g_AirTestLineNumber = 0;
+    const Bytes frame = FormC();
+    for (int i = 0; i < lines; ++i) replies::RouteBurst(frame);
+    g_Driver->Pump();
+}
+
+void BM_BusFrameIntoLongLog(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const Bytes frame = FormC();
+    FillLog(lines);
+    int64_t n = 0;
+    for (auto _ : state) {
+        replies::RouteBurst(frame);
+        if (++n % 900 == 0) {
+            state.PauseTiming();
+            FillLog(lines);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    g_Driver->Pump();
+}
+BENCHMARK(BM_BusFrameIntoLongLog)->Arg(0)->Arg(3000)->Arg(9000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    resources::RegisterTemplates();
+    platform::VirtualClock clock;
+    platform::SetClock(&clock);
+    ui::test::Driver driver;
+    g_Driver = &driver;
+    driver.OnModal(189, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
+    driver.OnModal(102, [](ui::Dialog&) {
+        if (!g_AirConTabDlg.HasWindow()) g_AirConTabDlg.CreateChild(g_MainDlg, 1013);
+        g_AirtestDlg.DoModal();
+    });
+    g_MainDlg.DoModal();
+    benchmark::Shutdown();
+    platform::SetClock(nullptr);
+    return 0;
+}

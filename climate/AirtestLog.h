@@ -1,0 +1,47 @@
+// The bus test's log: the controller forwards the air-conditioner bus's
+// frames (30 ..., three forms), and each becomes a line of hexadecimal
+// bytes in g_AirtestMonitorText, shown in the bus test's edit 1816.
+//
+// A line is 136 characters: "EE", the line number as four digits and four
+// blanks, a blank, then four characters per byte (two hexadecimal digits and
+// two blanks); the byte that ends a frame is followed by one blank and the
+// form's padding instead, so that every form fills exactly one line.
+//
+// The dispatcher appends on the serial watch thread; the dialog empties and
+// saves the log on the user-interface thread. The text and the line counter
+// are guarded by one lock inside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace airtest {
+
+inline constexpr size_t kLineLength = 136;
+// The line counter restarts here: the log is emptied and the line being
+// begun starts the new log as line 0000.
+inline constexpr int kLineLimit = 9999;
+
+enum class Form : uint8_t {
+    A,  // [2] A0 or B0 and [20] EE: bytes 0..20, ends EE EE
+    B,  // [21] FF: bytes 0..21, ends EE EE FF
+    C,  // [1] 53, [2] B0, [20..22] FF DD DD: bytes 0..22, ends FF DD DD
+};
+
+// Whether `frame` (from its first byte, 30) has the form's marker bytes.
+bool Matches(Form form, std::span<const uint8_t> frame);
+
+// Logs the form's bytes of `frame`, which Matches; the edit of the bus test
+// follows (appended, or set anew when the log was emptied at kLineLimit).
+void LogFrame(Form form, std::span<const uint8_t> frame);
+
+// Empties the log and the edit (the dialog's opening and "清空"); the line
+// counter is left as it is.
+void ClearLog();
+
+// A copy of the log text.
+std::string LogText();
+
+}  // namespace airtest

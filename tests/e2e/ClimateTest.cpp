@@ -1,0 +1,216 @@
+// The air-conditioner tab and its bus test against a controller on a
+// pseudo-terminal, through the real link, watch thread and dispatcher.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/Dialog2.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+#include "tests/support/ClimateController.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using D = Dialog2;
+
+constexpr int kTabControl = 1013;
+constexpr int kAirconTab = 2;
+constexpr int kSettingsTab = 4;
+
+Bytes FormA(uint8_t fill) {
+    Bytes b(21, fill);
+    b[0] = 0x30;
+    b[2] = 0xB0;
+    b[19] = 0xEE;
+    b[20] = 0xEE;
+    return b;
+}
+
+Bytes FormC() {
+    Bytes b(23, 0x44);
+    b[0] = 0x30;
+    b[1] = 0x53;
+    b[2] = 0xB0;
+    b[20] = 0xFF;
+    b[21] = 0xDD;
+    b[22] = 0xDD;
+    return b;
+}
+
+class ClimateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
+        g_ComLink.SetPortDirectory(ports.Path());
+        g_Connected = 0;
+        g_DeviceModel = 0;
+        g_NetworkMode = 0;
+        g_AirconTypeIndex = -1;
+        g_PowerOnDefaultCleared = 0;
+        const auto lock = LockFrames();
+        g_RequestFrame.fill(0);
+        g_AirconFrame.fill(0);
+        g_LastAirconReply.fill(0);
+    }
+
+    void TearDown() override {
+        app::StopWorkerThreads();
+        g_ComLink.ClosePort();
+        g_PortOpen = 0;
+        g_Connected = 0;
+        g_ComLink.SetPortDirectory("/dev");
+    }
+
+    void RunMain(std::function<void(ui::Dialog&)> work) {
+        driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
+            work(dlg);
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        g_MainDlg.DoModal();
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
+
+    bool Sent(const Bytes& frame) const {
+        const auto frames = line.Frames();
+        return std::any_of(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; });
+    }
+    bool WaitUntilSent(const Bytes& frame) {
+        return PumpUntil([&] { return Sent(frame); });
+    }
+    size_t CountSent(const Bytes& frame) const {
+        const auto frames = line.Frames();
+        return static_cast<size_t>(
+            std::count_if(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; }));
+    }
+
+    // Connects and shows the air-conditioner tab; true once its status is shown.
+    bool ConnectAndShowTab(ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, 1245, 0);
+        ui::input::Click(dlg, 1258);
+        if (!PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; })) return false;
+        // The connect is handled to its end, the parameter read, before the tab is chosen.
+        if (!PumpUntil([&] {
+                const auto frames = line.Frames();
+                return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
+            }))
+            return false;
+        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
+                   // The last two writes of the statuses' burst: unit 2's temperatures.
+                   return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() != "" &&
+                          g_AirConTabDlg.Item(D::kSetTemperature2List).CurSel() >= 0;
+               });
+    }
+
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    ui::test::Driver driver;
+};
+
+TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
+    fake::Controller controller(line, {.model = 0xB3});
+    fake::ClimateController aircon(line, {.model = 0xB3});
+    ASSERT_EQ(fake::Hex(aircon.GlobalStatus()), "CA 0A 02 02 01 01 05 03 B9");
+    ASSERT_EQ(fake::Hex(aircon.UnitStatus(1)), "CA 01 00 6A 8B 1A 19 50 B9");
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(ConnectAndShowTab(dlg));
+        const ui::Dialog& p = g_AirConTabDlg;
+        EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
+        for (int id : {1457, 1458, 1459, 1463, 1814, 1823, 1894, 1895, 1896}) EXPECT_TRUE(p.Item(id).Visible()) << id;
+        EXPECT_EQ(p.Item(D::kFanCoilTypeList).CurSel(), -1);
+        EXPECT_EQ(p.Item(D::kWallPanelTemperatureRadio).Check(), 1);
+        EXPECT_EQ(p.Item(D::kProtocolList).CurSel(), 4);
+        EXPECT_EQ(p.Item(D::kAddressList).ItemText(p.Item(D::kAddressList).CurSel()), "3");
+        EXPECT_EQ(p.Item(D::kCoolingRadio).Check(), 1);
+        for (int id : {1052, 1057}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
+        for (int id : {1449, 1450}) EXPECT_EQ(p.Item(id).Text(), "26") << id;
+        for (int id : {1369, 1370}) EXPECT_EQ(p.Item(id).ItemText(p.Item(id).CurSel()), "25") << id;
+        EXPECT_TRUE(p.Item(1051).Enabled());
+
+        // A stored default must be cancelled first.
+        ui::input::Click(g_AirConTabDlg, D::kStoreDefaultButton);
+        ASSERT_FALSE(driver.Boxes().empty());
+        EXPECT_EQ(driver.Boxes().back().request.text, "请先取消开机默认!");
+        EXPECT_FALSE(Sent({0xCF, 0x0A, 0, 0, 1, 0, 0, 0, 0xB0}));
+        ui::input::Click(g_AirConTabDlg, D::kCancelDefaultButton);
+        ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0, 0, 2, 0, 0, 0, 0xB0}));
+        ui::input::Click(g_AirConTabDlg, D::kStoreDefaultButton);
+        ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0, 0, 1, 0, 0, 0, 0xB0}));
+        // Its answer reports the default stored again.
+        ASSERT_TRUE(PumpUntil([] { return g_PowerOnDefaultCleared == 0; }));
+        ui::input::ChooseItem(g_AirConTabDlg, D::kAddressList, 0);
+        ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0x02, 0x00, 0x01, 0x01, 0x05, 0xFF, 0xB0}));
+
+        ui::input::Click(g_AirConTabDlg, 1058);
+        ASSERT_TRUE(WaitUntilSent({0xCF, 0x02, 0, 0, 0x8C, 0, 0, 0, 0xB0}));
+        ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(1053).Check() == 1; }))
+            << "synchronised: the answer shows on both units";
+
+        // The settings tab's request leaves 00 FF 00 in bytes 6 to 8.
+        ui::input::ChooseTab(dlg, kTabControl, kSettingsTab);
+        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.IsWindowVisible(); }));
+        ui::input::Click(g_AirConTabDlg, D::kModeSearchButton);
+        ASSERT_TRUE(WaitUntilSent({0xFA, 0x0A, 0x0A, 0xB3, 0x55, 0xAA, 0x00, 0xFF, 0x00, 0xBF}));
+        EXPECT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(D::kModeSearchLabel).Text() == "模式: 005 地址: 012"; }));
+    });
+}
+
+TEST_F(ClimateTest, IndependentModeShowsAUnitTwoStatusOnUnitTwoOnly) {
+    fake::Controller controller(line, {.model = 0xB2});
+    fake::ClimateController::Setup setup{.model = 0xB2, .controlMode = 1};
+    setup.units[0].fan = 0x8A;
+    setup.units[1].fan = 0x8D;
+    setup.units[1].current = 19;
+    fake::ClimateController aircon(line, setup);
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(ConnectAndShowTab(dlg));
+        ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() == "19"; }));
+        EXPECT_EQ(g_AirConTabDlg.Item(1051).Check(), 1);
+        EXPECT_EQ(g_AirConTabDlg.Item(1059).Check(), 1);
+        EXPECT_EQ(g_AirConTabDlg.Item(1054).Check(), 0);
+        EXPECT_EQ(g_AirConTabDlg.Item(D::kCurrentTemperature1Label).Text(), "26");
+        EXPECT_EQ(CountSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}), 1u) << "no read follows a status";
+    });
+}
+
+TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsAndStopsOnTheWayOut) {
+    fake::Controller controller(line, {.model = 0xB3});
+    fake::ClimateController aircon(line, {.model = 0xB3, .busFrames = {FormA(0x11), FormC(), FormA(0x22)}});
+    RunMain([&](ui::Dialog& dlg) {
+        ASSERT_TRUE(ConnectAndShowTab(dlg));
+        driver.OnModal(189, [&](ui::Dialog& test) {
+            ui::input::Click(test, CAirtestDialog::kToggleButton);
+            ASSERT_TRUE(PumpUntil([&] { return test.Item(CAirtestDialog::kLogEdit).Text().size() >= 3 * 136; }));
+            EXPECT_EQ(test.Item(CAirtestDialog::kRateLabel).Text(), "18200");
+            const std::string log = test.Item(CAirtestDialog::kLogEdit).Text();
+            ASSERT_EQ(log.size(), 3u * 136);
+            EXPECT_EQ(log.substr(0, 6), "EE0000");
+            EXPECT_EQ(log.substr(136, 6), "EE0001");
+            EXPECT_EQ(log.substr(272, 6), "EE0002");
+            driver.AnswerBoxes({ui::IDYES});
+            ui::input::KeyDown(test, ui::kKeyEscape);
+        });
+        ui::input::Click(g_AirConTabDlg, D::kSplitAcTestButton);
+        EXPECT_TRUE(WaitUntilSent({0xCF, 0x60, 0x00, 0xFF, 0x5A, 0xA5, 0x3C, 0xC3, 0xB0}));
+        EXPECT_TRUE(PumpUntil([&] { return aircon.BusTestStops() == 1; }));
+        EXPECT_EQ(aircon.BusTestStarts(), 1);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The air-conditioner windows on the real view (offscreen): the tab with its
+// central controls and the turning fan, the bus test with a log, and the
+// instruction sheets with their icon buttons. With VELMORA_SHOT_DIR set, each
+// window is also saved there as a picture.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "climate/CAirtestDialog.h"
+#include "climate/CInstructDialog.h"
+#include "climate/Dialog2.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/QtTesting.h"
+#include "resources/Pictures.h"
+#include "resources/Templates.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <class W>
+W* Find(const ui::Dialog& dlg, int id) {
+    return qobject_cast<W*>(ui::qt::WidgetFor(dlg, id));
+}
+
+void Save(QWidget* window, const char* name) {
+    const char* dir = std::getenv("VELMORA_SHOT_DIR");
+    if (!dir || !window) return;
+    window->grab().save(QString::fromUtf8(dir) + "/" + name);
+}
+
+Bytes Frame(uint8_t kind, uint8_t fill) {
+    Bytes b(23, fill);
+    b[0] = 0x30;
+    if (kind == 'C') {
+        b[1] = 0x53;
+        b[2] = 0xB0;
+        b[20] = 0xFF;
+        b[21] = 0xDD;
+        b[22] = 0xDD;
+        return b;
+    }
+    b.resize(21);
+    b[2] = 0xA0;
+    b[19] = 0xEE;
+    b[20] = 0xEE;
+    return b;
+}
+
+// Runs `act` from a ticking timer (it also ticks inside nested modal loops)
+// until it returns true.
+class Step {
+public:
+    explicit Step(std::function<bool()> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!done_ && act_()) done_ = true;
+        });
+        timer_.start(20);
+    }
+    bool Done() const { return done_; }
+
+private:
+    std::function<bool()> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+struct Seen {
+    bool fanPlays = false;
+    bool centralShown = false;
+    bool logShown = false;
+    std::vector<bool> sheetDrawn;
+    bool iconsShown = false;
+};
+
+TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
+    Seen seen;
+    int phase = 0;
+    const std::vector<int> sheets{0, 4};  // protocol rows: sheet 211, sheet 205
+    size_t sheet = 0;
+    Step steps([&] {
+        QWidget* main = ui::qt::WidgetFor(g_MainDlg, 0);
+        if (!main || !main->isVisible()) return false;
+        switch (phase) {
+            case 0:
+                g_DeviceModel = 0xB3;
+                ui::input::ChooseTab(g_MainDlg, CVelmoraDlg::kTabControl, 2);
+                replies::RouteBurst(Bytes{0xCA, 0x0A, 0x02, 0x02, 0x01, 0x01, 0x05, 0x03, 0xB9});
+                replies::RouteBurst(Bytes{0xCA, 0x01, 0x00, 0x6A, 0x8B, 0x1A, 0x19, 0x50, 0xB9});
+                ++phase;
+                return false;
+            case 1: {
+                auto* fan = Find<QLabel>(g_AirConTabDlg, Dialog2::kExhaust1Picture);
+                auto* protocol = ui::qt::WidgetFor(g_AirConTabDlg, Dialog2::kProtocolList);
+                if (!fan || !fan->movie() || !protocol || !protocol->isVisible()) return false;
+                seen.fanPlays = fan->movie()->state() == QMovie::Running;
+                seen.centralShown = true;
+                Save(main, "aircon-tab.png");
+                ++phase;
+                // The bus test runs modally; the next phases run inside it.
+                QTimer::singleShot(0, [] { ui::input::Click(g_AirConTabDlg, Dialog2::kSplitAcTestButton); });
+                return false;
+            }
+            case 2: {
+                QWidget* test = ui::qt::WidgetFor(g_AirtestDlg, 0);
+                if (!test || !test->isVisible()) return false;
+                for (int i = 0; i < 40; ++i) replies::RouteBurst(Frame(i % 3 == 1 ? 'C' : 'A', 0x10 + i));
+                g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText("18200");
+                ++phase;
+                return false;
+            }
+            case 3: {
+                auto* log = Find<QPlainTextEdit>(g_AirtestDlg, CAirtestDialog::kLogEdit);
+                if (!log || log->toPlainText().size() < 40 * 136) return false;
+                seen.logShown = true;
+                Save(ui::qt::WidgetFor(g_AirtestDlg, 0), "airtest.png");
+                g_AirtestDlg.EndDialog(ui::IDOK);
+                ++phase;
+                return false;
+            }
+            case 4:
+                if (ui::qt::WidgetFor(g_AirtestDlg, 0)) return false;
+                if (sheet == sheets.size()) {
+                    g_MainDlg.EndDialog(ui::IDCANCEL);
+                    return true;
+                }
+                g_AirconTypeIndex = sheets[sheet];
+                ++phase;
+                QTimer::singleShot(0, [] { ui::input::Click(g_AirConTabDlg, Dialog2::kInstructionsButton); });
+                return false;
+            case 5: {
+                auto* picture = Find<QLabel>(g_InstructDlg, CInstructDialog::kSheetPicture);
+                if (!picture || !picture->isVisible() || picture->pixmap().isNull()) return false;
+                seen.sheetDrawn.push_back(true);
+                if (auto* next = Find<QPushButton>(g_InstructDlg, CInstructDialog::kNextButton);
+                    next && next->isVisible())
+                    seen.iconsShown = !next->icon().isNull();
+                Save(ui::qt::WidgetFor(g_InstructDlg, 0), sheet == 0 ? "sheet211.png" : "sheet205.png");
+                g_InstructDlg.EndDialog(ui::IDOK);
+                ++sheet;
+                phase = 4;
+                return false;
+            }
+        }
+        return false;
+    });
+    g_MainDlg.DoModal();
+    EXPECT_TRUE(steps.Done());
+    EXPECT_TRUE(seen.fanPlays) << "the turning fan plays its two frames";
+    EXPECT_TRUE(seen.centralShown);
+    EXPECT_TRUE(seen.logShown);
+    EXPECT_EQ(seen.sheetDrawn.size(), 2u);
+    EXPECT_TRUE(seen.iconsShown);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    ui::qt::TestApp app;
+    resources::RegisterTemplates();
+    ui::qt::SetPictureProvider([](int id) {
+        const auto picture = resources::Picture(id);
+        if (!picture) return std::vector<uint8_t>{};
+        return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
+    });
+    const int result = RUN_ALL_TESTS();
+    app::StopWorkerThreads();
+    return result;
+}
