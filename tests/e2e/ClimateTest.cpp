@@ -111,9 +111,11 @@ protected:
             return false;
         ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
         return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
-                   // The last two writes of the statuses' burst: unit 2's temperatures.
-                   return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() != "" &&
-                          g_AirConTabDlg.Item(D::kSetTemperature2List).CurSel() >= 0;
+                   // The last two writes of the statuses' burst: unit 2's temperatures
+                   // (its set-temperature list starts at its first row, 18).
+                   const ui::Control set2 = g_AirConTabDlg.Item(D::kSetTemperature2List);
+                   return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() != "" && set2.CurSel() >= 0 &&
+                          set2.ItemText(set2.CurSel()) == "25";
                });
     }
 
@@ -151,8 +153,12 @@ TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
         ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0, 0, 2, 0, 0, 0, 0xB0}));
         ui::input::Click(g_AirConTabDlg, D::kStoreDefaultButton);
         ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0, 0, 1, 0, 0, 0, 0xB0}));
-        // Its answer reports the default stored again.
-        ASSERT_TRUE(PumpUntil([] { return g_PowerOnDefaultCleared == 0; }));
+        // Its answer reports the default stored again; the address command
+        // carries what that answer reported.
+        ASSERT_TRUE(PumpUntil([] {
+            const auto lock = LockFrames();
+            return g_PowerOnDefaultCleared == 0 && g_LastAirconReply[4] == 1;
+        }));
         ui::input::ChooseItem(g_AirConTabDlg, D::kAddressList, 0);
         ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0x02, 0x00, 0x01, 0x01, 0x05, 0xFF, 0xB0}));
 
