@@ -20,6 +20,7 @@
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "tests/climate/AirconFixture.h"
+#include "tests/support/ClimateController.h"
 
 namespace {
 
@@ -30,32 +31,9 @@ using A = CAirtestDialog;
 const Bytes kStart{0xCF, 0x60, 0x01, 0xFE, 0x5A, 0xA5, 0x3C, 0xC3, 0xB0};
 const Bytes kStop{0xCF, 0x60, 0x00, 0xFF, 0x5A, 0xA5, 0x3C, 0xC3, 0xB0};
 
-// 30, [2] A0, the bytes between, EE EE: form A, 21 bytes.
-Bytes FormA(uint8_t fill = 0x11) {
-    Bytes b(21, fill);
-    b[0] = 0x30;
-    b[2] = 0xA0;
-    b[19] = 0xEE;
-    b[20] = 0xEE;
-    return b;
-}
-// 30 53 B0 ... FF DD DD: form C, 23 bytes.
-Bytes FormC() {
-    Bytes b(23, 0x22);
-    b[0] = 0x30;
-    b[1] = 0x53;
-    b[2] = 0xB0;
-    b[20] = 0xFF;
-    b[21] = 0xDD;
-    b[22] = 0xDD;
-    return b;
-}
-// Forms A and B at once: 22 bytes, [20] EE and [21] FF.
-Bytes FormAandB() {
-    Bytes b = FormA();
-    b.push_back(0xFF);
-    return b;
-}
+using fake::BusFormA;
+using fake::BusFormAandB;
+using fake::BusFormC;
 
 std::vector<std::string> Lines(const std::string& log) {
     std::vector<std::string> lines;
@@ -80,7 +58,7 @@ TEST_F(AirtestTest, OpeningStartsStoppedWithAnEmptyLogNumberedFromZero) {
     WithTab([&] {
         // What was forwarded while the dialog was closed only accumulated.
         g_AirTestLineNumber = 7;
-        Route(FormA());
+        Route(BusFormA());
         EXPECT_EQ(g_AirtestMonitorText.size(), airtest::kLineLength);
         g_AirTestStopped = 0;
         driver.OnModal(189, [&](ui::Dialog& dlg) {
@@ -91,7 +69,7 @@ TEST_F(AirtestTest, OpeningStartsStoppedWithAnEmptyLogNumberedFromZero) {
             EXPECT_EQ(dlg.Item(A::kLogEdit).Text(), "");
             EXPECT_EQ(airtest::LogText(), "");
             ASSERT_TRUE(dlg.Item(A::kLogEdit).GetFont().has_value()) << "a fixed-pitch font";
-            Route(FormA());
+            Route(BusFormA());
             EXPECT_EQ(dlg.Item(A::kLogEdit).Text().substr(0, 11), "EE0000     ");
             dlg.EndDialog(ui::IDOK);
         });
@@ -164,11 +142,11 @@ TEST_F(AirtestTest, EveryWayOutOfARunningTestSendsTheStopFrame) {
 TEST_F(AirtestTest, AStoppedTestStartsAgainAndKeepsItsLog) {
     InTest([&](ui::Dialog& dlg) {
         ui::input::Click(dlg, A::kToggleButton);
-        Route(FormA());
+        Route(BusFormA());
         ui::input::Click(dlg, A::kStopButton);
         EXPECT_TRUE(dlg.Item(A::kExitButton).Enabled());
         ui::input::Click(dlg, A::kToggleButton);
-        Route(FormA());
+        Route(BusFormA());
         ExpectSent({kStart, kStop, kStart});
         const auto lines = Lines(dlg.Item(A::kLogEdit).Text());
         ASSERT_EQ(lines.size(), 2u);
@@ -205,10 +183,10 @@ TEST_F(AirtestTest, ProbedRatesShowOnlyFromTheTable) {
 TEST_F(AirtestTest, EachFormFillsOneLineOf136Characters) {
     InTest([&](ui::Dialog& dlg) {
         const unsigned before = dlg.Item(A::kLogEdit).EndShownRequests();
-        Bytes burst = FormA();
-        const Bytes c = FormC();
+        Bytes burst = BusFormA();
+        const Bytes c = BusFormC();
         burst.insert(burst.end(), c.begin(), c.end());
-        const Bytes a = FormA(0x33);
+        const Bytes a = BusFormA(0x33);
         burst.insert(burst.end(), a.begin(), a.end());
         Route(burst);
         const std::string shown = dlg.Item(A::kLogEdit).Text();
@@ -228,7 +206,7 @@ TEST_F(AirtestTest, EachFormFillsOneLineOf136Characters) {
 
 TEST_F(AirtestTest, AFrameOfFormsAAndBIsLoggedTwice) {
     InTest([&](ui::Dialog& dlg) {
-        Route(FormAandB());
+        Route(BusFormAandB());
         const auto lines = Lines(airtest::LogText());
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].substr(91), "EE" + std::string(43, ' '));
@@ -241,16 +219,16 @@ TEST_F(AirtestTest, AFrameOfFormsAAndBIsLoggedTwice) {
 
 TEST_F(AirtestTest, TheLogStartsAgainAtLine0000AfterLine9998) {
     InTest([&](ui::Dialog& dlg) {
-        for (int i = 0; i < airtest::kLineLimit - 1; ++i) Route(FormA());
+        for (int i = 0; i < airtest::kLineLimit - 1; ++i) Route(BusFormA());
         ASSERT_EQ(Lines(airtest::LogText()).size(), 9998u);
-        Route(FormA());
+        Route(BusFormA());
         auto lines = Lines(dlg.Item(A::kLogEdit).Text());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].substr(0, 6), "EE0000");
         EXPECT_EQ(lines[0].size(), airtest::kLineLength);
         // The count goes on from there: later frames are kept, not emptied again.
-        Route(FormA());
-        Route(FormC());
+        Route(BusFormA());
+        Route(BusFormC());
         lines = Lines(airtest::LogText());
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[2].substr(0, 6), "EE0002");
@@ -271,7 +249,7 @@ TEST_F(AirtestTest, BackupStopsTheTestAndWritesTheWholeLogPast64KiB) {
     }
     InTest([&](ui::Dialog& dlg) {
         ui::input::Click(dlg, A::kToggleButton);
-        for (int i = 0; i < 600; ++i) Route(i % 2 ? FormA() : FormC());
+        for (int i = 0; i < 600; ++i) Route(i % 2 ? BusFormA() : BusFormC());
         const std::string shown = dlg.Item(A::kLogEdit).Text();
         ASSERT_GT(shown.size(), 65536u);
         driver.AnswerFileDialogs({std::vector<std::string>{path}});

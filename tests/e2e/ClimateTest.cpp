@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,26 +30,6 @@ using D = Dialog2;
 constexpr int kTabControl = 1013;
 constexpr int kAirconTab = 2;
 constexpr int kSettingsTab = 4;
-
-Bytes FormA(uint8_t fill) {
-    Bytes b(21, fill);
-    b[0] = 0x30;
-    b[2] = 0xB0;
-    b[19] = 0xEE;
-    b[20] = 0xEE;
-    return b;
-}
-
-Bytes FormC() {
-    Bytes b(23, 0x44);
-    b[0] = 0x30;
-    b[1] = 0x53;
-    b[2] = 0xB0;
-    b[20] = 0xFF;
-    b[21] = 0xDD;
-    b[22] = 0xDD;
-    return b;
-}
 
 class ClimateTest : public ::testing::Test {
 protected:
@@ -195,20 +176,26 @@ TEST_F(ClimateTest, IndependentModeShowsAUnitTwoStatusOnUnitTwoOnly) {
     });
 }
 
-TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsAndStopsOnTheWayOut) {
+TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayOut) {
     fake::Controller controller(line, {.model = 0xB3});
-    fake::ClimateController aircon(line, {.model = 0xB3, .busFrames = {FormA(0x11), FormC(), FormA(0x22)}});
+    fake::ClimateController aircon(
+        line, {.model = 0xB3, .busFrames = {fake::BusFormA(0x11), fake::BusFormC(0x44), fake::BusFormA(0x22)}});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectAndShowTab(dlg));
         driver.OnModal(189, [&](ui::Dialog& test) {
             ui::input::Click(test, CAirtestDialog::kToggleButton);
-            ASSERT_TRUE(PumpUntil([&] { return test.Item(CAirtestDialog::kLogEdit).Text().size() >= 3 * 136; }));
+            // Two rounds and more: the controller goes on forwarding while the test runs.
+            ASSERT_TRUE(PumpUntil([&] { return test.Item(CAirtestDialog::kLogEdit).Text().size() >= 7 * 136; }));
             EXPECT_EQ(test.Item(CAirtestDialog::kRateLabel).Text(), "18200");
             const std::string log = test.Item(CAirtestDialog::kLogEdit).Text();
-            ASSERT_EQ(log.size(), 3u * 136);
-            EXPECT_EQ(log.substr(0, 6), "EE0000");
-            EXPECT_EQ(log.substr(136, 6), "EE0001");
-            EXPECT_EQ(log.substr(272, 6), "EE0002");
+            ASSERT_EQ(log.size() % 136, 0u) << "every frame fills one whole line";
+            for (size_t line = 0; line < 7; ++line) {
+                char head[8];
+                std::snprintf(head, sizeof head, "EE%04zu", line);
+                EXPECT_EQ(log.substr(line * 136, 6), head);
+                const char* second[] = {"30  11  A0", "30  53  B0", "30  22  A0"};
+                EXPECT_EQ(log.substr(line * 136 + 11, 10), second[line % 3]) << "line " << line;
+            }
             driver.AnswerBoxes({ui::IDYES});
             ui::input::KeyDown(test, ui::kKeyEscape);
         });
@@ -216,6 +203,7 @@ TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsAndStopsOnTheWayOut) 
         EXPECT_TRUE(WaitUntilSent({0xCF, 0x60, 0x00, 0xFF, 0x5A, 0xA5, 0x3C, 0xC3, 0xB0}));
         EXPECT_TRUE(PumpUntil([&] { return aircon.BusTestStops() == 1; }));
         EXPECT_EQ(aircon.BusTestStarts(), 1);
+        EXPECT_GE(aircon.BusFramesForwarded(), 7);
     });
 }
 

@@ -1,14 +1,21 @@
 #include "tests/support/ClimateController.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace fake {
 
 struct ClimateController::State {
     mutable std::mutex mu;
+    std::condition_variable cv;
     Setup s;
     int starts = 0;
     int stops = 0;
+    // The bus test runs: the forwarder sends busFrames[next % size] next.
+    bool forwarding = false;
+    size_t next = 0;
+    int forwarded = 0;
+    bool ending = false;
 
     std::vector<uint8_t> Global() const {
         return {0xCA,       0x0A,      s.controlMode, s.fanCoil, s.powerOnDefault, s.temperatureSource,
@@ -49,13 +56,16 @@ struct ClimateController::State {
         if (!std::equal(kAirconBusTestPattern.begin(), kAirconBusTestPattern.end(), f.begin() + 4)) return {};
         if (f[2] == 0x00 && f[3] == 0xFF) {
             ++stops;
+            forwarding = false;
+            cv.notify_all();
             return {};
         }
         if (f[2] != 0x01 || f[3] != 0xFE) return {};
         ++starts;
-        std::vector<std::vector<uint8_t>> out{{0xBB, 0, 0, 0, s.busRate[0], s.busRate[1], 0xCC}};
-        out.insert(out.end(), s.busFrames.begin(), s.busFrames.end());
-        return out;
+        forwarding = true;
+        next = 0;
+        cv.notify_all();
+        return {{0xBB, 0, 0, 0, s.busRate[0], s.busRate[1], 0xCC}};
     }
 
     std::vector<std::vector<uint8_t>> OnModeSearch(const std::vector<uint8_t>& f) {
@@ -77,7 +87,34 @@ bool IsAirconFrame(const Frame& f, uint8_t unitFrom, uint8_t unitTo) {
 
 }  // namespace
 
-ClimateController::ClimateController(FakeController& line, Setup setup) : state_(std::make_shared<State>()) {
+std::vector<uint8_t> BusFormA(uint8_t fill) {
+    std::vector<uint8_t> b(21, fill);
+    b[0] = 0x30;
+    b[2] = 0xA0;
+    b[19] = 0xEE;
+    b[20] = 0xEE;
+    return b;
+}
+
+std::vector<uint8_t> BusFormAandB(uint8_t fill) {
+    std::vector<uint8_t> b = BusFormA(fill);
+    b.push_back(0xFF);
+    return b;
+}
+
+std::vector<uint8_t> BusFormC(uint8_t fill) {
+    std::vector<uint8_t> b(23, fill);
+    b[0] = 0x30;
+    b[1] = 0x53;
+    b[2] = 0xB0;
+    b[20] = 0xFF;
+    b[21] = 0xDD;
+    b[22] = 0xDD;
+    return b;
+}
+
+ClimateController::ClimateController(FakeController& line, Setup setup)
+    : line_(line), state_(std::make_shared<State>()) {
     state_->s = std::move(setup);
     const auto state = state_;
     line.Expect([](const Frame& f) { return IsAirconFrame(f, 0x01, 0x0A); }).Respond([state](const Frame& f) {
@@ -91,6 +128,34 @@ ClimateController::ClimateController(FakeController& line, Setup setup) : state_
                    f.bytes[4] == 0x55 && f.bytes[5] == 0xAA;
         })
         .Respond([state](const Frame& f) { return state->OnModeSearch(f.bytes); });
+    forwarder_ = std::thread([this] { Forward(); });
+}
+
+ClimateController::~ClimateController() {
+    {
+        std::lock_guard lock(state_->mu);
+        state_->ending = true;
+    }
+    state_->cv.notify_all();
+    forwarder_.join();
+}
+
+// The controller forwards what it hears on the bus while the test runs; the
+// rules of the line answer under its lock, so the frames go out from here.
+void ClimateController::Forward() {
+    State& st = *state_;
+    std::unique_lock lock(st.mu);
+    for (;;) {
+        st.cv.wait(lock, [&] { return st.ending || (st.forwarding && !st.s.busFrames.empty()); });
+        if (st.ending) return;
+        const auto gap = std::chrono::milliseconds(st.s.busFrameGapMs);
+        if (st.cv.wait_for(lock, gap, [&] { return st.ending || !st.forwarding; })) continue;
+        std::vector<uint8_t> frame = st.s.busFrames[st.next++ % st.s.busFrames.size()];
+        ++st.forwarded;
+        lock.unlock();
+        line_.Send(std::move(frame));
+        lock.lock();
+    }
 }
 
 std::vector<uint8_t> ClimateController::GlobalStatus() const {
@@ -116,6 +181,11 @@ int ClimateController::BusTestStarts() const {
 int ClimateController::BusTestStops() const {
     std::lock_guard lock(state_->mu);
     return state_->stops;
+}
+
+int ClimateController::BusFramesForwarded() const {
+    std::lock_guard lock(state_->mu);
+    return state_->forwarded;
 }
 
 }  // namespace fake
