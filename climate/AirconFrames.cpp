@@ -103,10 +103,7 @@ int SendBusTestStop() { return SendBusTest(0x00); }
 int SendModeSearch() {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_DEFAULT, [model](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_CommandFrame10.size());
-        f[2] = CMD_MODE_SEARCH;
-        f[3] = model;
+        WriteCommandHead(f, g_CommandFrame10.size(), CMD_MODE_SEARCH, model);
         f[4] = kModeSearchMark[0];
         f[5] = kModeSearchMark[1];
     });

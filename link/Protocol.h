@@ -110,6 +110,15 @@ inline constexpr uint8_t FRAME_CENTRAL_TEST = 0xEA;  // EA 05 E1 nn FF
 // The serial connect frame; written with its sum already in place.
 inline constexpr std::array<uint8_t, 8> kConnectFrame{0xFA, 0x08, CMD_CONNECT, 0x00, 0x20, 0x00, 0x00, 0xEB};
 
+// Writes the head of a command frame into bytes 0 to 3: FA, the frame's
+// length, the command and the device model.
+inline void WriteCommandHead(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model) {
+    frame[0] = FRAME_COMMAND;
+    frame[1] = static_cast<uint8_t>(length);
+    frame[2] = command;
+    frame[3] = model;
+}
+
 // --- frame buffers ---------------------------------------------------------------
 // One buffer per frame size and use, shared by every sender of that frame.
 // A sender writes only the bytes it sets; the others keep what the last

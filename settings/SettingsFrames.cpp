@@ -20,10 +20,7 @@ constexpr uint8_t kTimingAsked = 0xFF;
 int SendTiming(uint8_t kind, uint8_t byteInterval, uint8_t frameInterval) {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_CommandFrame10, kTimingLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kTimingLength);
-        f[2] = CMD_DMX_TIMING;
-        f[3] = model;
+        WriteCommandHead(f, kTimingLength, CMD_DMX_TIMING, model);
         f[4] = kind;
         f[5] = byteInterval;
         f[6] = kind;
@@ -35,12 +32,8 @@ int SendTiming(uint8_t kind, uint8_t byteInterval, uint8_t frameInterval) {
 // --- requests ---------------------------------------------------------------------
 int SendRequestHead(uint8_t command) {
     const uint8_t model = g_DeviceModel;
-    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
-        f[2] = command;
-        f[3] = model;
-    });
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT,
+                     [&](std::span<uint8_t> f) { WriteCommandHead(f, g_RequestFrame.size(), command, model); });
 }
 
 // --- DMX test ---------------------------------------------------------------------
@@ -87,10 +80,7 @@ int SendDmxTestPageSelect(int page) {
     if (!IsDmxPage(page)) return 0;
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
-        f[2] = CMD_OLD_SCENE_LIB_SELECT;
-        f[3] = model;
+        WriteCommandHead(f, g_RequestFrame.size(), CMD_OLD_SCENE_LIB_SELECT, model);
         f[4] = kDmxTestMode;
         f[5] = kDmxTestByte5;
         f[6] = static_cast<uint8_t>(page);
@@ -101,10 +91,7 @@ int SendDmxTestChannels(int page, int slot, uint8_t value) {
     if (!IsDmxPage(page) || slot < kNoChannel || slot > kAllChannels) return 0;
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_LightStepFrame, kDmxFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kDmxFrameLength);
-        f[2] = CMD_OLD_SCENE_LIB_STEP;
-        f[3] = model;
+        WriteCommandHead(f, kDmxFrameLength, CMD_OLD_SCENE_LIB_STEP, model);
         f[4] = kDmxTestMode;
         f[5] = kDmxTestByte5;
         f[6] = static_cast<uint8_t>(page);
@@ -123,10 +110,7 @@ int SendDmxTestChannels(int page, int slot, uint8_t value) {
 int SendLedTestOpening() {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kLedFrameLength);
-        f[2] = CMD_LED_TEST;
-        f[3] = model;
+        WriteCommandHead(f, kLedFrameLength, CMD_LED_TEST, model);
         f[4] = kLedFixed;
         std::fill(f.begin() + kFirstSwitchByte, f.begin() + kFixedOnLast + 1, kLedOn);
         std::fill(f.begin() + kFirstLevelByte, f.begin() + kOpeningLastByte + 1, uint8_t{0});
@@ -138,10 +122,7 @@ int SendLedTestSwitch(int channel, int index, int level) {
     const uint8_t model = g_DeviceModel;
     const auto k = static_cast<size_t>(channel);
     return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kLedFrameLength);
-        f[2] = CMD_LED_TEST;
-        f[3] = model;
+        WriteCommandHead(f, kLedFrameLength, CMD_LED_TEST, model);
         f[4] = kLedFixed;
         f[kFirstSwitchByte + k] = static_cast<uint8_t>(kLedOn + index);
         WriteLedFixedOn(f);

@@ -394,10 +394,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
     ShowEditorTransfer(*editor, kLibraryBackingUp);
     {
         const auto lock = LockFrames();
-        g_RequestFrame[0] = FRAME_COMMAND;
-        g_RequestFrame[1] = 0x08;
-        g_RequestFrame[block::kRequestCommand] = CMD_LIB_BLOCK_READ;
-        g_RequestFrame[block::kRequestModel] = g_DeviceModel;
+        WriteCommandHead(g_RequestFrame, 0x08, CMD_LIB_BLOCK_READ, g_DeviceModel);
         g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
         g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(*first >> 8);
         g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(*first & 0xFF);

@@ -124,10 +124,7 @@ void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t coun
 void RequestPage(int page, bool first) {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRequestLength);
-        f[2] = CMD_FIXTURE_RECORD;
-        f[3] = model;
+        WriteCommandHead(f, kRequestLength, CMD_FIXTURE_RECORD, model);
         f[4] = kKindRead;
         f[5] = static_cast<uint8_t>(page);
         if (first) f[kFirstRequestByte] = kFirstRequestMark;
@@ -319,10 +316,7 @@ bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std
     if (!gbk || gbk->size() > kNameBytes) return false;
     const uint8_t model = g_DeviceModel;
     SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRecordLength);
-        f[2] = CMD_FIXTURE_RECORD;
-        f[3] = model;
+        WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
         f[kKindByte] = kKindSet;
         f[kPageByte] = static_cast<uint8_t>(page);
         f[kFlagByte] = flag;
@@ -340,10 +334,7 @@ bool SendFixtureDelete(int page) {
     if (!fixtures::IsPage(page)) return false;
     const uint8_t model = g_DeviceModel;
     SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRecordLength);
-        f[2] = CMD_FIXTURE_RECORD;
-        f[3] = model;
+        WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
         f[kKindByte] = kKindDelete;
         f[kPageByte] = static_cast<uint8_t>(page);
         f[kFlagByte] = kEmpty;

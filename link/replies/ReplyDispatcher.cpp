@@ -369,10 +369,7 @@ namespace {
 // request left them.
 void RequestSystemParams(uint8_t model, unsigned flags) {
     SendFrame(g_RequestFrame, g_RequestFrame.size(), flags, [model](std::span<uint8_t> frame) {
-        frame[0] = FRAME_COMMAND;
-        frame[1] = static_cast<uint8_t>(g_RequestFrame.size());
-        frame[2] = CMD_SYS_PARAMS_READ;
-        frame[3] = model;
+        WriteCommandHead(frame, g_RequestFrame.size(), CMD_SYS_PARAMS_READ, model);
     });
 }
 

@@ -239,10 +239,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
     const uint8_t model = g_DeviceModel;
     SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = 0x0A;
-        f[2] = CMD_FIXTURE_RECORD;
-        f[3] = model;
+        WriteCommandHead(f, 0x0A, CMD_FIXTURE_RECORD, model);
         f[4] = 0x00;
         f[5] = static_cast<uint8_t>(block);
     });

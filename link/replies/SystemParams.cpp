@@ -201,10 +201,7 @@ void SelectOldEditorPage() {
     const uint8_t model = g_DeviceModel;
     const uint8_t command = sceneEditor ? CMD_OLD_SCENE_LIB_SELECT : CMD_OLD_VOICE_LIB_SELECT;
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
-        f[2] = command;
-        f[3] = model;
+        WriteCommandHead(f, g_RequestFrame.size(), command, model);
         f[4] = g_LightStepFrame[4];
         f[5] = g_LightStepFrame[5];
         f[6] = kOldPageSelectByte6;
@@ -440,10 +437,7 @@ Next OnDmxTimingReply(std::span<const uint8_t> reply) {
     g_StaticSetDlg.Item(CStaticSetDialog::kFrameIntervalList).SetCurSel(reply[kFrameIntervalByte]);
     const uint8_t model = g_DeviceModel;
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [model](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_RequestFrame.size());
-        f[2] = CMD_SYS_PARAMS_READ;
-        f[3] = model;
+        WriteCommandHead(f, g_RequestFrame.size(), CMD_SYS_PARAMS_READ, model);
     });
     return Next::Continue;
 }
