@@ -17,6 +17,7 @@
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ClimateController.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
@@ -31,65 +32,22 @@ constexpr int kTabControl = 1013;
 constexpr int kAirconTab = 2;
 constexpr int kSettingsTab = 4;
 
-class ClimateTest : public ::testing::Test {
+class ClimateTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         g_AirconTypeIndex = -1;
         g_PowerOnDefaultCleared = 0;
         const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
         g_AirconFrame.fill(0);
         g_LastAirconReply.fill(0);
     }
 
-    void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
-        g_ComLink.SetPortDirectory("/dev");
-    }
-
-    void RunMain(std::function<void(ui::Dialog&)> work) {
-        driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
-            work(dlg);
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
-    }
-
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
-
-    bool Sent(const Bytes& frame) const {
-        const auto frames = line.Frames();
-        return std::any_of(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; });
-    }
-    bool WaitUntilSent(const Bytes& frame) {
-        return PumpUntil([&] { return Sent(frame); });
-    }
-    size_t CountSent(const Bytes& frame) const {
-        const auto frames = line.Frames();
-        return static_cast<size_t>(
-            std::count_if(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; }));
-    }
-
     // Connects and shows the air-conditioner tab; true once its status is shown.
     bool ConnectAndShowTab(ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
-        if (!PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; })) return false;
         // The connect is handled to its end, the parameter read, before the tab is chosen.
-        if (!PumpUntil([&] {
-                const auto frames = line.Frames();
-                return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
-            }))
-            return false;
+        if (!ConnectPort(dlg)) return false;
         ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
         return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
                    // The last two writes of the statuses' burst: unit 2's temperatures
@@ -99,10 +57,6 @@ protected:
                           set2.ItemText(set2.CurSel()) == "25";
                });
     }
-
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
 };
 
 TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {

@@ -25,6 +25,7 @@
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "settings/Dialog11.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
@@ -36,65 +37,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kLinkControls[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908};
 constexpr int kConnectControls[] = {1245, 1472, 1257, 1258};
 
-class ConnectTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
-        const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
-    }
-
-    void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
-        g_ComLink.SetPortDirectory("/dev");
-    }
-
-    // Runs the main window modally with `work` inside the run.
-    void RunMain(std::function<void(ui::Dialog&)> work) {
-        driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
-            work(dlg);
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
-    }
-
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
-
-    bool Sent(const Bytes& frame) const {
-        const auto frames = line.Frames();
-        return std::any_of(frames.begin(), frames.end(), [&](const fake::Frame& f) { return f.bytes == frame; });
-    }
-    // Pumps until the controller has received `frame`.
-    bool WaitUntilSent(const Bytes& frame) {
-        return PumpUntil([&] { return Sent(frame); });
-    }
-
-    // Chooses the port and presses "连接"; true once the button says "断开"
-    // and the connect reply has been handled to its end, the parameter read.
-    bool Connect(ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
-        return PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }) && WaitUntilParameterRead();
-    }
-    bool WaitUntilParameterRead() {
-        return PumpUntil([&] {
-            const auto frames = line.Frames();
-            return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
-        });
-    }
-
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
-};
+class ConnectTest : public e2e::MainWindowTest {};
 
 const Bytes kParameterReadB3{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
 
@@ -121,7 +64,7 @@ TEST_F(ConnectTest, AControllerSetTo4800BaudIsFoundByTheProbe) {
     // A controller set to 4800 baud reports that speed with its parameters.
     fake::Controller controller(line, {.model = 0xB2, .baud = 4800, .params = {.speedCode = 0x48}});
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         EXPECT_EQ(g_DeviceModel, 0xB2);
         EXPECT_EQ(line.BaudRate(), 4800u);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x08, 0xD5, 0xB2, 0x20, 0x00, 0x00, 0xA9}));
@@ -136,7 +79,7 @@ TEST_F(ConnectTest, AControllerSetTo4800BaudIsFoundByTheProbe) {
 TEST_F(ConnectTest, DisconnectClosesThePortAndRestoresTheStartState) {
     fake::Controller controller(line, {.model = 0xB3});
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
         // The parameter reply has been read into the receive buffer.
         ASSERT_TRUE(PumpUntil([] { return g_ReplyCount >= 2; }));
@@ -218,7 +161,7 @@ TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
 TEST_F(ConnectTest, VoiceTabAsksForStepOneOfVoiceModeOne) {
     fake::Controller controller(line, {.model = 0xB3});
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
         ui::input::ChooseTab(dlg, 1013, 1);
         // Bytes 0, 1 and 6 are those of the parameter read before it.
@@ -229,7 +172,7 @@ TEST_F(ConnectTest, VoiceTabAsksForStepOneOfVoiceModeOne) {
 TEST_F(ConnectTest, AllOnAndAllOffAreSentWithoutChecksum) {
     fake::Controller controller(line, {.model = 0xB3});
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         // The end of the fixture-library read enables them.
         dlg.Item(1907).Enable(true);
         dlg.Item(1908).Enable(true);
@@ -265,7 +208,7 @@ TEST_F(ConnectTest, DisconnectWhileTheWatchThreadShowsABoxDoesNotHang) {
         return static_cast<int>(ui::IDOK);
     });
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
         // A backup whose request has gone unanswered for much too long: the
         // next pass fails it with a box.
@@ -357,7 +300,7 @@ TEST_F(ConnectTest, DisconnectDuringALateConnectReplyLeavesTheLinkDown) {
     fake::Controller controller(line, {.model = 0xB3});
     BoxOnTheGuiThread box(driver);
     RunMain([&](ui::Dialog& dlg) {
-        ASSERT_TRUE(Connect(dlg));
+        ASSERT_TRUE(ConnectPort(dlg));
         Bytes burst = fake::SystemParamReply(0xB3);
         burst.back() ^= 0xFF;  // its sum: the box "数据未接收完全，请重新发送！"
         const Bytes connectReply = fake::ConnectReply(0xB3);

@@ -24,6 +24,7 @@
 #include "settings/CDmxTestDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/DeviceTestController.h"
 #include "tests/support/FakeController.h"
@@ -39,39 +40,18 @@ constexpr int kSettingsTab = 4;
 constexpr int kDeviceInfoTab = 5;
 constexpr int kTitleBox = 222;
 
-class DeviceTestsE2eTest : public ::testing::Test {
+class DeviceTestsE2eTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         driver.OnModal(kTitleBox, [this](ui::Dialog& box) { driver.PumpUntilEnded(box, fake::kGenerousMs); });
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
         g_DmxTestOpen = 0;
         const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
         g_CommandFrame10.fill(0);
         g_LightStepFrame.fill(0);
         g_DataFrame64.fill(0);
     }
-    void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
-        g_ComLink.SetPortDirectory("/dev");
-    }
-
-    void RunMain(const std::function<void(ui::Dialog&)>& work) {
-        driver.OnModal(102, [&work](ui::Dialog& dlg) {
-            work(dlg);
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
-    }
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
 
     bool ConnectAndRead(ui::Dialog& dlg) {
         input::ChooseItem(dlg, 1245, 0);
@@ -92,10 +72,6 @@ protected:
     bool SentSoFar(size_t from, const std::vector<std::string>& expected) {
         return PumpUntil([&] { return SentFrom(from).size() >= expected.size(); }) && SentFrom(from) == expected;
     }
-
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
 };
 
 fake::Controller::Setup ControllerSetup() {

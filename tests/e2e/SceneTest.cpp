@@ -22,6 +22,7 @@
 #include "scenes/Dialog1.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
@@ -47,29 +48,20 @@ Bytes AsBytes(const std::array<uint8_t, N>& a) {
     return Bytes(a.begin(), a.end());
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         g_SceneTestMode = 0;
         g_PendingRequest = 0;
         const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
         g_SceneRecallFrame.fill(0);
     }
 
     void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
+        MainWindowTest::TearDown();
         g_SceneTestMode = 0;
-        g_ComLink.SetPortDirectory("/dev");
     }
 
     // The main window, connected and its fixture library read, with `work`
@@ -88,23 +80,18 @@ protected:
         g_MainDlg.DoModal();
     }
 
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
-    bool BoxShown(const std::string& text) const {
-        const auto boxes = driver.Boxes();
-        return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.request.text == text; });
-    }
     // Two more passes of the watch thread: what arrived has been dispatched.
     void PassesOn() {
         const int passes = g_WatchLoopCount;
         ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
     }
-    std::vector<Bytes> Sent() const {
+    std::vector<Bytes> SentFrames() const {
         std::vector<Bytes> sent;
         for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
         return sent;
     }
     bool WasSent(const Bytes& frame) const {
-        const auto sent = Sent();
+        const auto sent = SentFrames();
         return std::find(sent.begin(), sent.end(), frame) != sent.end();
     }
     // Everything the tool sent up to a marker written now (a central-control
@@ -114,10 +101,10 @@ protected:
         const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
         g_ComLink.WritePort(marker);
         EXPECT_TRUE(PumpUntil([&] {
-            const auto sent = Sent();
+            const auto sent = SentFrames();
             return !sent.empty() && sent.back() == marker;
         }));
-        auto sent = Sent();
+        auto sent = SentFrames();
         if (!sent.empty()) sent.pop_back();
         line.ClearFrames();
         return sent;
@@ -126,10 +113,6 @@ protected:
         return g_SceneTabDlg.Item(Dialog1::kStatusNumberStatic).Text() + " " +
                g_SceneTabDlg.Item(Dialog1::kCurrentSceneStatic).Text();
     }
-
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
 };
 
 TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
@@ -144,7 +127,7 @@ TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
         });
         ui::input::Click(g_SceneTabDlg, kScene5Button);
         EXPECT_EQ(g_SceneNumberText, "5");
-        const auto sent = Sent();
+        const auto sent = SentFrames();
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x05, 0x00, 0x00, 0xEB}));
         EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Bytes{0xFA, 0x08, 0x33, kModel, 0x05, 0x00, 0x00, 0xED}));
@@ -183,8 +166,8 @@ TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
         });
         line.ClearFrames();
         ui::input::Click(g_SceneTabDlg, kScene5Button);
-        ASSERT_TRUE(PumpUntil([&] { return Sent().size() >= 2; }));
-        ASSERT_EQ(Sent().size(), 2u) << "the two reads";
+        ASSERT_TRUE(PumpUntil([&] { return SentFrames().size() >= 2; }));
+        ASSERT_EQ(SentFrames().size(), 2u) << "the two reads";
         line.ClearFrames();
 
         const scenes::Patch gradient{scenes::kGradientSpeedByte, 3};
@@ -211,7 +194,7 @@ TEST_F(SceneTest, DimmingSettingsReadScene25ThenScene26IntoTheUpperLimitBuffer) 
             dlg.EndDialog(ui::IDOK);
         });
         ui::input::Click(g_SceneTabDlg, Dialog1::kDimmingButton);
-        const auto sent = Sent();
+        const auto sent = SentFrames();
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x19, 0x00, 0x00, 0xFF}));
         EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Bytes{0xFA, 0x08, 0x31, kModel, 0x1A, 0x00, 0x00, 0x00}));
@@ -257,7 +240,7 @@ TEST_F(SceneTest, TestModeRecallsScenesAndShowsTheStatus) {
         EXPECT_FALSE(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled());
         g_SceneTabDlg.OnDimmingSettings();
         EXPECT_TRUE(SentBeforeMarker().empty());
-        for (const Bytes& f : Sent()) EXPECT_NE(f, (Bytes{0xFB, 0x19, 0xC0}));
+        for (const Bytes& f : SentFrames()) EXPECT_NE(f, (Bytes{0xFB, 0x19, 0xC0}));
     });
 }
 

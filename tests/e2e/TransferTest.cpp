@@ -32,6 +32,7 @@
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "settings/CStaticSetDialog.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
@@ -96,19 +97,11 @@ ConfigMemory::Setup SmallMemory(uint32_t seed = 1) {
     return {.seed = seed, .counts = {{1, 3}, {2, 2}, {3, 2}, {6, 2}}, .libraryBlocks = 64, .effectLightCount = 5};
 }
 
-class TransferTest : public ::testing::Test {
+class TransferTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
-        {
-            const auto lock = LockFrames();
-            g_RequestFrame.fill(0);
-        }
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         char pattern[] = "/tmp/velmora-transfer-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -116,12 +109,8 @@ protected:
     }
 
     void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
+        MainWindowTest::TearDown();
         transfer::Abandon();
-        g_PortOpen = 0;
-        g_Connected = 0;
-        g_ComLink.SetPortDirectory("/dev");
         SetSerialWatchThreadLimits(kSerialWatchThreadLimits);
         std::filesystem::remove_all(dir);
     }
@@ -130,15 +119,6 @@ protected:
         controller.emplace(line, fake::Controller::Setup{.model = kModel});
         const fake::Controller* c = &*controller;
         memory.emplace(line, setup, [c](std::optional<unsigned> rate) { return c->Hears(rate); });
-    }
-
-    // Runs the main window modally with `work` inside the run.
-    void RunMain(std::function<void(ui::Dialog&)> work) {
-        driver.OnModal(102, [work = std::move(work)](ui::Dialog& dlg) {
-            work(dlg);
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
     }
 
     bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 4 * fake::kGenerousMs) {
@@ -293,9 +273,6 @@ protected:
         return n;
     }
 
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
     std::string dir;
     // After the line: they go first, and TearDown has closed the port.
     std::optional<fake::Controller> controller;

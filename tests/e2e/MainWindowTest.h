@@ -1,0 +1,48 @@
+// What the end-to-end tests share: the main window run modally against a
+// controller on a pseudo-terminal, the port list showing that line as
+// "ttyUSB0", and the link's state as at start before and after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+
+namespace e2e {
+
+using Bytes = std::vector<uint8_t>;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main window modally with `work` inside the run.
+    void RunMain(std::function<void(ui::Dialog&)> work);
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = fake::kGenerousMs);
+
+    // Whether, and how often, the controller has received `frame`.
+    bool Sent(const Bytes& frame) const;
+    size_t CountSent(const Bytes& frame) const;
+    // Pumps until the controller has received `frame`.
+    bool WaitUntilSent(const Bytes& frame);
+    bool BoxShown(const std::string& text) const;
+
+    // Chooses the port and presses "连接"; true once the button says "断开"
+    // and the connect reply has been handled to its end, the parameter read.
+    bool ConnectPort(ui::Dialog& main);
+    bool WaitUntilParameterRead();
+
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    ui::test::Driver driver;
+};
+
+}  // namespace e2e
