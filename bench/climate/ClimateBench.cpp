@@ -10,49 +10,26 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "bench/support/Windows.h"
 #include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
-#include "resources/Templates.h"
+#include "tests/support/ClimateController.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-ui::test::Driver* g_Driver = nullptr;
-
 const Bytes kGlobalStatus{0xCA, 0x0A, 0x02, 0x02, 0x01, 0x01, 0x05, 0x03, 0xB9};
 const Bytes kUnitStatus{0xCA, 0x01, 0x00, 0x6A, 0x8B, 0x1A, 0x19, 0x50, 0xB9};
-
-Bytes FormC() {
-    Bytes b(23, 0x44);
-    b[0] = 0x30;
-    b[1] = 0x53;
-    b[2] = 0xB0;
-    b[20] = 0xFF;
-    b[21] = 0xDD;
-    b[22] = 0xDD;
-    return b;
-}
 
 void BM_AirconStatusReply(benchmark::State& state) {
     g_DeviceModel = 0xB3;
     replies::RouteBurst(kGlobalStatus);
-    int64_t n = 0;
-    for (auto _ : state) {
-        replies::RouteBurst(kUnitStatus);
-        if (++n % 4096 == 0) {
-            state.PauseTiming();
-            g_Driver->Pump();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    g_Driver->Pump();
+    bench::RouteRepeatedly(state, kUnitStatus);
 }
 BENCHMARK(BM_AirconStatusReply);
 
@@ -61,14 +38,14 @@ BENCHMARK(BM_AirconStatusReply);
 void FillLog(int lines) {
     airtest::ClearLog();
     g_AirTestLineNumber = 0;
-    const Bytes frame = FormC();
+    const Bytes frame = fake::BusFormC(0x44);
     for (int i = 0; i < lines; ++i) replies::RouteBurst(frame);
-    g_Driver->Pump();
+    bench::Driver().Pump();
 }
 
 void BM_BusFrameIntoLongLog(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const Bytes frame = FormC();
+    const Bytes frame = fake::BusFormC(0x44);
     FillLog(lines);
     int64_t n = 0;
     for (auto _ : state) {
@@ -80,27 +57,18 @@ void BM_BusFrameIntoLongLog(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations());
-    g_Driver->Pump();
+    bench::Driver().Pump();
 }
 BENCHMARK(BM_BusFrameIntoLongLog)->Arg(0)->Arg(3000)->Arg(9000);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    resources::RegisterTemplates();
-    platform::VirtualClock clock;
-    platform::SetClock(&clock);
-    ui::test::Driver driver;
-    g_Driver = &driver;
-    driver.OnModal(189, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
-    driver.OnModal(102, [](ui::Dialog&) {
-        if (!g_AirConTabDlg.HasWindow()) g_AirConTabDlg.CreateChild(g_MainDlg, 1013);
-        g_AirtestDlg.DoModal();
+    return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
+        driver.OnModal(189, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
+        driver.OnModal(102, [](ui::Dialog&) {
+            if (!g_AirConTabDlg.HasWindow()) g_AirConTabDlg.CreateChild(g_MainDlg, 1013);
+            g_AirtestDlg.DoModal();
+        });
     });
-    g_MainDlg.DoModal();
-    benchmark::Shutdown();
-    platform::SetClock(nullptr);
-    return 0;
 }

@@ -5,22 +5,16 @@
 // 9600 baud.
 #include <benchmark/benchmark.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 #include "app/CVelmoraDlg.h"
+#include "bench/support/DrainedLine.h"
+#include "bench/support/Windows.h"
 #include "link/ComLink.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
-#include "resources/Templates.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
@@ -29,48 +23,6 @@
 namespace {
 
 using dispatch_test::Bytes;
-
-ui::test::Driver* g_Driver = nullptr;
-
-// A pseudo-terminal whose master side a thread reads and throws away.
-class DrainedLine {
-public:
-    DrainedLine() {
-        char name[128] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
-            path_ = name;
-            reader_ = std::thread([this] { Drain(); });
-        }
-    }
-    ~DrainedLine() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        ::close(master_);
-        ::close(slave_);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    void Drain() {
-        char buffer[4096];
-        while (!stop_) {
-            pollfd pfd{master_, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) > 0 && ::read(master_, buffer, sizeof buffer) < 0) break;
-        }
-    }
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
-};
-
-void PumpNowAndThen(benchmark::State& state, int64_t n) {
-    if (n % 256 != 0) return;
-    state.PauseTiming();
-    g_Driver->Pump();
-    state.ResumeTiming();
-}
 
 void BM_DmxTestPageReplyShownAndKept(benchmark::State& state) {
     Bytes reply = dispatch_test::Fd(0x40, 0xF2, {{4, 0x10}, {5, 0x01}, {6, 0x01}});
@@ -81,17 +33,17 @@ void BM_DmxTestPageReplyShownAndKept(benchmark::State& state) {
         reply[10] = static_cast<uint8_t>(n);
         reply[63] = static_cast<uint8_t>(reply[63] - old + reply[10]);
         replies::RouteBurst(reply);
-        PumpNowAndThen(state, ++n);
+        bench::PumpNowAndThen(state, ++n, 256);
     }
     state.SetItemsProcessed(state.iterations());
-    g_Driver->Pump();
+    bench::Driver().Pump();
     // A reply whose sum failed would have cost a box, not the showing.
-    if (!g_Driver->Boxes().empty()) state.SkipWithError("a reply was refused");
+    if (!bench::Driver().Boxes().empty()) state.SkipWithError("a reply was refused");
 }
 BENCHMARK(BM_DmxTestPageReplyShownAndKept);
 
 void BM_DmxTestSliderReleaseToFrameWritten(benchmark::State& state) {
-    DrainedLine line;
+    bench::DrainedLine line;
     if (line.Path().empty() || g_ComLink.OpenPort(line.Path()) != 1) {
         state.SkipWithError("no pseudo-terminal");
         return;
@@ -101,31 +53,22 @@ void BM_DmxTestSliderReleaseToFrameWritten(benchmark::State& state) {
     for (auto _ : state) {
         g_DmxTestDlg.Item(slider).SetPos(static_cast<int>(n % 256));
         ui::input::ReleaseSlider(g_DmxTestDlg, slider);
-        PumpNowAndThen(state, ++n);
+        bench::PumpNowAndThen(state, ++n, 256);
     }
     g_ComLink.ClosePort();
     state.SetItemsProcessed(state.iterations());
-    g_Driver->Pump();
+    bench::Driver().Pump();
 }
 BENCHMARK(BM_DmxTestSliderReleaseToFrameWritten);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    resources::RegisterTemplates();
-    platform::VirtualClock clock;
-    platform::SetClock(&clock);
-    ui::test::Driver driver;
-    g_Driver = &driver;
-    driver.OnModal(resources::kDmxTestDialog, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
-    driver.OnModal(resources::kMainDialog, [](ui::Dialog&) {
-        g_DmxTestOpen = 1;
-        g_DmxTestDlg.DoModal();
+    return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
+        driver.OnModal(resources::kDmxTestDialog, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
+        driver.OnModal(resources::kMainDialog, [](ui::Dialog&) {
+            g_DmxTestOpen = 1;
+            g_DmxTestDlg.DoModal();
+        });
     });
-    g_MainDlg.DoModal();
-    benchmark::Shutdown();
-    platform::SetClock(nullptr);
-    return 0;
 }

@@ -11,12 +11,11 @@
 
 #include "app/CKovra.h"
 #include "app/CVelmoraDlg.h"
+#include "bench/support/Windows.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
-#include "resources/Templates.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
@@ -27,23 +26,7 @@ namespace {
 
 using dispatch_test::Bytes;
 
-ui::test::Driver* g_Driver = nullptr;
-
-// Routes `burst` over and over; `replies` is how many replies it holds. The
-// refreshes the control writes queue for the view are run outside the timing.
-void RouteRepeatedly(benchmark::State& state, const Bytes& burst, int replies) {
-    int64_t n = 0;
-    for (auto _ : state) {
-        replies::RouteBurst(burst);
-        if (++n % 4096 == 0) {
-            state.PauseTiming();
-            g_Driver->Pump();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * replies);
-    g_Driver->Pump();
-}
+using bench::RouteRepeatedly;
 
 void BM_ConnectReply(benchmark::State& state) { RouteRepeatedly(state, dispatch_test::Fd(0x08, 0xC9, {}, 0xB3), 1); }
 BENCHMARK(BM_ConnectReply);
@@ -84,23 +67,14 @@ BENCHMARK(BM_UnknownBurst);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    resources::RegisterTemplates();
-    platform::VirtualClock clock;
-    platform::SetClock(&clock);
-    ui::test::Driver driver;
-    g_Driver = &driver;
-    driver.OnModal(102, [](ui::Dialog&) {
-        for (ui::Dialog* page :
-             std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
-                                                &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-            if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
-        }
-        benchmark::RunSpecifiedBenchmarks();
+    return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
+        driver.OnModal(102, [](ui::Dialog&) {
+            for (ui::Dialog* page :
+                 std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
+                                                    &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
+                if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
+            }
+            benchmark::RunSpecifiedBenchmarks();
+        });
     });
-    g_MainDlg.DoModal();
-    benchmark::Shutdown();
-    platform::SetClock(nullptr);
-    return 0;
 }

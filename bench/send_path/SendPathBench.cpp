@@ -3,60 +3,18 @@
 // 95-byte scene and program records.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-#include <atomic>
-#include <thread>
+#include <array>
+#include <cstdint>
 
+#include "bench/support/DrainedLine.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 
 namespace {
 
-// A pseudo-terminal whose master side a thread reads and throws away, so
-// the line never fills up.
-class DrainedLine {
-public:
-    DrainedLine() {
-        char name[128] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
-            path_ = name;
-            reader_ = std::thread([this] { Drain(); });
-        }
-    }
-    ~DrainedLine() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        ::close(master_);
-        ::close(slave_);
-    }
-    const std::string& Path() const { return path_; }
-    size_t Received() const { return received_.load(); }
-
-private:
-    void Drain() {
-        char buffer[4096];
-        while (!stop_) {
-            pollfd pfd{master_, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) > 0) {
-                const ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n > 0) received_ += static_cast<size_t>(n);
-            }
-        }
-    }
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<size_t> received_{0};
-    std::thread reader_;
-};
-
 template <size_t N>
 void SendOne(benchmark::State& state, std::array<uint8_t, N>& buffer) {
-    DrainedLine line;
+    bench::DrainedLine line;
     if (line.Path().empty() || g_ComLink.OpenPort(line.Path()) != 1) {
         state.SkipWithError("no pseudo-terminal");
         return;

@@ -1,0 +1,34 @@
+// A pseudo-terminal whose master side a thread reads and throws away, so the
+// tool's writes to the slave side never fill the line up.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <thread>
+
+namespace bench {
+
+class DrainedLine {
+public:
+    DrainedLine();
+    ~DrainedLine();
+    DrainedLine(const DrainedLine&) = delete;
+    DrainedLine& operator=(const DrainedLine&) = delete;
+
+    // Empty when no pseudo-terminal could be had.
+    const std::string& Path() const { return path_; }
+    size_t Received() const { return received_.load(); }
+
+private:
+    void Drain();
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> received_{0};
+    std::thread reader_;
+};
+
+}  // namespace bench
