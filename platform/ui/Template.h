@@ -49,7 +49,7 @@ enum Style : uint32_t {
     kCenter = 1u << 10,  // centred static text
     // Right-aligned static text; on an owner-drawn button, BS_RIGHT.
     kRight = 1u << 11,
-    kSunken = 1u << 12,    // sunken frame
+    kSunken = 1u << 12,  // sunken frame
     kVScroll = 1u << 13,
     kSort = 1u << 14,  // sorted combo / list box
     // BS_OWNERDRAW on a push button: it takes the mouse, clicks and loses

@@ -61,9 +61,7 @@ public:
 
 class OwnerDrawTest : public UiTest {
 protected:
-    OwnerDrawTest() {
-        RegisterTemplate({kOwnerDrawDlg, 150, 40, "自绘", "宋体", 9, kDsCaption, kOwnerDrawControls});
-    }
+    OwnerDrawTest() { RegisterTemplate({kOwnerDrawDlg, 150, 40, "自绘", "宋体", 9, kDsCaption, kOwnerDrawControls}); }
 
     DrawnDialog dlg;
 };
