@@ -1,6 +1,8 @@
 // A push button that draws itself in seven colours its page chooses, so that
 // one button of a row can stand out: the library editors' fixture-page
 // buttons show the chosen page's caption in red and the others in black.
+// Its colours belong to the user-interface thread: the page's handlers set
+// them and the view draws with them there.
 #pragma once
 
 #include <string_view>
