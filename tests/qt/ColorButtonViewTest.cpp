@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -115,10 +116,18 @@ TEST(ColorButtonViewTest, TheViewPaintsColourButtonsThroughTheirPage) {
     const Color face = ui::GetSystemColor(ui::SystemColor::ButtonFace);
 
     bool checked = false;
+    bool saved = false;
+    QElapsedTimer waited;
+    waited.start();
     Step steps([&] {
+        if (waited.elapsed() > 30000) {  // the window or its focus never came: end, and fail below
+            dlg.EndDialog(ui::IDCANCEL);
+            return true;
+        }
         QWidget* window = ui::qt::WidgetFor(dlg, 0);
         if (!window || !window->isVisible()) return false;
-        Save(window, "colour-buttons.png");
+        if (!saved) Save(window, "colour-buttons.png");
+        saved = true;
 
         QPushButton* chosen = widget(kChosen);
         QPushButton* other = widget(kChosen + 1);
