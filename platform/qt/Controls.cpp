@@ -27,9 +27,11 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/qt/PainterContext.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Widgets.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/Draw.h"
 
 namespace ui::qt {
 namespace {
@@ -141,9 +143,9 @@ struct Wiring {
 
 // A button's mouse goes to the layer, which clicks it on a release that
 // falls on it; Qt's own clicked is then keyboard activation alone.
-template <class B>
-LayerButton<B>* BuildButton(const Wiring& wire, QWidget* parent) {
-    auto* b = new LayerButton<B>(parent);
+template <class B, class W = LayerButton<B>>
+W* BuildButton(const Wiring& wire, QWidget* parent) {
+    auto* b = new W(parent);
     if (!wire.routed) return b;
     b->setMouseTracking(true);
     QObject::connect(b, &QAbstractButton::clicked, b, wire.Click());
@@ -163,9 +165,19 @@ void LetUpIfLost(QWidget* w, const ControlSnapshot& c) {
 }
 
 QWidget* BuildPushButton(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
-    auto* b = BuildButton<QPushButton>(wire, parent);
+    auto* b = BuildButton<QPushButton, PushButton>(wire, parent);
     b->setAutoDefault(false);
     b->setDefault(c.kind == ControlKind::DefPushButton);
+    if (wire.routed) {
+        // An owner-drawn button is drawn by its page at every paint; the
+        // layer says whether it is one, as the style may change after the
+        // widget is built.
+        b->onPaint = [wire, b](QPainter& painter) {
+            if (!wire.Alive()) return false;
+            PainterContext dc(painter, b->font());
+            return DrawOwnerDrawn(*wire.dlg, wire.id, dc, b->isDown());
+        };
+    }
     return b;
 }
 
@@ -181,8 +193,14 @@ void ApplyPushButton(ControlHost& host, ControlView& cv, const ControlSnapshot& 
         const QPixmap pm = c.picture != 0 ? host.PictureFor(c.picture) : QPixmap();
         b->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
         if (!pm.isNull()) b->setIconSize(pm.size());
-        b->setAccessibleName(c.picture != 0 ? WithoutMnemonics(ToQ(c.text)) : QString());
     }
+    // An icon button and an owner-drawn one show no text of Qt's; their
+    // caption is still their name.
+    const bool ownerDrawn = (c.style & kOwnerDraw) != 0;
+    const QString name = c.picture != 0 || ownerDrawn ? WithoutMnemonics(ToQ(c.text)) : QString();
+    if (b->accessibleName() != name) b->setAccessibleName(name);
+    // Its page asks for it to be drawn again (new colours) by a refresh.
+    if (ownerDrawn) b->update();
     if (cv.faceColor != c.faceColor) {
         cv.faceColor = c.faceColor;
         b->setStyleSheet(c.faceColor ? QString("QPushButton { background-color: rgb(%1, %2, %3); }")

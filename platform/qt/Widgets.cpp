@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -68,6 +69,18 @@ void TrackSlider::mouseReleaseEvent(QMouseEvent* event) {
         held_ = false;
         if (onMouseRelease) onMouseRelease();
     }
+}
+
+void PushButton::paintEvent(QPaintEvent* event) {
+    if (onPaint) {
+        bool drawn = false;
+        {
+            QPainter painter(this);
+            drawn = onPaint(painter);
+        }  // ended before Qt's own paint takes the widget
+        if (drawn) return;
+    }
+    LayerButton<QPushButton>::paintEvent(event);
 }
 
 }  // namespace ui::qt

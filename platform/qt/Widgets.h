@@ -1,13 +1,14 @@
 // The few widget classes the view needs beyond Qt's own: a top-level window
 // that leaves closing to the dialog, a tab control that hosts pages, a
-// slider that tells a mouse move from a keyboard move, and buttons whose
-// mouse clicks the layer decides.
+// slider that tells a mouse move from a keyboard move, buttons whose mouse
+// clicks the layer decides, and a push button its page may draw.
 #pragma once
 
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -19,6 +20,8 @@
 
 class QCloseEvent;
 class QContextMenuEvent;
+class QPainter;
+class QPaintEvent;
 class QResizeEvent;
 
 namespace ui::qt {
@@ -152,6 +155,19 @@ private:
 
     bool mouseDown_ = false;  // down from a left press, not from a key
     bool taken_ = false;
+};
+
+// A push button its page may draw (an owner-drawn button): onPaint draws
+// the button and returns true, or draws nothing and returns false, and Qt
+// draws it.
+class PushButton : public LayerButton<QPushButton> {
+public:
+    using LayerButton<QPushButton>::LayerButton;
+
+    std::function<bool(QPainter&)> onPaint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace ui::qt

@@ -586,6 +586,29 @@ int Control::RowLength() const {
     return ReadControl(dlg_, id_, 0, [](const ControlState& cs) { return cs.rowLength; });
 }
 
+uint32_t Control::Style() const {
+    return ReadControl(dlg_, id_, 0u, [](const ControlState& cs) { return cs.style; });
+}
+
+void Control::ModifyStyle(uint32_t remove, uint32_t add) {
+    constexpr uint32_t kButtonDrawing = kOwnerDraw | kMultiLine | kLeft | kRight | kTop | kBottom;
+    WriteControl(dlg_, id_, [remove, add](ControlState& cs) {
+        if (cs.kind != ControlKind::PushButton && cs.kind != ControlKind::DefPushButton) return;
+        cs.style = (cs.style & ~(remove & kButtonDrawing)) | (add & kButtonDrawing);
+    });
+}
+
+void Control::SetDrawer(Drawer drawer) {
+    auto shared = drawer ? std::make_shared<const Drawer>(std::move(drawer)) : nullptr;
+    WriteControl(dlg_, id_, [&shared](ControlState& cs) {
+        if (cs.kind == ControlKind::PushButton || cs.kind == ControlKind::DefPushButton) cs.drawer = std::move(shared);
+    });
+}
+
+void Control::Invalidate() {
+    WriteControl(dlg_, id_, [](ControlState&) {});
+}
+
 // --- Access --------------------------------------------------------------------
 
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {

@@ -131,6 +131,11 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+class DrawContext;
+struct DrawItem;
+// What draws an owner-drawn button on each paint (platform/ui/Draw.h).
+using Drawer = std::function<void(DrawContext&, const DrawItem&)>;
+
 // A font a control draws its text in instead of the dialog font (the
 // framework's CreateFont and WM_SETFONT). The view draws in `face` where it
 // is installed, else in the first installed face of `fallbacks`, else in the
@@ -292,6 +297,21 @@ public:
     // as from the template: rows break at words at the edit's width.
     void SetRowLength(int characters);
     int RowLength() const;
+
+    // The control's style bits (Style), as the template gave them and
+    // ModifyStyle changed them since (the framework's GetStyle). Hidden and
+    // disabled stay the template's here; Visible and Enabled tell them now.
+    uint32_t Style() const;
+    // Takes bits out of the style and adds others (ModifyStyle). Only a push
+    // button's drawing bits change after the template: kOwnerDraw,
+    // kMultiLine, kLeft, kRight, kTop and kBottom; the others stay.
+    void ModifyStyle(uint32_t remove, uint32_t add);
+    // Push buttons: what draws the button while it has the owner-draw
+    // style (the framework's subclassing of an owner-drawn button);
+    // nothing: none. Gone when the window goes, as the control state.
+    void SetDrawer(Drawer drawer);
+    // Asks the view to draw the control again (the framework's Invalidate).
+    void Invalidate();
 
 private:
     Dialog* dlg_;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ struct ControlState {
     unsigned endShownRequests = 0;  // edits: how often AppendText asked the end into view
     std::optional<Color> faceColor;
     int rowLength = 0;  // multi-line edits: characters per row, 0 wrapping at words
+    // Push buttons: shared, so a paint can run it after the lock is let go.
+    std::shared_ptr<const Drawer> drawer;
 };
 
 struct WindowState {

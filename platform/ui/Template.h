@@ -42,18 +42,28 @@ enum Style : uint32_t {
     kVertical = 1u << 5,   // vertical slider / progress
     kTickMarks = 1u << 6,  // slider with tick marks
     kReadOnly = 1u << 7,   // read-only edit
-    kMultiLine = 1u << 8,  // multi-line edit
-    kNumber = 1u << 9,     // edit that takes digits only
-    kCenter = 1u << 10,    // centred static text
-    kRight = 1u << 11,     // right-aligned static text
-    kSunken = 1u << 12,    // sunken frame
+    // Multi-line edit; on an owner-drawn button (BS_MULTILINE) the caption
+    // breaks at its line feeds.
+    kMultiLine = 1u << 8,
+    kNumber = 1u << 9,   // edit that takes digits only
+    kCenter = 1u << 10,  // centred static text
+    // Right-aligned static text; on an owner-drawn button, BS_RIGHT.
+    kRight = 1u << 11,
+    kSunken = 1u << 12,  // sunken frame
     kVScroll = 1u << 13,
     kSort = 1u << 14,  // sorted combo / list box
     // BS_OWNERDRAW on a push button: it takes the mouse, clicks and loses
-    // the mouse as any push button does; the view draws it as one.
+    // the mouse as any push button does; the drawer its page attached draws
+    // it (platform/ui/Draw.h), and the view names it by its caption.
     kOwnerDraw = 1u << 15,
     kBorder = 1u << 16,
     kNotify = 1u << 17,  // static that reports clicks
+    // Where an owner-drawn button's drawer puts its caption (BS_LEFT,
+    // BS_TOP, BS_BOTTOM; with kRight). Left and right together are
+    // BS_CENTER, as in the framework, where the two bits make that value.
+    kLeft = 1u << 18,
+    kTop = 1u << 19,
+    kBottom = 1u << 20,
 };
 
 struct ControlTemplate {

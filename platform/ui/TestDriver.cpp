@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 
 namespace ui::test {
 
@@ -243,6 +244,57 @@ int Driver::RefreshCount(const Dialog& dlg, int id) const {
     std::lock_guard lock(mu_);
     auto it = refreshes_.find({&dlg, id});
     return it == refreshes_.end() ? 0 : it->second;
+}
+
+// --- owner-drawn buttons ---------------------------------------------------------------
+
+std::optional<std::vector<DrawOp>> Driver::Paint(Dialog& dlg, int id) {
+    const auto snap = Snapshot(dlg, id);
+    if (!snap) return std::nullopt;
+    RecordingContext dc;
+    if (!DrawOwnerDrawn(dlg, id, dc, snap->hasMouse)) return std::nullopt;
+    return std::move(dc.ops);
+}
+
+Size RecordingContext::TextExtent(std::string_view text) {
+    int width = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            width += kNarrowWidth;
+        else if ((byte & 0xC0) != 0x80)  // the lead byte of a wider character
+            width += kWideWidth;
+    }
+    return {width, kCharHeight};
+}
+
+std::ostream& operator<<(std::ostream& os, const DrawOp& op) {
+    const auto rect = [&os](const Rect& r) {
+        os << "(" << r.left << "," << r.top << " " << r.width << "x" << r.height << ")";
+    };
+    const auto color = [&os](Color c) { os << " rgb(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")"; };
+    switch (op.kind) {
+        case DrawOp::Kind::Fill:
+            os << "fill ";
+            rect(op.rect);
+            color(op.color);
+            break;
+        case DrawOp::Kind::Line:
+            os << "line (" << op.from.x << "," << op.from.y << ")->(" << op.to.x << "," << op.to.y << ")";
+            color(op.color);
+            break;
+        case DrawOp::Kind::Text:
+            os << "text \"" << op.text << "\" ";
+            rect(op.rect);
+            os << " format 0x" << std::hex << op.format << std::dec;
+            color(op.color);
+            break;
+        case DrawOp::Kind::FocusRect:
+            os << "focus ";
+            rect(op.rect);
+            break;
+    }
+    return os;
 }
 
 // --- timers --------------------------------------------------------------------------

@@ -18,9 +18,50 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/Draw.h"
 #include "platform/ui/Ui.h"
 
 namespace ui::test {
+
+// One call on a drawing context, as RecordingContext keeps it.
+struct DrawOp {
+    enum class Kind : uint8_t { Fill, Line, Text, FocusRect };
+    Kind kind{};
+    Rect rect;            // Fill, Text, FocusRect
+    Point from, to;       // Line
+    Color color;          // Fill, Line, Text
+    std::string text;     // Text
+    unsigned format = 0;  // Text: TextFormat bits
+    bool operator==(const DrawOp&) const = default;
+
+    static DrawOp Fill(const Rect& r, Color c) { return {Kind::Fill, r, {}, {}, c, {}, 0}; }
+    static DrawOp Line(Point from, Point to, Color c) { return {Kind::Line, {}, from, to, c, {}, 0}; }
+    static DrawOp Text(std::string_view text, const Rect& r, unsigned format, Color c) {
+        return {Kind::Text, r, {}, {}, c, std::string(text), format};
+    }
+    static DrawOp Focus(const Rect& r) { return {Kind::FocusRect, r, {}, {}, {}, {}, 0}; }
+};
+std::ostream& operator<<(std::ostream& os, const DrawOp& op);
+
+// A drawing context that keeps what is drawn on it, in order. Its font sets
+// every character in a cell 12 pixels high, 6 wide for ASCII and 12 for the
+// rest (a CJK character), so extents are easy to reckon.
+class RecordingContext final : public DrawContext {
+public:
+    static constexpr int kCharHeight = 12;
+    static constexpr int kNarrowWidth = 6;
+    static constexpr int kWideWidth = 12;
+
+    void FillSolid(const Rect& r, Color c) override { ops.push_back(DrawOp::Fill(r, c)); }
+    void Line(Point from, Point to, Color c) override { ops.push_back(DrawOp::Line(from, to, c)); }
+    void Text(std::string_view text, const Rect& r, unsigned format, Color c) override {
+        ops.push_back(DrawOp::Text(text, r, format, c));
+    }
+    Size TextExtent(std::string_view text) override;
+    void FocusRect(const Rect& r) override { ops.push_back(DrawOp::Focus(r)); }
+
+    std::vector<DrawOp> ops;
+};
 
 struct RecordedBox {
     MessageBoxRequest request;
@@ -91,6 +132,12 @@ public:
     // How many refreshes reached the view (after pumping), per (dialog, id)
     // since the dialog's window was last created (id 0: the window).
     int RefreshCount(const Dialog& dlg, int id) const;
+
+    // --- owner-drawn buttons ---------------------------------------------------
+    // Paints control id as the view does (ui::DrawOwnerDrawn), pressed while
+    // the button holds the mouse, and returns what was drawn; nothing when
+    // the control is not drawn by its page.
+    std::optional<std::vector<DrawOp>> Paint(Dialog& dlg, int id);
 
     // --- View ------------------------------------------------------------
     void Post(std::function<void()> fn) override;
