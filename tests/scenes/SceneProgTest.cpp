@@ -182,7 +182,8 @@ TEST_F(SceneProgTest, TheWindowReadsAsAFinishedDialogWithTheLampsInScreenOrder) 
         }
         for (const char* colour : {"红", "绿", "蓝"})
             EXPECT_EQ(pagetest::FindByText(*snap, ui::ControlKind::Static, colour).size(), 5u) << colour;
-        for (const char* group : {"全局控制", "LED渐变设置", "参与渐变LED:", "声控设置", "摇麦设置", "效果灯设置", "复制"})
+        for (const char* group :
+             {"全局控制", "LED渐变设置", "参与渐变LED:", "声控设置", "摇麦设置", "效果灯设置", "复制"})
             EXPECT_EQ(pagetest::FindByText(*snap, ui::ControlKind::GroupBox, group).size(), 1u) << group;
         for (int id : P::kMirroredSliders) {
             const auto* s = pagetest::FindById(*snap, id);
@@ -235,20 +236,13 @@ TEST_F(SceneProgTest, SetUpNamesTheSceneAndShowsTheShakeControlsForScenes27And28
         };
         // Value combos stand where their slider's first paint puts them.
         const Combo combos[] = {
-            {P::kLampSlots[0].modeCombo, 3, 0, "开", "保持"},
-            {P::kLedChannels[14].modeCombo, 3, 0, "开", "保持"},
-            {P::kLampSlots[11].valueCombo, 51, 0, "0", "100"},
-            {P::kLedChannels[0].valueCombo, 51, 0, "0", "100"},
-            {P::kGlobalBrightnessCombo, 51, 0, "0", "100"},
-            {P::kGradientUpperCombo, 51, 0, "0", "100"},
-            {P::kGradientLowerCombo, 51, 0, "0", "100"},
-            {P::kGradientSpeedCombo, 11, 0, "0", "10"},
-            {P::kGradientModeCombo, 12, 0, "关", "保持"},
-            {P::kBassVoiceCombo, 8, 0, "关", "保持"},
-            {P::kShakeMicCombo, 4, 0, "关", "保持"},
-            {P::kEffectModeCombo, 18, 0, "关", "保持"},
-            {P::kShakeIntervalCombo, 61, 0, "0", "60"},
-            {P::kCopySourceCombo, 37, 0, "0", "36"},
+            {P::kLampSlots[0].modeCombo, 3, 0, "开", "保持"},  {P::kLedChannels[14].modeCombo, 3, 0, "开", "保持"},
+            {P::kLampSlots[11].valueCombo, 51, 0, "0", "100"}, {P::kLedChannels[0].valueCombo, 51, 0, "0", "100"},
+            {P::kGlobalBrightnessCombo, 51, 0, "0", "100"},    {P::kGradientUpperCombo, 51, 0, "0", "100"},
+            {P::kGradientLowerCombo, 51, 0, "0", "100"},       {P::kGradientSpeedCombo, 11, 0, "0", "10"},
+            {P::kGradientModeCombo, 12, 0, "关", "保持"},      {P::kBassVoiceCombo, 8, 0, "关", "保持"},
+            {P::kShakeMicCombo, 4, 0, "关", "保持"},           {P::kEffectModeCombo, 18, 0, "关", "保持"},
+            {P::kShakeIntervalCombo, 61, 0, "0", "60"},        {P::kCopySourceCombo, 37, 0, "0", "36"},
         };
         for (const Combo& c : combos) {
             SCOPED_TRACE(c.id);
