@@ -67,8 +67,8 @@ PauseCountingClock g_clock;
 bool KeepPriority() { return true; }
 
 // The main window connected to a fake B3 with its scenes; `work` inside.
-void Connected(benchmark::State& state, bool echoWrites, const std::function<void(ui::test::Driver&,
-                                                                                 fake::FakeController&)>& work) {
+void Connected(benchmark::State& state, bool echoWrites,
+               const std::function<void(ui::test::Driver&, fake::FakeController&)>& work) {
     app::SetPriorityRaiser(KeepPriority);
     platform::SetClock(&g_clock);
     resources::RegisterTemplates();
@@ -138,7 +138,8 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
             }
             state.SetIterationTime(*shownMs / 1000);
             elapsedMs += *shownMs;
-            wireMs += static_cast<double>(line.BytesSent() + line.BytesReceived() - bytesBefore) * 10 * 1000 / kLineRate;
+            wireMs +=
+                static_cast<double>(line.BytesSent() + line.BytesReceived() - bytesBefore) * 10 * 1000 / kLineRate;
             pausesMs += static_cast<double>(g_clock.PausedMs() - pausedBefore);
         }
     });
