@@ -238,7 +238,8 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             EXPECT_TRUE(Sent().empty());
             const fake::SceneRecordBytes blank = fakeScenes.Record(25);
             input::Click(dlg, P::kCopyButton);
-            EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 14 C0 B3 19 FF 00 02 00 05 FF 00 00 05 FF 00 00 00 00 A3"}));
+            EXPECT_EQ(Sent(),
+                      (std::vector<std::string>{"FA 14 C0 B3 19 FF 00 02 00 05 FF 00 00 05 FF 00 00 00 00 A3"}));
             ASSERT_TRUE(PumpUntil([&] { return fakeScenes.FramesOf(0xC0) == 1; }));
             const fake::SceneRecordBytes copied = fakeScenes.Record(5);
             EXPECT_EQ(copied[4], 5);
