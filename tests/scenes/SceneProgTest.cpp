@@ -18,9 +18,11 @@
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
+#include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
+#include "scenes/Dialog1.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
@@ -66,6 +68,22 @@ Bytes Written(Bytes held, uint8_t cmd, const std::map<size_t, uint8_t>& changed,
     for (const auto& [index, value] : changed) held[index] = value;
     return Sealed(held);
 }
+
+// Virtual time whose sleeps can look at what the window shows meanwhile.
+class HookClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override {
+        sleeps.push_back(ms);
+        now_ += ms;
+        if (onSleep) onSleep();
+    }
+    std::vector<uint32_t> sleeps;
+    std::function<void()> onSleep;
+
+private:
+    uint32_t now_ = 1;
+};
 
 class SceneProgTest : public ::testing::Test {
 protected:
@@ -153,7 +171,7 @@ protected:
 
     ui::test::Driver driver;
     fake::FakeController line;
-    platform::VirtualClock clock;
+    HookClock clock;
     Bytes heldRecord, heldEffect;
 };
 
@@ -526,21 +544,26 @@ TEST_F(SceneProgTest, TheShakeParametersGoOutAsTheControllerLastReportedThem) {
 }
 
 TEST_F(SceneProgTest, EnterIsSwallowedEscapeCancelsAndTheCloseBoxPausesTheSceneButtons) {
-    int result = 0;
-    g_SceneNumberText = "5";
-    driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
-        EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
-        EXPECT_TRUE(dlg.HasWindow());
-        input::KeyDown(dlg, ui::kKeyEscape);
-    });
-    result = g_SceneProgDlg.DoModal();
-    EXPECT_EQ(result, ui::IDCANCEL);
-    EXPECT_TRUE(clock.Sleeps().empty()) << "Escape does not pass through the close";
+    pagetest::WithPage(driver, g_SceneTabDlg, [&] {
+        const ui::Control scene5 = g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]);
+        g_LightFunction.EnableSceneButtons();
+        std::vector<bool> enabledInPause;
+        clock.onSleep = [&] { enabledInPause.push_back(scene5.Enabled()); };
+        g_SceneNumberText = "5";
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
+            EXPECT_TRUE(dlg.HasWindow());
+            input::KeyDown(dlg, ui::kKeyEscape);
+        });
+        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
+        EXPECT_TRUE(clock.sleeps.empty()) << "Escape does not pass through the close";
 
-    driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
-    result = g_SceneProgDlg.DoModal();
-    EXPECT_EQ(result, ui::IDCANCEL);
-    EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>{100}));
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
+        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
+        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100}));
+        EXPECT_EQ(enabledInPause, (std::vector<bool>{false})) << "the scene buttons are off during the pause";
+        EXPECT_TRUE(scene5.Enabled()) << "and on again after it";
+    });
 }
 
 }  // namespace
