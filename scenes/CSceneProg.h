@@ -164,7 +164,8 @@ public:
                                                             kShakeHoldOnRadio, kShakeHoldOffRadio};
     static constexpr int kShakeScene1 = 27;
     static constexpr int kShakeScene2 = 28;
-    // Item 25 of the copy source reads "空白": scene 25 holds no scene.
+    // Item 25 of the copy source reads "空白": record 25 holds the dimming
+    // limits, no scene of its own.
     static constexpr int kBlankSourceItem = 25;
     // The pause between the scene buttons going off and on again at closing.
     static constexpr unsigned kCloseButtonsPauseMs = 100;
@@ -181,6 +182,7 @@ public:
     // The close box: the scene buttons go off and on again, then the run
     // ends. Escape ends it through OnCancel without passing here.
     void OnClose() override;
+    // The opening ends: the next one waits for records of its own.
     void OnDestroy() override;
 
     // --- lamps, LEDs and the global controls (CSceneProgLevels.cpp) ---------
