@@ -35,7 +35,7 @@ void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
 }
 
 // The five LED group boxes of the scene programming dialog (CSceneProg).
-constexpr std::array<int, 5> kSceneLedGroups{1740, 1741, 1742, 1743, 1744};
+constexpr std::array<int, 5> kSceneLedGroups = CSceneProg::kLedGroupBoxes;
 // "当前通道" beside the page buttons of pages 1 to 10: the older effect-light
 // editors (Dialog8, Dialog9) and the DMX test (CDmxTestDialog).
 constexpr std::array<int, 10> kEffectPageMarkers{1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
@@ -95,14 +95,61 @@ constexpr const auto& kSceneLampModeCombos = CSceneProg::kLampModeCombos;
 constexpr const auto& kSceneLampLevelSliders = CSceneProg::kLampLevelSliders;
 constexpr const auto& kSceneLampLevelCombos = CSceneProg::kLampLevelCombos;
 constexpr const auto& kSceneLedModeCombos = CSceneProg::kLedModeCombos;
-constexpr int kSceneLedValueCombos[] = {1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651,
-                                        1016, 1648, 1652, 1017, 1649, 1653, 1018};
+constexpr const auto& kSceneLedValueCombos = CSceneProg::kLedLevelCombos;
 constexpr const auto& kSceneLedLevelSliders = CSceneProg::kLedLevelSliders;
 // The global, gradient, bass-voice, shake-microphone and effect-light areas.
+using P = CSceneProg;
 constexpr int kSceneEffectAreas[] = {
-    1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754, 1366, 1656, 1755, 1367,
-    1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425, 1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433,
-    1434, 1435, 1436, 1437, 1438, 1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531,
+    P::kGlobalGroup,
+    P::kGlobalBrightnessLabel,
+    P::kGlobalBrightnessSlider,
+    P::kGlobalBrightnessCombo,
+    P::kBrightnessModeGroup,
+    P::kBrightnessFixedRadio,
+    P::kBrightnessInheritRadio,
+    P::kGradientGroup,
+    P::kGradientModeLabel,
+    P::kGradientModeCombo,
+    P::kGradientSpeedLabel,
+    P::kGradientSpeedCombo,
+    P::kGradientUpperLabel,
+    P::kGradientUpperSlider,
+    P::kGradientUpperCombo,
+    P::kGradientLowerLabel,
+    P::kGradientLowerSlider,
+    P::kGradientLowerCombo,
+    P::kGradientTestButton,
+    P::kGradientLedGroup,
+    P::kFirstGradientGroups[0],
+    P::kFirstGradientGroups[1],
+    P::kFirstGradientGroups[2],
+    P::kFirstGradientGroups[3],
+    P::kFirstGradientGroups[4],
+    P::kFirstGradientToggles[0],
+    P::kFirstGradientToggles[1],
+    P::kFirstGradientToggles[2],
+    P::kFirstGradientToggles[3],
+    P::kFirstGradientToggles[4],
+    P::kFirstGradientToggles[5],
+    P::kFirstGradientToggles[6],
+    P::kFirstGradientToggles[7],
+    P::kFirstGradientToggles[8],
+    P::kFirstGradientToggles[9],
+    P::kFirstGradientToggles[10],
+    P::kFirstGradientToggles[11],
+    P::kFirstGradientToggles[12],
+    P::kFirstGradientToggles[13],
+    P::kFirstGradientToggles[14],
+    P::kBassVoiceGroup,
+    P::kBassVoiceCombo,
+    P::kBassVoiceLabel,
+    P::kShakeMicGroup,
+    P::kShakeMicLabel,
+    P::kShakeMicCombo,
+    P::kEffectGroup,
+    P::kEffectModeLabel,
+    P::kEffectModeCombo,
+    P::kEffectLibraryButton,
 };
 
 // --- dimming limits (Dialog5) ---------------------------------------------------------------

@@ -94,7 +94,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},
-    {kSceneProgDialog, 640, 460, "", kFont, kPointSize, kPopup, {}},
     {kCheerProgDialog, 523, 288, "", kFont, kPointSize, kPopup, {}},
     {kColorLedDialog, 420, 240, "全彩LED", kFont, kPointSize, kPopup, {}},
     {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, {}},
@@ -111,7 +110,7 @@ void RegisterTemplates() {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
-                          AirtestTemplate, InstructTemplate})
+                          AirtestTemplate, InstructTemplate, SceneProgTemplate})
             ui::RegisterTemplate(page());
     });
 }

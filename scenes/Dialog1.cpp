@@ -113,6 +113,7 @@ void Dialog1::OnSceneButton(int index) {
     if (g_SceneTestMode == 0) {
         g_SceneNumberText = std::to_string(scene);
         g_PendingRequest = PENDING_SCENE_BUTTON + scene;
+        g_SceneProgDlg.ExpectScene(scene);
         scenes::RequestSceneRecord(scene);
         g_SceneProgDlg.DoModal();
         return;

@@ -162,4 +162,68 @@ int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, W
         patches, head);
 }
 
+// --- the scene programming dialog ----------------------------------------------------
+
+namespace {
+
+constexpr size_t kLibrarySelectSize = 10;
+constexpr uint8_t kFirstStep = 1;
+constexpr uint8_t kFirstFixturePage = 1;
+constexpr uint8_t kCopyOptions = 0x02;
+constexpr uint8_t kCopyFill = 0xFF;
+constexpr size_t kCopySourceByte = 4;
+constexpr size_t kCopyOptionsByte = 7;
+constexpr size_t kCopyTargets[] = {9, 13};
+
+}  // namespace
+
+int RequestGradientTest(int scene) {
+    if (!IsScene(scene)) return 0;
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [scene](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestSize);
+        f[2] = CMD_GRADIENT_TEST;
+        f[kSceneByte] = static_cast<uint8_t>(scene);
+    });
+}
+
+int SendSceneLibrarySelect(int mode) {
+    if (mode < 0 || mode >= kLastEffectMode) return 0;
+    return SendFrame(g_CommandFrame10, kLibrarySelectSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kLibrarySelectSize);
+        f[2] = CMD_SCENE_LIB_SELECT;
+        f[3] = g_DeviceModel;
+        f[4] = static_cast<uint8_t>(mode);
+        f[5] = kFirstStep;
+        f[6] = kFirstFixturePage;
+    });
+}
+
+int SendSceneCopy(const Editor& editor, int source) {
+    if (!IsScene(source) || !IsScene(editor.scene)) return 0;
+    return SendFrameIf(g_CommandFrame20, g_CommandFrame20.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        const auto came = [&](Buffer buffer, Held kind) {
+            const HeldRecord held = HeldInLocked(buffer);
+            return held.kind == kind && held.scene == editor.scene && held.arrival >= editor.openedAt;
+        };
+        const int target = g_CurrentSceneNumber;
+        if (!came(Buffer::Program, Held::SceneRecord) || !came(Buffer::Effect, Held::EffectRecord) ||
+            target != editor.scene)
+            return false;
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(g_CommandFrame20.size());
+        f[2] = CMD_SCENE_COPY;
+        f[3] = g_DeviceModel;
+        f[kCopySourceByte] = static_cast<uint8_t>(source);
+        f[kCopySourceByte + 1] = kCopyFill;
+        f[kCopyOptionsByte] = kCopyOptions;
+        for (size_t t : kCopyTargets) {
+            f[t] = static_cast<uint8_t>(target);
+            f[t + 1] = kCopyFill;
+        }
+        return true;
+    });
+}
+
 }  // namespace scenes

@@ -86,4 +86,22 @@ int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, Wr
 int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
 int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
 
+// --- the scene programming dialog ----------------------------------------------------
+// FA 08 ED [3] n [5] [6] from g_RequestFrame, sum and clear: the gradient
+// test of scene n, the scene being edited (the request buffer keeps that
+// number for the dialog's later reads).
+int RequestGradientTest(int scene);
+// FA 0A 22 [3] := g_DeviceModel, mode 0 to 15, step 1, fixture page 1, [7]
+// and [8] as the buffer holds them, from g_CommandFrame10, sum and clear:
+// the scene library the library editor opens on. Another mode sends
+// nothing and returns 0.
+int SendSceneLibrarySelect(int mode);
+// The copy of scene `source` (0 to 36) into the scene shown, from
+// g_CommandFrame20: FA 14 C0 [3] := g_DeviceModel, source, FF, [7] := 2,
+// [9] and [13] := g_CurrentSceneNumber, [10] and [14] := FF; the other bytes
+// as the buffer holds them; sum, no clear. Like an edit it goes out only
+// when both records of the editor's scene came since it opened and the
+// target is that scene; else nothing is sent and 0 returned.
+int SendSceneCopy(const Editor& editor, int source);
+
 }  // namespace scenes

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "platform/ui/Dialog.h"
 
@@ -18,6 +19,14 @@ public:
     // clang-format on
 
     CColorLedDialog();
+
+    // Closing ends the editing of the scene's or the program step's
+    // full-colour LEDs: the dispatcher stops showing their values here.
+    void OnClose() override;
 };
 
 extern CColorLedDialog g_ColorLedDlg;
+
+// 1 while the editor edits the full-colour LEDs of a voice, cheer or boo
+// program step: set by the programs' "全彩LED" buttons, cleared by the close.
+extern std::atomic<int> g_ColorLedForProgram;

@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     g_DeviceModel = 0xB3;
     g_DmxSource = 1;
     driver.OnModal(resources::kSceneProgDialog, [](ui::Dialog& dlg) {
-        scenetest::FillSceneProg(dlg);
         benchmark::RunSpecifiedBenchmarks();
         dlg.EndDialog(ui::IDCANCEL);
     });

@@ -42,8 +42,9 @@ SerialWatchLimits ThreadLimits() {
     return g_ThreadLimits;
 }
 
-// The fixture page combo of the scene programming dialog.
-constexpr int kScenePageCombo = 1706;
+// The effect-light mode combo of the scene programming dialog, whose item
+// names the library page the older editor selects.
+constexpr int kScenePageCombo = CSceneProg::kEffectModeCombo;
 
 // The type a failed load leaves in the record in flight.
 constexpr uint8_t kBlockTypeNone = 5;

@@ -68,8 +68,8 @@ constexpr int kBaudRow4800 = CStaticSetDialog::kBaud4800;
 constexpr int kBaudRow9600 = CStaticSetDialog::kBaud9600;
 
 // --- controls the reply writes ---------------------------------------------------
-// Scene programming dialog (224): "摇麦触发间隔(秒)".
-constexpr int kShakeIntervalList = 1878;
+// Scene programming dialog: "摇麦触发间隔(秒)".
+constexpr int kShakeIntervalList = CSceneProg::kShakeIntervalCombo;
 
 constexpr uint32_t kAfter4800SwitchMs = 100;
 constexpr uint32_t kBeforeOldPageSelectMs = 100;

@@ -26,6 +26,7 @@
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
+#include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
@@ -159,6 +160,70 @@ Ids SceneTabIds() {
         },
         ListIds("kSceneButtons", D::kSceneButtons, Kind::PushButton),
         ListIds("kSceneNameLabels", D::kSceneNameLabels, Kind::Static),
+    });
+}
+
+Ids SceneProgIds() {
+    using D = CSceneProg;
+    const std::initializer_list<Field<D::LevelColumn>> columnFields = {
+        {"modeCombo", &D::LevelColumn::modeCombo, Kind::ComboBox},
+        {"slider", &D::LevelColumn::slider, Kind::Slider},
+        {"valueCombo", &D::LevelColumn::valueCombo, Kind::ComboBox},
+    };
+    return Join({
+        {
+            {"kSwitchFixedRadio", D::kSwitchFixedRadio, Kind::RadioButton},
+            {"kSwitchToggleRadio", D::kSwitchToggleRadio, Kind::RadioButton},
+            {"kBrightnessFixedRadio", D::kBrightnessFixedRadio, Kind::RadioButton},
+            {"kBrightnessInheritRadio", D::kBrightnessInheritRadio, Kind::RadioButton},
+            {"kGlobalBrightnessSlider", D::kGlobalBrightnessSlider, Kind::Slider},
+            {"kGlobalBrightnessCombo", D::kGlobalBrightnessCombo, Kind::ComboBox},
+            {"kGlobalGroup", D::kGlobalGroup, Kind::GroupBox},
+            {"kGlobalBrightnessLabel", D::kGlobalBrightnessLabel, Kind::Static},
+            {"kSwitchModeGroup", D::kSwitchModeGroup, Kind::GroupBox},
+            {"kBrightnessModeGroup", D::kBrightnessModeGroup, Kind::GroupBox},
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+            {"kGradientGroup", D::kGradientGroup, Kind::GroupBox},
+            {"kGradientModeLabel", D::kGradientModeLabel, Kind::Static},
+            {"kGradientModeCombo", D::kGradientModeCombo, Kind::ComboBox},
+            {"kGradientSpeedLabel", D::kGradientSpeedLabel, Kind::Static},
+            {"kGradientSpeedCombo", D::kGradientSpeedCombo, Kind::ComboBox},
+            {"kGradientUpperLabel", D::kGradientUpperLabel, Kind::Static},
+            {"kGradientUpperSlider", D::kGradientUpperSlider, Kind::Slider},
+            {"kGradientUpperCombo", D::kGradientUpperCombo, Kind::ComboBox},
+            {"kGradientLowerLabel", D::kGradientLowerLabel, Kind::Static},
+            {"kGradientLowerSlider", D::kGradientLowerSlider, Kind::Slider},
+            {"kGradientLowerCombo", D::kGradientLowerCombo, Kind::ComboBox},
+            {"kGradientTestButton", D::kGradientTestButton, Kind::PushButton},
+            {"kGradientLedGroup", D::kGradientLedGroup, Kind::GroupBox},
+            {"kBassVoiceGroup", D::kBassVoiceGroup, Kind::GroupBox},
+            {"kBassVoiceLabel", D::kBassVoiceLabel, Kind::Static},
+            {"kBassVoiceCombo", D::kBassVoiceCombo, Kind::ComboBox},
+            {"kShakeMicGroup", D::kShakeMicGroup, Kind::GroupBox},
+            {"kShakeMicLabel", D::kShakeMicLabel, Kind::Static},
+            {"kShakeMicCombo", D::kShakeMicCombo, Kind::ComboBox},
+            {"kShakeIntervalLabel", D::kShakeIntervalLabel, Kind::Static},
+            {"kShakeIntervalCombo", D::kShakeIntervalCombo, Kind::ComboBox},
+            {"kShakeHoldLabel", D::kShakeHoldLabel, Kind::Static},
+            {"kShakeHoldOnRadio", D::kShakeHoldOnRadio, Kind::RadioButton},
+            {"kShakeHoldOffRadio", D::kShakeHoldOffRadio, Kind::RadioButton},
+            {"kEffectGroup", D::kEffectGroup, Kind::GroupBox},
+            {"kEffectModeLabel", D::kEffectModeLabel, Kind::Static},
+            {"kEffectModeCombo", D::kEffectModeCombo, Kind::ComboBox},
+            {"kEffectLibraryButton", D::kEffectLibraryButton, Kind::PushButton},
+            {"kCopySourceCombo", D::kCopySourceCombo, Kind::ComboBox},
+            {"kCopyButton", D::kCopyButton, Kind::PushButton},
+        },
+        RowIds("kLampSlots", D::kLampSlots, columnFields),
+        RowIds("kLedChannels", D::kLedChannels, columnFields),
+        ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
+        ListIds("kGradientToggles", D::kGradientToggles, Kind::PushButton),
+        ListIds("kFirstGradientGroups", D::kFirstGradientGroups, Kind::GroupBox),
+        ListIds("kSecondGradientGroups", D::kSecondGradientGroups, Kind::GroupBox),
+        ListIds("kMirroredSliders", D::kMirroredSliders, Kind::Slider),
+        ListIds("kMirrorCombos", D::kMirrorCombos, Kind::ComboBox),
     });
 }
 
@@ -343,6 +408,7 @@ const DialogIds kDialogs[] = {
     {"CVelmoraDlg", resources::kMainDialog, MainWindowIds},
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
+    {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},

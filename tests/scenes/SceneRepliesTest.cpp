@@ -127,8 +127,10 @@ protected:
         });
         dlg.DoModal();
     }
+    // The scene dialog opens on its own template and set-up.
     void InSceneProg(const std::function<void()>& work) {
-        In(g_SceneProgDlg, resources::kSceneProgDialog, scenetest::FillSceneProg, work);
+        In(
+            g_SceneProgDlg, resources::kSceneProgDialog, [](ui::Dialog&) {}, work);
     }
 
     static ui::Control Prog(int id) { return g_SceneProgDlg.Item(id); }
@@ -231,7 +233,12 @@ TEST_F(SceneRepliesTest, LampModesAndLevelsFollowTheModel) {
             reply[20 + k] = static_cast<uint8_t>(2 * (k + 1));
         }
         InSceneProg([&] {
-            // 0xB2 leaves the level controls of lamps 5 to 12 as they were.
+            // 0xB2 leaves the level controls of lamps 5 to 12 as they were
+            // (here enabled, over the set-up's disabled).
+            for (size_t k = 0; k < 12; ++k) {
+                Prog(CSceneProg::kLampLevelSliders[k]).Enable(true);
+                Prog(CSceneProg::kLampLevelCombos[k]).Enable(true);
+            }
             Route(reply);
             for (size_t k = 0; k < 12; ++k) {
                 SCOPED_TRACE(k + 1);

@@ -1,6 +1,7 @@
 #include "tests/support/SceneController.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace fake {
@@ -17,6 +18,10 @@ constexpr uint8_t kBrightnessScene = 0x19;
 constexpr uint8_t kStatusHead = 0xFC;
 constexpr uint8_t kStatusMark = 0xB9;
 constexpr uint8_t kSceneCodeBase = 0xA0;
+constexpr size_t kCopySize = 20;
+constexpr size_t kCopySource = 4;
+constexpr size_t kCopyTarget = 9;
+constexpr uint8_t kCountedCommands[] = {0x22, 0xED, 0xD9};
 
 uint8_t Sum(const uint8_t* bytes, size_t n) {
     uint8_t sum = 0;
@@ -51,6 +56,7 @@ struct SceneController::State {
     std::array<EffectRecordBytes, kScenes> effects{};
     std::array<int, kScenes> sceneWrites{};
     std::array<int, kScenes> effectWrites{};
+    std::map<uint8_t, int> heard;
     int level = 0;
     int scene = 0;
     bool answer = true;
@@ -145,6 +151,37 @@ SceneController::SceneController(FakeController& line, Setup setup) : state_(std
             return {};
         });
 
+    // The copy of one scene's records over another's.
+    line.Expect(
+            [](const Frame& f) { return f.bytes.size() == kCopySize && f.bytes[0] == kFa && f.bytes[2] == kRecall; })
+        .Respond([state](const Frame& f) -> std::vector<std::vector<uint8_t>> {
+            const std::vector<uint8_t>& b = f.bytes;
+            if (b.back() != Sum(b.data(), b.size() - 1)) return {};
+            std::lock_guard lock(state->mu);
+            ++state->heard[kRecall];
+            const size_t source = b[kCopySource];
+            const size_t target = b[kCopyTarget];
+            if (source >= kScenes || target >= kScenes) return {};
+            state->records[target] = state->records[source];
+            state->effects[target] = state->effects[source];
+            state->records[target][4] = state->effects[target][4] = static_cast<uint8_t>(target);
+            return {};
+        });
+
+    // Frames only counted.
+    line.Expect([](const Frame& f) {
+            return f.bytes.size() >= 8 && f.bytes[0] == kFa &&
+                   std::find(std::begin(kCountedCommands), std::end(kCountedCommands), f.bytes[2]) !=
+                       std::end(kCountedCommands);
+        })
+        .Respond([state](const Frame& f) -> std::vector<std::vector<uint8_t>> {
+            const std::vector<uint8_t>& b = f.bytes;
+            if (b.size() != b[1] || b.back() != Sum(b.data(), b.size() - 1)) return {};
+            std::lock_guard lock(state->mu);
+            ++state->heard[b[2]];
+            return {};
+        });
+
     // Test mode: recalls and brightness steps.
     line.Expect([](const Frame& f) { return f.bytes.size() == 3 && f.bytes[0] == kRecallHead; })
         .Respond([state](const Frame& f) -> std::vector<std::vector<uint8_t>> {
@@ -202,6 +239,12 @@ int SceneController::SceneWritesOf(int scene) const {
 int SceneController::EffectWritesOf(int scene) const {
     std::lock_guard lock(state_->mu);
     return state_->effectWrites.at(static_cast<size_t>(scene));
+}
+
+int SceneController::FramesOf(uint8_t cmd) const {
+    std::lock_guard lock(state_->mu);
+    const auto it = state_->heard.find(cmd);
+    return it == state_->heard.end() ? 0 : it->second;
 }
 
 void SceneController::Drop(uint8_t cmd, int scene, int times) {

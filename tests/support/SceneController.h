@@ -3,6 +3,9 @@
 // written (0x32, 0x34, echoed when asked), and a room whose scene and level
 // the recall and brightness frames of test mode change, reported with the
 // scene status (FC code 00 00 B9 level) or the recall's 33-byte echo.
+// The copy FA 14 C0 writes the source's two records over the target's
+// (source [4], target [9]), unanswered; the library selections 0x22, the
+// gradient tests 0xED and the restarts 0xD9 are counted, unanswered.
 // Attaches its rules to a line beside the Controller of the same model.
 #pragma once
 
@@ -52,6 +55,9 @@ public:
     // Writes it heard with a good sum, per scene.
     int SceneWritesOf(int scene) const;
     int EffectWritesOf(int scene) const;
+    // Frames FA .. cmd heard with a good sum: 0xC0 copies (not the 3-byte
+    // recalls), 0x22, 0xED, 0xD9.
+    int FramesOf(uint8_t cmd) const;
 
     // The next `times` requests of command `cmd` (0x31, 0x33, 0x32, 0x34,
     // or 0xC0 the recalls, 0xB1 / 0xB0 the brightness frames) for `scene`

@@ -6,7 +6,6 @@
 
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
-#include "scenes/CSceneProg.h"
 #include "scenes/Dialog5.h"
 #include "voice/CColorLedDialog.h"
 
@@ -25,34 +24,6 @@ void Add(std::vector<ui::ControlTemplate>& controls, ControlKind kind, int id) {
 template <size_t N>
 void AddAll(std::vector<ui::ControlTemplate>& controls, ControlKind kind, const std::array<int, N>& ids) {
     for (int id : ids) Add(controls, kind, id);
-}
-
-std::vector<ui::ControlTemplate>& SceneProgControls() {
-    static std::vector<ui::ControlTemplate> controls = [] {
-        std::vector<ui::ControlTemplate> c;
-        AddAll(c, ControlKind::ComboBox, CSceneProg::kLampModeCombos);
-        AddAll(c, ControlKind::Slider, CSceneProg::kLampLevelSliders);
-        AddAll(c, ControlKind::ComboBox, CSceneProg::kLampLevelCombos);
-        AddAll(c, ControlKind::ComboBox, CSceneProg::kLedModeCombos);
-        AddAll(c, ControlKind::Slider, CSceneProg::kLedLevelSliders);
-        AddAll(c, ControlKind::PushButton, CSceneProg::kFirstGradientToggles);
-        AddAll(c, ControlKind::PushButton, CSceneProg::kSecondGradientToggles);
-        for (int id : {CSceneProg::kSwitchFixedRadio, CSceneProg::kSwitchToggleRadio})
-            Add(c, ControlKind::RadioButton, id);
-        c[c.size() - 2].style = ui::kGroup;
-        for (int id : {CSceneProg::kBrightnessFixedRadio, CSceneProg::kBrightnessInheritRadio})
-            Add(c, ControlKind::RadioButton, id);
-        c[c.size() - 2].style = ui::kGroup;
-        for (int id :
-             {CSceneProg::kGlobalBrightnessSlider, CSceneProg::kGradientUpperSlider, CSceneProg::kGradientLowerSlider})
-            Add(c, ControlKind::Slider, id);
-        for (int id : {CSceneProg::kGradientSpeedCombo, CSceneProg::kGradientModeCombo, CSceneProg::kBassVoiceCombo,
-                       CSceneProg::kShakeMicCombo, CSceneProg::kEffectModeCombo})
-            Add(c, ControlKind::ComboBox, id);
-        Add(c, ControlKind::PushButton, CSceneProg::kEffectLibraryButton);
-        return c;
-    }();
-    return controls;
 }
 
 std::vector<ui::ControlTemplate>& DimmingControls() {
@@ -92,20 +63,8 @@ void ItemsAll(ui::Dialog& dlg, const std::array<int, N>& ids, int count) {
 
 void RegisterSceneStandIns() {
     constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame;
-    ui::RegisterTemplate({resources::kSceneProgDialog, 640, 460, "", "宋体", 9, kPopup, SceneProgControls()});
     ui::RegisterTemplate({resources::kDimmingDialog, 640, 200, "", "宋体", 9, kPopup, DimmingControls()});
     ui::RegisterTemplate({resources::kColorLedDialog, 640, 200, "", "宋体", 9, kPopup, ColorLedControls()});
-}
-
-void FillSceneProg(ui::Dialog& dlg) {
-    ItemsAll(dlg, CSceneProg::kLampModeCombos, 3);
-    ItemsAll(dlg, CSceneProg::kLampLevelCombos, 51);
-    ItemsAll(dlg, CSceneProg::kLedModeCombos, 3);
-    Items(dlg, CSceneProg::kGradientSpeedCombo, 11);
-    Items(dlg, CSceneProg::kGradientModeCombo, CSceneProg::kGradientModeKeepItem + 1);
-    Items(dlg, CSceneProg::kBassVoiceCombo, CSceneProg::kBassVoiceKeepItem + 1);
-    Items(dlg, CSceneProg::kShakeMicCombo, CSceneProg::kShakeMicKeepItem + 1);
-    Items(dlg, CSceneProg::kEffectModeCombo, CSceneProg::kEffectModeKeepItem + 1);
 }
 
 void FillDimming(ui::Dialog& dlg) { ItemsAll(dlg, Dialog5::kAdjustableCombos, 2); }

@@ -1,0 +1,197 @@
+// The scene programming dialog against the fake controller on a line paced
+// at 9600 baud: opening "场景5" until its effect record has been shown, and a
+// lamp slider's release until its 95 bytes are written.
+//
+// Counters of the opening, per iteration:
+//   elapsed_ms  from the click on "场景5" to the effect record shown
+//   wire_ms     the four frames on the line (the two reads, the two records)
+//   pauses_ms   the sleeps the dispatcher takes on purpose (100 ms before the
+//               record is shown, 20 ms after each of the first two lamps)
+//   quiet_ms    the watch thread's quiet window after each of the two replies
+//   beyond_ms   elapsed - wire - pauses - quiet: the tool's own cost
+// The pauses are measured: every sleep of the program goes through the clock
+// installed here, and those other than the watch thread's pass sleep are
+// counted. The release runs with the line unpaced and the writes unanswered:
+// it measures the handler, the guard, the patch, the sum and the write.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "link/ComLink.h"
+#include "link/ControllerState.h"
+#include "link/replies/SerialWatchThread.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog1.h"
+#include "scenes/SceneRecords.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+#include "tests/support/SceneController.h"
+#include "tests/support/Wait.h"
+
+namespace {
+
+constexpr unsigned kLineRate = 9600;
+constexpr int kDeadlineMs = 60000;
+constexpr int kScene5Button = 1014;
+constexpr int kScene = 5;
+constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
+constexpr int kReplies = 2;
+
+class PauseCountingClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
+    void Sleep(uint32_t ms) override {
+        if (ms != kSerialWatchThreadLimits.passSleepMs) pausedMs_ += ms;
+        platform::SystemClock().Sleep(ms);
+    }
+    uint64_t PausedMs() const { return pausedMs_; }
+
+private:
+    std::atomic<uint64_t> pausedMs_{0};
+};
+
+PauseCountingClock g_clock;
+
+bool KeepPriority() { return true; }
+
+// The main window connected to a fake B3 with its scenes; `work` inside.
+void Connected(benchmark::State& state, bool echoWrites,
+               const std::function<void(ui::test::Driver&, fake::FakeController&)>& work) {
+    app::SetPriorityRaiser(KeepPriority);
+    platform::SetClock(&g_clock);
+    resources::RegisterTemplates();
+    ui::test::Driver driver;
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    if (!ports.Link("ttyUSB0", line.SlavePath())) {
+        state.SkipWithError("cannot link the port");
+        return;
+    }
+    g_ComLink.SetPortDirectory(ports.Path());
+    fake::Controller controller(line, {.model = 0xB3});
+    fake::SceneController scenes(line, {.model = 0xB3, .echoWrites = echoWrites});
+    driver.OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        const bool read = driver.PumpUntil(
+            [&] {
+                for (const auto& box : driver.Boxes())
+                    if (box.request.text == "读取完毕") return true;
+                return false;
+            },
+            kDeadlineMs);
+        if (!read || !driver.PumpUntil([] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }, kDeadlineMs)) {
+            state.SkipWithError("the connect did not complete");
+        } else {
+            work(driver, line);
+        }
+        dlg.EndDialog(ui::IDCANCEL);
+    });
+    g_MainDlg.DoModal();
+    app::StopWorkerThreads();
+    g_ComLink.ClosePort();
+    g_PortOpen = 0;
+    g_Connected = 0;
+    g_ComLink.SetPortDirectory("/dev");
+    platform::SetClock(nullptr);
+}
+
+bool EffectShownSince(uint64_t arrival) {
+    const scenes::HeldRecord held = scenes::HeldIn(scenes::Buffer::Effect);
+    return held.kind == scenes::Held::EffectRecord && held.scene == kScene && held.arrival >= arrival;
+}
+
+void BM_OpenScene5ToEffectShown(benchmark::State& state) {
+    double elapsedMs = 0, wireMs = 0, pausesMs = 0;
+    Connected(state, true, [&](ui::test::Driver& driver, fake::FakeController& line) {
+        line.PaceAtLineRate(true);
+        std::optional<double> shownMs;
+        std::chrono::steady_clock::time_point start;
+        uint64_t arrival = 0;
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            if (driver.PumpUntil([&] { return EffectShownSince(arrival); }, kDeadlineMs))
+                shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        for (auto _ : state) {
+            shownMs.reset();
+            arrival = scenes::NextArrival();
+            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
+            const uint64_t pausedBefore = g_clock.PausedMs();
+            start = std::chrono::steady_clock::now();
+            ui::input::Click(g_SceneTabDlg, kScene5Button);
+            if (!shownMs) {
+                state.SkipWithError("the effect record was not shown");
+                break;
+            }
+            state.SetIterationTime(*shownMs / 1000);
+            elapsedMs += *shownMs;
+            wireMs +=
+                static_cast<double>(line.BytesSent() + line.BytesReceived() - bytesBefore) * 10 * 1000 / kLineRate;
+            pausesMs += static_cast<double>(g_clock.PausedMs() - pausedBefore);
+        }
+    });
+    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    const double quietMs = kReplies * kSerialWatchThreadLimits.quietMs;
+    state.counters["elapsed_ms"] = elapsedMs / n;
+    state.counters["wire_ms"] = wireMs / n;
+    state.counters["four_frames_ms"] = kFourFramesBytes * 10 * 1000 / kLineRate;
+    state.counters["pauses_ms"] = pausesMs / n;
+    state.counters["quiet_ms"] = quietMs;
+    state.counters["beyond_ms"] = (elapsedMs - wireMs - pausesMs) / n - quietMs;
+}
+
+void BM_LampSliderReleaseToWrite(benchmark::State& state) {
+    Connected(state, false, [&](ui::test::Driver& driver, fake::FakeController& line) {
+        const uint64_t arrival = scenes::NextArrival();
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
+            if (!driver.PumpUntil([&] { return EffectShownSince(arrival); }, kDeadlineMs)) {
+                state.SkipWithError("the scene was not shown");
+                dlg.EndDialog(ui::IDCANCEL);
+                return;
+            }
+            const int slider = CSceneProg::kLampSlots[0].slider;
+            int pos = 0;
+            int64_t n = 0;
+            const uint64_t received = line.BytesReceived();
+            for (auto _ : state) {
+                state.PauseTiming();
+                dlg.Item(slider).SetPos(pos = (pos + 7) % 101);
+                state.ResumeTiming();
+                ui::input::ReleaseSlider(dlg, slider);
+                if (++n % 256 == 0) {
+                    state.PauseTiming();
+                    driver.Pump();
+                    line.ClearFrames();
+                    state.ResumeTiming();
+                }
+            }
+            state.SetBytesProcessed(state.iterations() * 95);
+            // Every release wrote its record (the writes reach the line).
+            const uint64_t expected = received + static_cast<uint64_t>(state.iterations()) * 95;
+            if (!fake::WaitFor([&] { return line.BytesReceived() >= expected; }))
+                state.SkipWithError("a release wrote no record");
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        ui::input::Click(g_SceneTabDlg, kScene5Button);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenScene5ToEffectShown)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LampSliderReleaseToWrite)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+// The lamp and LED half of the scene programming dialog: the twelve lamp
+// slots, the fifteen LED channels of the LED page shown, the global
+// controls, the slider mirror and the LED page buttons.
+#include <optional>
+
+#include "link/Protocol.h"
+#include "presenters/LightFunction.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/SceneFrames.h"
+#include "scenes/SceneRecords.h"
+
+namespace {
+
+constexpr int kLevelBottom = 100;
+constexpr uint8_t kFixed = 1;  // "固定"
+constexpr uint8_t kSwitchOrInherit = 0;
+
+// Sends the scene record with one byte set, when both are known.
+int SendByte(const scenes::Editor& editor, std::optional<size_t> index, std::optional<uint8_t> value,
+             bool clear = true) {
+    if (!index || !value) return 0;
+    const scenes::Patch patch{*index, *value};
+    return scenes::SendSceneRecordEdit(editor, {&patch, 1}, {.clear = clear});
+}
+
+// A value combo's item moves its slider (which draws it, so the mirror
+// selects the item again); the level is then read back from the slider.
+std::optional<uint8_t> MoveSliderToItem(ui::Control combo, ui::Control slider) {
+    const int item = combo.CurSel();
+    if (!scenes::LevelOfComboItem(item)) return std::nullopt;
+    slider.SetPos(kLevelBottom - 2 * item);
+    return scenes::LevelOfSliderPos(slider.Pos());
+}
+
+}  // namespace
+
+void CSceneProg::OnLampModeChange(int slot) {
+    const LevelColumn& c = kLampSlots.at(static_cast<size_t>(slot));
+    SendByte(m_Editor, scenes::LampModeByte(slot + 1, g_DeviceModel),
+             scenes::ModeCodeOfItem(Item(c.modeCombo).CurSel()));
+}
+
+void CSceneProg::OnLampLevelReleased(int slot) {
+    const LevelColumn& c = kLampSlots.at(static_cast<size_t>(slot));
+    SendByte(m_Editor, scenes::LampLevelByte(slot + 1), scenes::LevelOfSliderPos(Item(c.slider).Pos()), c.clear);
+}
+
+void CSceneProg::OnLampValueChange(int slot) {
+    const LevelColumn& c = kLampSlots.at(static_cast<size_t>(slot));
+    SendByte(m_Editor, scenes::LampLevelByte(slot + 1), MoveSliderToItem(Item(c.valueCombo), Item(c.slider)));
+}
+
+void CSceneProg::OnLedModeChange(int channel) {
+    const LevelColumn& c = kLedChannels.at(static_cast<size_t>(channel));
+    SendByte(m_Editor, scenes::LedModeByte(channel + 1, g_SceneLedPage),
+             scenes::ModeCodeOfItem(Item(c.modeCombo).CurSel()));
+}
+
+void CSceneProg::OnLedLevelReleased(int channel) {
+    const LevelColumn& c = kLedChannels.at(static_cast<size_t>(channel));
+    SendByte(m_Editor, scenes::LedLevelByte(channel + 1, g_SceneLedPage),
+             scenes::LevelOfSliderPos(Item(c.slider).Pos()), c.clear);
+}
+
+void CSceneProg::OnLedValueChange(int channel) {
+    const LevelColumn& c = kLedChannels.at(static_cast<size_t>(channel));
+    SendByte(m_Editor, scenes::LedLevelByte(channel + 1, g_SceneLedPage),
+             MoveSliderToItem(Item(c.valueCombo), Item(c.slider)));
+}
+
+void CSceneProg::OnGlobalBrightnessReleased() {
+    SendByte(m_Editor, scenes::kGlobalBrightnessByte,
+             scenes::GlobalBrightnessOfPos(Item(kGlobalBrightnessSlider).Pos()));
+}
+
+void CSceneProg::OnGlobalBrightnessChange() {
+    const int item = Item(kGlobalBrightnessCombo).CurSel();
+    if (!scenes::LevelOfComboItem(item)) return;
+    ui::Control slider = Item(kGlobalBrightnessSlider);
+    slider.SetPos(2 * item);
+    SendByte(m_Editor, scenes::kGlobalBrightnessByte, scenes::GlobalBrightnessOfPos(slider.Pos()), false);
+}
+
+void CSceneProg::OnSwitchModeFixed() { SendByte(m_Editor, scenes::kSwitchModeByte, kFixed); }
+void CSceneProg::OnSwitchModeSwitch() { SendByte(m_Editor, scenes::kSwitchModeByte, kSwitchOrInherit); }
+void CSceneProg::OnBrightnessModeFixed() { SendByte(m_Editor, scenes::kBrightnessModeByte, kFixed); }
+void CSceneProg::OnBrightnessModeInherit() { SendByte(m_Editor, scenes::kBrightnessModeByte, kSwitchOrInherit); }
+
+void CSceneProg::OnSliderCustomDraw(int index) {
+    const size_t i = static_cast<size_t>(index);
+    if (i >= kMirroredSliders.size()) return;
+    const int pos = Item(kMirroredSliders[i]).Pos();
+    Item(kMirrorCombos[i]).SetCurSel(i < kInvertedMirrors ? (kLevelBottom - pos) / 2 : pos / 2);
+}
+
+void CSceneProg::MirrorAllSliders() {
+    for (size_t i = 0; i < kMirroredSliders.size(); ++i) OnSliderCustomDraw(static_cast<int>(i));
+}
+
+// The page's record is read again: the reply shows the LEDs of the page now
+// chosen. The captions and the page change at once; an LED edit before the
+// reply writes the new page's bytes.
+void CSceneProg::OnLedPage1To5() {
+    scenes::RequestSceneRecord(m_Editor.scene);
+    g_LightFunction.SetSceneLedCaptions(0);
+    g_SceneLedPage = 0;
+}
+
+void CSceneProg::OnLedPage6To10() {
+    g_LightFunction.SetSceneLedCaptions(1);
+    g_SceneLedPage = 1;
+    scenes::RequestSceneRecord(m_Editor.scene);
+}
