@@ -26,8 +26,7 @@ int RunInMainWindow(int argc, char** argv, const std::function<void(ui::test::Dr
 // Routes `burst`, holding `replies` replies, through the dispatcher once per
 // iteration. The refreshes the control writes queue for the view run every
 // `pumpEvery` iterations, outside the timing.
-void RouteRepeatedly(benchmark::State& state, const std::vector<uint8_t>& burst, int replies = 1,
-                     int pumpEvery = 4096);
+void RouteRepeatedly(benchmark::State& state, const std::vector<uint8_t>& burst, int replies = 1, int pumpEvery = 4096);
 
 // Runs the queued refreshes outside the timing every `every` iterations.
 void PumpNowAndThen(benchmark::State& state, int64_t n, int every);

@@ -7,7 +7,9 @@
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/replies/SerialWatchThread.h"
 #include "resources/Templates.h"
+#include "scenes/Dialog1.h"
 
 namespace e2e {
 
@@ -71,6 +73,39 @@ bool MainWindowTest::WaitUntilParameterRead() {
         const auto frames = line.Frames();
         return std::any_of(frames.begin(), frames.end(), fake::Command(CMD_SYS_PARAMS_READ));
     });
+}
+
+void MainWindowTest::RunConnected(const std::function<void(ui::Dialog&)>& work) {
+    driver.OnModal(102, [&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        ASSERT_TRUE(PumpUntil([&] { return BoxShown("读取完毕"); }));
+        ASSERT_TRUE(PumpUntil([&] { return g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]).Enabled(); }));
+        PassesOn();
+        line.ClearFrames();
+        work(dlg);
+        dlg.EndDialog(ui::IDCANCEL);
+    });
+    g_MainDlg.DoModal();
+}
+
+void MainWindowTest::PassesOn() {
+    const int passes = g_WatchLoopCount;
+    ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
+}
+
+std::vector<Bytes> MainWindowTest::SentBeforeMarker() {
+    const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
+    g_ComLink.WritePort(marker);
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto frames = line.Frames();
+        return !frames.empty() && frames.back().bytes == marker;
+    }));
+    std::vector<Bytes> sent;
+    for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+    if (!sent.empty() && sent.back() == marker) sent.pop_back();
+    line.ClearFrames();
+    return sent;
 }
 
 }  // namespace e2e

@@ -39,6 +39,16 @@ protected:
     // and the connect reply has been handled to its end, the parameter read.
     bool ConnectPort(ui::Dialog& main);
     bool WaitUntilParameterRead();
+    // The main window, connected and its fixture library read (the scene
+    // buttons enabled), the frames of the connect cleared, with `work` inside
+    // its run.
+    void RunConnected(const std::function<void(ui::Dialog&)>& work);
+    // Two more passes of the watch thread: what arrived has been dispatched.
+    void PassesOn();
+    // Everything the tool sent up to a marker written now (a central-control
+    // test frame, which nobody here answers), the marker left out; the
+    // frames are cleared.
+    std::vector<Bytes> SentBeforeMarker();
 
     fake::FakeController line;
     fake::PortDirectory ports;

@@ -22,6 +22,7 @@
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "scenes/SceneRecords.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
@@ -49,45 +50,20 @@ Bytes Sealed(Bytes frame) {
     return frame;
 }
 
-class SceneProgE2eTest : public ::testing::Test {
+class SceneProgE2eTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         g_SceneTestMode = 0;
         g_PendingRequest = 0;
         const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
         g_CommandFrame10.fill(0);
         g_CommandFrame20.fill(0);
     }
 
-    void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
-        g_ComLink.SetPortDirectory("/dev");
-    }
-
-    // The main window, connected and its fixture library read, with `work`
-    // inside its run.
     void RunConnected(const std::function<void()>& work) {
-        driver.OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
-            input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
-            input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
-            ASSERT_TRUE(PumpUntil([&] { return BoxShown("读取完毕"); }));
-            ASSERT_TRUE(PumpUntil([&] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }));
-            PassesOn();
-            line.ClearFrames();
-            work();
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
+        MainWindowTest::RunConnected([&](ui::Dialog&) { work(); });
     }
 
     // The scene button pressed; `work` runs in the dialog once both records
@@ -104,36 +80,16 @@ protected:
         input::Click(g_SceneTabDlg, button);
     }
 
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
-    bool BoxShown(const std::string& text) const {
-        const auto boxes = driver.Boxes();
-        return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.request.text == text; });
-    }
-    void PassesOn() {
-        const int passes = g_WatchLoopCount;
-        ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
-    }
-    // Everything the tool sent up to a marker written now (a central-control
-    // test frame, which nobody here answers), in hex; the frames are cleared.
+    // Everything the tool sent up to a marker written now, in hex; the
+    // frames are cleared.
     std::vector<std::string> Sent() {
-        const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
-        g_ComLink.WritePort(marker);
-        EXPECT_TRUE(PumpUntil([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
         std::vector<std::string> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(fake::Hex(f.bytes));
-        if (!sent.empty()) sent.pop_back();
-        line.ClearFrames();
+        for (const Bytes& frame : SentBeforeMarker()) sent.push_back(fake::Hex(frame));
         return sent;
     }
 
     static ui::Control Prog(int id) { return g_SceneProgDlg.Item(id); }
 
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
     fake::SceneController* scenes = nullptr;
 };
 

@@ -64,27 +64,6 @@ protected:
         g_SceneTestMode = 0;
     }
 
-    // The main window, connected and its fixture library read, with `work`
-    // inside its run.
-    void RunConnected(std::function<void(ui::Dialog&)> work) {
-        driver.OnModal(102, [&](ui::Dialog& dlg) {
-            ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
-            ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
-            ASSERT_TRUE(PumpUntil([&] { return BoxShown("读取完毕"); }));
-            ASSERT_TRUE(PumpUntil([&] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }));
-            PassesOn();
-            line.ClearFrames();
-            work(dlg);
-            dlg.EndDialog(ui::IDCANCEL);
-        });
-        g_MainDlg.DoModal();
-    }
-
-    // Two more passes of the watch thread: what arrived has been dispatched.
-    void PassesOn() {
-        const int passes = g_WatchLoopCount;
-        ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
-    }
     std::vector<Bytes> SentFrames() const {
         std::vector<Bytes> sent;
         for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
@@ -93,21 +72,6 @@ protected:
     bool WasSent(const Bytes& frame) const {
         const auto sent = SentFrames();
         return std::find(sent.begin(), sent.end(), frame) != sent.end();
-    }
-    // Everything the tool sent up to a marker written now (a central-control
-    // test frame, which nobody here answers), the marker left out; the
-    // frames are cleared.
-    std::vector<Bytes> SentBeforeMarker() {
-        const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
-        g_ComLink.WritePort(marker);
-        EXPECT_TRUE(PumpUntil([&] {
-            const auto sent = SentFrames();
-            return !sent.empty() && sent.back() == marker;
-        }));
-        auto sent = SentFrames();
-        if (!sent.empty()) sent.pop_back();
-        line.ClearFrames();
-        return sent;
     }
     std::string Texts() const {
         return g_SceneTabDlg.Item(Dialog1::kStatusNumberStatic).Text() + " " +
