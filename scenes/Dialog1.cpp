@@ -124,6 +124,8 @@ void Dialog1::OnSceneButton(int index) {
 
 void Dialog1::OnDimmingSettings() {
     if (g_SceneTestMode != 0) return;
+    // Taken before the read: its answer may come before the dialog is up.
+    g_DimmingDlg.m_RecordsFrom = scenes::NextArrival();
     scenes::RequestSceneRecord(scenes::kDimmingScene);
     g_DimmingDlg.DoModal();
 }
