@@ -63,19 +63,20 @@ public:
     void OnTabSelChange();   // tab 1013
     void OnConnectSerial();  // 1258 "连接" / "断开"
     void OnRestartDevice();  // 1708
-    // The controller's restart request, which the dimming dialog's close
-    // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left
-    // them; in network mode its 10-byte form. What the write returned.
-    static int SendRestartRequest();
-    void OnAllOn();      // 1907
-    void OnAllOff();     // 1908
-    void OnHighSpeed();  // 1700
-    void OnLowSpeed();   // 1701
+    void OnAllOn();          // 1907
+    void OnAllOff();         // 1908
+    void OnHighSpeed();      // 1700
+    void OnLowSpeed();       // 1701
     // Backups and loads to ".kvr" files; the replies carry them on.
     void OnBackupConfig();        // 1415 "备份配置"
     void OnLoadConfig();          // 1414 "加载配置"
     void OnBackupEffectLights();  // 1003 "备份效果灯数据"
     void OnLoadEffectLights();    // 1001 "加载效果灯数据"
+
+    // The controller's restart request, which the dimming dialog's close
+    // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left
+    // them; in network mode its 10-byte form. What the write returned.
+    static int SendRestartRequest();
 
     // Reads what the controller sent since the last call and applies it to
     // the pages. Runs on the serial watch thread.
