@@ -124,9 +124,7 @@ void Dialog1::OnSceneButton(int index) {
 
 void Dialog1::OnDimmingSettings() {
     if (g_SceneTestMode != 0) return;
-    // Taken before the read: its answer may come before the dialog is up.
-    g_DimmingDlg.m_RecordsFrom = scenes::NextArrival();
-    scenes::RequestSceneRecord(scenes::kDimmingScene);
+    // The dialog reads scene 25 itself once it is set up (Dialog5.h).
     g_DimmingDlg.DoModal();
 }
 

@@ -45,6 +45,8 @@ bool Dialog5::OnInitDialog() {
         for (std::string_view text : kFlagTexts) Item(id).AddString(text);
         Item(id).SetCurSel(0);
     }
+    m_RecordsFrom = scenes::NextArrival();
+    scenes::RequestSceneRecord(scenes::kDimmingScene);
     return true;
 }
 

@@ -39,12 +39,11 @@ public:
 
     Dialog5();
 
-    // The arrival number (scenes::NextArrival) taken before the read of
-    // scene 25 went out: the edits of this opening go out only over the
-    // records that came since. Set by the opener before it reads.
-    uint64_t m_RecordsFrom = 0;
-
-    // Empty lists, flags "可调", every slider at level 0.
+    // Empty lists, flags "可调", every slider at level 0; then the read of
+    // scene 25, whose answer brings scene 26's. The read goes out only once
+    // the window is set up: an answer that came before would be shown on no
+    // window, or covered by the set-up, and the edits would then send what
+    // the set-up shows.
     bool OnInitDialog() override;
     // Enter never closes the dialog; Escape does, without OnClose.
     bool PreTranslateKey(int key) override;
@@ -71,6 +70,11 @@ private:
     std::optional<uint8_t> FlagOf(int slot) const;
     void SendLower(int slot, bool withFlag);
     void SendUpper(int slot, bool withFlag);
+
+    // The arrival number (scenes::NextArrival) taken before the read of
+    // scene 25 went out: the edits of this opening go out only over the
+    // records that came since.
+    uint64_t m_RecordsFrom = 0;
 };
 
 extern Dialog5 g_DimmingDlg;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,6 +188,41 @@ TEST_F(DimmingE2eTest, ShowsBothRecordsAndTheOrderCheckDecidesWhatTheControllerK
         });
         EXPECT_EQ(SentBeforeMarker(), (std::vector<Bytes>{{0xFA, 0x08, 0xD9, kModel, 0x1A, 0x00, 0x00, 0xA8}}));
         EXPECT_TRUE(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled());
+    });
+}
+
+TEST_F(DimmingE2eTest, TheReadGoesOutOnceTheWindowIsSetUpSoAnAnswerAtOnceIsShown) {
+    fake::Controller controller(line, {.model = kModel});
+    // Scene 25 as the controller answers it, at once: flags "不可调", lower
+    // limits 50, 52, 54, 56.
+    fake::SceneRecordBytes lower{};
+    lower[4] = kLowerScene;
+    for (size_t k = 0; k < 4; ++k) {
+        lower[8 + k] = 11;
+        lower[20 + k] = static_cast<uint8_t>(50 + 2 * k);
+    }
+    std::atomic<int> readsHeard{0}, readsAfterSetUp{0};
+    line.Expect([](const fake::Frame& f) { return f.bytes.size() == 8 && f.bytes[2] == 0x31 && f.bytes[4] == 0x19; })
+        .Respond([&](const fake::Frame&) -> std::vector<Bytes> {
+            ++readsHeard;
+            const ui::Control flag = g_DimmingDlg.Item(D::kAdjustableCombos[0]);
+            if (flag.Count() == 2 && flag.CurSel() == 0) ++readsAfterSetUp;
+            return {fake::SceneRecordReply(0x31, kModel, lower)};
+        });
+    fake::SceneController scenes(line, {.model = kModel});
+    RunConnected([&] {
+        for (int opening = 0; opening < 3; ++opening) {
+            SCOPED_TRACE(opening);
+            OpenDimming([&](ui::Dialog&) {
+                ASSERT_TRUE(PumpUntil([&] { return Shown(D::kLowerLimitCombos[3]) == "56"; }));
+                for (size_t k = 0; k < 4; ++k) {
+                    EXPECT_EQ(g_DimmingDlg.Item(D::kAdjustableCombos[k]).CurSel(), 1) << k;
+                    EXPECT_EQ(g_DimmingDlg.Item(D::kLowerLimitSliders[k]).Pos(), 50 - 2 * static_cast<int>(k)) << k;
+                }
+            });
+        }
+        EXPECT_EQ(readsHeard, 3);
+        EXPECT_EQ(readsAfterSetUp, 3) << "a read that left before the window was set up";
     });
 }
 
