@@ -70,7 +70,12 @@ protected:
         g_ComLink.ClosePort();
         g_PortOpen = 0;
         g_Connected = 0;
+        g_PendingRequest = 0;
         g_ComLink.SetPortDirectory("/dev");
+        // The next test finds no dimming record of this one's controller.
+        const std::vector<uint8_t> zeros(fake::kSceneRecordSize, 0);
+        scenes::CopyIn(scenes::Buffer::Program, zeros, scenes::Held::Nothing, 0);
+        scenes::CopyIn(scenes::Buffer::UpperLimit, zeros, scenes::Held::Nothing, 0);
     }
 
     // The main window, connected and its fixture library read, with `work`
