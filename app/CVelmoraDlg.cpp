@@ -426,26 +426,29 @@ void CVelmoraDlg::OnTabSelChange() {
     if (kTabPages[tab].onShow) kTabPages[tab].onShow();
 }
 
-void CVelmoraDlg::OnRestartDevice() {
-    EnableSceneButtons(false);
+int CVelmoraDlg::SendRestartRequest() {
     if (g_NetworkMode) {
         // Bytes 4 to 6 and 8 go out as the last 10-byte frame left them.
-        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        return SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
             f[0] = FRAME_COMMAND;
             f[1] = 0x0A;
             f[2] = CMD_RESTART;
             f[3] = g_DeviceModel;
             f[7] = kNetworkRestartFlag;
         });
-    } else {
-        // Bytes 4 to 6 go out as the last request left them.
-        SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-            f[0] = FRAME_COMMAND;
-            f[1] = 0x08;
-            f[2] = CMD_RESTART;
-            f[3] = g_DeviceModel;
-        });
     }
+    // Bytes 4 to 6 go out as the last request left them.
+    return SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = 0x08;
+        f[2] = CMD_RESTART;
+        f[3] = g_DeviceModel;
+    });
+}
+
+void CVelmoraDlg::OnRestartDevice() {
+    EnableSceneButtons(false);
+    SendRestartRequest();
     // The controller takes this long to come back; the window waits with it.
     platform::Sleep(kRestartPauseMs);
     EnableSceneButtons(true);

@@ -73,6 +73,11 @@ public:
     void OnBackupEffectLights();  // 1003 "备份效果灯数据"
     void OnLoadEffectLights();    // 1001 "加载效果灯数据"
 
+    // The controller's restart request, which the dimming dialog's close
+    // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left
+    // them; in network mode its 10-byte form. What the write returned.
+    static int SendRestartRequest();
+
     // Reads what the controller sent since the last call and applies it to
     // the pages. Runs on the serial watch thread.
     void DispatchReplies();

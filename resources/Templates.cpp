@@ -83,7 +83,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kAboutDialog, 255, 55, "智能控制器管理系统", kFont, kPointSize, kPopup, kAboutControls},
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
-    {kDimmingDialog, 300, 200, "调光设置", kFont, kPointSize, kPopup, {}},
     {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
     {kIrMultiCodeDialog, 400, 260, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
@@ -110,7 +109,7 @@ void RegisterTemplates() {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
-                          AirtestTemplate, InstructTemplate, SceneProgTemplate})
+                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -125,7 +125,7 @@ void Dialog1::OnSceneButton(int index) {
 
 void Dialog1::OnDimmingSettings() {
     if (g_SceneTestMode != 0) return;
-    scenes::RequestSceneRecord(scenes::kDimmingScene);
+    // The dialog reads scene 25 itself once it is set up (Dialog5.h).
     g_DimmingDlg.DoModal();
 }
 

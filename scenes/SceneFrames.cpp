@@ -226,4 +226,40 @@ int SendSceneCopy(const Editor& editor, int source) {
     });
 }
 
+// --- the dimming limits -----------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kTopLevel = 100;
+
+// The bytes one limit edit sets: the slot's limit and, when given, its flag.
+struct LimitPatches {
+    std::array<Patch, 2> patches;
+    size_t count;
+    std::span<const Patch> All() const { return std::span(patches).first(count); }
+};
+
+// Nothing for a slot, level or flag outside their ranges.
+std::optional<LimitPatches> LimitPatchesOf(int slot, uint8_t level, std::optional<uint8_t> flag) {
+    if (slot < 1 || slot > kDimmingSlots || level > kTopLevel) return std::nullopt;
+    if (flag && !IsDimmingFlag(*flag)) return std::nullopt;
+    const size_t at = static_cast<size_t>(slot - 1);
+    return LimitPatches{{Patch{kLampLevels + at, level}, Patch{kLampModes + at, flag.value_or(0)}}, flag ? 2u : 1u};
+}
+
+}  // namespace
+
+int SendLowerLimit(uint64_t openedAt, int slot, uint8_t level, std::optional<uint8_t> flag) {
+    const auto patches = LimitPatchesOf(slot, level, flag);
+    if (!patches) return 0;
+    return SendSceneRecordEdit({kDimmingScene, openedAt}, patches->All());
+}
+
+int SendUpperLimit(uint64_t openedAt, int slot, uint8_t level, std::optional<uint8_t> flag) {
+    const auto patches = LimitPatchesOf(slot, level, flag);
+    if (!patches) return 0;
+    g_PendingRequest = PENDING_UPPER_LIMIT;
+    return SendUpperLimitEdit({kUpperLimitScene, openedAt}, patches->All());
+}
+
 }  // namespace scenes

@@ -104,4 +104,26 @@ int SendSceneLibrarySelect(int mode);
 // target is that scene; else nothing is sent and 0 returned.
 int SendSceneCopy(const Editor& editor, int source);
 
+// --- the dimming limits -----------------------------------------------------------------
+// Lamp slots 1 to 4 of the dimming dialog ("灯9" to "灯12") keep their
+// adjustable flag at [7 + slot] and their limit at [19 + slot], on every
+// model: the lower limits in the scene-25 record, the upper limits in the
+// scene-26 record. An edit goes out only over the record of its scene that
+// came since `openedAt`, the arrival number taken before the dialog's read
+// of scene 25 went out (NextArrival()).
+inline constexpr int kDimmingSlots = 4;
+// The flag of a slot: kModeOn "可调" or kModeOff "不可调".
+constexpr bool IsDimmingFlag(uint8_t flag) { return flag == kModeOn || flag == kModeOff; }
+
+// The scene-25 record from g_ProgramFrame with the slot's lower limit (a
+// level 0 to 100) and, when given, its flag; without one the flag goes out
+// as the record holds it. Nothing is sent and 0 returned for a slot, level
+// or flag outside these, or before the record came.
+int SendLowerLimit(uint64_t openedAt, int slot, uint8_t level, std::optional<uint8_t> flag);
+// The scene-26 record from g_UpperLimitFrame with the slot's upper limit
+// and, when given, its flag, as SendLowerLimit. g_PendingRequest is set to
+// PENDING_UPPER_LIMIT first, so that the controller's answer to the write is
+// kept and shown as the upper-limit record.
+int SendUpperLimit(uint64_t openedAt, int slot, uint8_t level, std::optional<uint8_t> flag);
+
 }  // namespace scenes

@@ -19,5 +19,6 @@ const ui::DialogTemplate& NewAddTemplate();         // CNewAddDialog, 220
 const ui::DialogTemplate& AirtestTemplate();        // CAirtestDialog, 189
 const ui::DialogTemplate& InstructTemplate();       // CInstructDialog, 193
 const ui::DialogTemplate& SceneProgTemplate();      // CSceneProg, 224
+const ui::DialogTemplate& DimmingTemplate();        // Dialog5, 134
 
 }  // namespace resources

@@ -28,6 +28,7 @@
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
+#include "scenes/Dialog5.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
 #include "settings/CNewAddDialog.h"
@@ -227,6 +228,25 @@ Ids SceneProgIds() {
     });
 }
 
+Ids DimmingIds() {
+    using D = Dialog5;
+    return Join({
+        {
+            {"kLamp11Group", D::kLamp11Group, Kind::GroupBox},
+            {"kLamp12Group", D::kLamp12Group, Kind::GroupBox},
+            {"kLamp11UpperLabel", D::kLamp11UpperLabel, Kind::Static},
+            {"kLamp11LowerLabel", D::kLamp11LowerLabel, Kind::Static},
+            {"kLamp12LowerLabel", D::kLamp12LowerLabel, Kind::Static},
+            {"kLamp12UpperLabel", D::kLamp12UpperLabel, Kind::Static},
+        },
+        ListIds("kAdjustableCombos", D::kAdjustableCombos, Kind::ComboBox),
+        ListIds("kLowerLimitSliders", D::kLowerLimitSliders, Kind::Slider),
+        ListIds("kUpperLimitSliders", D::kUpperLimitSliders, Kind::Slider),
+        ListIds("kLowerLimitCombos", D::kLowerLimitCombos, Kind::ComboBox),
+        ListIds("kUpperLimitCombos", D::kUpperLimitCombos, Kind::ComboBox),
+    });
+}
+
 Ids AirConTabIds() {
     using D = Dialog2;
     Ids ids = {
@@ -409,6 +429,7 @@ const DialogIds kDialogs[] = {
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
+    {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},
