@@ -10,22 +10,18 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "bench/support/Windows.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
-#include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
-#include "tests/support/SceneStandIns.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-ui::test::Driver* g_Driver = nullptr;
 
 Bytes Reply(size_t length, uint8_t cmd, uint8_t scene, uint8_t fill) {
     Bytes b(length, fill);
@@ -37,19 +33,7 @@ Bytes Reply(size_t length, uint8_t cmd, uint8_t scene, uint8_t fill) {
     return b;
 }
 
-void RouteRepeatedly(benchmark::State& state, const Bytes& burst) {
-    int64_t n = 0;
-    for (auto _ : state) {
-        replies::RouteBurst(burst);
-        if (++n % 4096 == 0) {
-            state.PauseTiming();
-            g_Driver->Pump();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    g_Driver->Pump();
-}
+using bench::RouteRepeatedly;
 
 // Lamp and LED modes all 10, so every combo is set (and both lamp pauses
 // are taken).
@@ -77,26 +61,16 @@ BENCHMARK(BM_SceneEcho);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    resources::RegisterTemplates();
-    scenetest::RegisterSceneStandIns();
-    platform::VirtualClock clock;
-    platform::SetClock(&clock);
-    ui::test::Driver driver;
-    g_Driver = &driver;
     g_DeviceModel = 0xB3;
     g_DmxSource = 1;
-    driver.OnModal(resources::kSceneProgDialog, [](ui::Dialog& dlg) {
-        benchmark::RunSpecifiedBenchmarks();
-        dlg.EndDialog(ui::IDCANCEL);
+    return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
+        driver.OnModal(resources::kSceneProgDialog, [](ui::Dialog& dlg) {
+            benchmark::RunSpecifiedBenchmarks();
+            dlg.EndDialog(ui::IDCANCEL);
+        });
+        driver.OnModal(102, [](ui::Dialog&) {
+            if (!g_SceneTabDlg.HasWindow()) g_SceneTabDlg.CreateChild(g_MainDlg, 1013);
+            g_SceneProgDlg.DoModal();
+        });
     });
-    driver.OnModal(102, [](ui::Dialog&) {
-        if (!g_SceneTabDlg.HasWindow()) g_SceneTabDlg.CreateChild(g_MainDlg, 1013);
-        g_SceneProgDlg.DoModal();
-    });
-    g_MainDlg.DoModal();
-    benchmark::Shutdown();
-    platform::SetClock(nullptr);
-    return 0;
 }

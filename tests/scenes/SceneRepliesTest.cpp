@@ -118,6 +118,8 @@ protected:
 
     static void Route(const Bytes& reply) { replies::RouteBurst(reply); }
 
+    // A dialog whose real template and set-up give its controls their items.
+    static void OwnSetUp(ui::Dialog&) {}
     // Runs `work` inside a modal run of the dialog, its stand-in filled.
     void In(ui::Dialog& dlg, int templateId, void (*fill)(ui::Dialog&), const std::function<void()>& work) {
         driver.OnModal(templateId, [&](ui::Dialog& d) {
@@ -279,7 +281,7 @@ TEST_F(SceneRepliesTest, AModeCodeOutsideTheThreeLeavesItsComboAndTheSecondLedPa
 }
 
 TEST_F(SceneRepliesTest, TheDimmingRecordsChainFromScene25ToScene26) {
-    In(g_DimmingDlg, resources::kDimmingDialog, scenetest::FillDimming, [&] {
+    In(g_DimmingDlg, resources::kDimmingDialog, OwnSetUp, [&] {
         {
             const auto lock = LockFrames();
             g_RequestFrame = {0xFA, 0x08, 0x31, kModel, 0x19, 0x00, 0x00, 0xFF};

@@ -6,7 +6,6 @@
 
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
-#include "scenes/Dialog5.h"
 #include "voice/CColorLedDialog.h"
 
 namespace scenetest {
@@ -24,17 +23,6 @@ void Add(std::vector<ui::ControlTemplate>& controls, ControlKind kind, int id) {
 template <size_t N>
 void AddAll(std::vector<ui::ControlTemplate>& controls, ControlKind kind, const std::array<int, N>& ids) {
     for (int id : ids) Add(controls, kind, id);
-}
-
-std::vector<ui::ControlTemplate>& DimmingControls() {
-    static std::vector<ui::ControlTemplate> controls = [] {
-        std::vector<ui::ControlTemplate> c;
-        AddAll(c, ControlKind::ComboBox, Dialog5::kAdjustableCombos);
-        AddAll(c, ControlKind::Slider, Dialog5::kLowerLimitSliders);
-        AddAll(c, ControlKind::Slider, Dialog5::kUpperLimitSliders);
-        return c;
-    }();
-    return controls;
 }
 
 std::vector<ui::ControlTemplate>& ColorLedControls() {
@@ -63,11 +51,8 @@ void ItemsAll(ui::Dialog& dlg, const std::array<int, N>& ids, int count) {
 
 void RegisterSceneStandIns() {
     constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame;
-    ui::RegisterTemplate({resources::kDimmingDialog, 640, 200, "", "宋体", 9, kPopup, DimmingControls()});
     ui::RegisterTemplate({resources::kColorLedDialog, 640, 200, "", "宋体", 9, kPopup, ColorLedControls()});
 }
-
-void FillDimming(ui::Dialog& dlg) { ItemsAll(dlg, Dialog5::kAdjustableCombos, 2); }
 
 void FillColorLed(ui::Dialog& dlg) {
     for (int id : CColorLedDialog::kSliders) dlg.Item(id).SetRange(0, 255);
