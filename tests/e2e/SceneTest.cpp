@@ -57,6 +57,9 @@ protected:
         g_PendingRequest = 0;
         const auto lock = LockFrames();
         g_SceneRecallFrame.fill(0);
+        // A record an earlier test left must not pass for this test's.
+        g_ProgramFrame.fill(0);
+        g_UpperLimitFrame.fill(0);
     }
 
     void TearDown() override {
