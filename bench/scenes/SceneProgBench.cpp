@@ -7,7 +7,9 @@
 //   wire_ms     the four frames on the line (the two reads, the two records)
 //   pauses_ms   the sleeps the dispatcher takes on purpose (100 ms before the
 //               record is shown, 20 ms after each of the first two lamps)
-//   quiet_ms    the watch thread's quiet window after each of the two replies
+//   quiet_ms    the watch thread's quiet windows: none here, since it hands
+//               a burst over as soon as its bytes are whole replies and
+//               waits out the quiet window only for bytes that are not
 //   beyond_ms   elapsed - wire - pauses - quiet: the tool's own cost
 // The pauses are measured: every sleep of the program goes through the clock
 // installed here, and those other than the watch thread's pass sleep are
@@ -47,7 +49,6 @@ constexpr int kDeadlineMs = 60000;
 constexpr int kScene5Button = 1014;
 constexpr int kScene = 5;
 constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
-constexpr int kReplies = 2;
 
 class PauseCountingClock final : public platform::Clock {
 public:
@@ -144,7 +145,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
         }
     });
     const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
-    const double quietMs = kReplies * kSerialWatchThreadLimits.quietMs;
+    const double quietMs = 0;
     state.counters["elapsed_ms"] = elapsedMs / n;
     state.counters["wire_ms"] = wireMs / n;
     state.counters["four_frames_ms"] = kFourFramesBytes * 10 * 1000 / kLineRate;
