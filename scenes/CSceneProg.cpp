@@ -1,4 +1,5 @@
 #include "scenes/CSceneProg.h"
+#include "link/HeldRecords.h"
 
 #include <charconv>
 #include <string>
@@ -89,7 +90,7 @@ CSceneProg::CSceneProg() : ui::Dialog(resources::kSceneProgDialog) {
     g_ColorLedForScene = 0;
 }
 
-void CSceneProg::ExpectScene(int scene) { m_Editor = {scene, scenes::NextArrival()}; }
+void CSceneProg::ExpectScene(int scene) { m_Editor = {scene, records::NextArrival()}; }
 
 bool CSceneProg::OnInitDialog() {
     SetWindowText("场景" + g_SceneNumberText + "  编程");
@@ -145,7 +146,7 @@ bool CSceneProg::OnInitDialog() {
 
     // Opened without the scene tab's notice (nothing read for it): the edits
     // wait for records that come from now on.
-    if (m_Editor.scene != scene) m_Editor = {scene, scenes::NextArrival()};
+    if (m_Editor.scene != scene) m_Editor = {scene, records::NextArrival()};
     // The window's first paint draws every slider.
     MirrorAllSliders();
     return true;

@@ -1,4 +1,5 @@
 #include "scenes/Dialog5.h"
+#include "link/HeldRecords.h"
 
 #include <string>
 #include <string_view>
@@ -45,7 +46,7 @@ bool Dialog5::OnInitDialog() {
         for (std::string_view text : kFlagTexts) Item(id).AddString(text);
         Item(id).SetCurSel(0);
     }
-    m_RecordsFrom = scenes::NextArrival();
+    m_RecordsFrom = records::NextArrival();
     scenes::RequestSceneRecord(scenes::kDimmingScene);
     return true;
 }

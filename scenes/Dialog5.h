@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "link/HeldRecords.h"
 #include "platform/ui/Dialog.h"
 
 class Dialog5 : public ui::Dialog {
@@ -71,7 +72,7 @@ private:
     void SendLower(int slot, bool withFlag);
     void SendUpper(int slot, bool withFlag);
 
-    // The arrival number (scenes::NextArrival) taken before the read of
+    // The arrival number (records::NextArrival) taken before the read of
     // scene 25 went out: the edits of this opening go out only over the
     // records that came since.
     uint64_t m_RecordsFrom = 0;

@@ -1,4 +1,5 @@
 #include "scenes/SceneFrames.h"
+#include "link/HeldRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -45,9 +46,9 @@ int SendRequest(uint8_t command, int scene, bool clearParams) {
 
 // What a record buffer holds and where the edit may write.
 struct RecordBuffer {
-    Buffer buffer;
+    records::Buffer buffer;
     std::span<uint8_t> bytes;
-    Held kind;
+    records::Held kind;
     uint8_t length;
     uint8_t command;
 };
@@ -60,8 +61,8 @@ int SendEdit(const RecordBuffer& record, const Editor& editor, std::span<const P
     if (!inside || !IsScene(editor.scene)) return 0;
     const unsigned flags = head.clear ? SEND_DEFAULT : SEND_NO_CLEAR;
     return SendFrameIf(record.bytes, record.bytes.size(), flags, [&](std::span<uint8_t> f) {
-        const HeldRecord held = HeldInLocked(record.buffer);
-        if (held.kind != record.kind || held.scene != editor.scene || held.arrival < editor.openedAt) return false;
+        const records::HeldRecord held = records::HeldInLocked(record.buffer);
+        if (held.kind != record.kind || held.key != editor.scene || held.arrival < editor.openedAt) return false;
         f[0] = FRAME_COMMAND;
         if (head.length) f[1] = record.length;
         f[2] = record.command;
@@ -142,24 +143,26 @@ int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply) {
         std::copy_n(effectReply.begin(), kSwitchBytes, f.begin());
         f[0] = FRAME_COMMAND;
         f[2] = CMD_SCENE_SWITCHES;
-        ForgetHeldLocked(Buffer::Effect);
+        records::ForgetHeldLocked(records::Buffer::Effect);
     });
 }
 
 int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
-    return SendEdit({Buffer::Program, g_ProgramFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE}, editor,
-                    patches, head);
+    return SendEdit(
+        {records::Buffer::Program, g_ProgramFrame, records::Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
+        editor, patches, head);
 }
 
 int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
-    return SendEdit({Buffer::UpperLimit, g_UpperLimitFrame, Held::SceneRecord, kSceneRecordLength, CMD_SCENE_WRITE},
+    return SendEdit({records::Buffer::UpperLimit, g_UpperLimitFrame, records::Held::SceneRecord, kSceneRecordLength,
+                     CMD_SCENE_WRITE},
                     editor, patches, head);
 }
 
 int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head) {
-    return SendEdit(
-        {Buffer::Effect, g_SceneEffectFrame, Held::EffectRecord, kEffectRecordLength, CMD_SCENE_EFFECT_WRITE}, editor,
-        patches, head);
+    return SendEdit({records::Buffer::Effect, g_SceneEffectFrame, records::Held::EffectRecord, kEffectRecordLength,
+                     CMD_SCENE_EFFECT_WRITE},
+                    editor, patches, head);
 }
 
 // --- the scene programming dialog ----------------------------------------------------
@@ -203,13 +206,13 @@ int SendSceneLibrarySelect(int mode) {
 int SendSceneCopy(const Editor& editor, int source) {
     if (!IsScene(source) || !IsScene(editor.scene)) return 0;
     return SendFrameIf(g_CommandFrame20, g_CommandFrame20.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        const auto came = [&](Buffer buffer, Held kind) {
-            const HeldRecord held = HeldInLocked(buffer);
-            return held.kind == kind && held.scene == editor.scene && held.arrival >= editor.openedAt;
+        const auto came = [&](records::Buffer buffer, records::Held kind) {
+            const records::HeldRecord held = records::HeldInLocked(buffer);
+            return held.kind == kind && held.key == editor.scene && held.arrival >= editor.openedAt;
         };
         const int target = g_CurrentSceneNumber;
-        if (!came(Buffer::Program, Held::SceneRecord) || !came(Buffer::Effect, Held::EffectRecord) ||
-            target != editor.scene)
+        if (!came(records::Buffer::Program, records::Held::SceneRecord) ||
+            !came(records::Buffer::Effect, records::Held::EffectRecord) || target != editor.scene)
             return false;
         f[0] = FRAME_COMMAND;
         f[1] = static_cast<uint8_t>(g_CommandFrame20.size());

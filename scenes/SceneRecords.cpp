@@ -35,22 +35,6 @@ constexpr bool IsColorLedPart(int led, int part) {
 
 uint8_t RoundDownEven(int value) { return static_cast<uint8_t>(StringControl().RoundDownEven(value)); }
 
-// The frame lock guards these with the buffers they describe.
-HeldRecord g_Held[3];
-uint64_t g_LastArrival = 0;
-
-std::span<uint8_t> BufferBytes(Buffer buffer) {
-    switch (buffer) {
-        case Buffer::Program:
-            return g_ProgramFrame;
-        case Buffer::UpperLimit:
-            return g_UpperLimitFrame;
-        case Buffer::Effect:
-            return g_SceneEffectFrame;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::optional<uint8_t> LevelOfSliderPos(int position) {
@@ -116,28 +100,6 @@ std::optional<size_t> ColorLedValueByte(int led, int part) {
 std::optional<size_t> ColorLedFlagByte(int led, int part) {
     if (!IsColorLedPart(led, part)) return std::nullopt;
     return kColorLedFlags + static_cast<size_t>(kColorLedParts * (led - 1) + part);
-}
-
-HeldRecord HeldInLocked(Buffer buffer) { return g_Held[static_cast<size_t>(buffer)]; }
-
-void ForgetHeldLocked(Buffer buffer) { g_Held[static_cast<size_t>(buffer)] = {Held::Nothing, -1, ++g_LastArrival}; }
-
-HeldRecord HeldIn(Buffer buffer) {
-    const auto lock = LockFrames();
-    return HeldInLocked(buffer);
-}
-
-uint64_t NextArrival() {
-    const auto lock = LockFrames();
-    return g_LastArrival + 1;
-}
-
-void CopyIn(Buffer buffer, std::span<const uint8_t> reply, Held kind, int scene) {
-    const std::span<uint8_t> bytes = BufferBytes(buffer);
-    if (reply.size() != bytes.size()) return;
-    const auto lock = LockFrames();
-    std::copy(reply.begin(), reply.end(), bytes.begin());
-    g_Held[static_cast<size_t>(buffer)] = {kind, kind == Held::Nothing ? -1 : scene, ++g_LastArrival};
 }
 
 }  // namespace scenes

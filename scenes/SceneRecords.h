@@ -1,5 +1,4 @@
-// The two records every scene of the controller is kept as, and what the
-// tool knows of the copies it holds.
+// The two records every scene of the controller is kept as.
 //
 // The scene record (95 bytes, FA/FD 5F 31/32) carries the lamp and LED
 // modes and levels, the switch and brightness modes and the global
@@ -8,7 +7,8 @@
 // gradient masks and the five full-colour LEDs. The tool keeps no model of
 // its own: the last record received lies in its frame buffer, and every edit
 // patches a few bytes of it there and sends the whole record back
-// (scenes/SceneFrames.h).
+// (scenes/SceneFrames.h), once link/HeldRecords.h says the buffer holds a
+// record of the scene being edited.
 #pragma once
 
 #include <array>
@@ -114,45 +114,6 @@ std::optional<MaskBit> GradientMaskBit(int channel, int group);
 // to 5: [21 + 3(led - 1) + part] and [36 + 3(led - 1) + part].
 std::optional<size_t> ColorLedValueByte(int led, int part);
 std::optional<size_t> ColorLedFlagByte(int led, int part);
-
-// --- the copies the tool holds ----------------------------------------------------------
-// Which record a buffer holds: a reply of one scene, numbered in the order
-// replies arrived, so that an editor can tell a record that came while it
-// was open from one left before it. Written under the frame lock together
-// with the buffer.
-enum class Held : uint8_t {
-    Nothing,       // zeros, or a record of another kind (a program step)
-    SceneRecord,   // FD 5F 31/32
-    EffectRecord,  // FD 36 33/34
-};
-struct HeldRecord {
-    Held kind = Held::Nothing;
-    int scene = -1;
-    uint64_t arrival = 0;  // 0: never arrived
-    bool operator==(const HeldRecord&) const = default;
-};
-
-// The buffers the records are edited in.
-enum class Buffer : uint8_t {
-    Program,     // g_ProgramFrame: the scene record of the open dialog
-    UpperLimit,  // g_UpperLimitFrame: scene 26 as the dimming dialog read it
-    Effect,      // g_SceneEffectFrame
-};
-
-// What a buffer holds now (takes the frame lock).
-HeldRecord HeldIn(Buffer buffer);
-// The number the next reply will get: an editor takes it when it opens, and
-// its edits go out only over a record numbered from it on.
-uint64_t NextArrival();
-
-// Copies a reply over its buffer, whole, under the frame lock, and notes it
-// as the record of `scene` (Held::Nothing for a record of another kind). A
-// reply of another size copies nothing.
-void CopyIn(Buffer buffer, std::span<const uint8_t> reply, Held kind, int scene);
-// Under the frame lock already: what a buffer holds, for the send path's own
-// checks, and a buffer a sender rebuilt into something no editor may send.
-HeldRecord HeldInLocked(Buffer buffer);
-void ForgetHeldLocked(Buffer buffer);
 
 }  // namespace scenes
 

@@ -28,6 +28,7 @@
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
+#include "link/HeldRecords.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
@@ -110,8 +111,8 @@ void Connected(benchmark::State& state, bool echoWrites,
 }
 
 bool EffectShownSince(uint64_t arrival) {
-    const scenes::HeldRecord held = scenes::HeldIn(scenes::Buffer::Effect);
-    return held.kind == scenes::Held::EffectRecord && held.scene == kScene && held.arrival >= arrival;
+    const records::HeldRecord held = records::HeldIn(records::Buffer::Effect);
+    return held.kind == records::Held::EffectRecord && held.key == kScene && held.arrival >= arrival;
 }
 
 void BM_OpenScene5ToEffectShown(benchmark::State& state) {
@@ -128,7 +129,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
         });
         for (auto _ : state) {
             shownMs.reset();
-            arrival = scenes::NextArrival();
+            arrival = records::NextArrival();
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
             const uint64_t pausedBefore = g_clock.PausedMs();
             start = std::chrono::steady_clock::now();
@@ -156,7 +157,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
 
 void BM_LampSliderReleaseToWrite(benchmark::State& state) {
     Connected(state, false, [&](ui::test::Driver& driver, fake::FakeController& line) {
-        const uint64_t arrival = scenes::NextArrival();
+        const uint64_t arrival = records::NextArrival();
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
             if (!driver.PumpUntil([&] { return EffectShownSince(arrival); }, kDeadlineMs)) {
                 state.SkipWithError("the scene was not shown");

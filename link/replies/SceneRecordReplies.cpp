@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "link/ControllerState.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -87,13 +88,13 @@ Next OnSceneRecordReply(std::span<const uint8_t> reply) {
         g_LightFunction.ShowDimmingLowerLimits(reply.subspan(scenes::kLampLevels));
         scenes::RequestSceneRecord(scenes::kUpperLimitScene);
         g_PendingRequest = PENDING_UPPER_LIMIT;
-        scenes::CopyIn(scenes::Buffer::Program, reply, scenes::Held::SceneRecord, scene);
+        records::CopyIn(records::Buffer::Program, reply, records::Held::SceneRecord, scene);
         return Next::Continue;
     }
     if (scene == scenes::kUpperLimitScene && g_PendingRequest == PENDING_UPPER_LIMIT) {
         g_LightFunction.ShowDimmingUpperLimits(reply.subspan(scenes::kLampLevels));
         g_PendingRequest = PENDING_NONE;
-        scenes::CopyIn(scenes::Buffer::UpperLimit, reply, scenes::Held::SceneRecord, scene);
+        records::CopyIn(records::Buffer::UpperLimit, reply, records::Held::SceneRecord, scene);
         return Next::Continue;
     }
 
@@ -108,7 +109,7 @@ Next OnSceneRecordReply(std::span<const uint8_t> reply) {
     // The echo of a write asks for nothing. The effect read names the
     // reply's scene: a read sent during the pause must not redirect it.
     if (reply[2] == CMD_SCENE_READ) scenes::RequestEffectRecord(scene);
-    scenes::CopyIn(scenes::Buffer::Program, reply, scenes::Held::SceneRecord, scene);
+    records::CopyIn(records::Buffer::Program, reply, records::Held::SceneRecord, scene);
     return Next::Continue;
 }
 
@@ -145,7 +146,7 @@ Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
 
     if (g_ColorLedForScene == 1) g_LightFunction.ShowColorLedValues(reply.subspan(scenes::kColorLedValues));
     g_PendingRequest = PENDING_NONE;
-    scenes::CopyIn(scenes::Buffer::Effect, reply, scenes::Held::EffectRecord, reply[scenes::kSceneByte]);
+    records::CopyIn(records::Buffer::Effect, reply, records::Held::EffectRecord, reply[scenes::kSceneByte]);
     return Next::Continue;
 }
 

@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/SerialWatchThread.h"
@@ -74,8 +75,8 @@ protected:
         g_ComLink.SetPortDirectory("/dev");
         // The next test finds no dimming record of this one's controller.
         const std::vector<uint8_t> zeros(fake::kSceneRecordSize, 0);
-        scenes::CopyIn(scenes::Buffer::Program, zeros, scenes::Held::Nothing, 0);
-        scenes::CopyIn(scenes::Buffer::UpperLimit, zeros, scenes::Held::Nothing, 0);
+        records::CopyIn(records::Buffer::Program, zeros, records::Held::Nothing, 0);
+        records::CopyIn(records::Buffer::UpperLimit, zeros, records::Held::Nothing, 0);
     }
 
     // The main window, connected and its fixture library read, with `work`

@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/SerialWatchThread.h"
@@ -119,12 +120,12 @@ TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
         // Scene 3's records are in the buffers when the dialog of scene 5
         // opens; scene 5's effect record is lost on the way.
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
-            EXPECT_TRUE(PumpUntil([&] { return scenes::HeldIn(scenes::Buffer::Effect).scene == 3; }));
+            EXPECT_TRUE(PumpUntil([&] { return records::HeldIn(records::Buffer::Effect).key == 3; }));
             dlg.EndDialog(ui::IDOK);
         });
         ui::input::Click(g_SceneTabDlg, 1006);
         scenes.Drop(0x33, 5);
-        const scenes::Editor editor{5, scenes::NextArrival()};
+        const scenes::Editor editor{5, records::NextArrival()};
         const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
             EXPECT_TRUE(PumpUntil([&] { return Held(g_ProgramFrame) == record; }));

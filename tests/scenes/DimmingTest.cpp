@@ -16,6 +16,7 @@
 
 #include "app/Globals.h"
 #include "link/ComLink.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
@@ -120,8 +121,8 @@ protected:
             g_RequestFrame = {0xFA, 0x08, 0x31, kModel, 0x00, 0x00, 0x00, 0x00};
             g_CommandFrame10.fill(0);
         }
-        scenes::CopyIn(scenes::Buffer::Program, Bytes(95, 0), scenes::Held::Nothing, 0);
-        scenes::CopyIn(scenes::Buffer::UpperLimit, Bytes(95, 0), scenes::Held::Nothing, 0);
+        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, 0);
+        records::CopyIn(records::Buffer::UpperLimit, Bytes(95, 0), records::Held::Nothing, 0);
         ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
     }
     void TearDown() override {
@@ -371,7 +372,7 @@ TEST_F(DimmingTest, AFlagTheControllerSentOutOfRangeGoesBackAsItCame) {
         EXPECT_EQ(sent[0][20], 20);
     });
     // The senders refuse what no control gives.
-    const uint64_t from = scenes::NextArrival();
+    const uint64_t from = records::NextArrival();
     replies::RouteBurst(LowerRecord());
     replies::RouteBurst(UpperRecord());
     Sent();

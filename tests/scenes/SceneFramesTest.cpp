@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/ComLink.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
 #include "scenes/SceneFrames.h"
@@ -127,19 +128,19 @@ protected:
 TEST_F(SceneFramesTest, AnEditGoesOutOnlyOverARecordOfTheEditorsSceneThatCameWhileItWasOpen) {
     const Patch level{22, 40};
     // Before any record of scene 7: the buffer may hold another scene's.
-    scenes::CopyIn(scenes::Buffer::Program, Reply(95, 0x31, 9, 0x11), scenes::Held::SceneRecord, 9);
-    const scenes::Editor editor{7, scenes::NextArrival()};
+    records::CopyIn(records::Buffer::Program, Reply(95, 0x31, 9, 0x11), records::Held::SceneRecord, 9);
+    const scenes::Editor editor{7, records::NextArrival()};
     scenes::SendSceneRecordEdit(editor, {&level, 1});
     EXPECT_TRUE(SentUpToMarker().empty()) << "another scene's record";
 
     // A program step in the same buffer is no scene record.
-    scenes::CopyIn(scenes::Buffer::Program, Reply(95, 0x35, 7, 0x11), scenes::Held::Nothing, 7);
+    records::CopyIn(records::Buffer::Program, Reply(95, 0x35, 7, 0x11), records::Held::Nothing, 7);
     scenes::SendSceneRecordEdit(editor, {&level, 1});
     EXPECT_TRUE(SentUpToMarker().empty()) << "a program step";
 
     const Bytes record = Reply(95, 0x31, 7, 0x22);
-    scenes::CopyIn(scenes::Buffer::Program, record, scenes::Held::SceneRecord, 7);
-    const scenes::Editor late{7, scenes::NextArrival()};
+    records::CopyIn(records::Buffer::Program, record, records::Held::SceneRecord, 7);
+    const scenes::Editor late{7, records::NextArrival()};
     scenes::SendSceneRecordEdit(late, {&level, 1});
     EXPECT_TRUE(SentUpToMarker().empty()) << "a record left from before the editor opened";
 
@@ -166,8 +167,8 @@ TEST_F(SceneFramesTest, AnEffectEditSetsAndClearsMaskBitsAndKeepsTheBytesNobodyE
     held[8] = 0x01;  // bit 0x01 of the second byte is no channel
     held[6] = 0x5A;
     held[51] = 0x33;
-    const scenes::Editor editor{7, scenes::NextArrival()};
-    scenes::CopyIn(scenes::Buffer::Effect, held, scenes::Held::EffectRecord, 7);
+    const scenes::Editor editor{7, records::NextArrival()};
+    records::CopyIn(records::Buffer::Effect, held, records::Held::EffectRecord, 7);
     const scenes::MaskBit nine = *scenes::GradientMaskBit(9, 0);
     const scenes::MaskBit fifteen = *scenes::GradientMaskBit(15, 0);
     const Patch on[] = {{nine.byte, nine.bit, Patch::Op::SetBits}, {fifteen.byte, fifteen.bit, Patch::Op::SetBits}};
@@ -188,8 +189,8 @@ TEST_F(SceneFramesTest, AnEffectEditSetsAndClearsMaskBitsAndKeepsTheBytesNobodyE
 }
 
 TEST_F(SceneFramesTest, BadInputSendsNothing) {
-    const scenes::Editor editor{7, scenes::NextArrival()};
-    scenes::CopyIn(scenes::Buffer::Program, Reply(95, 0x31, 7, 0), scenes::Held::SceneRecord, 7);
+    const scenes::Editor editor{7, records::NextArrival()};
+    records::CopyIn(records::Buffer::Program, Reply(95, 0x31, 7, 0), records::Held::SceneRecord, 7);
     const Patch head{2, 0x99};
     const Patch sum{94, 0};
     const Patch past{95, 0};
@@ -209,12 +210,12 @@ TEST_F(SceneFramesTest, AnEditNeverSendsAMixOfTwoRecords) {
     // Two records of scene 7 arrive again and again while edits go out.
     const Bytes a = Reply(95, 0x31, 7, 0x11);
     const Bytes b = Reply(95, 0x31, 7, 0x22);
-    const scenes::Editor editor{7, scenes::NextArrival()};
-    scenes::CopyIn(scenes::Buffer::Program, a, scenes::Held::SceneRecord, 7);
+    const scenes::Editor editor{7, records::NextArrival()};
+    records::CopyIn(records::Buffer::Program, a, records::Held::SceneRecord, 7);
     std::atomic<bool> stop{false};
     std::thread replies([&] {
         for (int i = 0; !stop; ++i)
-            scenes::CopyIn(scenes::Buffer::Program, i % 2 == 0 ? b : a, scenes::Held::SceneRecord, 7);
+            records::CopyIn(records::Buffer::Program, i % 2 == 0 ? b : a, records::Held::SceneRecord, 7);
     });
     const Patch level{20, 50};
     for (int i = 0; i < 50; ++i) scenes::SendSceneRecordEdit(editor, {&level, 1});

@@ -15,6 +15,7 @@
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
@@ -121,8 +122,8 @@ protected:
 
     // Both records of the scene arrive as the dispatcher keeps them.
     void Arrive(int scene, Bytes record, Bytes effect) {
-        scenes::CopyIn(scenes::Buffer::Program, record, scenes::Held::SceneRecord, scene);
-        scenes::CopyIn(scenes::Buffer::Effect, effect, scenes::Held::EffectRecord, scene);
+        records::CopyIn(records::Buffer::Program, record, records::Held::SceneRecord, scene);
+        records::CopyIn(records::Buffer::Effect, effect, records::Held::EffectRecord, scene);
         g_CurrentSceneNumber = scene;
         heldRecord = std::move(record);
         heldEffect = std::move(effect);

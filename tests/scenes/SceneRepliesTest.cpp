@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "link/ControllerState.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
@@ -159,7 +160,7 @@ TEST_F(SceneRepliesTest, ASceneReadReplyIsShownAfterItsPauseThenAsksForItsEffect
         EXPECT_EQ(fake::Hex(Request()), fake::Hex(Bytes{0xFA, 0x08, 0x33, kModel, 0x05, 0x00, 0x00, 0xED}));
         EXPECT_EQ(Held(g_ProgramFrame), reply);
         EXPECT_EQ(g_CurrentSceneNumber, 5);
-        EXPECT_EQ(scenes::HeldIn(scenes::Buffer::Program).scene, 5);
+        EXPECT_EQ(records::HeldIn(records::Buffer::Program).key, 5);
     });
 }
 
@@ -370,7 +371,7 @@ TEST_F(SceneRepliesTest, AnEffectRecordShowsItsSettingsAndMasksAndIsKept) {
         EXPECT_EQ(second, "010000000000000");
         EXPECT_EQ(g_PendingRequest, PENDING_NONE);
         EXPECT_EQ(Held(g_SceneEffectFrame), reply);
-        EXPECT_EQ(scenes::HeldIn(scenes::Buffer::Effect).kind, scenes::Held::EffectRecord);
+        EXPECT_EQ(records::HeldIn(records::Buffer::Effect).kind, records::Held::EffectRecord);
     });
 }
 
@@ -482,7 +483,7 @@ TEST_F(SceneRepliesTest, InsideTheOlderCopyAnEffectRecordGoesBackAsSwitchesAndCa
         sent[2] = 0xC8;
         EXPECT_EQ(fake::Hex(Held(g_SceneEffectFrame)), fake::Hex(Sealed(sent)));
         EXPECT_EQ(g_LearnState, 0);
-        EXPECT_EQ(scenes::HeldIn(scenes::Buffer::Effect).kind, scenes::Held::Nothing);
+        EXPECT_EQ(records::HeldIn(records::Buffer::Effect).kind, records::Held::Nothing);
     });
 }
 
