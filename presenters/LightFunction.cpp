@@ -153,16 +153,23 @@ constexpr int kSceneEffectAreas[] = {
 };
 
 // --- dimming limits (Dialog5) ---------------------------------------------------------------
+using Dim = Dialog5;
 constexpr int kDimmingLimitControls[] = {
-    1282, 1304, 1283, 1284, 1278, 1293, 1294, 1295,  // limit sliders
-    1661, 1662, 1663, 1664, 1673, 1674, 1675, 1676,  // limit combos
-    1002, 1011, 1012, 1097,                          // "可调"/"不可调"
+    Dim::kUpperLimitSliders[0], Dim::kUpperLimitSliders[1], Dim::kUpperLimitSliders[2], Dim::kUpperLimitSliders[3],
+    Dim::kLowerLimitSliders[0], Dim::kLowerLimitSliders[1], Dim::kLowerLimitSliders[2], Dim::kLowerLimitSliders[3],
+    Dim::kUpperLimitCombos[0],  Dim::kUpperLimitCombos[1],  Dim::kUpperLimitCombos[2],  Dim::kUpperLimitCombos[3],
+    Dim::kLowerLimitCombos[0],  Dim::kLowerLimitCombos[1],  Dim::kLowerLimitCombos[2],  Dim::kLowerLimitCombos[3],
+    Dim::kAdjustableCombos[0],  Dim::kAdjustableCombos[1],  Dim::kAdjustableCombos[2],  Dim::kAdjustableCombos[3],
 };
-constexpr int kDimmingUpperLampControls[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
+// Slots 3 and 4, "灯11" and "灯12".
+constexpr int kDimmingUpperLampControls[] = {
+    Dim::kUpperLimitSliders[2], Dim::kUpperLimitSliders[3], Dim::kLowerLimitSliders[2], Dim::kLowerLimitSliders[3],
+    Dim::kUpperLimitCombos[2],  Dim::kUpperLimitCombos[3],  Dim::kLowerLimitCombos[2],  Dim::kLowerLimitCombos[3],
+    Dim::kAdjustableCombos[2],  Dim::kAdjustableCombos[3],
+};
 constexpr int kDimmingExtraGroups[] = {
-    1794, 1795,              // "灯11", "灯12"
-    1294, 1295,              // their sliders
-    1790, 1793, 1791, 1792,  // "灯光上限", "灯光下限"
+    Dim::kLamp11Group,      Dim::kLamp12Group,      Dim::kLowerLimitSliders[2], Dim::kLowerLimitSliders[3],
+    Dim::kLamp11UpperLabel, Dim::kLamp12UpperLabel, Dim::kLamp11LowerLabel,     Dim::kLamp12LowerLabel,
 };
 
 // --- older effect-light editors (Dialog8, Dialog9) ---------------------------------
