@@ -26,6 +26,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
+#include "bench/support/PauseCountingClock.h"
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/HeldRecords.h"
@@ -51,20 +52,7 @@ constexpr int kScene5Button = 1014;
 constexpr int kScene = 5;
 constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
 
-class PauseCountingClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
-    void Sleep(uint32_t ms) override {
-        if (ms != kSerialWatchThreadLimits.passSleepMs) pausedMs_ += ms;
-        platform::SystemClock().Sleep(ms);
-    }
-    uint64_t PausedMs() const { return pausedMs_; }
-
-private:
-    std::atomic<uint64_t> pausedMs_{0};
-};
-
-PauseCountingClock g_clock;
+bench::PauseCountingClock g_clock;
 
 bool KeepPriority() { return true; }
 

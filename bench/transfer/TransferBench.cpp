@@ -29,6 +29,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
+#include "bench/support/PauseCountingClock.h"
 #include "link/ComLink.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/SerialWatchThread.h"
@@ -45,22 +46,7 @@ namespace {
 constexpr unsigned kLineRate = 115200;
 constexpr int kDeadlineMs = 60000;
 
-// The system clock, counting the sleeps that are not the watch thread's
-// pass sleep.
-class PauseCountingClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
-    void Sleep(uint32_t ms) override {
-        if (ms != kSerialWatchThreadLimits.passSleepMs) pausedMs_ += ms;
-        platform::SystemClock().Sleep(ms);
-    }
-    uint64_t PausedMs() const { return pausedMs_; }
-
-private:
-    std::atomic<uint64_t> pausedMs_{0};
-};
-
-PauseCountingClock g_clock;
+bench::PauseCountingClock g_clock;
 
 bool KeepPriority() { return true; }
 

@@ -29,6 +29,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
 
@@ -90,22 +91,7 @@ ui::Rect Shown(const ui::ControlSnapshot* c) {
     return r;
 }
 
-// Virtual time that tells the test of each pause, as the user-interface
-// thread would see the window meanwhile.
-class HookClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
-        now_ += ms;
-        if (onSleep) onSleep(ms);
-    }
-    std::vector<uint32_t> sleeps;
-    std::function<void(uint32_t)> onSleep;
-
-private:
-    uint32_t now_ = 1;
-};
+using fake::HookClock;
 
 class DimmingTest : public ::testing::Test {
 protected:

@@ -27,6 +27,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
 #include "voice/CColorLedDialog.h"
@@ -70,21 +71,7 @@ Bytes Written(Bytes held, uint8_t cmd, const std::map<size_t, uint8_t>& changed,
     return Sealed(held);
 }
 
-// Virtual time whose sleeps can look at what the window shows meanwhile.
-class HookClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
-        now_ += ms;
-        if (onSleep) onSleep();
-    }
-    std::vector<uint32_t> sleeps;
-    std::function<void()> onSleep;
-
-private:
-    uint32_t now_ = 1;
-};
+using fake::HookClock;
 
 class SceneProgTest : public ::testing::Test {
 protected:
@@ -549,7 +536,7 @@ TEST_F(SceneProgTest, EnterIsSwallowedEscapeCancelsAndTheCloseBoxPausesTheSceneB
         const ui::Control scene5 = g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]);
         g_LightFunction.EnableSceneButtons();
         std::vector<bool> enabledInPause;
-        clock.onSleep = [&] { enabledInPause.push_back(scene5.Enabled()); };
+        clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
         g_SceneNumberText = "5";
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
             EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));

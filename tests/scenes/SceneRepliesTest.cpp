@@ -28,6 +28,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/SceneStandIns.h"
 #include "voice/CColorLedDialog.h"
@@ -79,22 +80,7 @@ Bytes Held(const std::array<uint8_t, N>& buffer) {
     return Bytes(buffer.begin(), buffer.end());
 }
 
-// Virtual time whose sleeps can run something, as the user-interface
-// thread does meanwhile.
-class HookClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
-        now_ += ms;
-        if (onSleep) onSleep(ms);
-    }
-    std::vector<uint32_t> sleeps;
-    std::function<void(uint32_t)> onSleep;
-
-private:
-    uint32_t now_ = 1;
-};
+using fake::HookClock;
 
 class SceneRepliesTest : public ::testing::Test {
 protected:
