@@ -26,6 +26,7 @@
 #include "scenes/Dialog1.h"
 #include "scenes/Dialog5.h"
 #include "scenes/SceneRecords.h"
+#include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using e2e::Bytes;
 using D = Dialog5;
 namespace input = ui::input;
 
@@ -41,57 +42,37 @@ constexpr uint8_t kModel = 0xB3;
 constexpr int kLowerScene = 25;
 constexpr int kUpperScene = 26;
 
-template <size_t N>
-Bytes Held(const std::array<uint8_t, N>& buffer) {
-    const auto lock = LockFrames();
-    return Bytes(buffer.begin(), buffer.end());
-}
+using e2e::Held;
 
 // The bytes of a record the controller keeps that an edit may change: the
 // scene number and the data, without the head and the sum.
 Bytes Kept(const fake::SceneRecordBytes& r) { return Bytes(r.begin() + 4, r.end() - 1); }
 
-class DimmingE2eTest : public ::testing::Test {
+class DimmingE2eTest : public e2e::MainWindowTest {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_TRUE(ports.Link("ttyUSB0", line.SlavePath()));
-        g_ComLink.SetPortDirectory(ports.Path());
-        g_Connected = 0;
-        g_DeviceModel = 0;
-        g_NetworkMode = 0;
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         g_SceneTestMode = 0;
         g_PendingRequest = 0;
-        const auto lock = LockFrames();
-        g_RequestFrame.fill(0);
     }
 
     void TearDown() override {
-        app::StopWorkerThreads();
-        g_ComLink.ClosePort();
-        g_PortOpen = 0;
-        g_Connected = 0;
+        MainWindowTest::TearDown();
         g_PendingRequest = 0;
-        g_ComLink.SetPortDirectory("/dev");
         // The next test finds no dimming record of this one's controller.
         const std::vector<uint8_t> zeros(fake::kSceneRecordSize, 0);
         records::CopyIn(records::Buffer::Program, zeros, records::Held::Nothing, 0);
         records::CopyIn(records::Buffer::UpperLimit, zeros, records::Held::Nothing, 0);
     }
 
-    // The main window, connected and its fixture library read, with `work`
-    // inside its run.
+    // The main window, connected and its fixture library read, the dimming
+    // button enabled, with `work` inside its run.
     void RunConnected(const std::function<void()>& work) {
-        driver.OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
-            input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
-            input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        MainWindowTest::RunConnected([&](ui::Dialog&) {
             ASSERT_TRUE(PumpUntil([&] { return g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled(); }));
-            PassesOn();
-            line.ClearFrames();
             work();
-            dlg.EndDialog(ui::IDCANCEL);
         });
-        g_MainDlg.DoModal();
     }
 
     // "调光设置", `work` inside the dialog's run.
@@ -103,40 +84,10 @@ protected:
         input::Click(g_SceneTabDlg, Dialog1::kDimmingButton);
     }
 
-    bool PumpUntil(const std::function<bool()>& pred) { return driver.PumpUntil(pred, fake::kGenerousMs); }
-    // Two more passes of the watch thread: what arrived has been dispatched.
-    void PassesOn() {
-        const int passes = g_WatchLoopCount;
-        ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 2; }));
-    }
-    std::vector<Bytes> Sent() const {
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        return sent;
-    }
-    // Everything the tool sent up to a marker written now (a central-control
-    // test frame, which nobody here answers), the marker left out; the
-    // frames are cleared.
-    std::vector<Bytes> SentBeforeMarker() {
-        const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
-        g_ComLink.WritePort(marker);
-        EXPECT_TRUE(PumpUntil([&] {
-            const auto sent = Sent();
-            return !sent.empty() && sent.back() == marker;
-        }));
-        auto sent = Sent();
-        if (!sent.empty()) sent.pop_back();
-        line.ClearFrames();
-        return sent;
-    }
     static std::string Shown(int listId) {
         const ui::Control list = g_DimmingDlg.Item(listId);
         return list.ItemText(list.CurSel());
     }
-
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    ui::test::Driver driver;
 };
 
 TEST_F(DimmingE2eTest, ShowsBothRecordsAndTheOrderCheckDecidesWhatTheControllerKeeps) {
@@ -246,7 +197,7 @@ TEST_F(DimmingE2eTest, EditsWaitForTheirRecordAndEscapeSendsNothing) {
         // Scene 25's record is lost on the way: nothing is edited.
         scenes.Drop(0x31, kLowerScene);
         OpenDimming([&](ui::Dialog& dlg) {
-            ASSERT_TRUE(PumpUntil([&] { return !Sent().empty(); }));
+            ASSERT_TRUE(PumpUntil([&] { return !SentFrames().empty(); }));
             PassesOn();
             EXPECT_EQ(SentBeforeMarker().size(), 1u) << "the read of scene 25";
             everyEdit(dlg);

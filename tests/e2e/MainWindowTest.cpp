@@ -44,6 +44,12 @@ bool MainWindowTest::PumpUntil(const std::function<bool()>& pred, int timeoutMs)
     return driver.PumpUntil(pred, timeoutMs);
 }
 
+std::vector<Bytes> MainWindowTest::SentFrames() const {
+    std::vector<Bytes> sent;
+    for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+    return sent;
+}
+
 bool MainWindowTest::Sent(const Bytes& frame) const { return CountSent(frame) > 0; }
 
 size_t MainWindowTest::CountSent(const Bytes& frame) const {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "link/Protocol.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/FakeController.h"
@@ -18,6 +20,13 @@
 namespace e2e {
 
 using Bytes = std::vector<uint8_t>;
+
+// A frame buffer's bytes, read under the frame lock.
+template <size_t N>
+Bytes Held(const std::array<uint8_t, N>& buffer) {
+    const auto lock = LockFrames();
+    return Bytes(buffer.begin(), buffer.end());
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -28,6 +37,8 @@ protected:
     void RunMain(std::function<void(ui::Dialog&)> work);
     bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = fake::kGenerousMs);
 
+    // Every frame the controller has received.
+    std::vector<Bytes> SentFrames() const;
     // Whether, and how often, the controller has received `frame`.
     bool Sent(const Bytes& frame) const;
     size_t CountSent(const Bytes& frame) const;

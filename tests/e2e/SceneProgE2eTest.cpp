@@ -30,7 +30,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using e2e::Bytes;
 using P = CSceneProg;
 namespace input = ui::input;
 
@@ -38,11 +38,7 @@ constexpr uint8_t kModel = 0xB3;
 constexpr int kScene5Button = 1014;
 constexpr int kScene27Button = 1037;
 
-template <size_t N>
-Bytes Held(const std::array<uint8_t, N>& buffer) {
-    const auto lock = LockFrames();
-    return Bytes(buffer.begin(), buffer.end());
-}
+using e2e::Held;
 
 Bytes Sealed(Bytes frame) {
     frame.back() = 0;

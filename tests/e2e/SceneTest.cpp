@@ -31,18 +31,14 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using e2e::Bytes;
 
 constexpr uint8_t kModel = 0xB3;
 constexpr int kScene5Button = 1014;
 constexpr int kScene7Button = 1016;
 constexpr int kAllOnButton = CVelmoraDlg::kAllOnButton;
 
-template <size_t N>
-Bytes Held(const std::array<uint8_t, N>& buffer) {
-    const auto lock = LockFrames();
-    return Bytes(buffer.begin(), buffer.end());
-}
+using e2e::Held;
 
 template <size_t N>
 Bytes AsBytes(const std::array<uint8_t, N>& a) {
@@ -68,15 +64,6 @@ protected:
         g_SceneTestMode = 0;
     }
 
-    std::vector<Bytes> SentFrames() const {
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        return sent;
-    }
-    bool WasSent(const Bytes& frame) const {
-        const auto sent = SentFrames();
-        return std::find(sent.begin(), sent.end(), frame) != sent.end();
-    }
     std::string Texts() const {
         return g_SceneTabDlg.Item(Dialog1::kStatusNumberStatic).Text() + " " +
                g_SceneTabDlg.Item(Dialog1::kCurrentSceneStatic).Text();
@@ -173,7 +160,7 @@ TEST_F(SceneTest, DimmingSettingsReadScene25ThenScene26IntoTheUpperLimitBuffer) 
         line.ClearFrames();
         line.Send(upper);
         const Bytes effectRead{0xFA, 0x08, 0x33, kModel, 0x1A, 0x00, 0x00, 0x02};
-        EXPECT_TRUE(PumpUntil([&] { return WasSent(effectRead); }));
+        EXPECT_TRUE(PumpUntil([&] { return Sent(effectRead); }));
     });
 }
 
