@@ -68,6 +68,14 @@ const ui::Dialog::Entry<CSceneLights> CSceneLights::kMessageMap[] = {
     {ui::Notify::SliderDraw, kDurationSlider, &CSceneLights::OnDurationSliderDraw},
     {ui::Notify::SliderReleased, kDurationSlider, &CSceneLights::OnDurationSliderRelease},
     {ui::Notify::SelChange, kRunModeCombo, &CSceneLights::OnRunModeChange},
+    {ui::Notify::Clicked, kClearButton, &CSceneLights::OnClearStep},
+    {ui::Notify::Clicked, kFillButton, &CSceneLights::OnFillStep},
+    {ui::Notify::Clicked, kClearAllButton, &CSceneLights::OnClearAllSteps},
+    {ui::Notify::Clicked, kFillAllButton, &CSceneLights::OnFillAllSteps},
+    {ui::Notify::Clicked, kTestButton, &CSceneLights::OnEffectTest},
+    {ui::Notify::Clicked, kLearnStepButton, &CSceneLights::OnLearnStepByStep},
+    {ui::Notify::Clicked, kLearnBatchButton, &CSceneLights::OnLearnBatch},
+    {ui::Notify::Clicked, kLearnExitButton, &CSceneLights::OnLearnExit},
 };
 
 CSceneLights::CSceneLights() : ui::Dialog(resources::kSceneLightsDialog) {
@@ -75,6 +83,7 @@ CSceneLights::CSceneLights() : ui::Dialog(resources::kSceneLightsDialog) {
     MapRun<CSceneLights>(ui::Notify::SliderDraw, kChannelSliders, &CSceneLights::OnChannelSliderDraw);
     MapRun<CSceneLights>(ui::Notify::SliderReleased, kChannelSliders, &CSceneLights::OnChannelSliderRelease);
     MapRun<CSceneLights>(ui::Notify::Clicked, kSlideBoxes, &CSceneLights::OnSlideFlag);
+    MapRun<CSceneLights>(ui::Notify::Clicked, kEarlierStepButtons, &CSceneLights::OnEarlierStepCopy);
     UseMessageMap<CSceneLights>(kMessageMap);
 }
 

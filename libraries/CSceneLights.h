@@ -6,7 +6,9 @@
 // sent last, and its frames go out through libraries/LibraryFrames.h, which
 // sends nothing built from that step until a step of this opening's mode has
 // come. Definitions by concern: CSceneLights.cpp (message map, set-up, keys,
-// closing, pages, channels, step, duration, run mode and slide flags).
+// closing, pages, channels, step, duration, run mode and slide flags),
+// CSceneLightsTools.cpp (clear and fill, test, earlier-step copies, console
+// learning).
 #pragma once
 
 #include <array>
@@ -126,6 +128,17 @@ private:
     void OnDurationSliderDraw();
     void OnDurationSliderRelease();
     void OnRunModeChange();
+    void OnClearStep();
+    void OnFillStep();
+    void OnClearAllSteps();
+    void OnFillAllSteps();
+    void OnEffectTest();
+    void OnEarlierStepCopy(int index);
+    void OnLearnStepByStep();
+    void OnLearnBatch();
+    void OnLearnExit();
+
+    void FillStep(uint8_t value);
 
     void ShowPageChosen(int page);
     void EnterChannel(size_t index);

@@ -175,4 +175,47 @@ TEST_F(SceneLightsTest, ASliderReleaseWritesTheStepOnThePageChosen) {
     });
 }
 
+TEST_F(SceneLightsTest, AnEarlierStepCopyAsksShowsItsProgressAndEndsOnTheControllersWord) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 5, 3));
+        SentUpToMarker();
+        driver.AnswerBoxes({ui::IDNO});
+        ui::input::Click(lib, L::kCopyPrev2PageButton);
+        EXPECT_TRUE(SentUpToMarker().empty());
+        EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+
+        ui::input::Click(lib, L::kCopyPrev2PageButton);
+        ASSERT_EQ(driver.Boxes().size(), 2u);
+        EXPECT_EQ(driver.Boxes()[1].request.text, "是否复制前一步骤当前通道到当前步骤通道号？");
+        EXPECT_EQ(driver.Boxes()[1].request.caption, "警告！");
+        EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+        EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
+        EXPECT_EQ(SentUpToMarker(),
+                  std::vector<std::string>{"FA 14 2B B3 04 03 03 02 FF 04 05 03 FF 04 05 03 FF FF FF 0B"});
+        Route(Short(0x08, 0x2B, {0x63, 0x00, 0x00}));
+        EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
+        Route(Short(0x08, 0x2B, {0x64, 0x00, 0x00}));
+        EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+        ASSERT_EQ(driver.Boxes().size(), 3u);
+        EXPECT_EQ(driver.Boxes()[2].request.text, "复制完成!");
+    });
+}
+
+TEST_F(SceneLightsTest, BatchLearningCountsItsStepsAndShowsTheStepAgainAtItsEnd) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 1, 1));
+        SentUpToMarker();
+        ui::input::Click(lib, L::kLearnBatchButton);
+        EXPECT_EQ(driver.Boxes().at(0).request.text, "批量学习将会重置通道数据,确定要继续吗?");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 9E B3 04 01 01 04 00 5F"});
+        Route(Short(0x0A, 0x9D, {0x04, 0x3F, 0x00, 0x04}));
+        EXPECT_EQ(lib.Item(L::kLearnedSteps).Text(), "63");
+        EXPECT_TRUE(SentUpToMarker().empty());
+        Route(Short(0x0A, 0x9D, {0x04, 0x40, 0x00, 0x04}));
+        EXPECT_EQ(lib.Item(L::kLearnedSteps).Text(), "64");
+        EXPECT_EQ(driver.Boxes().back().request.text, "批量学习已完成 !");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 01 04 00 E3"});
+    });
+}
+
 }  // namespace
