@@ -21,6 +21,8 @@ std::span<uint8_t> BufferBytes(Buffer buffer) {
             return g_UpperLimitFrame;
         case Buffer::Effect:
             return g_SceneEffectFrame;
+        case Buffer::LightStep:
+            return g_LightStepFrame;
     }
     return {};
 }

@@ -17,6 +17,11 @@ enum class Held : uint8_t {
     Nothing,       // zeros, or a record no editor may send back
     SceneRecord,   // FD 5F 31/32: key is its scene
     EffectRecord,  // FD 36 33/34: key is its scene
+    // Library steps (FD 40 ..): key is the mode as the library's frames
+    // carry it, scene 0 to 15, voice-side 1 to 8.
+    SceneLibraryStep,  // FD 40 21/22
+    VoiceLibraryStep,  // FD 40 25/27
+    LearnedStep,       // FD 40 9E/9F: either library's, told apart by nothing but the editor that asked
 };
 
 struct HeldRecord {
@@ -31,8 +36,9 @@ enum class Buffer : uint8_t {
     Program,     // g_ProgramFrame: the scene record of the open dialog
     UpperLimit,  // g_UpperLimitFrame: scene 26 as the dimming dialog read it
     Effect,      // g_SceneEffectFrame
+    LightStep,   // g_LightStepFrame: the library step the open library editor shows
 };
-inline constexpr size_t kBuffers = 3;
+inline constexpr size_t kBuffers = 4;
 
 // What a buffer holds now (takes the frame lock).
 HeldRecord HeldIn(Buffer buffer);

@@ -125,6 +125,11 @@ public:
     void EnableSceneLibrarySliders();
     void EnableVoiceLibrarySliders();
 
+    // --- library steps into the scene-mode library editor (LightFunctionLibraries.cpp)
+    // The step's 20 channel values: slider k at 255 - v[k], edit k the
+    // value in decimal.
+    void ShowSceneEffectLibraryChannels(std::span<const uint8_t, 20> values);
+
     // --- scene records into the scene programming dialog (LightFunctionScenes.cpp)
     // Each takes the run of reply bytes it shows, from the first; a run too
     // short shows nothing. A mode code 10, 11 or 12 selects item 0, 1 or 2;

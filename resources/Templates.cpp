@@ -88,7 +88,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
-    {kSceneLightsDialog, 600, 420, "场景效果灯灯库设置", kFont, kPointSize, kPopup, {}},
     {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
@@ -109,7 +108,7 @@ void RegisterTemplates() {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
-                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate})
+                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 
 namespace settings {
@@ -92,6 +93,7 @@ int SendDmxTestChannels(int page, int slot, uint8_t value) {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_LightStepFrame, kDmxFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         WriteCommandHead(f, kDmxFrameLength, CMD_OLD_SCENE_LIB_STEP, model);
+        records::ForgetHeldLocked(records::Buffer::LightStep);
         f[4] = kDmxTestMode;
         f[5] = kDmxTestByte5;
         f[6] = static_cast<uint8_t>(page);

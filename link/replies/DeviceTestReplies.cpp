@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -36,8 +37,7 @@ void ShowDmxTestChannels(std::span<const uint8_t> reply) {
 // as soon as the page shows goes out beside that page's channels, not the
 // last page's.
 void KeepRecord(std::span<const uint8_t> reply) {
-    const auto lock = LockFrames();
-    std::copy(reply.begin(), reply.begin() + kRecordLength, g_LightStepFrame.begin());
+    records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::Nothing, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/WorkerThreads.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -192,8 +193,7 @@ void OnReadReply(std::span<const uint8_t> reply) {
     g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(next);
     RequestPage(next, false);
     // The next 64-byte frame built in the shared buffer starts from the reply.
-    const auto lock = LockFrames();
-    std::copy(reply.begin(), reply.begin() + kRecordLength, g_LightStepFrame.begin());
+    records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::Nothing, 0);
 }
 
 // --- the one-key restore ----------------------------------------------------------------
@@ -317,6 +317,7 @@ bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std
     const uint8_t model = g_DeviceModel;
     SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
+        records::ForgetHeldLocked(records::Buffer::LightStep);
         f[kKindByte] = kKindSet;
         f[kPageByte] = static_cast<uint8_t>(page);
         f[kFlagByte] = flag;
@@ -335,6 +336,7 @@ bool SendFixtureDelete(int page) {
     const uint8_t model = g_DeviceModel;
     SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
         WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
+        records::ForgetHeldLocked(records::Buffer::LightStep);
         f[kKindByte] = kKindDelete;
         f[kPageByte] = static_cast<uint8_t>(page);
         f[kFlagByte] = kEmpty;

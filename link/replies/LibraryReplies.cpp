@@ -4,18 +4,169 @@
 // FD 28 or 29), the end of a step copy (FD 08 2B with 0x64), all steps
 // cleared or filled (FD 0A 2C), and the channel enables of the voice-side
 // library (FD 23 70 or 71).
+//
+// Every step reply becomes the record the editors build their next frames
+// from, noted with its library and mode (link/HeldRecords.h). The 10-byte
+// replies never replace it: copied over the record they would make the next
+// write send their bytes and what followed them in the receive buffer as
+// channels and a duration.
+#include <algorithm>
+#include <string>
+
+#include "libraries/CSceneLights.h"
+#include "libraries/LibraryFrames.h"
+#include "libraries/LibraryState.h"
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
+
+namespace {
+
+using libraries::Library;
+
+constexpr size_t kStepLength = 64;
+constexpr int kChannelEnablesPauseMs = 200;
+
+bool IsStepRecord(std::span<const uint8_t> reply) { return reply.size() >= kStepLength; }
+
+// The step and page of the reply, kept for the step-count replies and the
+// channel-enable read; the reply then becomes the record.
+void KeepStep(std::span<const uint8_t> reply, records::Held kind) {
+    g_LibraryStep = reply[libraries::kStepByte];
+    g_CurrentFixture = reply[libraries::kPageByte];
+    records::CopyIn(records::Buffer::LightStep, reply.first(kStepLength), kind, reply[libraries::kModeByte]);
+}
+
+// Step 1 of page 1 is what an editor selects when it opens.
+bool IsOpeningStep(std::span<const uint8_t> reply) {
+    return reply[libraries::kStepByte] == 1 && reply[libraries::kPageByte] == 1;
+}
+
+// --- the scene-mode editor's controls --------------------------------------------------
+// Written whether or not its window is open: a closed window takes nothing.
+
+constexpr int kStepCountByte = 5;
+constexpr int kConsoleModeByte = 6;
+constexpr int kConsoleAboveItem = 1;
+
+// The channels, the step, the run mode and the duration of a step reply.
+void ShowSceneStep(std::span<const uint8_t> reply) {
+    CSceneLights& dlg = g_SceneLightsDlg;
+    g_LightFunction.ShowSceneEffectLibraryChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
+    dlg.Item(CSceneLights::kStepCombo).SetCurSel(reply[libraries::kStepByte] - 1);
+    dlg.Item(CSceneLights::kRunModeCombo).SetCurSel(reply[libraries::kRunByte]);
+    const int duration =
+        std::min(reply[libraries::kDurationByte] * 256 + reply[libraries::kDurationByte + 1], libraries::kMaxDuration);
+    dlg.Item(CSceneLights::kDurationSlider).SetPos(duration);
+    dlg.Item(CSceneLights::kDurationEdit).SetText(std::to_string(duration));
+}
+
+// The copies from an earlier step are offered only where that step exists.
+void EnableEarlierStepCopies(int step) {
+    if (step == 0) return;
+    CSceneLights& dlg = g_SceneLightsDlg;
+    for (int id : {CSceneLights::kCopyPrevAllButton, CSceneLights::kCopyPrevPageButton}) dlg.Item(id).Enable(step >= 2);
+    for (int id : {CSceneLights::kCopyPrev2AllButton, CSceneLights::kCopyPrev2PageButton})
+        dlg.Item(id).Enable(step >= 3);
+}
+
+void ShowSlideFlags(std::span<const uint8_t> reply) {
+    for (size_t k = 0; k < CSceneLights::kSlideBoxes.size(); ++k) {
+        const uint8_t flag = reply[libraries::kFirstSlideByte + k];
+        if (flag == 0 || flag == 1) g_SceneLightsDlg.Item(CSceneLights::kSlideBoxes[k]).SetCheck(flag);
+    }
+}
+
+void ShowSceneStepCount(std::span<const uint8_t> reply) {
+    if (reply.size() <= static_cast<size_t>(kConsoleModeByte)) return;
+    CSceneLights& dlg = g_SceneLightsDlg;
+    const int steps = reply[kStepCountByte];
+    dlg.Item(CSceneLights::kTotalStepsCombo).SetCurSel(steps - 1);
+    ui::Control stepList = dlg.Item(CSceneLights::kStepCombo);
+    stepList.ResetContent();
+    for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
+    const int chosen = dlg.Item(CSceneLights::kTotalStepsCombo).CurSel() + 1;
+    const int current = g_LibraryStep;
+    stepList.SetCurSel(chosen >= current ? current - 1 : 0);
+    const uint8_t console = reply[kConsoleModeByte];
+    if (console == libraries::kConsole192)
+        dlg.Item(CSceneLights::kConsoleModeCombo).SetCurSel(0);
+    else if (console >= libraries::kConsoleAbove)
+        dlg.Item(CSceneLights::kConsoleModeCombo).SetCurSel(kConsoleAboveItem);
+}
+
+void ReadChannelEnablesAfterPause() {
+    platform::Sleep(kChannelEnablesPauseMs);
+    libraries::RequestChannelEnables(g_CurrentFixture);
+}
+
+}  // namespace
 
 namespace replies {
 
-Next OnSceneLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnSceneLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibrarySelectReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryCopyDoneReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnLibraryFillReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnChannelEnableReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnSceneLibraryStepReply(std::span<const uint8_t> reply) {
+    if (!IsStepRecord(reply)) return Next::Continue;
+    ShowSceneStep(reply);
+    KeepStep(reply, records::Held::SceneLibraryStep);
+    return Next::Continue;
+}
+
+Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply) {
+    if (!IsStepRecord(reply)) return Next::Continue;
+    ShowSceneStep(reply);
+    EnableEarlierStepCopies(reply[libraries::kStepByte]);
+    if (IsOpeningStep(reply)) libraries::RequestSceneStepCount(reply[libraries::kModeByte]);
+    ShowSlideFlags(reply);
+    KeepStep(reply, records::Held::SceneLibraryStep);
+    return Next::Continue;
+}
+
+Next OnSceneLibraryStepCountReply(std::span<const uint8_t> reply) {
+    ShowSceneStepCount(reply);
+    return Next::Continue;
+}
+
+Next OnVoiceLibraryStepReply(std::span<const uint8_t> reply) {
+    if (!IsStepRecord(reply)) return Next::Continue;
+    KeepStep(reply, records::Held::VoiceLibraryStep);
+    return Next::Continue;
+}
+
+Next OnVoiceLibrarySelectReply(std::span<const uint8_t> reply) {
+    if (!IsStepRecord(reply)) return Next::Continue;
+    if (IsOpeningStep(reply)) libraries::RequestVoiceStepCount(reply[libraries::kModeByte]);
+    KeepStep(reply, records::Held::VoiceLibraryStep);
+    if (g_VoiceLibraryJustOpened == 0) ReadChannelEnablesAfterPause();
+    return Next::Continue;
+}
+
+Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) {
+    if (g_VoiceLibraryJustOpened.exchange(0) == 1) ReadChannelEnablesAfterPause();
+    return Next::Continue;
+}
+
+Next OnLibraryCopyDoneReply(std::span<const uint8_t>) {
+    ui::MessageBox("复制完成!", "提示");
+    if (g_CopyRequester == libraries::kSceneCopyRequester) g_SceneLightsDlg.Item(CSceneLights::kCopyStatus).Show(false);
+    return Next::Continue;
+}
+
+Next OnLibraryFillReply(std::span<const uint8_t>) {
+    // The controller changed the step in its library: the open editor shows
+    // it again from there.
+    if (const auto editor = libraries::OpenEditor(); editor && editor->library == Library::Scene)
+        libraries::SendSceneReselect(*editor);
+    return Next::Continue;
+}
+
+Next OnChannelEnableReply(std::span<const uint8_t> reply) {
+    if (reply.size() < g_ChannelEnableFrame.size()) return Next::Continue;
+    const auto lock = LockFrames();
+    std::copy_n(reply.begin(), g_ChannelEnableFrame.size(), g_ChannelEnableFrame.begin());
+    return Next::Continue;
+}
 
 }  // namespace replies

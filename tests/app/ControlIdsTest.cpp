@@ -23,6 +23,7 @@
 #include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "libraries/CSceneLights.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -418,6 +419,45 @@ Ids GhostTitleIds() {
     };
 }
 
+Ids SceneLightsIds() {
+    using D = CSceneLights;
+    return Join({
+        {
+            {"kStepCombo", D::kStepCombo, Kind::ComboBox},
+            {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
+            {"kConsoleModeCombo", D::kConsoleModeCombo, Kind::ComboBox},
+            {"kDurationSlider", D::kDurationSlider, Kind::Slider},
+            {"kDurationEdit", D::kDurationEdit, Kind::Edit},
+            {"kRunModeCombo", D::kRunModeCombo, Kind::ComboBox},
+            {"kClearButton", D::kClearButton, Kind::PushButton},
+            {"kFillButton", D::kFillButton, Kind::PushButton},
+            {"kClearAllButton", D::kClearAllButton, Kind::PushButton},
+            {"kFillAllButton", D::kFillAllButton, Kind::PushButton},
+            {"kTestButton", D::kTestButton, Kind::PushButton},
+            {"kLearnStepButton", D::kLearnStepButton, Kind::PushButton},
+            {"kLearnBatchButton", D::kLearnBatchButton, Kind::PushButton},
+            {"kLearnExitButton", D::kLearnExitButton, Kind::PushButton},
+            {"kLearnedSteps", D::kLearnedSteps, Kind::Static},
+            {"kCopySourceModeCombo", D::kCopySourceModeCombo, Kind::ComboBox},
+            {"kCopySourceStepCombo", D::kCopySourceStepCombo, Kind::ComboBox},
+            {"kCopySourcePageCombo", D::kCopySourcePageCombo, Kind::ComboBox},
+            {"kCopyToCurrentButton", D::kCopyToCurrentButton, Kind::PushButton},
+            {"kCopyStatus", D::kCopyStatus, Kind::Static},
+            {"kBackupButton", D::kBackupButton, Kind::PushButton},
+            {"kBackupBlockText", D::kBackupBlockText, Kind::Static},
+            {"kLoadButton", D::kLoadButton, Kind::PushButton},
+            {"kLoadText", D::kLoadText, Kind::Static},
+            {"kProgressBar", D::kProgressBar, Kind::Progress},
+        },
+        ListIds("kChannelSliders", D::kChannelSliders, Kind::Slider),
+        ListIds("kChannelEdits", D::kChannelEdits, Kind::Edit),
+        ListIds("kSlideBoxes", D::kSlideBoxes, Kind::CheckBox),
+        ListIds("kAddressLabels", D::kAddressLabels, Kind::Static),
+        ListIds("kPageButtons", D::kPageButtons, Kind::PushButton),
+        ListIds("kEarlierStepButtons", D::kEarlierStepButtons, Kind::PushButton),
+    });
+}
+
 struct DialogIds {
     const char* dialog;  // the class, as the test's name
     int templateId;
@@ -430,6 +470,7 @@ const DialogIds kDialogs[] = {
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
+    {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},

@@ -174,8 +174,10 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
                 lib.EndDialog(ui::IDCANCEL);
             });
             input::Click(dlg, P::kEffectLibraryButton);
-            EXPECT_EQ(beforeLibrary, (std::vector<std::string>{"FA 0A 22 B3 0F 01 01 00 00 EA"}));
-            EXPECT_EQ(fakeScenes.FramesOf(0x22), 1);
+            // The select of mode 16, and the editor's set-up selects the same again.
+            EXPECT_EQ(beforeLibrary,
+                      (std::vector<std::string>{"FA 0A 22 B3 0F 01 01 00 00 EA", "FA 0A 22 B3 0F 01 01 00 00 EA"}));
+            EXPECT_EQ(fakeScenes.FramesOf(0x22), 2);
 
             // "渐变测试" names the scene being edited.
             input::Click(dlg, P::kGradientTestButton);

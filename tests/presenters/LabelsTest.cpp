@@ -275,6 +275,8 @@ TEST_F(LibraryLabels, CountsOutsideOneToTwentyStayInsideTheTwentyChannels) {
         for (bool voice : {false, true}) {
             ui::Dialog& dlg = voice ? static_cast<ui::Dialog&>(g_VoiceLightsDlg) : g_SceneLightsDlg;
             InEditor(dlg, [&] {
+                // The editor's own template or the stand-in's "next".
+                const std::vector<std::string> neighbours = NeighbourTexts(dlg);
                 if (voice) {
                     g_LightFunction.RelabelVoiceLibraryChannels(c.start, c.count);
                 } else {
@@ -282,7 +284,7 @@ TEST_F(LibraryLabels, CountsOutsideOneToTwentyStayInsideTheTwentyChannels) {
                 }
                 EXPECT_EQ(Channels(dlg), Expected(c.first, c.used, voice))
                     << (voice ? "voice" : "scene") << " editor, start " << c.start << ", count " << c.count;
-                EXPECT_EQ(NeighbourTexts(dlg), std::vector<std::string>(std::size(kNeighbours), "next"));
+                EXPECT_EQ(NeighbourTexts(dlg), neighbours);
             });
         }
     }

@@ -454,7 +454,9 @@ TEST_F(SceneProgTest, TheSubEditorsRunAfterTheirFrames) {
             lib.EndDialog(ui::IDCANCEL);
         });
         input::Click(dlg, P::kEffectLibraryButton);
-        EXPECT_EQ(sentBefore, (std::vector<std::string>{"FA 0A 22 B3 0F 01 01 44 00 2E"}));
+        // The select of mode 16, and the editor's set-up selects the same again.
+        EXPECT_EQ(sentBefore,
+                  (std::vector<std::string>{"FA 0A 22 B3 0F 01 01 44 00 2E", "FA 0A 22 B3 0F 01 01 44 00 2E"}));
 
         int flagInside = -1;
         driver.OnModal(resources::kColorLedDialog, [&](ui::Dialog& led) {

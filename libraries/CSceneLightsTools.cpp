@@ -1,0 +1,70 @@
+#include <array>
+#include <string_view>
+
+#include "libraries/CSceneLights.h"
+#include "libraries/LibraryState.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+using libraries::StepPatch;
+
+constexpr uint8_t kFull = 0xFF;
+
+// The earlier-step copies, in the order of kEarlierStepButtons: how many
+// steps back, from the page shown or from every page, and their question.
+struct EarlierStepCopy {
+    int back;
+    bool allPages;
+    std::string_view question;
+};
+constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
+    {1, false, "是否复制上一步骤当前通道到当前步骤通道号？"},
+    {2, false, "是否复制前一步骤当前通道到当前步骤通道号？"},
+    {1, true, "是否复制上一步骤号到当前步骤号？"},
+    {2, true, "是否复制前一步骤号到当前步骤号？"},
+}};
+
+}  // namespace
+
+// --- clear and fill ------------------------------------------------------------------------
+
+void CSceneLights::FillStep(uint8_t value) {
+    std::array<StepPatch, libraries::kChannels> patches{};
+    for (size_t k = 0; k < patches.size(); ++k) patches[k] = {libraries::kFirstChannelByte + k, value};
+    WriteOnPage(patches);
+}
+
+void CSceneLights::OnClearStep() { FillStep(0); }
+void CSceneLights::OnFillStep() { FillStep(kFull); }
+void CSceneLights::OnClearAllSteps() { libraries::SendFillAll(m_Editor, false); }
+void CSceneLights::OnFillAllSteps() { libraries::SendFillAll(m_Editor, true); }
+void CSceneLights::OnEffectTest() { libraries::SendLibraryTest(m_Editor); }
+
+// --- copies from an earlier step ----------------------------------------------------------
+
+void CSceneLights::OnEarlierStepCopy(int index) {
+    const EarlierStepCopy& copy = kEarlierStepCopies[static_cast<size_t>(index)];
+    if (ui::MessageBox(copy.question, "警告！", ui::MB_YESNO) != ui::IDYES) return;
+    g_CopyRequester = libraries::kSceneCopyRequester;
+    // Shown before the frame goes out: the copy's end may come at once and
+    // hides it.
+    Item(kCopyStatus).SetText("正在复制,请稍候…………");
+    Item(kCopyStatus).Show(true);
+    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) Item(kCopyStatus).Show(false);
+}
+
+// --- console learning -----------------------------------------------------------------------
+
+void CSceneLights::OnLearnStepByStep() { libraries::SendLearnStep(m_Editor); }
+
+void CSceneLights::OnLearnBatch() {
+    Item(kLearnedSteps).SetText("0");
+    if (ui::MessageBox("批量学习将会重置通道数据,确定要继续吗?", "提示!", ui::MB_YESNO) != ui::IDYES) return;
+    libraries::SendLearnBatch(m_Editor);
+}
+
+void CSceneLights::OnLearnExit() {
+    Item(kLearnedSteps).SetText("0");
+    libraries::SendLearnExit(m_Editor);
+}

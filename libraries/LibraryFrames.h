@@ -1,0 +1,161 @@
+// The frames of the effect-light libraries, each sent by a named sender: the
+// step write (the 64-byte step record in g_LightStepFrame, patched and sent
+// back whole), the 10-byte control frames in g_CommandFrame10 (select,
+// number of steps and console channel mode, clear or fill, learning, test)
+// and the 20-byte step copy in g_CommandFrame20.
+//
+// The tool holds one step at a time, the record the controller sent last.
+// Everything an editor takes from it (mode, step, page, run, duration,
+// channels, slide flags, reserved bytes) goes out only while it is a step
+// of the editor's own library and mode that came since the editor opened:
+// before the first answer the buffer holds whatever the last 64-byte frame
+// left there (a fixture entry, a DMX test page), and a step of that would
+// be written over the editor's step. The check and the frame are one step
+// under the frame lock.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace libraries {
+
+// The two kinds of library and how their frames name a mode.
+enum class Library : uint8_t {
+    Scene,  // the 16 scene effect-light modes, 0 to 15 in every frame
+    Voice,  // voice modes 1 to 6, cheer 7, boo 8
+};
+
+inline constexpr int kSteps = 64;
+inline constexpr int kPages = 30;
+inline constexpr int kChannels = 20;
+inline constexpr int kMaxDuration = 10000;
+inline constexpr uint8_t kConsole192 = 0xC0;    // "192"
+inline constexpr uint8_t kConsoleAbove = 0xC8;  // "200以上"
+inline constexpr uint8_t kAll = 0xFF;           // all steps or all pages of a copy source
+
+// Byte places of the step record.
+inline constexpr size_t kModeByte = 4;
+inline constexpr size_t kStepByte = 5;
+inline constexpr size_t kPageByte = 6;
+inline constexpr size_t kRunByte = 7;
+inline constexpr size_t kDurationByte = 8;  // and 9, high byte first
+inline constexpr size_t kFirstChannelByte = 10;
+inline constexpr size_t kSlideChangeByte = 30;  // channel 1 to 20, then its flag
+inline constexpr size_t kFirstSlideByte = 30;   // in a reply: channel k's flag at 29 + k
+inline constexpr size_t kLoopCountByte = 59;
+inline constexpr size_t kVoiceRunByte = 60;
+
+constexpr bool IsMode(Library library, int mode) {
+    return library == Library::Scene ? mode >= 0 && mode <= 15 : mode >= 1 && mode <= 8;
+}
+constexpr bool IsStep(int step) { return step >= 1 && step <= kSteps; }
+constexpr bool IsPage(int page) { return page >= 1 && page <= kPages; }
+
+// Who edits: the library and mode the open editor shows and the arrival
+// number it took when it opened (records::NextArrival()).
+struct Editor {
+    Library library;
+    int mode;
+    uint64_t openedAt;
+};
+
+// Whether g_LightStepFrame holds a step of the editor's library and mode
+// that came since it opened: a step or select reply of its library, or a
+// learning reply, with its mode in [4]. Takes the frame lock.
+bool HoldsStepOf(const Editor& editor);
+
+// --- the step write -----------------------------------------------------------------
+// One byte of the step the write changes: the page [6], the run [7], the
+// duration [8..9], a channel [10..29], the voice bytes [59..60].
+struct StepPatch {
+    size_t index;
+    uint8_t value;
+};
+// The slide flag of one channel (1 to 20), carried in [30..31].
+struct SlideChange {
+    int channel;
+    bool on;
+};
+
+// FA 40 21 (scene) or FA 40 27 (voice), [3] := g_DeviceModel, the patches,
+// in a scene write [30..31] := the slide change or FF FF, [61..62] := 55 FF,
+// the sum, the write and the clear. Every other byte goes back as the
+// controller sent it. Nothing is sent and 0 returned unless the record is a
+// step of the editor's, or for a patch outside the bytes a write may set or
+// a slide change of no channel.
+int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches,
+                  std::optional<SlideChange> slide = std::nullopt);
+// The patches of a duration (0 to 10000 ms) and of one channel's value.
+std::optional<std::array<StepPatch, 2>> DurationPatches(int ms);
+std::optional<StepPatch> ChannelPatch(int channel, int value);
+
+// --- control frames: FA 0A command model [4..8] sum, clear ---------------------------
+// A sender sets only the bytes named; the others go out as the last user of
+// g_CommandFrame10 left them.
+
+// Select 0x22 of a scene step: [4] := the editor's mode, [5] := the step
+// given, else the record's step, [6] := the page. Without a step of the
+// editor's in the record a select with no step given selects step 1: the
+// page buttons and the step list are how an editor whose record never came
+// asks again. Nothing for a page or step out of range.
+int SendSceneSelect(const Editor& editor, std::optional<int> step, int page);
+// The select 0x22 of the record's own mode, step and page, [7..8] as the
+// buffer holds them: the step shown again after a reply that changed it in
+// the controller (all steps filled, a batch learned). Only over a step of
+// the editor's.
+int SendSceneReselect(const Editor& editor);
+// The number of steps 0x24, total form: [4] := the editor's mode, [5] :=
+// steps (1 to 64), [6] := the page (g_CurrentFixture). Built from no
+// record, so sent whatever the record is.
+int SendSceneStepCount(const Editor& editor, int steps, int page);
+// The console channel mode 0x24, console form: [4] := the record's mode,
+// [5] := steps, [6] := kConsole192 or kConsoleAbove. Only over a step of
+// the editor's.
+int SendSceneConsoleMode(const Editor& editor, int steps, bool above200);
+// Clear-all or fill-all 0x2C: [4..6] := the record's mode, step and page,
+// [7] := 2 scene or 1 voice, [8] := 00 or FF. Only over a step of the
+// editor's.
+int SendFillAll(const Editor& editor, bool fill);
+// Console learning 0x9E: step by step [4..6] from the record, [7] := 2;
+// the batch [4] and [5] from the record, [7] := 4, [6] as the buffer holds
+// it. The exit 0x9F: [4..6] from the record, [7] := 2. The effect test
+// 0xF0 (scene) or 0xF6 (voice): [4] from the record only. All only over a
+// step of the editor's.
+int SendLearnStep(const Editor& editor);
+int SendLearnBatch(const Editor& editor);
+int SendLearnExit(const Editor& editor);
+int SendLibraryTest(const Editor& editor);
+
+// --- reads the replies send: 8-byte requests in g_RequestFrame, sum and clear ---------
+// FA 08 23 (scene) or 28 (voice) [3] := g_DeviceModel, [4] := the mode of
+// the select reply that asks; [5..6] as the last request left them.
+// Nothing for a mode that is none of the library's.
+int RequestSceneStepCount(int mode);
+int RequestVoiceStepCount(int mode);
+// FA 0A 71 [3] := g_DeviceModel, [4] := the record's mode, [5] := the page,
+// [6] := FF, [7..8] as the buffer holds them, from g_CommandFrame10: the
+// voice-side channel enables. Nothing for a page out of range.
+int RequestChannelEnables(int page);
+
+// --- the step copy: FA 14 2B, 20 bytes from g_CommandFrame20, all set ----------------
+// The source: its mode in the library's numbering, a step 1 to 64 or kAll,
+// a page 1 to 30 or kAll.
+struct CopySource {
+    int mode;
+    int step;
+    int page;
+};
+// [4..6] := the source, [7] := 2 scene or 1 voice, [8] := FF, [9..11] and
+// [13..15] := the target (the editor's mode, the record's step and page),
+// [12] and [16..18] := FF, the sum, the write and the clear. Only over a
+// step of the editor's, and never for a source out of range.
+int SendStepCopy(const Editor& editor, const CopySource& source);
+// The copy from the step `back` (1 or 2) before the record's, from its page
+// alone or from all pages, into the record's step. Nothing when that step
+// is before step 1.
+int SendEarlierStepCopy(const Editor& editor, int back, bool allPages);
+
+}  // namespace libraries

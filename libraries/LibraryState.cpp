@@ -1,0 +1,29 @@
+#include "libraries/LibraryState.h"
+
+#include <mutex>
+
+std::atomic<int> g_LibraryStep{0};
+std::atomic<int> g_CurrentFixture{0};
+std::atomic<int> g_CopyRequester{0};
+std::atomic<int> g_VoiceLibraryJustOpened{0};
+
+namespace libraries {
+
+namespace {
+
+std::mutex g_OpenEditorMutex;
+std::optional<Editor> g_OpenEditor;
+
+}  // namespace
+
+void SetOpenEditor(std::optional<Editor> editor) {
+    const std::lock_guard lock(g_OpenEditorMutex);
+    g_OpenEditor = editor;
+}
+
+std::optional<Editor> OpenEditor() {
+    const std::lock_guard lock(g_OpenEditorMutex);
+    return g_OpenEditor;
+}
+
+}  // namespace libraries

@@ -1,0 +1,221 @@
+// The scene-mode library editor opened as the user opens it: the scene
+// dialog run, a mode chosen, "效果灯场景设置" clicked; the controller's
+// answers routed as the dispatcher routes them, the frames read off a fake
+// line. On virtual time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/LibraryState.h"
+#include "link/ControllerState.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/Ui.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/CSceneProg.h"
+#include "tests/libraries/LibraryLine.h"
+
+namespace {
+
+using librarytest::Bytes;
+using librarytest::Short;
+using librarytest::StepReply;
+using L = CSceneLights;
+
+class SceneLightsTest : public librarytest::LibraryLine {
+protected:
+    void SetUp() override {
+        LibraryLine::SetUp();
+        resources::RegisterTemplates();
+        platform::SetClock(&clock);
+        g_CurrentFixture = 0;
+        g_LibraryStep = 0;
+        std::lock_guard lock(g_FixtureArraysMutex);
+        g_FixtureNames = {"灯具01", "摇头灯"};
+        g_FixtureStartAddresses = {"1", "21"};
+        g_FixtureChannelCounts = {"20", "16"};
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(g_FixtureArraysMutex);
+            g_FixtureNames.clear();
+            g_FixtureStartAddresses.clear();
+            g_FixtureChannelCounts.clear();
+        }
+        platform::SetClock(nullptr);
+        LibraryLine::TearDown();
+    }
+
+    // Mode `modeItem` chosen in the scene dialog, 1531 clicked, `work` run
+    // inside the editor, which then ends by Escape.
+    void InEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
+            ui::input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
+            SentUpToMarker();
+            driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+                work(lib);
+                // Enter never ends the editor; Escape does.
+                ui::input::KeyDown(lib, ui::kKeyEnter);
+                EXPECT_TRUE(libraries::OpenEditor());
+                ui::input::KeyDown(lib, ui::kKeyEscape);
+            });
+            ui::input::Click(prog, CSceneProg::kEffectLibraryButton);
+            prog.EndDialog(ui::IDCANCEL);
+        });
+        g_SceneProgDlg.DoModal();
+    }
+
+    static void Route(const Bytes& reply) { replies::RouteBurst(reply); }
+
+    platform::VirtualClock clock{1};
+};
+
+TEST_F(SceneLightsTest, TheOpeningSelectsStepOneOfTheModeAndShowsTheControllersAnswer) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        EXPECT_EQ(lib.WindowText(), "场景灯库设置  模式5");
+        EXPECT_EQ(SentUpToMarker(),
+                  (std::vector<std::string>{"FA 0A 22 B3 04 01 01 00 00 DF", "FA 0A 22 B3 04 01 01 00 00 DF"}));
+        Route(StepReply(0x22, 4, 1, 1));
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 08 23 B3 04 00 00 DC"});
+        Route(Short(0x08, 0x23, {0x04, 0x10, 0xC0}));
+        EXPECT_EQ(lib.Item(L::kTotalStepsCombo).CurSel(), 15);
+        EXPECT_EQ(lib.Item(L::kStepCombo).Count(), 16);
+        EXPECT_EQ(lib.Item(L::kStepCombo).CurSel(), 0);
+        EXPECT_EQ(lib.Item(L::kConsoleModeCombo).CurSel(), 0);
+        for (size_t k = 0; k < L::kChannels.size(); ++k) {
+            EXPECT_EQ(lib.Item(L::kChannelEdits[k]).Text(), std::to_string(k + 1)) << k;
+            EXPECT_EQ(lib.Item(L::kChannelSliders[k]).Pos(), static_cast<int>(254 - k)) << k;
+        }
+        EXPECT_EQ(lib.Item(L::kDurationEdit).Text(), "500");
+        EXPECT_EQ(lib.Item(L::kSlideBoxes[1]).Check(), 1);
+        for (int id : L::kEarlierStepButtons) EXPECT_FALSE(lib.Item(id).Enabled()) << id;
+        EXPECT_EQ(lib.Item(L::kAddressLabels[0]).Text(), "1");
+        EXPECT_EQ(lib.Item(L::kPageButtons[0]).Text(), "灯具01");
+    });
+    EXPECT_FALSE(libraries::OpenEditor()) << "closed by Escape";
+}
+
+TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 1, 1));
+        SentUpToMarker();
+        struct Row {
+            const char* typed;
+            bool box;
+            std::string duration;  // [8..9] and the sum, or nothing sent
+        };
+        const Row rows[] = {
+            {"12000", true, "27 10"}, {"-5", true, "00 00"}, {"300", false, "01 2C"},
+            {"12a", true, ""},        {"", true, ""},        {"99999999999999999999", true, "27 10"},
+        };
+        for (const Row& row : rows) {
+            driver.ClearBoxes();
+            ui::input::Type(lib, L::kDurationEdit, row.typed);
+            ui::input::TakeFocus(lib, L::kDurationEdit);
+            EXPECT_TRUE(ui::input::KeyDown(lib, ui::kKeyEnter));
+            const auto sent = SentUpToMarker();
+            if (row.duration.empty()) {
+                EXPECT_TRUE(sent.empty()) << row.typed;
+            } else {
+                ASSERT_EQ(sent.size(), 1u) << row.typed;
+                EXPECT_EQ(sent[0].substr(24, 5), row.duration) << row.typed;
+            }
+            EXPECT_EQ(driver.Boxes().size(), row.box ? 1u : 0u) << row.typed;
+            if (row.box) EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-10000)");
+        }
+
+        // A channel edit: "12a" sends nothing and shows its slider's value.
+        ui::input::Type(lib, L::kChannelEdits[2], "12a");
+        ui::input::TakeFocus(lib, L::kChannelEdits[2]);
+        ui::input::KeyDown(lib, ui::kKeyEnter);
+        EXPECT_TRUE(SentUpToMarker().empty());
+        EXPECT_EQ(lib.Item(L::kChannelEdits[2]).Text(), "3");
+        ui::input::Type(lib, L::kChannelEdits[2], "300");
+        ui::input::KeyDown(lib, ui::kKeyEnter);
+        const auto sent = SentUpToMarker();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].substr(30, 8), "01 02 FF");
+        EXPECT_EQ(lib.Item(L::kChannelSliders[2]).Pos(), 0);
+    });
+}
+
+TEST_F(SceneLightsTest, WithoutAnAnswerOnlyThePageButtonsAndTheStepListSelect) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        SentUpToMarker();
+        ui::input::DragSlider(lib, L::kChannelSliders[2], 55);
+        ui::input::ReleaseSlider(lib, L::kChannelSliders[2]);
+        ui::input::ClickSliderTrack(lib, L::kDurationSlider, 300);
+        ui::input::ChooseItem(lib, L::kRunModeCombo, 1);
+        ui::input::Click(lib, L::kSlideBoxes[4]);
+        ui::input::ChooseItem(lib, L::kConsoleModeCombo, 1);
+        EXPECT_TRUE(SentUpToMarker().empty());
+        EXPECT_EQ(lib.Item(L::kChannelEdits[2]).Text(), "200") << "the edit follows its slider all the same";
+        ui::input::Click(lib, L::kPageButtons[1]);
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 02 00 00 E0"});
+        EXPECT_EQ(lib.Item(L::kAddressLabels[0]).Text(), "21");
+    });
+}
+
+TEST_F(SceneLightsTest, ASliderReleaseWritesTheStepOnThePageChosen) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 1, 1));
+        SentUpToMarker();
+        ui::input::DragSlider(lib, L::kChannelSliders[2], 55);
+        ui::input::ReleaseSlider(lib, L::kChannelSliders[2]);
+        const auto sent = SentUpToMarker();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].substr(0, 45), "FA 40 21 B3 04 01 01 00 01 F4 01 02 C8 04 05 ");
+        EXPECT_EQ(sent[0].substr(sent[0].size() - 8), "55 FF F2");
+    });
+}
+
+TEST_F(SceneLightsTest, AnEarlierStepCopyAsksShowsItsProgressAndEndsOnTheControllersWord) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 5, 3));
+        SentUpToMarker();
+        driver.AnswerBoxes({ui::IDNO});
+        ui::input::Click(lib, L::kCopyPrev2PageButton);
+        EXPECT_TRUE(SentUpToMarker().empty());
+        EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+
+        ui::input::Click(lib, L::kCopyPrev2PageButton);
+        ASSERT_EQ(driver.Boxes().size(), 2u);
+        EXPECT_EQ(driver.Boxes()[1].request.text, "是否复制前一步骤当前通道到当前步骤通道号？");
+        EXPECT_EQ(driver.Boxes()[1].request.caption, "警告！");
+        EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+        EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
+        EXPECT_EQ(SentUpToMarker(),
+                  std::vector<std::string>{"FA 14 2B B3 04 03 03 02 FF 04 05 03 FF 04 05 03 FF FF FF 0B"});
+        Route(Short(0x08, 0x2B, {0x63, 0x00, 0x00}));
+        EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
+        Route(Short(0x08, 0x2B, {0x64, 0x00, 0x00}));
+        EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+        ASSERT_EQ(driver.Boxes().size(), 3u);
+        EXPECT_EQ(driver.Boxes()[2].request.text, "复制完成!");
+    });
+}
+
+TEST_F(SceneLightsTest, BatchLearningCountsItsStepsAndShowsTheStepAgainAtItsEnd) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        Route(StepReply(0x22, 4, 1, 1));
+        SentUpToMarker();
+        ui::input::Click(lib, L::kLearnBatchButton);
+        EXPECT_EQ(driver.Boxes().at(0).request.text, "批量学习将会重置通道数据,确定要继续吗?");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 9E B3 04 01 01 04 00 5F"});
+        Route(Short(0x0A, 0x9D, {0x04, 0x3F, 0x00, 0x04}));
+        EXPECT_EQ(lib.Item(L::kLearnedSteps).Text(), "63");
+        EXPECT_TRUE(SentUpToMarker().empty());
+        Route(Short(0x0A, 0x9D, {0x04, 0x40, 0x00, 0x04}));
+        EXPECT_EQ(lib.Item(L::kLearnedSteps).Text(), "64");
+        EXPECT_EQ(driver.Boxes().back().request.text, "批量学习已完成 !");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 01 04 00 E3"});
+    });
+}
+
+}  // namespace
