@@ -17,6 +17,7 @@ enum class Held : uint8_t {
     Nothing,       // zeros, or a record no editor may send back
     SceneRecord,   // FD 5F 31/32: key is its scene
     EffectRecord,  // FD 36 33/34: key is its scene
+    ProgramStep,   // FD 5F 35/36: key is its mode (1 to 6 voice, 7 cheer, 8 boo)
 };
 
 struct HeldRecord {
@@ -28,7 +29,7 @@ struct HeldRecord {
 
 // The buffers records are edited in.
 enum class Buffer : uint8_t {
-    Program,     // g_ProgramFrame: the scene record of the open dialog
+    Program,     // g_ProgramFrame: the scene record of the open dialog, or a program step
     UpperLimit,  // g_UpperLimitFrame: scene 26 as the dimming dialog read it
     Effect,      // g_SceneEffectFrame
 };

@@ -2,4 +2,6 @@
 
 #include "resources/ResourceIds.h"
 
-CCheerProg::CCheerProg() : ui::Dialog(resources::kCheerProgDialog) {}
+std::atomic<int> g_CheerLedPage{0};
+
+CCheerProg::CCheerProg() : ui::Dialog(resources::kCheerProgDialog) { g_CheerLedPage = 0; }

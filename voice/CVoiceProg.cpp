@@ -17,6 +17,9 @@ void FillNumbers(ui::Control combo, int count) {
 
 }  // namespace
 
+std::atomic<int> g_VoiceLedPage{0};
+std::atomic<int> g_VoiceLibraryJustOpened{0};
+
 CVoiceProg::CVoiceProg() : ui::Dialog(resources::kVoiceProgDialog) {}
 
 bool CVoiceProg::OnInitDialog() {

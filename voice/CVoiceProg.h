@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "platform/ui/Dialog.h"
 
@@ -71,3 +72,11 @@ public:
 };
 
 extern CVoiceProg g_VoiceProgDlg;
+
+// Which LEDs the tab's five LED groups show and edit: 0 LED1-LED5, 1
+// LED6-LED10 (their bytes lie 15 bytes further on). Set by the tab's LED
+// page buttons; kept for the whole run.
+extern std::atomic<int> g_VoiceLedPage;
+// 1 when a program page's effect-light button has just opened the voice-mode
+// library editor.
+extern std::atomic<int> g_VoiceLibraryJustOpened;
