@@ -7,8 +7,21 @@ std::atomic<int> g_ColorLedForProgram{0};
 
 CColorLedDialog::CColorLedDialog() : ui::Dialog(resources::kColorLedDialog) {}
 
-void CColorLedDialog::OnClose() {
+namespace {
+
+void ClearTargets() {
     g_ColorLedForScene = 0;
     g_ColorLedForProgram = 0;
-    ui::Dialog::OnClose();
+}
+
+}  // namespace
+
+void CColorLedDialog::OnOK() {
+    ClearTargets();
+    ui::Dialog::OnOK();
+}
+
+void CColorLedDialog::OnCancel() {
+    ClearTargets();
+    ui::Dialog::OnCancel();
 }

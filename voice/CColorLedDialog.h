@@ -20,9 +20,11 @@ public:
 
     CColorLedDialog();
 
-    // Closing ends the editing of the scene's or the program step's
-    // full-colour LEDs: the dispatcher stops showing their values here.
-    void OnClose() override;
+    // Every close (the close box, Esc, Enter) ends the editing of the
+    // scene's or the program step's full-colour LEDs: the dispatcher stops
+    // showing their values here.
+    void OnOK() override;
+    void OnCancel() override;
 };
 
 extern CColorLedDialog g_ColorLedDlg;

@@ -66,9 +66,54 @@ public:
     static constexpr int kDurationMaxMs = 5000;
     static constexpr int kStartDurationMs = 1000;
 
+    // Lamp columns, then LED channels: index i of the level handlers.
+    static constexpr size_t kLevelControls = kLampColumns.size() + kLedChannels.size();
+
     CVoiceProg();
 
     bool OnInitDialog() override;
+    // Enter never reaches the default button; in the duration edit it
+    // writes the typed duration.
+    bool PreTranslateKey(int key) override;
+
+    // The level handlers, by index into the lamp columns and LED channels.
+    void OnLevelSliderDraw(int index);
+    void OnLevelSliderReleased(int index);
+    void OnLevelComboChange(int index);
+    void OnHoldChange(int index);
+
+    void OnModeChange();
+    void OnStepChange();
+    void OnTotalStepsChange();
+    void OnRunSingle();
+    void OnRunAll();
+    void OnRunDouble();
+    void OnDurationSliderDraw();
+    void OnDurationSliderReleased();
+    void OnTest();
+    void OnCopyToCurrent();
+    void OnCopyPrevious();
+    void OnCopyNext();
+    void OnLedPage1();
+    void OnLedPage2();
+    void OnFullColorLed();
+    void OnEffectLightVoice();
+
+private:
+    static const Entry<CVoiceProg> kMessageMap[];
+    void MapHandlers();
+    // The column of level control `index` and the record byte it edits on the
+    // LED page shown.
+    static const LevelColumn& ColumnOf(int index);
+    static size_t ByteOf(int index);
+    void WriteLevel(int index, uint8_t level);
+    void WriteRunStyle(int radio, uint8_t style);
+    void WriteDuration(int ms);
+    // The mode and step the combos show.
+    int ShownMode() const;
+    int ShownStep() const;
+    void ReadShownStep();
+    void Copy(const char* question, int sourceMode, int sourceStep);
 };
 
 extern CVoiceProg g_VoiceProgDlg;

@@ -54,9 +54,9 @@ inline constexpr size_t kRunStyleByte = 11;  // 0 "全部", 1 "单步", 2 "双�
 inline constexpr size_t kDurationByte = 12;  // [12..13], high byte first
 inline constexpr size_t kTotalByte = 16;
 inline constexpr size_t kLoopRoundsByte = 17;
-inline constexpr size_t kLevels = 19;         // [19..30] lamps, [31..45] LED1-LED5, [46..60] LED6-LED10
+inline constexpr size_t kLevels = 19;  // [19..30] lamps, [31..45] LED1-LED5, [46..60] LED6-LED10
 inline constexpr size_t kLedLevels = 31;
-inline constexpr size_t kLedPageBytes = 15;  // LED6-LED10 lie this far after LED1-LED5
+inline constexpr size_t kLedPageBytes = 15;    // LED6-LED10 lie this far after LED1-LED5
 inline constexpr size_t kColorLedValues = 61;  // [61..75]
 inline constexpr size_t kColorLedFlags = 76;   // [76..90]
 

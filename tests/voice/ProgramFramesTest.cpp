@@ -183,9 +183,16 @@ TEST(ProgramRecords, TypedDurationsAreWholeNumbersClampedToTheRange) {
         bool clamped;
     };
     const Row rows[] = {
-        {"0", 0, false},        {"4660", 4660, false},         {"5000", 5000, false}, {"007", 7, false},
-        {"6000", 5000, true},   {"99999999999999", 5000, true}, {"12a", std::nullopt, false},
-        {"-5", std::nullopt, false}, {"", std::nullopt, false},   {"+5", std::nullopt, false},
+        {"0", 0, false},
+        {"4660", 4660, false},
+        {"5000", 5000, false},
+        {"007", 7, false},
+        {"6000", 5000, true},
+        {"99999999999999", 5000, true},
+        {"12a", std::nullopt, false},
+        {"-5", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"+5", std::nullopt, false},
         {" 5", std::nullopt, false},
     };
     for (const Row& row : rows) {

@@ -91,9 +91,9 @@ protected:
 
 TEST_F(ProgramRepliesTest, AVoiceStepFillsThePageByModelAndIsKeptAsAStepOfItsMode) {
     OnPage([&] {
-        const Bytes reply = Fd(95, 0x35, 3, 1,
-                               {{11, 2}, {12, 0x27}, {13, 0x10}, {16, 8}, {19, 40}, {20, 0xAC}, {21, 30},
-                                {31, 10}, {45, 0xAC}, {46, 90}});
+        const Bytes reply = Fd(
+            95, 0x35, 3, 1,
+            {{11, 2}, {12, 0x27}, {13, 0x10}, {16, 8}, {19, 40}, {20, 0xAC}, {21, 30}, {31, 10}, {45, 0xAC}, {46, 90}});
         Route(reply);
         EXPECT_EQ(Page(CVoiceProg::kModeCombo).CurSel(), 2);
         EXPECT_EQ(Page(CVoiceProg::kTotalStepsCombo).CurSel(), 7);
