@@ -14,8 +14,8 @@ namespace {
 
 using Column = CVoiceProg::LevelColumn;
 
-constexpr int kHoldItem = 1;  // "保持"
-constexpr int kOnItem = 0;    // "开"
+constexpr int kHoldItem = 1;       // "保持"
+constexpr int kOnItem = 0;         // "开"
 constexpr size_t kLedOffset = 12;  // the LED levels after the 12 lamp levels
 
 // Lamp columns with usable controls by model; nothing for another model.

@@ -26,7 +26,7 @@ namespace {
 // The cheer editor's opener starts the dialog right after its read: the
 // reply waits for the window.
 constexpr uint32_t kCheerPauseMs = 300;
-constexpr uint8_t kLastStepShown = 20;  // a total 0xFF is shown as 20 steps
+constexpr uint8_t kLastStepShown = 20;    // a total 0xFF is shown as 20 steps
 constexpr size_t kCheerShortLevels = 27;  // [6..32]: the lamps and LED1 to LED5
 
 bool IsModelWithoutPrograms(uint8_t model) { return model == 0xAC || model == 0xAD; }
@@ -113,8 +113,7 @@ bool ShowCheerStep(std::span<const uint8_t> r) {
     const uint8_t step = r[voice::kStepByte];
     const uint8_t total = r[voice::kTotalByte];
     page.Item(CCheerProg::kModeCombo).SetCurSel(r[voice::kModeByte] - CCheerProg::kFirstMode);
-    EnableLedButtons(page,
-                     {CCheerProg::kLedPage2Button, CCheerProg::kLedPage1Button, CCheerProg::kFullColorLedButton});
+    EnableLedButtons(page, {CCheerProg::kLedPage2Button, CCheerProg::kLedPage1Button, CCheerProg::kFullColorLedButton});
     const bool beyond = ShowTotalAndStep(page, CCheerProg::kTotalStepsCombo, CCheerProg::kStepCombo, total, step);
     if (total != voice::kTotalUnchanged)
         page.Item(CCheerProg::kLoopRoundsCombo).SetCurSel(r[voice::kLoopRoundsByte] - 1);
@@ -150,9 +149,9 @@ Next OnProgramFollowUpReply(std::span<const uint8_t> reply) {
     if (reply.size() != voice::kShortSize) return Next::Continue;
     EnableByModel();
     if (!IsModelWithoutPrograms(g_DeviceModel)) {
-        EnableLedButtons(g_VoiceProgDlg, {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button,
-                                          CVoiceProg::kFullColorLedButton, CVoiceProg::kSourceStepCombo,
-                                          CVoiceProg::kCopyToCurrentButton});
+        EnableLedButtons(g_VoiceProgDlg,
+                         {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button, CVoiceProg::kFullColorLedButton,
+                          CVoiceProg::kSourceStepCombo, CVoiceProg::kCopyToCurrentButton});
     }
     if (!SumHoldsOrTell(reply, voice::kShortSize - 1)) return Next::Stop;
 
