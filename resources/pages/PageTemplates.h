@@ -20,5 +20,6 @@ const ui::DialogTemplate& AirtestTemplate();        // CAirtestDialog, 189
 const ui::DialogTemplate& InstructTemplate();       // CInstructDialog, 193
 const ui::DialogTemplate& SceneProgTemplate();      // CSceneProg, 224
 const ui::DialogTemplate& DimmingTemplate();        // Dialog5, 134
+const ui::DialogTemplate& ColorLedTemplate();       // CColorLedDialog, 227
 
 }  // namespace resources

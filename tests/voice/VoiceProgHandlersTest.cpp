@@ -22,7 +22,6 @@
 #include "scenes/SceneFrames.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PageLayout.h"
-#include "tests/support/SceneStandIns.h"
 #include "tests/support/Wait.h"
 #include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
@@ -67,7 +66,6 @@ class VoiceProgHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resources::RegisterTemplates();
-        scenetest::RegisterSceneStandIns();
         platform::SetClock(&clock);
         ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
         g_DeviceModel = kModel;
@@ -204,7 +202,7 @@ TEST_F(VoiceProgHandlersTest, EnterInTheDurationEditSendsWholeNumbersClampedAndR
         std::optional<int> sent;
     };
     const Row rows[] = {
-        {"6000", true, 5000}, {"250", false, 250}, {"12a", true, std::nullopt}, {"-5", true, std::nullopt},
+        {"6000", true, 5000},           {"250", false, 250}, {"12a", true, std::nullopt}, {"-5", true, std::nullopt},
         {"99999999999999", true, 5000},
     };
     for (const Row& row : rows) {
