@@ -34,6 +34,7 @@
 #include "settings/CNewAddDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
+#include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -247,6 +248,16 @@ Ids DimmingIds() {
     });
 }
 
+Ids ColorLedIds() {
+    using D = CColorLedDialog;
+    return Join({
+        ListIds("kSliders", D::kSliders, Kind::Slider),
+        ListIds("kKeepCombos", D::kKeepCombos, Kind::ComboBox),
+        ListIds("kValueCombos", D::kValueCombos, Kind::ComboBox),
+        ListIds("kGroupBoxes", D::kGroupBoxes, Kind::GroupBox),
+    });
+}
+
 Ids AirConTabIds() {
     using D = Dialog2;
     Ids ids = {
@@ -430,6 +441,7 @@ const DialogIds kDialogs[] = {
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
+    {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},
