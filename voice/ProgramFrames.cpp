@@ -21,6 +21,7 @@ constexpr size_t kCopyTargets[] = {9, 13};
 // Bytes 4 and 5 name the step the record came for; the sum is the send path's.
 constexpr size_t kFirstDataByte = 6;
 constexpr size_t kMaxDigits = 9;  // no overflow of an int
+constexpr uint8_t kOpeningFill = 0xFF;
 
 bool HoldsStepOf(ModeRange modes) {
     const records::HeldRecord held = records::HeldInLocked(records::Buffer::Program);
@@ -53,6 +54,17 @@ std::optional<DurationInput> ParseDuration(std::string_view text) {
 }
 
 int RequestProgramStep(int mode, int step) { return SendRequest(CMD_PROGRAM_STEP_READ, mode, step); }
+
+int RequestCheerOpening() {
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestSize);
+        f[2] = CMD_PROGRAM_STEP_READ;
+        f[kModeByte] = static_cast<uint8_t>(kCheerModes.first);
+        f[kStepByte] = kFirstStep;
+        f[6] = kOpeningFill;
+    });
+}
 
 int RequestProgramFollowUp(int mode) { return SendRequest(CMD_PROGRAM_FOLLOWUP_READ, mode, kFirstStep); }
 

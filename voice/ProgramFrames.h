@@ -95,6 +95,9 @@ std::optional<DurationInput> ParseDuration(std::string_view text);
 // FA [1] 35 [3] mode step [6]: bytes 1, 3 and 6 as the last request left them.
 // Nothing for a mode past 1 to 8 or a step past 1 to 20.
 int RequestProgramStep(int mode, int step);
+// FA 08 35 [3] 07 01 FF: step 1 of the cheer program, read as the cheer and
+// boo editor opens.
+int RequestCheerOpening();
 // FA [1] E2 [3] mode 01 [6]: the follow-up read of step 1.
 int RequestProgramFollowUp(int mode);
 // FA [1] E0 [3] mode [5] [6], the mode of the step g_ProgramFrame holds; sent

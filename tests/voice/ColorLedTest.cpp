@@ -120,7 +120,7 @@ TEST_F(ColorLedTest, AProgramEditWritesValueAndFlagAndCarriesTheTotal) {
     g_ColorLedForProgram = 1;
     Open([&](ui::Dialog& d) {
         ui::input::ChooseItem(d, D::kValueCombos[13], 0x7F);  // LED5 speed
-        ui::input::ChooseItem(d, D::kKeepCombos[0], 1);        // LED1 mode "开"
+        ui::input::ChooseItem(d, D::kKeepCombos[0], 1);       // LED1 mode "开"
     });
     Bytes first = step;
     first[0] = 0xFA;

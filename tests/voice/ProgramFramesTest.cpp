@@ -145,13 +145,15 @@ TEST_F(ProgramFramesTest, RequestsCopiesAndTheSelectWriteTheirBytesAndKeepTheRes
     voice::RequestProgramFollowUp(2);
     voice::SendProgramCopy({2, voice::kAllSteps, 5, 3});
     voice::SendVoiceLibrarySelect(8);
+    voice::RequestCheerOpening();
     const auto sent = SentUpToMarker();
-    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(sent[0], "FA 08 35 B3 01 01 00 EC");
     EXPECT_EQ(sent[1], "FA 08 E0 B3 01 01 00 97");
     EXPECT_EQ(sent[2], "FA 08 E2 B3 02 01 00 9A");
     EXPECT_EQ(sent[3], "FA 14 C0 B3 02 FF 00 01 00 05 03 00 00 05 03 00 00 00 00 93");
     EXPECT_EQ(sent[4], "FA 0A 25 B3 08 01 01 01 00 E7");
+    EXPECT_EQ(sent[5], "FA 08 35 B3 07 01 FF F1");
 }
 
 TEST_F(ProgramFramesTest, BadInputSendsNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "climate/Dialog4.h"
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/HeldRecords.h"
@@ -23,6 +24,7 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
+#include "voice/CCheerProg.h"
 #include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
 #include "voice/ProgramFrames.h"
@@ -308,6 +310,19 @@ TEST_F(VoiceProgHandlersTest, AnEditOverACheerStepOrASceneRecordSendsNothing) {
             EXPECT_TRUE(Sent().empty());
         });
     }
+}
+
+TEST_F(VoiceProgHandlersTest, TheCentralTabsCheerButtonReadsCheerStepOneAndRunsTheCheerEditor) {
+    pagetest::WithPage(driver, g_CentralTabDlg, [&] {
+        driver.OnModal(resources::kCheerProgDialog, [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
+        Click(g_CentralTabDlg, Dialog4::kCheerBooButton);
+        EXPECT_EQ(g_PendingRequest, PENDING_CHEER_SETTINGS);
+        EXPECT_EQ(driver.ModalRuns().back(), resources::kCheerProgDialog);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 35 B3 07 01 FF F1");
+    });
+    g_PendingRequest = PENDING_NONE;
 }
 
 }  // namespace
