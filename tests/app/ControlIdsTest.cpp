@@ -34,6 +34,7 @@
 #include "settings/CNewAddDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
+#include "voice/CCheerProg.h"
 #include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
 
@@ -248,6 +249,39 @@ Ids DimmingIds() {
     });
 }
 
+Ids CheerProgIds() {
+    using D = CCheerProg;
+    using Column = D::LevelColumn;
+    const std::initializer_list<Field<Column>> columnFields = {
+        {"holdCombo", &Column::holdCombo, Kind::ComboBox},
+        {"slider", &Column::slider, Kind::Slider},
+        {"levelCombo", &Column::levelCombo, Kind::ComboBox},
+    };
+    return Join({
+        {
+            {"kModeCombo", D::kModeCombo, Kind::ComboBox},
+            {"kStepCombo", D::kStepCombo, Kind::ComboBox},
+            {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
+            {"kLoopRoundsCombo", D::kLoopRoundsCombo, Kind::ComboBox},
+            {"kTestButton", D::kTestButton, Kind::PushButton},
+            {"kDurationSlider", D::kDurationSlider, Kind::Slider},
+            {"kDurationEdit", D::kDurationEdit, Kind::Edit},
+            {"kCopyPreviousButton", D::kCopyPreviousButton, Kind::PushButton},
+            {"kCopyNextButton", D::kCopyNextButton, Kind::PushButton},
+            {"kSourceModeCombo", D::kSourceModeCombo, Kind::ComboBox},
+            {"kSourceStepCombo", D::kSourceStepCombo, Kind::ComboBox},
+            {"kCopyToCurrentButton", D::kCopyToCurrentButton, Kind::PushButton},
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+            {"kEffectLightButton", D::kEffectLightButton, Kind::PushButton},
+        },
+        RowIds("kLampColumns", D::kLampColumns, columnFields),
+        RowIds("kLedChannels", D::kLedChannels, columnFields),
+        ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
+    });
+}
+
 Ids ColorLedIds() {
     using D = CColorLedDialog;
     return Join({
@@ -442,6 +476,7 @@ const DialogIds kDialogs[] = {
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
+    {"CCheerProg", resources::kCheerProgDialog, CheerProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},
