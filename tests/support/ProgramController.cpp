@@ -39,7 +39,9 @@ struct ProgramController::State {
     std::map<uint8_t, std::vector<std::vector<uint8_t>>> heard;
     ReadAnswer answer = ReadAnswer::Full;
 
-    static bool Valid(int mode, int step) { return mode >= 1 && mode <= kPrograms && step >= 1 && step <= kProgramSteps; }
+    static bool Valid(int mode, int step) {
+        return mode >= 1 && mode <= kPrograms && step >= 1 && step <= kProgramSteps;
+    }
     ProgramStepBytes& At(int mode, int step) {
         return steps[static_cast<size_t>(mode - 1)][static_cast<size_t>(step - 1)];
     }
@@ -87,7 +89,8 @@ ProgramController::ProgramController(FakeController& line, Setup setup) : state_
         state_->loops[static_cast<size_t>(m - 1)] = 2;
         for (int s = 1; s <= kProgramSteps; ++s) {
             ProgramStepBytes& r = state_->At(m, s);
-            for (size_t i = 6; i + 1 < kProgramStepSize; ++i) r[i] = static_cast<uint8_t>(2 * ((m * 13 + s * 7 + i) % 51));
+            for (size_t i = 6; i + 1 < kProgramStepSize; ++i)
+                r[i] = static_cast<uint8_t>(2 * ((m * 13 + s * 7 + i) % 51));
             r[12] = 0x03;
             r[13] = static_cast<uint8_t>(s);
         }
