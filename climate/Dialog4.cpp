@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "link/Protocol.h"
 #include "resources/ResourceIds.h"
+#include "voice/CCheerProg.h"
+#include "voice/ProgramFrames.h"
 
 namespace {
 
@@ -83,7 +86,15 @@ void FillCommandList(ui::Control list) {
 
 }  // namespace
 
-Dialog4::Dialog4() : ui::Dialog(resources::kCentralTabDialog) {}
+Dialog4::Dialog4() : ui::Dialog(resources::kCentralTabDialog) {
+    Map(ui::Notify::Clicked, kCheerBooButton, [this] { OnCheerBooSettings(); });
+}
+
+void Dialog4::OnCheerBooSettings() {
+    g_PendingRequest = PENDING_CHEER_SETTINGS;
+    voice::RequestCheerOpening();
+    g_CheerProgDlg.DoModal();
+}
 
 bool Dialog4::OnInitDialog() {
     ui::Control commands = Item(kCommandList);

@@ -55,6 +55,9 @@ public:
     Dialog4();
 
     bool OnInitDialog() override;
+    // "喝彩倒彩设置": reads cheer step 1 and runs the cheer and boo editor,
+    // which its reply fills.
+    void OnCheerBooSettings();
 };
 
 extern Dialog4 g_CentralTabDlg;

@@ -22,6 +22,7 @@ enum class Held : uint8_t {
     SceneLibraryStep,  // FD 40 21/22
     VoiceLibraryStep,  // FD 40 25/27
     LearnedStep,       // FD 40 9E/9F: either library's, told apart by nothing but the editor that asked
+    ProgramStep,       // FD 5F 35/36: key is its mode (1 to 6 voice, 7 cheer, 8 boo)
 };
 
 struct HeldRecord {
@@ -33,7 +34,7 @@ struct HeldRecord {
 
 // The buffers records are edited in.
 enum class Buffer : uint8_t {
-    Program,     // g_ProgramFrame: the scene record of the open dialog
+    Program,     // g_ProgramFrame: the scene record of the open dialog, or a program step
     UpperLimit,  // g_UpperLimitFrame: scene 26 as the dimming dialog read it
     Effect,      // g_SceneEffectFrame
     LightStep,   // g_LightStepFrame: the library step the open library editor shows

@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+class Control;
+}
+
 class LightFunction {
 public:
     // The pause inside DisableVoiceProgramControls, between the mode combo
@@ -37,6 +41,24 @@ public:
     void EnableProgramControlsForModel();
     // Every control of the voice page; pauses kVoiceControlsPauseMs.
     void DisableVoiceProgramControls();
+
+    // --- program steps into the program pages (LightFunctionPrograms.cpp) ----
+    // A level byte on its slider and on/hold combo: PROGRAM_LEVEL_HOLD shows
+    // "保持" with the slider at 100 (level 0) and disabled; any other level
+    // "开" with the slider at 100 - level and enabled. The level combo
+    // follows its slider when it is drawn.
+    void ShowLevelWithKeep(uint8_t level, ui::Control slider, ui::Control holdCombo);
+    // The levels of a program step from record byte 19 on: the lamp columns
+    // by g_DeviceModel (0xB2 columns 1 to 4, 0xB3 columns 1 and 2, no other
+    // model any), then the 15 LED channels of the page shown (levels[12..26]
+    // on page 0, levels[27..41] on page 1). A run too short for the lamps
+    // shows nothing; one too short for the LED page shown leaves the LEDs as
+    // they are (the short record holds LED1 to LED5 only).
+    void ShowVoiceProgramLevels(std::span<const uint8_t> levels);
+    void ShowCheerProgramLevels(std::span<const uint8_t> levels);
+    // The voice page's 15 LED channels from a short record's bytes 18 to 32,
+    // given from byte 6 on (data[12..26]), whatever page is shown.
+    void ShowVoiceLedLevels(std::span<const uint8_t> data);
 
     // --- main window and global settings ----------------------------------
     // The four global-settings combos and the connection controls; the

@@ -92,8 +92,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},
-    {kCheerProgDialog, 523, 288, "", kFont, kPointSize, kPopup, {}},
-    {kColorLedDialog, 420, 240, "全彩LED", kFont, kPointSize, kPopup, {}},
     {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, {}},
     {kRdmDialog, 560, 330, "", kFont, kPointSize, kChild, {}},
     {kRdmLightSetDialog, 320, 220, "灯具参数设置", kFont, kPointSize, kPopup, {}},
@@ -108,7 +106,8 @@ void RegisterTemplates() {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
-                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate})
+                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate,
+                          ColorLedTemplate, CheerProgTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -1,8 +1,14 @@
-// The full-colour LED editor of scenes and programs.
+// The full-colour LED editor of scenes and programs: the mode, speed and
+// brightness of the five full-colour LEDs, each with a keep flag, in the
+// scene effect record (opened by the scene programming dialog) or the program
+// step record (opened by the voice tab and the cheer and boo editor). The
+// target flag the opener set says which.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 
 #include "platform/ui/Dialog.h"
 
@@ -17,12 +23,31 @@ public:
     // Items "00" to "FF": the value.
     static constexpr std::array<int, 15> kValueCombos{1672, 1673, 1024, 1674, 1675, 1025, 1676, 1677, 1026, 1678, 1679, 1027, 1680, 1681, 1028};
     // clang-format on
+    static constexpr std::array<int, 5> kGroupBoxes{1777, 1778, 1779, 1780, 1781};
+    // Sliders run 0 to 255 with the top at 0: value = 255 - position.
+    static constexpr int kValueMax = 255;
 
     CColorLedDialog();
 
-    // Closing ends the editing of the scene's or the program step's
-    // full-colour LEDs: the dispatcher stops showing their values here.
-    void OnClose() override;
+    bool OnInitDialog() override;
+    // Every close (the close box, Esc, Enter) ends the editing of the
+    // scene's or the program step's full-colour LEDs: the dispatcher stops
+    // showing their values here.
+    void OnOK() override;
+    void OnCancel() override;
+    // Enter closes as OK although the window has no OK button.
+    bool PreTranslateKey(int key) override;
+
+    // By channel j.
+    void OnHoldChange(int channel);
+    void OnValueComboChange(int channel);
+    void OnValueSliderDraw(int channel);
+    void OnValueSliderReleased(int channel);
+
+private:
+    // Writes channel j's keep flag and, when given, its value into the record
+    // of the target whose flag is set, and sends it.
+    void Write(int channel, std::optional<uint8_t> value);
 };
 
 extern CColorLedDialog g_ColorLedDlg;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "platform/ui/Dialog.h"
 
@@ -65,9 +66,59 @@ public:
     static constexpr int kDurationMaxMs = 5000;
     static constexpr int kStartDurationMs = 1000;
 
+    // Lamp columns, then LED channels: index i of the level handlers.
+    static constexpr size_t kLevelControls = kLampColumns.size() + kLedChannels.size();
+
     CVoiceProg();
 
     bool OnInitDialog() override;
+    // Enter never reaches the default button; in the duration edit it
+    // writes the typed duration.
+    bool PreTranslateKey(int key) override;
+
+    // The level handlers, by index into the lamp columns and LED channels.
+    void OnLevelSliderDraw(int index);
+    void OnLevelSliderReleased(int index);
+    void OnLevelComboChange(int index);
+    void OnHoldChange(int index);
+
+    void OnModeChange();
+    void OnStepChange();
+    void OnTotalStepsChange();
+    void OnRunSingle();
+    void OnRunAll();
+    void OnRunDouble();
+    void OnDurationSliderDraw();
+    void OnDurationSliderReleased();
+    void OnTest();
+    void OnCopyToCurrent();
+    void OnCopyPrevious();
+    void OnCopyNext();
+    void OnLedPage1();
+    void OnLedPage2();
+    void OnFullColorLed();
+    void OnEffectLightVoice();
+
+private:
+    static const Entry<CVoiceProg> kMessageMap[];
+    void MapHandlers();
+    // The column of level control `index` and the record byte it edits on the
+    // LED page shown.
+    static const LevelColumn& ColumnOf(int index);
+    static size_t ByteOf(int index);
+    void WriteLevel(int index, uint8_t level);
+    void WriteRunStyle(int radio, uint8_t style);
+    void WriteDuration(int ms);
+    // The mode and step the combos show.
+    int ShownMode() const;
+    int ShownStep() const;
+    void ReadShownStep();
+    void Copy(const char* question, int sourceMode, int sourceStep);
 };
 
 extern CVoiceProg g_VoiceProgDlg;
+
+// Which LEDs the tab's five LED groups show and edit: 0 LED1-LED5, 1
+// LED6-LED10 (their bytes lie 15 bytes further on). Set by the tab's LED
+// page buttons; kept for the whole run.
+extern std::atomic<int> g_VoiceLedPage;

@@ -103,13 +103,15 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply);
 Next OnSystemParamsReply(std::span<const uint8_t> reply);
 Next OnDmxTimingReply(std::span<const uint8_t> reply);
 
-// Scene and program records (SceneRecordReplies.cpp).
+// Scene records (SceneRecordReplies.cpp).
 Next OnSceneRecordReply(std::span<const uint8_t> reply);
 Next OnSceneEffectRecordReply(std::span<const uint8_t> reply);
-Next OnProgramStepRecordReply(std::span<const uint8_t> reply);
 Next OnOldSceneBlockReply(std::span<const uint8_t> reply);
 Next OnOldSceneCopyReply(std::span<const uint8_t> reply);
 Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply);
+
+// Program steps (ProgramReplies.cpp).
+Next OnProgramStepRecordReply(std::span<const uint8_t> reply);
 Next OnProgramFollowUpReply(std::span<const uint8_t> reply);
 
 // Effect-light libraries (LibraryReplies.cpp).

@@ -1,9 +1,7 @@
-// Replies of the scene and program records: the 95-byte scene record
-// (FD 5F 31 or 32), the 54-byte scene effect record (FD 36 33 or 34), the
-// 95-byte program step record of the voice, cheer and boo programs (FD 5F 35
-// or 36) and its follow-up (FD 30 E2), and the older scene editor's 64-byte
-// scene block (FD 40 C1 or C2), scene copy (FD 40 C4) and switch masks
-// (FD 14 CA or C8).
+// Replies of the scene records: the 95-byte scene record (FD 5F 31 or 32),
+// the 54-byte scene effect record (FD 36 33 or 34), and the older scene
+// editor's 64-byte scene block (FD 40 C1 or C2), scene copy (FD 40 C4) and
+// switch masks (FD 14 CA or C8).
 #include <algorithm>
 #include <string_view>
 
@@ -150,8 +148,6 @@ Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
     return Next::Continue;
 }
 
-Next OnProgramStepRecordReply(std::span<const uint8_t>) { return Next::Continue; }
-
 Next OnOldSceneBlockReply(std::span<const uint8_t> reply) {
     if (reply.size() != kOldBlockSize) return Next::Continue;
     if (!SumShown(reply)) return Next::Stop;
@@ -239,7 +235,5 @@ Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
     g_PendingRequest = PENDING_NONE;
     return Next::Continue;
 }
-
-Next OnProgramFollowUpReply(std::span<const uint8_t>) { return Next::Continue; }
 
 }  // namespace replies

@@ -35,6 +35,8 @@
 #include "settings/CNewAddDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
+#include "voice/CCheerProg.h"
+#include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
 
 namespace {
@@ -245,6 +247,49 @@ Ids DimmingIds() {
         ListIds("kUpperLimitSliders", D::kUpperLimitSliders, Kind::Slider),
         ListIds("kLowerLimitCombos", D::kLowerLimitCombos, Kind::ComboBox),
         ListIds("kUpperLimitCombos", D::kUpperLimitCombos, Kind::ComboBox),
+    });
+}
+
+Ids CheerProgIds() {
+    using D = CCheerProg;
+    using Column = D::LevelColumn;
+    const std::initializer_list<Field<Column>> columnFields = {
+        {"holdCombo", &Column::holdCombo, Kind::ComboBox},
+        {"slider", &Column::slider, Kind::Slider},
+        {"levelCombo", &Column::levelCombo, Kind::ComboBox},
+    };
+    return Join({
+        {
+            {"kModeCombo", D::kModeCombo, Kind::ComboBox},
+            {"kStepCombo", D::kStepCombo, Kind::ComboBox},
+            {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
+            {"kLoopRoundsCombo", D::kLoopRoundsCombo, Kind::ComboBox},
+            {"kTestButton", D::kTestButton, Kind::PushButton},
+            {"kDurationSlider", D::kDurationSlider, Kind::Slider},
+            {"kDurationEdit", D::kDurationEdit, Kind::Edit},
+            {"kCopyPreviousButton", D::kCopyPreviousButton, Kind::PushButton},
+            {"kCopyNextButton", D::kCopyNextButton, Kind::PushButton},
+            {"kSourceModeCombo", D::kSourceModeCombo, Kind::ComboBox},
+            {"kSourceStepCombo", D::kSourceStepCombo, Kind::ComboBox},
+            {"kCopyToCurrentButton", D::kCopyToCurrentButton, Kind::PushButton},
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+            {"kEffectLightButton", D::kEffectLightButton, Kind::PushButton},
+        },
+        RowIds("kLampColumns", D::kLampColumns, columnFields),
+        RowIds("kLedChannels", D::kLedChannels, columnFields),
+        ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
+    });
+}
+
+Ids ColorLedIds() {
+    using D = CColorLedDialog;
+    return Join({
+        ListIds("kSliders", D::kSliders, Kind::Slider),
+        ListIds("kKeepCombos", D::kKeepCombos, Kind::ComboBox),
+        ListIds("kValueCombos", D::kValueCombos, Kind::ComboBox),
+        ListIds("kGroupBoxes", D::kGroupBoxes, Kind::GroupBox),
     });
 }
 
@@ -471,6 +516,8 @@ const DialogIds kDialogs[] = {
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
+    {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
+    {"CCheerProg", resources::kCheerProgDialog, CheerProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},

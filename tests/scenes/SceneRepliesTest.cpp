@@ -1,7 +1,7 @@
 // The scene replies as the dispatcher routes them: what the scene dialog,
-// the dimming dialog and the full-colour LED editor show (on stand-ins of
-// their templates), which follow-up each reply builds in the request buffer,
-// and which buffer keeps the record. On virtual time, no port open.
+// the dimming dialog and the full-colour LED editor show, which follow-up
+// each reply builds in the request buffer, and which buffer keeps the
+// record. On virtual time, no port open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,6 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
-#include "tests/support/SceneStandIns.h"
 #include "voice/CColorLedDialog.h"
 
 namespace {
@@ -86,7 +85,6 @@ class SceneRepliesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resources::RegisterTemplates();
-        scenetest::RegisterSceneStandIns();
         platform::SetClock(&clock);
         g_DeviceModel = kModel;
         g_DmxSource = 1;
@@ -107,7 +105,7 @@ protected:
 
     // A dialog whose real template and set-up give its controls their items.
     static void OwnSetUp(ui::Dialog&) {}
-    // Runs `work` inside a modal run of the dialog, its stand-in filled.
+    // Runs `work` inside a modal run of the dialog, after `fill`.
     void In(ui::Dialog& dlg, int templateId, void (*fill)(ui::Dialog&), const std::function<void()>& work) {
         driver.OnModal(templateId, [&](ui::Dialog& d) {
             fill(d);
@@ -368,7 +366,7 @@ TEST_F(SceneRepliesTest, FullColourValuesReachTheirEditorOnlyWhileItEditsTheScen
         reply[36 + j] = j % 2 == 0 ? 1 : 0xAC;
     }
     reply = Sealed(reply);
-    In(g_ColorLedDlg, resources::kColorLedDialog, scenetest::FillColorLed, [&] {
+    In(g_ColorLedDlg, resources::kColorLedDialog, OwnSetUp, [&] {
         Route(reply);
         EXPECT_EQ(g_ColorLedDlg.Item(CColorLedDialog::kSliders[0]).Pos(), 0) << "not while it edits a program";
         g_ColorLedForScene = 1;

@@ -1,0 +1,204 @@
+// The cheer and boo editor on its template and a fake line: its set-up, what
+// a reply shows after the pause, what its edits, reads and buttons send, and
+// what it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "libraries/LibraryState.h"
+#include "link/ComLink.h"
+#include "link/ControllerState.h"
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/SceneFrames.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/Wait.h"
+#include "voice/CCheerProg.h"
+#include "voice/ProgramFrames.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Set = std::initializer_list<std::pair<size_t, uint8_t>>;
+using ui::input::ChooseItem;
+using ui::input::Click;
+using C = CCheerProg;
+
+constexpr uint8_t kModel = 0xB3;
+
+Bytes Sealed(Bytes b) {
+    b.back() = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
+    return b;
+}
+
+Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {}) {
+    Bytes b(length, 0);
+    b[0] = 0xFD;
+    b[1] = static_cast<uint8_t>(length);
+    b[2] = cmd;
+    b[3] = kModel;
+    b[4] = mode;
+    b[5] = step;
+    for (const auto& [i, v] : set) b.at(i) = v;
+    return Sealed(b);
+}
+
+class RecordingClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override {
+        sleeps.push_back(ms);
+        now_ += ms;
+    }
+    std::vector<uint32_t> sleeps;
+
+private:
+    uint32_t now_ = 1;
+};
+
+class CheerProgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        platform::SetClock(&clock);
+        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
+        g_DeviceModel = kModel;
+        g_DmxSource = 1;
+        const auto lock = LockFrames();
+        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x07, 0x01, 0xFF, 0xF1};
+    }
+    void TearDown() override {
+        g_ComLink.ClosePort();
+        platform::SetClock(nullptr);
+        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
+    }
+
+    void Open(const std::function<void(ui::Dialog&)>& work) {
+        driver.OnModal(resources::kCheerProgDialog, [&](ui::Dialog& d) {
+            work(d);
+            if (d.HasWindow()) d.EndDialog(ui::IDCANCEL);
+        });
+        g_CheerProgDlg.DoModal();
+    }
+
+    std::vector<Bytes> Sent() {
+        const Bytes marker{0xFB, 0x19, 0xB0};
+        scenes::SendBrightnessDown();
+        EXPECT_TRUE(fake::WaitFor([&] {
+            const auto frames = line.Frames();
+            return !frames.empty() && frames.back().bytes == marker;
+        }));
+        std::vector<Bytes> sent;
+        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+        sent.pop_back();
+        line.ClearFrames();
+        return sent;
+    }
+
+    ui::test::Driver driver;
+    RecordingClock clock;
+    fake::FakeController line;
+};
+
+TEST_F(CheerProgTest, OpensOnCheerStepOneAndAReplyFillsItAfterThePause) {
+    Open([&](ui::Dialog& d) {
+        EXPECT_EQ(d.Item(C::kModeCombo).ItemText(1), "倒彩");
+        EXPECT_EQ(d.Item(C::kSourceModeCombo).Count(), 8);
+        EXPECT_EQ(d.Item(C::kLoopRoundsCombo).Count(), 10);
+        EXPECT_EQ(d.Item(C::kDurationEdit).Text(), "1000");
+        EXPECT_FALSE(d.Item(C::kLampColumns[6].slider).Enabled()) << "灯7";
+        EXPECT_TRUE(d.Item(C::kLampColumns[5].slider).Enabled()) << "灯6";
+
+        const Bytes reply = Fd(95, 0x35, 8, 4, {{12, 0x01}, {13, 0xF4}, {16, 4}, {17, 3}, {19, 20}, {31, 0xAC}});
+        replies::RouteBurst(reply);
+        ASSERT_FALSE(clock.sleeps.empty());
+        EXPECT_EQ(clock.sleeps.front(), 300u);
+        EXPECT_EQ(d.Item(C::kModeCombo).CurSel(), 1);
+        EXPECT_EQ(d.Item(C::kTotalStepsCombo).CurSel(), 3);
+        EXPECT_EQ(d.Item(C::kStepCombo).Count(), 4);
+        EXPECT_EQ(d.Item(C::kStepCombo).CurSel(), 3);
+        EXPECT_EQ(d.Item(C::kLoopRoundsCombo).CurSel(), 2);
+        EXPECT_TRUE(d.Item(C::kCopyPreviousButton).Enabled());
+        EXPECT_FALSE(d.Item(C::kCopyNextButton).Enabled());
+        EXPECT_EQ(d.Item(C::kLampColumns[0].slider).Pos(), 80);
+        EXPECT_FALSE(d.Item(C::kLampColumns[2].slider).Enabled()) << "灯3 is off on this model";
+        EXPECT_EQ(d.Item(C::kLedChannels[0].holdCombo).CurSel(), 1);
+        EXPECT_EQ(d.Item(C::kDurationEdit).Text(), "500");
+        EXPECT_EQ(records::HeldIn(records::Buffer::Program).key, 8);
+    });
+}
+
+TEST_F(CheerProgTest, EditsCarryTheStepAndLoopRoundsCarryTheTotal) {
+    Open([&](ui::Dialog& d) {
+        const Bytes step = Fd(95, 0x35, 7, 1, {{16, 4}});
+        replies::RouteBurst(step);
+        ChooseItem(d, C::kLoopRoundsCombo, 3);
+        g_CheerLedPage = 1;
+        ui::input::ClickSliderTrack(d, C::kLedChannels[6].slider, 40);  // group 2036 red
+        ChooseItem(d, C::kLoopRoundsCombo, 2);
+        ui::input::TakeFocus(d, C::kDurationEdit);
+        ui::input::Type(d, C::kDurationEdit, "6000");
+        EXPECT_TRUE(ui::input::KeyDown(d, ui::kKeyEnter));
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-5000)");
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 4u);
+        EXPECT_EQ(sent[0][16], 4) << "loop rounds right after a 4-step reply";
+        EXPECT_EQ(sent[0][17], 4);
+        EXPECT_EQ(sent[1][52], 60);
+        EXPECT_EQ(sent[1][16], 0xFF);
+        EXPECT_EQ(sent[2][16], 0xFF) << "loop rounds after a level edit";
+        EXPECT_EQ(sent[2][17], 3);
+        EXPECT_EQ(sent[3][12], 0x13);
+        EXPECT_EQ(sent[3][13], 0x88);
+        EXPECT_EQ(sent[3][17], 3);
+    });
+    g_CheerLedPage = 0;
+}
+
+TEST_F(CheerProgTest, ReadsAndTheEffectButtonNameTheModeShown) {
+    Open([&](ui::Dialog& d) {
+        driver.OnModal(resources::kVoiceLightsDialog, [](ui::Dialog& v) { v.EndDialog(ui::IDCANCEL); });
+        ChooseItem(d, C::kModeCombo, 1);
+        Click(d, C::kEffectLightButton);
+        EXPECT_EQ(g_VoiceLibraryJustOpened, 1);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 35 B3 08 01 FF F2");
+        EXPECT_EQ(fake::Hex(sent[1]), "FA 0A 25 B3 08 01 01 01 00 E7");
+    });
+    g_VoiceLibraryJustOpened = 0;
+}
+
+TEST_F(CheerProgTest, AShortRecordOnTheSecondLedPageLeavesTheLedsAndAVoiceStepTakesNoEdit) {
+    Open([&](ui::Dialog& d) {
+        replies::RouteBurst(Fd(95, 0x35, 7, 1, {{16, 4}, {46, 30}}));
+        g_CheerLedPage = 1;
+        replies::RouteBurst(Fd(95, 0x35, 7, 1, {{16, 4}, {46, 30}}));
+        ASSERT_EQ(d.Item(C::kLedChannels[0].slider).Pos(), 70);
+        replies::RouteBurst(Fd(48, 0xE2, 7, 1, {{6, 40}, {18, 90}, {33, 10}, {43, 4}, {44, 2}}));
+        EXPECT_EQ(d.Item(C::kLedChannels[0].slider).Pos(), 70);
+        EXPECT_EQ(d.Item(C::kLampColumns[0].slider).Pos(), 60);
+        EXPECT_EQ(d.Item(C::kLoopRoundsCombo).CurSel(), 1);
+
+        records::CopyIn(records::Buffer::Program, Fd(95, 0x35, 3, 1), records::Held::ProgramStep, 3);
+        ui::input::ClickSliderTrack(d, C::kLedChannels[0].slider, 20);
+        ChooseItem(d, C::kLoopRoundsCombo, 4);
+        Click(d, C::kTestButton);
+        EXPECT_TRUE(Sent().empty());
+    });
+    g_CheerLedPage = 0;
+}
+
+}  // namespace

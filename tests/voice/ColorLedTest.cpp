@@ -1,0 +1,177 @@
+// The full-colour LED editor on its template and a fake line: its set-up,
+// what a reply shows, what each edit writes into the record of its target,
+// and that every close clears both target flags.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "link/ComLink.h"
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/SceneFrames.h"
+#include "scenes/SceneRecords.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/Wait.h"
+#include "voice/CColorLedDialog.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using D = CColorLedDialog;
+
+Bytes Sealed(Bytes b) {
+    b.back() = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
+    return b;
+}
+
+Bytes Record(size_t size, uint8_t cmd, uint8_t key) {
+    Bytes b(size, 0x20);
+    b[0] = 0xFD;
+    b[1] = static_cast<uint8_t>(size);
+    b[2] = cmd;
+    b[3] = 0xB3;
+    b[4] = key;
+    b[5] = 2;
+    return Sealed(b);
+}
+
+class ColorLedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
+        g_DeviceModel = 0xB3;
+        g_ColorLedForScene = 0;
+        g_ColorLedForProgram = 0;
+    }
+    void TearDown() override {
+        g_ComLink.ClosePort();
+        g_ColorLedForScene = 0;
+        g_ColorLedForProgram = 0;
+        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
+        records::CopyIn(records::Buffer::Effect, Bytes(54, 0), records::Held::Nothing, -1);
+    }
+
+    void Open(const std::function<void(ui::Dialog&)>& work) {
+        driver.OnModal(resources::kColorLedDialog, [&](ui::Dialog& d) {
+            work(d);
+            if (d.HasWindow()) d.EndDialog(ui::IDCANCEL);
+        });
+        g_ColorLedDlg.DoModal();
+    }
+
+    std::vector<Bytes> Sent() {
+        const Bytes marker{0xFB, 0x19, 0xB0};
+        scenes::SendBrightnessDown();
+        EXPECT_TRUE(fake::WaitFor([&] {
+            const auto frames = line.Frames();
+            return !frames.empty() && frames.back().bytes == marker;
+        }));
+        std::vector<Bytes> sent;
+        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+        sent.pop_back();
+        line.ClearFrames();
+        return sent;
+    }
+
+    ui::test::Driver driver;
+    fake::FakeController line;
+};
+
+TEST_F(ColorLedTest, SetUpListsKeepAndValueItemsAndAProgramReplyFillsTheFifteenChannels) {
+    g_ColorLedForProgram = 1;
+    Open([&](ui::Dialog& d) {
+        EXPECT_EQ(d.Item(D::kKeepCombos[0]).ItemText(0), "保持");
+        EXPECT_EQ(d.Item(D::kKeepCombos[0]).ItemText(1), "开");
+        EXPECT_EQ(d.Item(D::kValueCombos[14]).Count(), 256);
+        EXPECT_EQ(d.Item(D::kValueCombos[14]).ItemText(0x7F), "7F");
+        EXPECT_EQ(d.Item(D::kValueCombos[14]).CurSel(), -1);
+        EXPECT_EQ(d.Item(D::kSliders[3]).RangeMax(), 255);
+        Bytes reply = Record(95, 0x35, 2);
+        for (size_t j = 0; j < 15; ++j) {
+            reply[61 + j] = static_cast<uint8_t>(0x40 + j);
+            reply[76 + j] = j % 2 ? 0xAC : 0x01;
+        }
+        replies::RouteBurst(Sealed(reply));
+        for (size_t j = 0; j < 15; ++j) {
+            SCOPED_TRACE(j);
+            const bool keep = j % 2;
+            EXPECT_EQ(d.Item(D::kKeepCombos[j]).CurSel(), keep ? 0 : 1);
+            EXPECT_EQ(d.Item(D::kValueCombos[j]).CurSel(), keep ? 0 : 0x40 + int(j));
+            EXPECT_EQ(d.Item(D::kSliders[j]).Pos(), keep ? 255 : 255 - 0x40 - int(j));
+        }
+    });
+}
+
+TEST_F(ColorLedTest, AProgramEditWritesValueAndFlagAndCarriesTheTotal) {
+    Bytes step = Record(95, 0x35, 2);
+    step[16] = 0x07;
+    step[89] = 0xAC;
+    records::CopyIn(records::Buffer::Program, step, records::Held::ProgramStep, 2);
+    g_ColorLedForProgram = 1;
+    Open([&](ui::Dialog& d) {
+        ui::input::ChooseItem(d, D::kValueCombos[13], 0x7F);  // LED5 speed
+        ui::input::ChooseItem(d, D::kKeepCombos[0], 1);       // LED1 mode "开"
+    });
+    Bytes first = step;
+    first[0] = 0xFA;
+    first[2] = 0x36;
+    first[74] = 0x7F;
+    first[89] = 0xAC;  // the keep combo still shows "保持"
+    Bytes second = first;
+    second[76] = 0x01;
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Sealed(first)));
+    EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Sealed(second))) << "only the flag; the value byte as the record holds it";
+}
+
+TEST_F(ColorLedTest, ASceneEditWritesTheEffectRecordOfTheSceneShownAndNothingOverAnotherRecord) {
+    g_CurrentSceneNumber = 5;
+    const Bytes effect = Record(54, 0x33, 5);
+    g_ColorLedForScene = 1;
+    for (records::Held kind : {records::Held::Nothing, records::Held::EffectRecord}) {
+        records::CopyIn(records::Buffer::Effect, effect, kind, 5);
+        Open([&](ui::Dialog& d) {
+            ui::input::ClickSliderTrack(d, D::kSliders[8], 55);  // LED3 brightness
+        });
+    }
+    g_ColorLedForScene = 1;
+    records::CopyIn(records::Buffer::Effect, Record(54, 0x33, 6), records::Held::EffectRecord, 6);
+    Open([&](ui::Dialog& d) { ui::input::ClickSliderTrack(d, D::kSliders[8], 55); });
+    Bytes expected = effect;
+    expected[0] = 0xFA;
+    expected[2] = 0x34;
+    expected[29] = 200;
+    expected[44] = 0xAC;
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u) << "nothing over a record of no editor or of another scene";
+    EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Sealed(expected)));
+}
+
+TEST_F(ColorLedTest, EveryCloseClearsBothTargetFlags) {
+    const std::pair<const char*, std::function<void(ui::Dialog&)>> closes[] = {
+        {"close box", [](ui::Dialog& d) { ui::input::CloseWindow(d); }},
+        {"Esc", [](ui::Dialog& d) { ui::input::KeyDown(d, ui::kKeyEscape); }},
+        {"Enter", [](ui::Dialog& d) { ui::input::KeyDown(d, ui::kKeyEnter); }},
+    };
+    for (const auto& [what, close] : closes) {
+        SCOPED_TRACE(what);
+        g_ColorLedForProgram = 1;
+        g_ColorLedForScene = 1;
+        Open(close);
+        EXPECT_EQ(g_ColorLedForProgram, 0);
+        EXPECT_EQ(g_ColorLedForScene, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The program step replies as the dispatcher routes them into the voice
+// tab: what the page shows, which read of step 1 follows, and which buffer
+// keeps the record. On virtual time, no port open.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "link/ControllerState.h"
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/Templates.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PageLayout.h"
+#include "voice/CVoiceProg.h"
+#include "voice/ProgramFrames.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Set = std::initializer_list<std::pair<size_t, uint8_t>>;
+
+constexpr uint8_t kModel = 0xB3;
+
+Bytes Sealed(Bytes b) {
+    b.back() = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
+    return b;
+}
+
+// FD length cmd model mode step, the bytes given, the sum.
+Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {}) {
+    Bytes b(length, 0);
+    b[0] = 0xFD;
+    b[1] = static_cast<uint8_t>(length);
+    b[2] = cmd;
+    b[3] = kModel;
+    b[4] = mode;
+    b[5] = step;
+    for (const auto& [i, v] : set) b.at(i) = v;
+    return Sealed(b);
+}
+
+Bytes Held(const std::array<uint8_t, 95>& buffer) {
+    const auto lock = LockFrames();
+    return Bytes(buffer.begin(), buffer.end());
+}
+
+class VirtualClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+
+private:
+    uint32_t now_ = 1;
+};
+
+class ProgramRepliesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        platform::SetClock(&clock);
+        g_DeviceModel = kModel;
+        g_DmxSource = 1;
+        g_VoiceLedPage = 0;
+        const auto lock = LockFrames();
+        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
+    }
+    void TearDown() override {
+        platform::SetClock(nullptr);
+        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
+    }
+
+    void OnPage(const std::function<void()>& work) { pagetest::WithPage(driver, g_VoiceProgDlg, work); }
+    static void Route(const Bytes& reply) { replies::RouteBurst(reply); }
+    static ui::Control Page(int id) { return g_VoiceProgDlg.Item(id); }
+    static std::string Request() {
+        const auto lock = LockFrames();
+        return fake::Hex(Bytes(g_RequestFrame.begin(), g_RequestFrame.end()));
+    }
+
+    ui::test::Driver driver;
+    VirtualClock clock;
+};
+
+TEST_F(ProgramRepliesTest, AVoiceStepFillsThePageByModelAndIsKeptAsAStepOfItsMode) {
+    OnPage([&] {
+        const Bytes reply = Fd(
+            95, 0x35, 3, 1,
+            {{11, 2}, {12, 0x27}, {13, 0x10}, {16, 8}, {19, 40}, {20, 0xAC}, {21, 30}, {31, 10}, {45, 0xAC}, {46, 90}});
+        Route(reply);
+        EXPECT_EQ(Page(CVoiceProg::kModeCombo).CurSel(), 2);
+        EXPECT_EQ(Page(CVoiceProg::kTotalStepsCombo).CurSel(), 7);
+        EXPECT_EQ(Page(CVoiceProg::kStepCombo).Count(), 8);
+        EXPECT_EQ(Page(CVoiceProg::kStepCombo).CurSel(), 0);
+        // 灯9 and 灯10 only on this model: 灯11 keeps its start.
+        const auto& lamps = CVoiceProg::kLampColumns;
+        EXPECT_EQ(Page(lamps[0].slider).Pos(), 60);
+        EXPECT_EQ(Page(lamps[0].holdCombo).CurSel(), 0);
+        EXPECT_EQ(Page(lamps[1].slider).Pos(), 100);
+        EXPECT_EQ(Page(lamps[1].holdCombo).CurSel(), 1);
+        EXPECT_FALSE(Page(lamps[1].slider).Enabled());
+        EXPECT_EQ(Page(lamps[2].slider).Pos(), 100);
+        EXPECT_FALSE(Page(lamps[2].slider).Enabled());
+        const auto& leds = CVoiceProg::kLedChannels;
+        EXPECT_EQ(Page(leds[0].slider).Pos(), 90);
+        EXPECT_EQ(Page(leds[14].holdCombo).CurSel(), 1);
+        // Step 1: "双步", the radios on, "复制上一步" off.
+        EXPECT_EQ(Page(CVoiceProg::kRunDoubleRadio).Check(), 1);
+        EXPECT_EQ(Page(CVoiceProg::kRunAllRadio).Check(), 0);
+        EXPECT_TRUE(Page(CVoiceProg::kRunSingleRadio).Enabled());
+        EXPECT_FALSE(Page(CVoiceProg::kCopyPreviousButton).Enabled());
+        EXPECT_TRUE(Page(CVoiceProg::kCopyNextButton).Enabled());
+        EXPECT_EQ(Page(CVoiceProg::kDurationSlider).Pos(), 5000);
+        EXPECT_EQ(Page(CVoiceProg::kDurationEdit).Text(), "5000");
+        EXPECT_TRUE(Page(CVoiceProg::kFullColorLedButton).Enabled());
+        EXPECT_TRUE(Page(CVoiceProg::kEffectLightVoiceButton).Enabled());
+        EXPECT_EQ(Held(g_ProgramFrame), reply) << "the record keeps 10000 ms";
+        EXPECT_EQ(records::HeldIn(records::Buffer::Program).kind, records::Held::ProgramStep);
+        EXPECT_EQ(records::HeldIn(records::Buffer::Program).key, 3);
+        EXPECT_EQ(Request(), "FA 08 35 B3 01 01 00 EC") << "no read follows";
+
+        g_DmxSource = 0;
+        g_VoiceLedPage = 1;
+        Route(Fd(95, 0x36, 3, 2, {{16, 8}, {31, 10}, {46, 90}}));
+        EXPECT_FALSE(Page(CVoiceProg::kEffectLightVoiceButton).Enabled());
+        EXPECT_EQ(Page(leds[0].slider).Pos(), 10) << "LED6 red on the second page";
+        EXPECT_FALSE(Page(CVoiceProg::kRunSingleRadio).Enabled());
+        EXPECT_EQ(Page(CVoiceProg::kRunDoubleRadio).Check(), 1) << "radios keep their state off step 1";
+    });
+}
+
+TEST_F(ProgramRepliesTest, TotalAndStepSetTheStepListTheCopyButtonsAndTheReadOfStepOne) {
+    struct Row {
+        const char* what;
+        uint8_t step, total;
+        int count, selected;
+        bool previous, next;
+        const char* request;
+    };
+    constexpr const char* kNoRead = "FA 08 35 B3 01 01 00 EC";
+    const Row rows[] = {
+        {"a middle step", 3, 6, 6, 2, true, true, kNoRead},
+        {"the last step", 4, 4, 4, 3, true, false, kNoRead},
+        {"a one-step program", 1, 1, 1, 0, false, true, kNoRead},
+        {"beyond the total", 9, 6, 6, 0, true, true, "FA 08 35 B3 02 01 00 ED"},
+        {"a 20-step program", 12, 20, 20, 11, true, true, kNoRead},
+        // A total shown as 20 keeps the list: step 20 counts as the last.
+        {"a total shown as 20, step 20", 20, 0xFF, 20, 19, true, false, kNoRead},
+        {"a total shown as 20, step 5", 5, 0xFF, 20, 4, true, true, kNoRead},
+        {"a total of 0 reads nothing", 3, 0, 0, -1, true, true, kNoRead},
+    };
+    OnPage([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            {
+                const auto lock = LockFrames();
+                g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
+            }
+            Route(Fd(95, 0x35, 2, row.step, {{16, row.total}, {19, 18}}));
+            EXPECT_EQ(Page(CVoiceProg::kStepCombo).Count(), row.count);
+            EXPECT_EQ(Page(CVoiceProg::kStepCombo).CurSel(), row.selected);
+            EXPECT_EQ(Page(CVoiceProg::kCopyPreviousButton).Enabled(), row.previous);
+            EXPECT_EQ(Page(CVoiceProg::kCopyNextButton).Enabled(), row.next);
+            EXPECT_EQ(Request(), row.request);
+        }
+    });
+}
+
+TEST_F(ProgramRepliesTest, AShortRecordFillsLedsRunStyleAndDurationOnlyWhenItsSumHolds) {
+    OnPage([&] {
+        const Bytes record = Fd(95, 0x35, 2, 1, {{16, 6}, {31, 50}});
+        Route(record);
+        const auto& leds = CVoiceProg::kLedChannels;
+        ASSERT_EQ(Page(leds[0].slider).Pos(), 50);
+
+        Bytes bad = Fd(48, 0xE2, 2, 1, {{18, 20}, {38, 1}, {39, 0x03}, {40, 0xE8}, {43, 6}});
+        bad.back() ^= 0xFF;
+        Route(bad);
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].request.text, "数据未接收完全，请重新发送！");
+        EXPECT_EQ(driver.Boxes()[0].request.caption, "");
+        EXPECT_EQ(Page(leds[0].slider).Pos(), 50);
+        EXPECT_EQ(Page(CVoiceProg::kDurationSlider).Pos(), 0);
+
+        g_VoiceLedPage = 1;  // the short record's LEDs go on whatever page is shown
+        Route(Fd(48, 0xE2, 2, 1, {{6, 70}, {18, 20}, {32, 0xAC}, {38, 1}, {39, 0x03}, {40, 0xE8}, {43, 6}}));
+        EXPECT_EQ(Page(leds[0].slider).Pos(), 80);
+        EXPECT_EQ(Page(leds[14].holdCombo).CurSel(), 1);
+        EXPECT_EQ(Page(CVoiceProg::kLampColumns[0].slider).Pos(), 100) << "no lamp column";
+        EXPECT_EQ(Page(CVoiceProg::kRunSingleRadio).Check(), 1);
+        EXPECT_EQ(Page(CVoiceProg::kDurationEdit).Text(), "1000");
+        EXPECT_EQ(Held(g_ProgramFrame), record);
+        EXPECT_EQ(Request(), "FA 08 35 B3 01 01 00 EC");
+
+        Route(Fd(48, 0xE2, 2, 9, {{43, 6}}));
+        EXPECT_EQ(Request(), "FA 08 E2 B3 02 01 00 9A");
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
+        }
+        Route(Fd(48, 0xE2, 2, 9, {{43, 0}}));
+        EXPECT_EQ(Request(), "FA 08 35 B3 01 01 00 EC") << "a total of 0 reads nothing";
+    });
+}
+
+}  // namespace

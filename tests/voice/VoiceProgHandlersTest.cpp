@@ -1,0 +1,329 @@
+// The voice tab's handlers on a fake line: what each edit, read, copy and
+// button sends over a step the dispatcher delivered, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "climate/Dialog4.h"
+#include "libraries/LibraryState.h"
+#include "link/ComLink.h"
+#include "link/ControllerState.h"
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/SceneFrames.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PageLayout.h"
+#include "tests/support/Wait.h"
+#include "voice/CCheerProg.h"
+#include "voice/CColorLedDialog.h"
+#include "voice/CVoiceProg.h"
+#include "voice/ProgramFrames.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using ui::input::ChooseItem;
+using ui::input::Click;
+
+constexpr uint8_t kModel = 0xB3;
+
+Bytes Sealed(Bytes b) {
+    b.back() = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
+    return b;
+}
+
+Bytes Step(uint8_t mode, uint8_t step, uint8_t total) {
+    Bytes b(95, 0);
+    b[0] = 0xFD;
+    b[1] = 0x5F;
+    b[2] = 0x35;
+    b[3] = kModel;
+    b[4] = mode;
+    b[5] = step;
+    b[16] = total;
+    return Sealed(b);
+}
+
+class VirtualClock final : public platform::Clock {
+public:
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+
+private:
+    uint32_t now_ = 1;
+};
+
+class VoiceProgHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterTemplates();
+        platform::SetClock(&clock);
+        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
+        g_DeviceModel = kModel;
+        g_DmxSource = 1;
+        g_VoiceLedPage = 0;
+        g_ColorLedForProgram = 0;
+        g_VoiceLibraryJustOpened = 0;
+        const auto lock = LockFrames();
+        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
+        g_CommandFrame20.fill(0);
+        g_CommandFrame10.fill(0);
+    }
+    void TearDown() override {
+        g_ComLink.ClosePort();
+        platform::SetClock(nullptr);
+        g_VoiceLedPage = 0;
+        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
+    }
+
+    // The page hosted in the main window with a step of `mode` shown.
+    void OnStep(const Bytes& step, const std::function<void()>& work) {
+        pagetest::WithPage(driver, g_VoiceProgDlg, [&] {
+            replies::RouteBurst(step);
+            line.ClearFrames();
+            work();
+        });
+    }
+
+    // What reached the line up to a marker frame sent last.
+    std::vector<Bytes> Sent() {
+        const Bytes marker{0xFB, 0x19, 0xB0};
+        scenes::SendBrightnessDown();
+        EXPECT_TRUE(fake::WaitFor([&] {
+            const auto frames = line.Frames();
+            return !frames.empty() && frames.back().bytes == marker;
+        }));
+        std::vector<Bytes> sent;
+        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
+        sent.pop_back();
+        line.ClearFrames();
+        return sent;
+    }
+
+    static ui::Dialog& Page() { return g_VoiceProgDlg; }
+
+    ui::test::Driver driver;
+    VirtualClock clock;
+    fake::FakeController line;
+};
+
+TEST_F(VoiceProgHandlersTest, LevelEditsWriteTheirByteOnTheLedPageShownWithTheTotalUnchanged) {
+    const auto& lamps = CVoiceProg::kLampColumns;
+    const auto& leds = CVoiceProg::kLedChannels;
+    struct Row {
+        const char* what;
+        int ledPage;
+        std::function<void()> edit;
+        size_t byte;
+        uint8_t value;
+    };
+    const Row rows[] = {
+        {"灯10 released at 37", 0,
+         [&] {
+             ui::input::DragSlider(Page(), lamps[1].slider, 37);
+             ui::input::ReleaseSlider(Page(), lamps[1].slider);
+         },
+         20, 62},
+        {"LED1 red at 1", 0, [&] { ui::input::ClickSliderTrack(Page(), leds[0].slider, 1); }, 31, 98},
+        {"LED6 red at 99", 1, [&] { ui::input::ClickSliderTrack(Page(), leds[0].slider, 99); }, 46, 0},
+        {"LED1 red at 0", 0, [&] { ui::input::ClickSliderTrack(Page(), leds[0].slider, 0); }, 31, 100},
+        {"level item 25 of LED2 red", 0, [&] { ChooseItem(Page(), leds[3].levelCombo, 25); }, 34, 50},
+        {"LED9 green held", 1, [&] { ChooseItem(Page(), leds[10].holdCombo, 1); }, 56, 0xAC},
+        {"灯9 held", 0, [&] { ChooseItem(Page(), lamps[0].holdCombo, 1); }, 19, 0xAC},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Bytes step = Step(1, 2, 0x0C);
+        OnStep(step, [&] {
+            g_VoiceLedPage = row.ledPage;
+            row.edit();
+            Bytes expected = step;
+            expected[0] = 0xFA;
+            expected[2] = 0x36;
+            expected[16] = 0xFF;
+            expected[row.byte] = row.value;
+            const auto sent = Sent();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Sealed(expected)));
+        });
+    }
+}
+
+TEST_F(VoiceProgHandlersTest, HoldDisablesItsSliderAndOnWritesZeroWhereverTheSliderStands) {
+    const auto& leds = CVoiceProg::kLedChannels;
+    OnStep(Step(1, 2, 0x0C), [&] {
+        g_VoiceLedPage = 1;
+        ui::input::ClickSliderTrack(Page(), leds[10].slider, 30);
+        ChooseItem(Page(), leds[10].holdCombo, 1);
+        EXPECT_FALSE(Page().Item(leds[10].slider).Enabled());
+        // The disabled slider cannot be moved; code can, as a reply would.
+        ChooseItem(Page(), leds[10].holdCombo, 0);
+        EXPECT_TRUE(Page().Item(leds[10].slider).Enabled());
+        EXPECT_EQ(Page().Item(leds[10].slider).Pos(), 30);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0][56], 70);
+        EXPECT_EQ(sent[1][56], 0xAC);
+        EXPECT_EQ(sent[2][56], 0);
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, TotalRunStyleAndDurationWriteTheirBytes) {
+    OnStep(Step(1, 1, 0x0C), [&] {
+        ChooseItem(Page(), CVoiceProg::kTotalStepsCombo, 11);
+        Click(Page(), CVoiceProg::kRunDoubleRadio);
+        ui::input::ClickSliderTrack(Page(), CVoiceProg::kDurationSlider, 4660);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0][16], 0x0C) << "total 12";
+        EXPECT_EQ(sent[1][16], 0xFF);
+        EXPECT_EQ(sent[1][11], 2);
+        EXPECT_EQ(Page().Item(CVoiceProg::kRunDoubleRadio).Check(), 1);
+        EXPECT_EQ(Page().Item(CVoiceProg::kRunSingleRadio).Check(), 0);
+        EXPECT_EQ(sent[2][12], 0x12);
+        EXPECT_EQ(sent[2][13], 0x34);
+        EXPECT_EQ(Page().Item(CVoiceProg::kDurationEdit).Text(), "4660");
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, EnterInTheDurationEditSendsWholeNumbersClampedAndRefusesOtherText) {
+    struct Row {
+        const char* typed;
+        bool warned;
+        std::optional<int> sent;
+    };
+    const Row rows[] = {
+        {"6000", true, 5000},           {"250", false, 250}, {"12a", true, std::nullopt}, {"-5", true, std::nullopt},
+        {"99999999999999", true, 5000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        OnStep(Step(1, 2, 0x0C), [&] {
+            driver.ClearBoxes();
+            ui::input::TakeFocus(Page(), CVoiceProg::kDurationEdit);
+            ui::input::Type(Page(), CVoiceProg::kDurationEdit, row.typed);
+            EXPECT_TRUE(ui::input::KeyDown(Page(), ui::kKeyEnter));
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), row.warned ? 1u : 0u);
+            if (row.warned) {
+                EXPECT_EQ(boxes[0].request.text, "输入错误,输入范围为(0-5000)");
+                EXPECT_EQ(boxes[0].request.caption, "警告");
+            }
+            const auto sent = Sent();
+            ASSERT_EQ(sent.size(), row.sent ? 1u : 0u);
+            if (!row.sent) return;
+            EXPECT_EQ(sent[0][12] * 256 + sent[0][13], *row.sent);
+            EXPECT_EQ(sent[0][16], 0xFF);
+            EXPECT_EQ(Page().Item(CVoiceProg::kDurationSlider).Pos(), *row.sent);
+            EXPECT_EQ(Page().Item(CVoiceProg::kDurationEdit).Text(), std::to_string(*row.sent));
+        });
+    }
+    OnStep(Step(1, 2, 0x0C), [&] {
+        ui::input::TakeFocus(Page(), CVoiceProg::kModeCombo);
+        EXPECT_TRUE(ui::input::KeyDown(Page(), ui::kKeyEnter)) << "Enter never reaches the default button";
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, CopiesAskFirstAndNameTheShownStepAsTarget) {
+    OnStep(Step(5, 3, 6), [&] {
+        ChooseItem(Page(), CVoiceProg::kSourceModeCombo, 1);
+        ChooseItem(Page(), CVoiceProg::kSourceStepCombo, 0);
+        driver.AnswerBoxes({ui::IDNO, ui::IDYES, ui::IDYES, ui::IDYES});
+        Click(Page(), CVoiceProg::kCopyToCurrentButton);
+        Click(Page(), CVoiceProg::kCopyToCurrentButton);
+        Click(Page(), CVoiceProg::kCopyPreviousButton);
+        Click(Page(), CVoiceProg::kCopyNextButton);
+        const auto boxes = driver.Boxes();
+        ASSERT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(boxes[0].request.text, "确定要复制源声控到当前声控?");
+        EXPECT_EQ(boxes[0].request.caption, "提示");
+        EXPECT_EQ(boxes[2].request.text, "确定要复制上一步到当前步?");
+        EXPECT_EQ(boxes[3].request.text, "确定要复制下一步到当前步?");
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 3u) << "nothing after No";
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 14 C0 B3 02 FF 00 01 00 05 03 00 00 05 03 00 00 00 00 93");
+        EXPECT_EQ(sent[1][4], 5);
+        EXPECT_EQ(sent[1][5], 2);
+        EXPECT_EQ(sent[2][5], 4);
+        EXPECT_EQ(sent[2][10], 3);
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, ReadsTakeModeAndStepFromTheCombosWhateverTheLastRequestWas) {
+    OnStep(Step(5, 3, 6), [&] {
+        scenes::RequestEffectRecord(9);  // another sender's request in the buffer
+        ASSERT_EQ(Sent().size(), 1u);
+        Click(Page(), CVoiceProg::kLedPage2Button);
+        EXPECT_EQ(g_VoiceLedPage, 1);
+        EXPECT_EQ(Page().Item(CVoiceProg::kLedGroupBoxes[0]).Text(), "LED6<地址: 316~318>");
+        Click(Page(), CVoiceProg::kLedPage1Button);
+        EXPECT_EQ(g_VoiceLedPage, 0);
+        driver.OnModal(resources::kColorLedDialog, [&](ui::Dialog& d) {
+            EXPECT_EQ(g_ColorLedForProgram, 1);
+            ui::input::KeyDown(d, ui::kKeyEscape);
+        });
+        Click(Page(), CVoiceProg::kFullColorLedButton);
+        EXPECT_EQ(g_ColorLedForProgram, 0) << "the close clears the flag";
+        ChooseItem(Page(), CVoiceProg::kStepCombo, 1);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 4u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(fake::Hex(sent[k]), "FA 08 35 B3 05 03 00 F2") << k;
+        EXPECT_EQ(fake::Hex(sent[3]), "FA 08 35 B3 05 02 00 F1");
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, TestAndTheEffectLightButtonSendTheirFramesAndRunTheLibraryEditor) {
+    OnStep(Step(1, 1, 6), [&] {
+        driver.OnModal(resources::kVoiceLightsDialog, [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
+        Click(Page(), CVoiceProg::kTestButton);
+        Click(Page(), CVoiceProg::kEffectLightVoiceButton);
+        EXPECT_EQ(g_VoiceLibraryJustOpened, 1);
+        const auto runs = driver.ModalRuns();
+        EXPECT_EQ(runs.back(), resources::kVoiceLightsDialog);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 E0 B3 01 01 00 97");
+        EXPECT_EQ(fake::Hex(sent[1]), "FA 0A 25 B3 01 01 01 01 00 E0");
+    });
+}
+
+TEST_F(VoiceProgHandlersTest, AnEditOverACheerStepOrASceneRecordSendsNothing) {
+    for (records::Held kind : {records::Held::ProgramStep, records::Held::SceneRecord}) {
+        OnStep(Step(1, 2, 0x0C), [&] {
+            Bytes other = Step(7, 2, 0x0C);
+            records::CopyIn(records::Buffer::Program, other, kind, 7);
+            ui::input::ClickSliderTrack(Page(), CVoiceProg::kLedChannels[0].slider, 40);
+            ChooseItem(Page(), CVoiceProg::kTotalStepsCombo, 3);
+            Click(Page(), CVoiceProg::kTestButton);
+            EXPECT_TRUE(Sent().empty());
+        });
+    }
+}
+
+TEST_F(VoiceProgHandlersTest, TheCentralTabsCheerButtonReadsCheerStepOneAndRunsTheCheerEditor) {
+    pagetest::WithPage(driver, g_CentralTabDlg, [&] {
+        driver.OnModal(resources::kCheerProgDialog, [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
+        Click(g_CentralTabDlg, Dialog4::kCheerBooButton);
+        EXPECT_EQ(g_PendingRequest, PENDING_CHEER_SETTINGS);
+        EXPECT_EQ(driver.ModalRuns().back(), resources::kCheerProgDialog);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 35 B3 07 01 FF F1");
+    });
+    g_PendingRequest = PENDING_NONE;
+}
+
+}  // namespace

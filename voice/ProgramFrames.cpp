@@ -1,0 +1,142 @@
+#include "voice/ProgramFrames.h"
+
+#include <algorithm>
+
+#include "link/HeldRecords.h"
+#include "link/Protocol.h"
+
+namespace voice {
+
+namespace {
+
+constexpr size_t kRequestSize = 8;
+constexpr size_t kLibrarySelectSize = 10;
+constexpr uint8_t kFirstStep = 1;
+constexpr uint8_t kFirstFixturePage = 1;
+constexpr uint8_t kSelectOption = 1;
+constexpr uint8_t kCopyOption = 1;
+constexpr size_t kCopySourceByte = 4;
+constexpr size_t kCopyOptionByte = 7;
+constexpr size_t kCopyTargets[] = {9, 13};
+// Bytes 4 and 5 name the step the record came for; the sum is the send path's.
+constexpr size_t kFirstDataByte = 6;
+constexpr size_t kMaxDigits = 9;  // no overflow of an int
+constexpr uint8_t kOpeningFill = 0xFF;
+
+bool HoldsStepOf(ModeRange modes) {
+    const records::HeldRecord held = records::HeldInLocked(records::Buffer::Program);
+    return held.kind == records::Held::ProgramStep && modes.Holds(held.key);
+}
+
+// A read or test in g_RequestFrame: [0], [2], [4] and, when given, [5].
+int SendRequest(uint8_t command, int mode, std::optional<int> step) {
+    if (!kAllModes.Holds(mode) || (step && !IsStep(*step))) return 0;
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [=](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[2] = command;
+        f[kModeByte] = static_cast<uint8_t>(mode);
+        if (step) f[kStepByte] = static_cast<uint8_t>(*step);
+    });
+}
+
+}  // namespace
+
+std::optional<DurationInput> ParseDuration(std::string_view text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const size_t first = std::min(text.find_first_not_of('0'), text.size());
+    const std::string_view digits = text.substr(first);
+    if (digits.size() > kMaxDigits) return DurationInput{kMaxDurationMs, true};
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    if (value > kMaxDurationMs) return DurationInput{kMaxDurationMs, true};
+    return DurationInput{value, false};
+}
+
+int RequestProgramStep(int mode, int step) { return SendRequest(CMD_PROGRAM_STEP_READ, mode, step); }
+
+int RequestCheerOpening() {
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(kRequestSize);
+        f[2] = CMD_PROGRAM_STEP_READ;
+        f[kModeByte] = static_cast<uint8_t>(kCheerModes.first);
+        f[kStepByte] = kFirstStep;
+        f[6] = kOpeningFill;
+    });
+}
+
+int RequestProgramFollowUp(int mode) { return SendRequest(CMD_PROGRAM_FOLLOWUP_READ, mode, kFirstStep); }
+
+int SendProgramTest(ModeRange modes) {
+    return SendFrameIf(g_RequestFrame, kRequestSize, SEND_DEFAULT, [modes](std::span<uint8_t> f) {
+        if (!HoldsStepOf(modes)) return false;
+        f[2] = CMD_PROGRAM_STEP_TEST;
+        f[kModeByte] = g_ProgramFrame[kModeByte];
+        return true;
+    });
+}
+
+int SendProgramCopy(const StepCopy& copy) {
+    const bool sourceStep = IsStep(copy.sourceStep) || copy.sourceStep == kAllSteps;
+    if (!kAllModes.Holds(copy.sourceMode) || !sourceStep || !kAllModes.Holds(copy.targetMode) ||
+        !IsStep(copy.targetStep))
+        return 0;
+    return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_DEFAULT, [&copy](std::span<uint8_t> f) {
+        WriteCommandHead(f, g_CommandFrame20.size(), CMD_SCENE_COPY, g_DeviceModel);
+        f[kCopySourceByte] = static_cast<uint8_t>(copy.sourceMode);
+        f[kCopySourceByte + 1] = static_cast<uint8_t>(copy.sourceStep);
+        f[kCopyOptionByte] = kCopyOption;
+        for (size_t t : kCopyTargets) {
+            f[t] = static_cast<uint8_t>(copy.targetMode);
+            f[t + 1] = static_cast<uint8_t>(copy.targetStep);
+        }
+    });
+}
+
+int SendVoiceLibrarySelect(int mode) {
+    if (!kAllModes.Holds(mode)) return 0;
+    return SendFrame(g_CommandFrame10, kLibrarySelectSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        WriteCommandHead(f, kLibrarySelectSize, CMD_VOICE_LIB_SELECT, g_DeviceModel);
+        f[4] = static_cast<uint8_t>(mode);
+        f[5] = kFirstStep;
+        f[6] = kFirstFixturePage;
+        f[7] = kSelectOption;
+    });
+}
+
+int SendProgramEdit(ModeRange modes, std::span<const scenes::Patch> patches, TotalByte total) {
+    const size_t last = kRecordSize - 1;
+    const bool inside = std::all_of(patches.begin(), patches.end(), [last](const scenes::Patch& p) {
+        return p.index >= kFirstDataByte && p.index < last;
+    });
+    if (!inside) return 0;
+    return SendFrameIf(g_ProgramFrame, kRecordSize, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        if (!HoldsStepOf(modes)) return false;
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_PROGRAM_STEP_WRITE;
+        if (total == TotalByte::Unchanged) f[kTotalByte] = kTotalUnchanged;
+        for (const scenes::Patch& p : patches) {
+            switch (p.op) {
+                case scenes::Patch::Op::Set:
+                    f[p.index] = p.value;
+                    break;
+                case scenes::Patch::Op::SetBits:
+                    f[p.index] |= p.value;
+                    break;
+                case scenes::Patch::Op::ClearBits:
+                    f[p.index] &= static_cast<uint8_t>(~p.value);
+                    break;
+            }
+        }
+        return true;
+    });
+}
+
+int SendProgramTotal(ModeRange modes, int total) {
+    if (!IsStep(total)) return 0;
+    const scenes::Patch patch{kTotalByte, static_cast<uint8_t>(total)};
+    return SendProgramEdit(modes, {&patch, 1}, TotalByte::Carried);
+}
+
+}  // namespace voice
