@@ -430,20 +430,13 @@ int CVelmoraDlg::SendRestartRequest() {
     if (g_NetworkMode) {
         // Bytes 4 to 6 and 8 go out as the last 10-byte frame left them.
         return SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
-            f[0] = FRAME_COMMAND;
-            f[1] = 0x0A;
-            f[2] = CMD_RESTART;
-            f[3] = g_DeviceModel;
+            WriteCommandHead(f, 0x0A, CMD_RESTART, g_DeviceModel);
             f[7] = kNetworkRestartFlag;
         });
     }
     // Bytes 4 to 6 go out as the last request left them.
-    return SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = 0x08;
-        f[2] = CMD_RESTART;
-        f[3] = g_DeviceModel;
-    });
+    return SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
+                     [](std::span<uint8_t> f) { WriteCommandHead(f, 0x08, CMD_RESTART, g_DeviceModel); });
 }
 
 void CVelmoraDlg::OnRestartDevice() {

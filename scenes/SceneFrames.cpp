@@ -193,10 +193,7 @@ int RequestGradientTest(int scene) {
 int SendSceneLibrarySelect(int mode) {
     if (mode < 0 || mode >= kLastEffectMode) return 0;
     return SendFrame(g_CommandFrame10, kLibrarySelectSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kLibrarySelectSize);
-        f[2] = CMD_SCENE_LIB_SELECT;
-        f[3] = g_DeviceModel;
+        WriteCommandHead(f, kLibrarySelectSize, CMD_SCENE_LIB_SELECT, g_DeviceModel);
         f[4] = static_cast<uint8_t>(mode);
         f[5] = kFirstStep;
         f[6] = kFirstFixturePage;
@@ -214,10 +211,7 @@ int SendSceneCopy(const Editor& editor, int source) {
         if (!came(records::Buffer::Program, records::Held::SceneRecord) ||
             !came(records::Buffer::Effect, records::Held::EffectRecord) || target != editor.scene)
             return false;
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(g_CommandFrame20.size());
-        f[2] = CMD_SCENE_COPY;
-        f[3] = g_DeviceModel;
+        WriteCommandHead(f, g_CommandFrame20.size(), CMD_SCENE_COPY, g_DeviceModel);
         f[kCopySourceByte] = static_cast<uint8_t>(source);
         f[kCopySourceByte + 1] = kCopyFill;
         f[kCopyOptionsByte] = kCopyOptions;
