@@ -162,6 +162,12 @@ FakeController::Rule& FakeController::Rule::Respond(Responder respond) {
     return *this;
 }
 
+FakeController::Rule& FakeController::Rule::Alongside() {
+    std::lock_guard lock(owner_.mu_);
+    alongside_ = true;
+    return *this;
+}
+
 int FakeController::Rule::Matched() const {
     std::lock_guard lock(owner_.mu_);
     return matched_;
@@ -301,7 +307,9 @@ void FakeController::Answer(const Frame& frame) {
         heard = heardUntil_;
     }
     std::optional<unsigned> rate;
+    bool answered = false;
     for (auto& rule : rules_) {
+        if (answered && !rule->alongside_) continue;
         if (rule->times_ >= 0 && rule->matched_ >= rule->times_) continue;
         if (!rule->match_(frame)) continue;
         if (rule->baud_ || rule->hears_) {
@@ -316,7 +324,7 @@ void FakeController::Answer(const Frame& frame) {
             for (auto& bytes : rule->respond_(frame)) made.push_back({0, std::move(bytes)});
             Schedule(made, heard);
         }
-        return;
+        if (!rule->alongside_) answered = true;
     }
 }
 

@@ -80,6 +80,10 @@ public:
         // it must not call the FakeController.
         using Responder = std::function<std::vector<std::vector<uint8_t>>(const Frame& request)>;
         Rule& Respond(Responder respond);
+        // Hears every frame it matches, whatever rule answers it, and
+        // answers beside it: a part of the controller whose frames other
+        // fakes on the line count or record.
+        Rule& Alongside();
         int Matched() const;
 
     private:
@@ -94,6 +98,7 @@ public:
         std::vector<Piece> pieces_;
         int times_ = -1;
         int matched_ = 0;
+        bool alongside_ = false;
         std::optional<unsigned> baud_;
         std::function<bool(std::optional<unsigned>)> hears_;
         Responder respond_;
