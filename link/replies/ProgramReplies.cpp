@@ -188,6 +188,8 @@ Next OnProgramFollowUpReply(std::span<const uint8_t> reply) {
         ShowDuration(page, CCheerProg::kDurationSlider, CCheerProg::kDurationEdit, reply[voice::kShortDuration],
                      reply[voice::kShortDuration + 1]);
     }
+    const auto lock = LockFrames();
+    std::copy(reply.begin(), reply.end(), g_ProgramFollowUpFrame.begin());
     return Next::Continue;
 }
 

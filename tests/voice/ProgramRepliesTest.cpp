@@ -47,7 +47,8 @@ Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {}) {
     return Sealed(b);
 }
 
-Bytes Held(const std::array<uint8_t, 95>& buffer) {
+template <size_t N>
+Bytes Held(const std::array<uint8_t, N>& buffer) {
     const auto lock = LockFrames();
     return Bytes(buffer.begin(), buffer.end());
 }
@@ -74,6 +75,10 @@ protected:
     }
     void TearDown() override {
         platform::SetClock(nullptr);
+        {
+            const auto lock = LockFrames();
+            g_ProgramFollowUpFrame.fill(0);
+        }
         records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
     }
 
@@ -207,6 +212,27 @@ TEST_F(ProgramRepliesTest, AShortRecordFillsLedsRunStyleAndDurationOnlyWhenItsSu
         }
         Route(Fd(48, 0xE2, 2, 9, {{43, 0}}));
         EXPECT_EQ(Request(), "FA 08 35 B3 01 01 00 EC") << "a total of 0 reads nothing";
+    });
+}
+
+TEST_F(ProgramRepliesTest, AShortRecordWhoseSumHoldsIsKeptInABufferOfItsOwn) {
+    OnPage([&] {
+        const Bytes record = Fd(95, 0x35, 2, 1, {{16, 6}, {31, 50}});
+        Route(record);
+
+        Bytes bad = Fd(48, 0xE2, 2, 1, {{18, 20}, {43, 6}});
+        bad.back() ^= 0xFF;
+        Route(bad);
+        EXPECT_EQ(Held(g_ProgramFollowUpFrame), Bytes(48, 0)) << "a bad sum keeps nothing";
+
+        for (const uint8_t mode : {2, 7}) {
+            SCOPED_TRACE(mode);
+            const Bytes shortRecord = Fd(48, 0xE2, mode, 3, {{18, 20}, {39, 0x01}, {43, 6}, {44, 2}});
+            Route(shortRecord);
+            EXPECT_EQ(Held(g_ProgramFollowUpFrame), shortRecord);
+            EXPECT_EQ(Held(g_ProgramFrame), record) << "the full record stays the one an edit sends back";
+            EXPECT_EQ(records::HeldIn(records::Buffer::Program).kind, records::Held::ProgramStep);
+        }
     });
 }
 
