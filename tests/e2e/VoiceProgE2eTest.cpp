@@ -159,7 +159,8 @@ TEST_F(VoiceProgE2eTest, TheTestTheSecondLedPageAndATypedDurationWriteTheShownSt
         const fake::ProgramStepBytes edited = programs.Step(1, 1);
         for (size_t i = 6; i < 94; ++i) {
             // [16] and [17] the controller keeps per program.
-            if (i != 16 && i != 17 && i != 46 && i != 60) EXPECT_EQ(edited[i], step[i]) << "byte " << i;
+            if (i == 16 || i == 17 || i == 46 || i == 60) continue;
+            EXPECT_EQ(edited[i], step[i]) << "byte " << i;
         }
 
         // "6000" and Enter: the warning, then 5000 written.
