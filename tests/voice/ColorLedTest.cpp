@@ -20,18 +20,14 @@
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Wait.h"
+#include "tests/voice/ProgramFixture.h"
 #include "voice/CColorLedDialog.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using programtest::Bytes;
+using programtest::Sealed;
 using D = CColorLedDialog;
-
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
 
 Bytes Record(size_t size, uint8_t cmd, uint8_t key) {
     Bytes b(size, 0x20);
@@ -44,47 +40,9 @@ Bytes Record(size_t size, uint8_t cmd, uint8_t key) {
     return Sealed(b);
 }
 
-class ColorLedTest : public ::testing::Test {
+class ColorLedTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
-        g_DeviceModel = 0xB3;
-        g_ColorLedForScene = 0;
-        g_ColorLedForProgram = 0;
-    }
-    void TearDown() override {
-        g_ComLink.ClosePort();
-        g_ColorLedForScene = 0;
-        g_ColorLedForProgram = 0;
-        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
-        records::CopyIn(records::Buffer::Effect, Bytes(54, 0), records::Held::Nothing, -1);
-    }
-
-    void Open(const std::function<void(ui::Dialog&)>& work) {
-        driver.OnModal(resources::kColorLedDialog, [&](ui::Dialog& d) {
-            work(d);
-            if (d.HasWindow()) d.EndDialog(ui::IDCANCEL);
-        });
-        g_ColorLedDlg.DoModal();
-    }
-
-    std::vector<Bytes> Sent() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
-        scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        sent.pop_back();
-        line.ClearFrames();
-        return sent;
-    }
-
-    ui::test::Driver driver;
-    fake::FakeController line;
+    void Open(const std::function<void(ui::Dialog&)>& work) { ProgramFixture::Open(g_ColorLedDlg, work); }
 };
 
 TEST_F(ColorLedTest, SetUpListsKeepAndValueItemsAndAProgramReplyFillsTheFifteenChannels) {
