@@ -136,4 +136,34 @@ TEST_F(CheerProgTest, AShortRecordOnTheSecondLedPageLeavesTheLedsAndAVoiceStepTa
     g_CheerLedPage = 0;
 }
 
+TEST_F(CheerProgTest, BothRecordFormsGateTheEffectButtonByTheDmxSource) {
+    struct Row {
+        const char* what;
+        Bytes reply;
+    };
+    const Row forms[] = {
+        {"the full record", Fd(95, 0x35, 8, 2, {{16, 4}, {17, 1}})},
+        {"the short record", Fd(48, 0xE2, 8, 2, {{43, 4}, {44, 1}})},
+    };
+    Open([&](ui::Dialog& d) {
+        ui::Control button = d.Item(C::kEffectLightButton);
+        for (const Row& form : forms) {
+            SCOPED_TRACE(form.what);
+            for (const bool before : {false, true}) {
+                button.Enable(before);
+                g_DmxSource = 0;
+                replies::RouteBurst(form.reply);
+                EXPECT_FALSE(button.Enabled()) << "外置";
+                g_DmxSource = 1;
+                replies::RouteBurst(form.reply);
+                EXPECT_TRUE(button.Enabled()) << "内置";
+                button.Enable(before);
+                g_DmxSource = 2;
+                replies::RouteBurst(form.reply);
+                EXPECT_EQ(button.Enabled(), before) << "another source leaves it";
+            }
+        }
+    });
+}
+
 }  // namespace
