@@ -139,6 +139,7 @@ void CSceneProg::OnEffectLightScene() {
 
 void CSceneProg::OnFullColorLed() {
     g_ColorLedForScene = 1;
+    g_ColorLedDlg.EditSceneEffects(m_Editor);
     scenes::RequestEffectRecord(m_Editor.scene);
     g_ColorLedDlg.DoModal();
 }

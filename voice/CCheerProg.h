@@ -6,16 +6,10 @@
 #include <array>
 #include <atomic>
 
-#include "platform/ui/Dialog.h"
-#include "voice/CVoiceProg.h"
+#include "voice/ProgramEditor.h"
 
-class CCheerProg : public ui::Dialog {
+class CCheerProg : public voice::ProgramEditor {
 public:
-    using LevelColumn = CVoiceProg::LevelColumn;
-    // The lamp columns "灯1" to "灯12", left to right, and the LED channels:
-    // the voice tab's controls and bytes.
-    static constexpr std::array<LevelColumn, 12> kLampColumns = CVoiceProg::kLampColumns;
-    static constexpr std::array<LevelColumn, 15> kLedChannels = CVoiceProg::kLedChannels;
     static constexpr std::array<int, 5> kLedGroupBoxes{2034, 2035, 2036, 2037, 2038};
 
     enum ControlId : int {
@@ -39,47 +33,15 @@ public:
 
     // The mode of mode-combo item 0.
     static constexpr int kFirstMode = 7;
-    static constexpr int kLevelSliderMax = CVoiceProg::kLevelSliderMax;
-    static constexpr size_t kLevelControls = CVoiceProg::kLevelControls;
 
     CCheerProg();
 
     bool OnInitDialog() override;
-    // Enter never closes the window; in the duration edit it writes the
-    // typed duration with the loop rounds.
-    bool PreTranslateKey(int key) override;
 
-    // The level handlers, by index into the lamp columns and LED channels.
-    void OnLevelSliderDraw(int index);
-    void OnLevelSliderReleased(int index);
-    void OnLevelComboChange(int index);
-    void OnHoldChange(int index);
-
-    void OnModeChange();
-    void OnStepChange();
-    void OnTotalStepsChange();
     void OnLoopRoundsChange();
-    void OnDurationSliderDraw();
-    void OnDurationSliderReleased();
-    void OnTest();
-    void OnCopyToCurrent();
-    void OnCopyPrevious();
-    void OnCopyNext();
-    void OnLedPage1();
-    void OnLedPage2();
-    void OnFullColorLed();
-    void OnEffectLightSettings();
 
 private:
     static const Entry<CCheerProg> kMessageMap[];
-    static const LevelColumn& ColumnOf(int index);
-    static size_t ByteOf(int index);
-    void WriteLevel(int index, uint8_t level);
-    // The mode and step the combos show.
-    int ShownMode() const;
-    int ShownStep() const;
-    void ReadShownStep();
-    void Copy(const char* question, int sourceMode, int sourceStep);
 };
 
 extern CCheerProg g_CheerProgDlg;

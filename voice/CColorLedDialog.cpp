@@ -18,11 +18,6 @@ constexpr int kApplyItem = 1;  // "开"
 
 uint8_t FlagOf(int keepItem) { return keepItem == kKeepItem ? scenes::kKeep : scenes::kColorLedApplies; }
 
-void ClearTargets() {
-    g_ColorLedForScene = 0;
-    g_ColorLedForProgram = 0;
-}
-
 }  // namespace
 
 CColorLedDialog::CColorLedDialog() : ui::Dialog(resources::kColorLedDialog) {
@@ -30,6 +25,14 @@ CColorLedDialog::CColorLedDialog() : ui::Dialog(resources::kColorLedDialog) {
     MapRun<CColorLedDialog>(ui::Notify::SelChange, kValueCombos, &CColorLedDialog::OnValueComboChange);
     MapRun<CColorLedDialog>(ui::Notify::SliderDraw, kSliders, &CColorLedDialog::OnValueSliderDraw);
     MapRun<CColorLedDialog>(ui::Notify::SliderReleased, kSliders, &CColorLedDialog::OnValueSliderReleased);
+}
+
+void CColorLedDialog::EditSceneEffects(const scenes::Editor& editor) { m_SceneEditor = editor; }
+
+void CColorLedDialog::ClearTargets() {
+    g_ColorLedForScene = 0;
+    g_ColorLedForProgram = 0;
+    m_SceneEditor = {-1, 0};
 }
 
 bool CColorLedDialog::OnInitDialog() {
@@ -73,10 +76,9 @@ void CColorLedDialog::Write(int channel, std::optional<uint8_t> value) {
                                          {voice::kColorLedValues + j, value.value_or(0)}};
         voice::SendProgramEdit(voice::kAllModes, std::span(patches).first(value ? 2 : 1), voice::TotalByte::Carried);
     } else if (g_ColorLedForScene == 1) {
-        // The effect record of the scene the scene dialog shows, whenever it came.
         const scenes::Patch patches[] = {{scenes::kColorLedFlags + j, flag},
                                          {scenes::kColorLedValues + j, value.value_or(0)}};
-        scenes::SendEffectRecordEdit({g_CurrentSceneNumber, 0}, std::span(patches).first(value ? 2 : 1));
+        scenes::SendEffectRecordEdit(m_SceneEditor, std::span(patches).first(value ? 2 : 1));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/ui/Dialog.h"
+#include "scenes/SceneFrames.h"
 
 class CColorLedDialog : public ui::Dialog {
 public:
@@ -28,6 +29,11 @@ public:
     static constexpr int kValueMax = 255;
 
     CColorLedDialog();
+
+    // The scene target: the scene whose effect record the editor writes and
+    // the arrival number its scene programming dialog took when it opened.
+    // The scene dialog names it before each opening; the close forgets it.
+    void EditSceneEffects(const scenes::Editor& editor);
 
     bool OnInitDialog() override;
     // Every close (the close box, Esc, Enter) ends the editing of the
@@ -48,6 +54,9 @@ private:
     // Writes channel j's keep flag and, when given, its value into the record
     // of the target whose flag is set, and sends it.
     void Write(int channel, std::optional<uint8_t> value);
+    void ClearTargets();
+
+    scenes::Editor m_SceneEditor{-1, 0};
 };
 
 extern CColorLedDialog g_ColorLedDlg;

@@ -5,6 +5,8 @@
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 
+std::array<uint8_t, voice::kShortSize> g_ProgramFollowUpFrame{};
+
 namespace voice {
 
 namespace {

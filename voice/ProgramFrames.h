@@ -12,6 +12,7 @@
 // a mode the editor edits.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -138,3 +139,8 @@ int SendProgramEdit(ModeRange modes, std::span<const scenes::Patch> patches, Tot
 int SendProgramTotal(ModeRange modes, int total);
 
 }  // namespace voice
+
+// The last short record FD 30 E2 whose sum held, whole, under the frame lock.
+// No sender reads it: the short record is never sent back as an edit, and
+// g_ProgramFrame keeps the last full record.
+extern std::array<uint8_t, voice::kShortSize> g_ProgramFollowUpFrame;

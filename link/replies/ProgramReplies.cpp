@@ -187,7 +187,10 @@ Next OnProgramFollowUpReply(std::span<const uint8_t> reply) {
         g_LightFunction.ShowCheerProgramLevels(reply.subspan(voice::kShortLamps, kCheerShortLevels));
         ShowDuration(page, CCheerProg::kDurationSlider, CCheerProg::kDurationEdit, reply[voice::kShortDuration],
                      reply[voice::kShortDuration + 1]);
+        ShowEffectButton(page);
     }
+    const auto lock = LockFrames();
+    std::copy(reply.begin(), reply.end(), g_ProgramFollowUpFrame.begin());
     return Next::Continue;
 }
 

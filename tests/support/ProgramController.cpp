@@ -171,6 +171,17 @@ void ProgramController::SetTotal(int mode, int total) {
     if (mode >= 1 && mode <= kPrograms) state_->totals[static_cast<size_t>(mode - 1)] = total;
 }
 
+void ProgramController::SetStepByte(int mode, int step, size_t index, uint8_t value) {
+    std::lock_guard lock(state_->mu);
+    if (State::Valid(mode, step) && index >= 6 && index + 1 < kProgramStepSize) state_->At(mode, step)[index] = value;
+}
+
+std::vector<uint8_t> ProgramController::FullReply(int mode, int step) const {
+    std::lock_guard lock(state_->mu);
+    if (!State::Valid(mode, step)) return {};
+    return state_->Full(kRead, mode, step);
+}
+
 void ProgramController::Answer(ReadAnswer answer) {
     std::lock_guard lock(state_->mu);
     state_->answer = answer;

@@ -44,7 +44,12 @@ public:
     ProgramStepBytes Step(int mode, int step) const;
     int TotalOf(int mode) const;
     void SetTotal(int mode, int total);
+    // One byte (6 to 93) of step s of mode m, as a write would leave it.
+    void SetStepByte(int mode, int step, size_t index, uint8_t value);
     void Answer(ReadAnswer answer);
+    // The full record FD 5F 35 a read of step s of mode m gets now, for a
+    // test that sends it itself, unasked.
+    std::vector<uint8_t> FullReply(int mode, int step) const;
     // The frames heard with a good sum, in order: tests 0xE0, selections 0x25.
     std::vector<std::vector<uint8_t>> Heard(uint8_t cmd) const;
 

@@ -23,92 +23,27 @@
 #include "scenes/SceneFrames.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Wait.h"
+#include "tests/voice/ProgramFixture.h"
 #include "voice/CCheerProg.h"
 #include "voice/ProgramFrames.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Set = std::initializer_list<std::pair<size_t, uint8_t>>;
+using programtest::Bytes;
+using programtest::Fd;
+using programtest::kModel;
+using programtest::Sealed;
 using ui::input::ChooseItem;
 using ui::input::Click;
 using C = CCheerProg;
 
-constexpr uint8_t kModel = 0xB3;
-
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
-
-Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {}) {
-    Bytes b(length, 0);
-    b[0] = 0xFD;
-    b[1] = static_cast<uint8_t>(length);
-    b[2] = cmd;
-    b[3] = kModel;
-    b[4] = mode;
-    b[5] = step;
-    for (const auto& [i, v] : set) b.at(i) = v;
-    return Sealed(b);
-}
-
-class RecordingClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
-        now_ += ms;
-    }
-    std::vector<uint32_t> sleeps;
-
-private:
-    uint32_t now_ = 1;
-};
-
-class CheerProgTest : public ::testing::Test {
+class CheerProgTest : public programtest::ProgramFixture {
 protected:
     void SetUp() override {
-        resources::RegisterTemplates();
-        platform::SetClock(&clock);
-        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
-        g_DeviceModel = kModel;
-        g_DmxSource = 1;
-        const auto lock = LockFrames();
-        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x07, 0x01, 0xFF, 0xF1};
+        ProgramFixture::SetUp();
+        SetRequest({0xFA, 0x08, 0x35, kModel, 0x07, 0x01, 0xFF, 0xF1});
     }
-    void TearDown() override {
-        g_ComLink.ClosePort();
-        platform::SetClock(nullptr);
-        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
-    }
-
-    void Open(const std::function<void(ui::Dialog&)>& work) {
-        driver.OnModal(resources::kCheerProgDialog, [&](ui::Dialog& d) {
-            work(d);
-            if (d.HasWindow()) d.EndDialog(ui::IDCANCEL);
-        });
-        g_CheerProgDlg.DoModal();
-    }
-
-    std::vector<Bytes> Sent() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
-        scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        sent.pop_back();
-        line.ClearFrames();
-        return sent;
-    }
-
-    ui::test::Driver driver;
-    RecordingClock clock;
-    fake::FakeController line;
+    void Open(const std::function<void(ui::Dialog&)>& work) { ProgramFixture::Open(g_CheerProgDlg, work); }
 };
 
 TEST_F(CheerProgTest, OpensOnCheerStepOneAndAReplyFillsItAfterThePause) {
@@ -199,6 +134,36 @@ TEST_F(CheerProgTest, AShortRecordOnTheSecondLedPageLeavesTheLedsAndAVoiceStepTa
         EXPECT_TRUE(Sent().empty());
     });
     g_CheerLedPage = 0;
+}
+
+TEST_F(CheerProgTest, BothRecordFormsGateTheEffectButtonByTheDmxSource) {
+    struct Row {
+        const char* what;
+        Bytes reply;
+    };
+    const Row forms[] = {
+        {"the full record", Fd(95, 0x35, 8, 2, {{16, 4}, {17, 1}})},
+        {"the short record", Fd(48, 0xE2, 8, 2, {{43, 4}, {44, 1}})},
+    };
+    Open([&](ui::Dialog& d) {
+        ui::Control button = d.Item(C::kEffectLightButton);
+        for (const Row& form : forms) {
+            SCOPED_TRACE(form.what);
+            for (const bool before : {false, true}) {
+                button.Enable(before);
+                g_DmxSource = 0;
+                replies::RouteBurst(form.reply);
+                EXPECT_FALSE(button.Enabled()) << "外置";
+                g_DmxSource = 1;
+                replies::RouteBurst(form.reply);
+                EXPECT_TRUE(button.Enabled()) << "内置";
+                button.Enable(before);
+                g_DmxSource = 2;
+                replies::RouteBurst(form.reply);
+                EXPECT_EQ(button.Enabled(), before) << "another source leaves it";
+            }
+        }
+    });
 }
 
 }  // namespace

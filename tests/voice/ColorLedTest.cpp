@@ -20,18 +20,14 @@
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Wait.h"
+#include "tests/voice/ProgramFixture.h"
 #include "voice/CColorLedDialog.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using programtest::Bytes;
+using programtest::Sealed;
 using D = CColorLedDialog;
-
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
 
 Bytes Record(size_t size, uint8_t cmd, uint8_t key) {
     Bytes b(size, 0x20);
@@ -44,47 +40,9 @@ Bytes Record(size_t size, uint8_t cmd, uint8_t key) {
     return Sealed(b);
 }
 
-class ColorLedTest : public ::testing::Test {
+class ColorLedTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override {
-        resources::RegisterTemplates();
-        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
-        g_DeviceModel = 0xB3;
-        g_ColorLedForScene = 0;
-        g_ColorLedForProgram = 0;
-    }
-    void TearDown() override {
-        g_ComLink.ClosePort();
-        g_ColorLedForScene = 0;
-        g_ColorLedForProgram = 0;
-        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
-        records::CopyIn(records::Buffer::Effect, Bytes(54, 0), records::Held::Nothing, -1);
-    }
-
-    void Open(const std::function<void(ui::Dialog&)>& work) {
-        driver.OnModal(resources::kColorLedDialog, [&](ui::Dialog& d) {
-            work(d);
-            if (d.HasWindow()) d.EndDialog(ui::IDCANCEL);
-        });
-        g_ColorLedDlg.DoModal();
-    }
-
-    std::vector<Bytes> Sent() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
-        scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        sent.pop_back();
-        line.ClearFrames();
-        return sent;
-    }
-
-    ui::test::Driver driver;
-    fake::FakeController line;
+    void Open(const std::function<void(ui::Dialog&)>& work) { ProgramFixture::Open(g_ColorLedDlg, work); }
 };
 
 TEST_F(ColorLedTest, SetUpListsKeepAndValueItemsAndAProgramReplyFillsTheFifteenChannels) {
@@ -135,27 +93,56 @@ TEST_F(ColorLedTest, AProgramEditWritesValueAndFlagAndCarriesTheTotal) {
     EXPECT_EQ(fake::Hex(sent[1]), fake::Hex(Sealed(second))) << "only the flag; the value byte as the record holds it";
 }
 
-TEST_F(ColorLedTest, ASceneEditWritesTheEffectRecordOfTheSceneShownAndNothingOverAnotherRecord) {
-    g_CurrentSceneNumber = 5;
-    const Bytes effect = Record(54, 0x33, 5);
-    g_ColorLedForScene = 1;
-    for (records::Held kind : {records::Held::Nothing, records::Held::EffectRecord}) {
-        records::CopyIn(records::Buffer::Effect, effect, kind, 5);
+TEST_F(ColorLedTest, ASceneEditWritesOnlyAnEffectRecordOfItsSceneThatCameSinceTheSceneDialogOpened) {
+    struct Row {
+        const char* what;
+        records::Held kind;
+        uint8_t scene;
+        bool beforeOpening;
+        bool written;
+    };
+    const Row rows[] = {
+        {"a record of no editor", records::Held::Nothing, 5, false, false},
+        {"another scene's record", records::Held::EffectRecord, 6, false, false},
+        {"the scene's record, left from before it opened", records::Held::EffectRecord, 5, true, false},
+        {"the scene's record, since it opened", records::Held::EffectRecord, 5, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Bytes effect = Record(54, 0x33, row.scene);
+        uint64_t openedAt = 0;
+        if (row.beforeOpening) records::CopyIn(records::Buffer::Effect, effect, row.kind, row.scene);
+        openedAt = records::NextArrival();
+        if (!row.beforeOpening) records::CopyIn(records::Buffer::Effect, effect, row.kind, row.scene);
+        g_CurrentSceneNumber = 5;
+        g_ColorLedForScene = 1;
+        g_ColorLedDlg.EditSceneEffects({5, openedAt});
         Open([&](ui::Dialog& d) {
             ui::input::ClickSliderTrack(d, D::kSliders[8], 55);  // LED3 brightness
         });
+        const auto sent = Sent();
+        if (!row.written) {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        Bytes expected = effect;
+        expected[0] = 0xFA;
+        expected[2] = 0x34;
+        expected[29] = 200;
+        expected[44] = 0xAC;
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Sealed(expected)));
     }
+}
+
+TEST_F(ColorLedTest, AfterACloseTheSceneTargetWritesNothingUntilTheSceneDialogNamesItAgain) {
+    records::CopyIn(records::Buffer::Effect, Record(54, 0x33, 5), records::Held::EffectRecord, 5);
     g_ColorLedForScene = 1;
-    records::CopyIn(records::Buffer::Effect, Record(54, 0x33, 6), records::Held::EffectRecord, 6);
+    g_ColorLedDlg.EditSceneEffects({5, 0});
+    Open([](ui::Dialog& d) { ui::input::KeyDown(d, ui::kKeyEscape); });
+    g_ColorLedForScene = 1;  // set again without naming the scene
     Open([&](ui::Dialog& d) { ui::input::ClickSliderTrack(d, D::kSliders[8], 55); });
-    Bytes expected = effect;
-    expected[0] = 0xFA;
-    expected[2] = 0x34;
-    expected[29] = 200;
-    expected[44] = 0xAC;
-    const auto sent = Sent();
-    ASSERT_EQ(sent.size(), 1u) << "nothing over a record of no editor or of another scene";
-    EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(Sealed(expected)));
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ColorLedTest, EveryCloseClearsBothTargetFlags) {

@@ -18,75 +18,22 @@
 #include "resources/Templates.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PageLayout.h"
+#include "tests/voice/ProgramFixture.h"
 #include "voice/CVoiceProg.h"
 #include "voice/ProgramFrames.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Set = std::initializer_list<std::pair<size_t, uint8_t>>;
+using programtest::Bytes;
+using programtest::Fd;
+using programtest::Held;
+using programtest::kModel;
 
-constexpr uint8_t kModel = 0xB3;
-
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
-
-// FD length cmd model mode step, the bytes given, the sum.
-Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {}) {
-    Bytes b(length, 0);
-    b[0] = 0xFD;
-    b[1] = static_cast<uint8_t>(length);
-    b[2] = cmd;
-    b[3] = kModel;
-    b[4] = mode;
-    b[5] = step;
-    for (const auto& [i, v] : set) b.at(i) = v;
-    return Sealed(b);
-}
-
-Bytes Held(const std::array<uint8_t, 95>& buffer) {
-    const auto lock = LockFrames();
-    return Bytes(buffer.begin(), buffer.end());
-}
-
-class VirtualClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-private:
-    uint32_t now_ = 1;
-};
-
-class ProgramRepliesTest : public ::testing::Test {
+class ProgramRepliesTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override {
-        resources::RegisterTemplates();
-        platform::SetClock(&clock);
-        g_DeviceModel = kModel;
-        g_DmxSource = 1;
-        g_VoiceLedPage = 0;
-        const auto lock = LockFrames();
-        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
-    }
-    void TearDown() override {
-        platform::SetClock(nullptr);
-        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
-    }
-
     void OnPage(const std::function<void()>& work) { pagetest::WithPage(driver, g_VoiceProgDlg, work); }
     static void Route(const Bytes& reply) { replies::RouteBurst(reply); }
     static ui::Control Page(int id) { return g_VoiceProgDlg.Item(id); }
-    static std::string Request() {
-        const auto lock = LockFrames();
-        return fake::Hex(Bytes(g_RequestFrame.begin(), g_RequestFrame.end()));
-    }
-
-    ui::test::Driver driver;
-    VirtualClock clock;
 };
 
 TEST_F(ProgramRepliesTest, AVoiceStepFillsThePageByModelAndIsKeptAsAStepOfItsMode) {
@@ -207,6 +154,27 @@ TEST_F(ProgramRepliesTest, AShortRecordFillsLedsRunStyleAndDurationOnlyWhenItsSu
         }
         Route(Fd(48, 0xE2, 2, 9, {{43, 0}}));
         EXPECT_EQ(Request(), "FA 08 35 B3 01 01 00 EC") << "a total of 0 reads nothing";
+    });
+}
+
+TEST_F(ProgramRepliesTest, AShortRecordWhoseSumHoldsIsKeptInABufferOfItsOwn) {
+    OnPage([&] {
+        const Bytes record = Fd(95, 0x35, 2, 1, {{16, 6}, {31, 50}});
+        Route(record);
+
+        Bytes bad = Fd(48, 0xE2, 2, 1, {{18, 20}, {43, 6}});
+        bad.back() ^= 0xFF;
+        Route(bad);
+        EXPECT_EQ(Held(g_ProgramFollowUpFrame), Bytes(48, 0)) << "a bad sum keeps nothing";
+
+        for (const uint8_t mode : {2, 7}) {
+            SCOPED_TRACE(mode);
+            const Bytes shortRecord = Fd(48, 0xE2, mode, 3, {{18, 20}, {39, 0x01}, {43, 6}, {44, 2}});
+            Route(shortRecord);
+            EXPECT_EQ(Held(g_ProgramFollowUpFrame), shortRecord);
+            EXPECT_EQ(Held(g_ProgramFrame), record) << "the full record stays the one an edit sends back";
+            EXPECT_EQ(records::HeldIn(records::Buffer::Program).kind, records::Held::ProgramStep);
+        }
     });
 }
 

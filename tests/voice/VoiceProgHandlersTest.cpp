@@ -25,6 +25,7 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
+#include "tests/voice/ProgramFixture.h"
 #include "voice/CCheerProg.h"
 #include "voice/CColorLedDialog.h"
 #include "voice/CVoiceProg.h"
@@ -32,62 +33,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using programtest::Bytes;
+using programtest::kModel;
+using programtest::Sealed;
 using ui::input::ChooseItem;
 using ui::input::Click;
 
-constexpr uint8_t kModel = 0xB3;
+Bytes Step(uint8_t mode, uint8_t step, uint8_t total) { return programtest::Fd(95, 0x35, mode, step, {{16, total}}); }
 
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
-
-Bytes Step(uint8_t mode, uint8_t step, uint8_t total) {
-    Bytes b(95, 0);
-    b[0] = 0xFD;
-    b[1] = 0x5F;
-    b[2] = 0x35;
-    b[3] = kModel;
-    b[4] = mode;
-    b[5] = step;
-    b[16] = total;
-    return Sealed(b);
-}
-
-class VirtualClock final : public platform::Clock {
-public:
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-private:
-    uint32_t now_ = 1;
-};
-
-class VoiceProgHandlersTest : public ::testing::Test {
+class VoiceProgHandlersTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override {
-        resources::RegisterTemplates();
-        platform::SetClock(&clock);
-        ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
-        g_DeviceModel = kModel;
-        g_DmxSource = 1;
-        g_VoiceLedPage = 0;
-        g_ColorLedForProgram = 0;
-        g_VoiceLibraryJustOpened = 0;
-        const auto lock = LockFrames();
-        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0xEC};
-        g_CommandFrame20.fill(0);
-        g_CommandFrame10.fill(0);
-    }
-    void TearDown() override {
-        g_ComLink.ClosePort();
-        platform::SetClock(nullptr);
-        g_VoiceLedPage = 0;
-        records::CopyIn(records::Buffer::Program, Bytes(95, 0), records::Held::Nothing, -1);
-    }
-
     // The page hosted in the main window with a step of `mode` shown.
     void OnStep(const Bytes& step, const std::function<void()>& work) {
         pagetest::WithPage(driver, g_VoiceProgDlg, [&] {
@@ -97,26 +52,7 @@ protected:
         });
     }
 
-    // What reached the line up to a marker frame sent last.
-    std::vector<Bytes> Sent() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
-        scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        sent.pop_back();
-        line.ClearFrames();
-        return sent;
-    }
-
     static ui::Dialog& Page() { return g_VoiceProgDlg; }
-
-    ui::test::Driver driver;
-    VirtualClock clock;
-    fake::FakeController line;
 };
 
 TEST_F(VoiceProgHandlersTest, LevelEditsWriteTheirByteOnTheLedPageShownWithTheTotalUnchanged) {
