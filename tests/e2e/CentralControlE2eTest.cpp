@@ -308,6 +308,43 @@ TEST_F(CentralControlE2eTest, CheerAndBooAreNeverBothOn) {
     });
 }
 
+TEST_F(CentralControlE2eTest, AParameterReplyIsShownAndSendsNothing) {
+    RunConnected([&](ui::Dialog& main) {
+        ASSERT_TRUE(ShowTab(main));
+        Quiet();
+        line.Send(fake::SystemParamReply(0xB3, {.group = kServiceLamp,
+                                                .serviceCall = 0,
+                                                .irFrequency = 5,
+                                                .lightUpcodeMask = 1,
+                                                .acUpcodeMask = 0,
+                                                .multiCode = 1}));
+        ASSERT_TRUE(PumpUntil([] { return g_CentralTabDlg.Item(D::kMultiCodeRadio).Check() == 1; }));
+        ASSERT_TRUE(WatchPassesOn());
+        const ui::Dialog& p = g_CentralTabDlg;
+        EXPECT_EQ(p.Item(D::kCommandList).CurSel(), kServiceLamp);
+        for (const auto& [id, check] : {std::pair{D::kResetOnlyRadio, 1},
+                                        {D::kResetCallRadio, 0},
+                                        {D::kLightUpcodeOffRadio, 1},
+                                        {D::kLightUpcodeOnRadio, 0},
+                                        {D::kAcUpcodeOffRadio, 0},
+                                        {D::kAcUpcodeOnRadio, 1},
+                                        {D::kSingleCodeRadio, 0},
+                                        {D::kMultiCodeRadio, 1}})
+            EXPECT_EQ(p.Item(id).Check(), check) << id;
+        EXPECT_EQ(p.Item(D::kFrequencySlider).Pos(), 5);
+        ASSERT_TRUE(PumpUntil([&] { return p.Item(D::kFrequencyList).CurSel() == 4; }))
+            << "the list follows the drawing";
+        for (const Bytes& frame : SentBeforeMarker()) ADD_FAILURE() << fake::Hex(frame);
+
+        // A frequency above 16 leaves the trackbar and the list.
+        line.Send(fake::SystemParamReply(0xB3, {.group = kServiceLamp, .irFrequency = 17, .multiCode = 0}));
+        ASSERT_TRUE(PumpUntil([] { return g_CentralTabDlg.Item(D::kSingleCodeRadio).Check() == 1; }));
+        ASSERT_TRUE(WatchPassesOn());
+        EXPECT_EQ(p.Item(D::kFrequencySlider).Pos(), 5);
+        EXPECT_EQ(p.Item(D::kFrequencyList).CurSel(), 4);
+    });
+}
+
 TEST_F(CentralControlE2eTest, EachSettingSendsTheParameterFrameWithItsByte) {
     RunConnected([&](ui::Dialog& main) {
         ASSERT_TRUE(ShowTab(main));
@@ -396,6 +433,46 @@ TEST_F(CentralControlE2eTest, WithNoCommandSelectedNothingIsSent) {
         ui::input::Click(g_CentralTabDlg, D::kTestButton);
         ui::input::ChooseItem(g_CentralTabDlg, D::kCheerList, 1);
         for (const Bytes& frame : SentBeforeMarker()) ADD_FAILURE() << fake::Hex(frame);
+    });
+}
+
+// Replies the page takes apart byte by byte: what names no command or key
+// changes no box, and only all four FF bytes make an empty code.
+TEST_F(CentralControlE2eTest, RepliesShowOnlyWhatTheyName) {
+    RunConnected([&](ui::Dialog& main) {
+        ASSERT_TRUE(ShowTab(main));
+        ASSERT_TRUE(ChooseCommand(kServiceLamp, {"12", "34", "56", "78"}));
+        const std::vector<std::string> shown = RowTexts(D::kUplinkRow, 12);
+
+        // A group reply of byte 4 = FC, neither a command shown nor a key.
+        Bytes group = central.CodesReply(kServiceLamp);
+        group[4] = 0xFC;
+        group[6] = 0x00;
+        group.pop_back();
+        line.Send(WithSum(group));
+        // A learned code of byte 4 = F0: shown nowhere, kept for the next write.
+        const Bytes learned =
+            WithSum({0xFD, 0x14, 0xD4, 0xB3, 0xF0, 0x05, 0x04, 0x9A, 0x9B, 0x9C, 0x9D, 0, 0, 0, 0, 0, 0, 0, 0});
+        line.Send(learned);
+        ASSERT_TRUE(PumpUntil([&] { return CodeTableHeld() == learned; }));
+        ASSERT_TRUE(WatchPassesOn());
+        EXPECT_EQ(RowTexts(D::kIrRow, 4), (std::vector<std::string>{"12", "34", "56", "78"}));
+        EXPECT_EQ(RowTexts(D::kUplinkRow, 12), shown);
+        EXPECT_TRUE(CodeBoxesEnabled());
+
+        // 00 FF FF FF is a code; a switch byte of 2 leaves its list without a selection.
+        Bytes partly = central.CodesReply(kServiceLamp);
+        partly[6] = 0x00;
+        partly[7] = partly[8] = partly[9] = 0xFF;
+        partly[61] = 2;
+        partly.pop_back();
+        line.Send(WithSum(partly));
+        ASSERT_TRUE(PumpUntil([&] {
+            return RowTexts(D::kIrRow, 4) == std::vector<std::string>{"00", "FF", "FF", "FF"};
+        }));
+        ASSERT_TRUE(WatchPassesOn());
+        EXPECT_EQ(g_CentralTabDlg.Item(D::kBooList).CurSel(), -1);
+        EXPECT_EQ(g_CentralTabDlg.Item(D::kCheerList).CurSel(), 1);
     });
 }
 
@@ -541,6 +618,15 @@ TEST_F(CentralControlE2eTest, KeyRepliesReachTheDialogOnly) {
                     EXPECT_EQ(KeyTexts(dlg, r), kEmpty4) << r;
                 }
             }
+            // The whole table, sent unasked under the multi-code read.
+            ui::input::Type(dlg, Dialog7::kKeyRows[0].boxes[0], "AA");
+            central.SendKeyTable();
+            EXPECT_TRUE(PumpUntil([&] { return KeyTexts(dlg, 0) == kEmpty4; }));
+            EXPECT_EQ(KeyTexts(dlg, 2), (std::vector<std::string>{"31", "32", "33", "34"}));
+            // A learned key of FF FF FF FF is empty, whatever the count byte before it says.
+            line.Send(
+                WithSum({0xFD, 0x14, 0xD4, 0xB3, 0xF3, 0x05, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}));
+            EXPECT_TRUE(PumpUntil([&] { return KeyTexts(dlg, 2) == kEmpty4; }));
             dlg.EndDialog(ui::IDCANCEL);
         });
         ui::input::Click(g_CentralTabDlg, D::kMultiCodeButton);
