@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
                     g_CentralTabDlg.Item(id).Show(true);
                 // No speed code: the port is not open, and a speed switch would ask for one.
                 replies::RouteBurst(fake::SystemParamReply(
-                    0xB3, {.group = kServiceLamp, .speedCode = 0, .serviceCall = 1, .irFrequency = 5, .lightUpcodeMask = 1}));
+                    0xB3,
+                    {.group = kServiceLamp, .speedCode = 0, .serviceCall = 1, .irFrequency = 5, .lightUpcodeMask = 1}));
                 replies::RouteBurst(central.CodesReply(kServiceLamp));
             }
             std::this_thread::sleep_for(std::chrono::seconds(4));
