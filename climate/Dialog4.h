@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "climate/CentralFrames.h"
 #include "platform/ui/Dialog.h"
 
 class Dialog4 : public ui::Dialog {
@@ -59,10 +60,10 @@ public:
         int learn, write, erase, leave;
     };
     static constexpr std::array<EditedRow, 4> kEditedRows{{
-        {kIrRow, 5, 4, 1388, 1389, 1390, 1674},
-        {kWallPanel1Row, 1, 5, 1391, 1396, 1401, 1675},
-        {kUplinkRow, 6, 12, 0, 1395, 1405, 0},
-        {kDownlinkRow, 7, 12, 0, 1400, 1406, 0},
+        {kIrRow, central::CODE_ROW_IR, 4, 1388, 1389, 1390, 1674},
+        {kWallPanel1Row, central::CODE_ROW_WALL_PANEL_1, 5, 1391, 1396, 1401, 1675},
+        {kUplinkRow, central::CODE_ROW_SERIAL_UPLINK, 12, 0, 1395, 1405, 0},
+        {kDownlinkRow, central::CODE_ROW_SERIAL_DOWNLINK, 12, 0, 1400, 1406, 0},
     }};
     // clang-format on
     static constexpr int kCommandCount = 202;
