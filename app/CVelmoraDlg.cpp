@@ -15,6 +15,8 @@
 #include "app/WorkerThreads.h"
 #include "climate/AirConditionerControl.h"
 #include "climate/AirconFrames.h"
+#include "climate/CCenterControl.h"
+#include "climate/CentralFrames.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
@@ -29,7 +31,6 @@
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
-#include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "resources/Strings.h"
@@ -94,15 +95,11 @@ void RequestAirconParameters() {
     aircon::SendReadParameters();
 }
 
-// The codes of the central-control group chosen on the page. Bytes 0, 1, 3,
-// 5 and 6 go out as the last request left them.
+// The codes of the central-control command chosen on the page; nothing
+// while the command list has no selection.
 void RequestCentralGroup() {
     g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(g_DmxSource != 0);
-    const int group = g_CentralTabDlg.Item(Dialog4::kCommandList).CurSel();
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [group](std::span<uint8_t> f) {
-        f[2] = CMD_CENTRAL_GROUP;
-        f[4] = static_cast<uint8_t>(group);
-    });
+    central::RequestCodes(g_CentralTabDlg.Item(Dialog4::kCommandList).CurSel());
 }
 
 // The fixture list from what the fixture-library read stored, then the DMX
@@ -339,6 +336,7 @@ void CVelmoraDlg::Connect() {
         g_PortOpen = 0;
     }
     replies::ForgetCutOffReply();
+    params::ForgetReportedSpeed();
     g_WatchLoopCount = 0;
     g_ReplyCount = 0;
     g_PendingRequest = PENDING_NONE;
@@ -381,6 +379,7 @@ void CVelmoraDlg::Disconnect() {
     transfer::Abandon();
     fixtures::Abandon();
     replies::ForgetCutOffReply();
+    params::ForgetReportedSpeed();
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
         const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF, 0xFF, 0xFF};
         std::copy(head.begin(), head.end(), f.begin());

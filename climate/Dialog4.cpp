@@ -1,9 +1,16 @@
 #include "climate/Dialog4.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "climate/CentralFrames.h"
+#include "climate/Dialog7.h"
 #include "link/Protocol.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
+#include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 #include "voice/CCheerProg.h"
 #include "voice/ProgramFrames.h"
@@ -84,10 +91,121 @@ void FillCommandList(ui::Control list) {
         for (int n = run.first; n <= run.last; ++n) list.AddString(Format(run.format, n));
 }
 
+// The buttons of the edited rows, one run each, in the order of kEditedRows.
+template <int Dialog4::EditedRow::*Button>
+constexpr std::array<int, Dialog4::kEditedRows.size()> ButtonsOf() {
+    std::array<int, Dialog4::kEditedRows.size()> ids{};
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = Dialog4::kEditedRows[i].*Button;
+    return ids;
+}
+constexpr auto kLearnButtons = ButtonsOf<&Dialog4::EditedRow::learn>();
+constexpr auto kLeaveButtons = ButtonsOf<&Dialog4::EditedRow::leave>();
+constexpr auto kWriteButtons = ButtonsOf<&Dialog4::EditedRow::write>();
+constexpr auto kEraseButtons = ButtonsOf<&Dialog4::EditedRow::erase>();
+
+constexpr int kOffRow = 0;
+constexpr int kOnRow = 1;
+
 }  // namespace
 
+const ui::Dialog::Entry<Dialog4> Dialog4::kMessageMap[] = {
+    {ui::Notify::Clicked, kResetOnlyRadio, &Dialog4::OnServiceResetOnly},
+    {ui::Notify::Clicked, kResetCallRadio, &Dialog4::OnServiceResetCall},
+    {ui::Notify::Clicked, kLightUpcodeOffRadio, &Dialog4::OnLightUpcodeMask},
+    {ui::Notify::Clicked, kLightUpcodeOnRadio, &Dialog4::OnLightUpcodeOpen},
+    {ui::Notify::Clicked, kAcUpcodeOffRadio, &Dialog4::OnAcUpcodeMask},
+    {ui::Notify::Clicked, kAcUpcodeOnRadio, &Dialog4::OnAcUpcodeOpen},
+    {ui::Notify::Clicked, kSingleCodeRadio, &Dialog4::OnSingleCode},
+    {ui::Notify::Clicked, kMultiCodeRadio, &Dialog4::OnMultiCode},
+    {ui::Notify::SliderReleased, kFrequencySlider, &Dialog4::OnFrequencySliderRelease},
+    {ui::Notify::SliderDraw, kFrequencySlider, &Dialog4::OnFrequencySliderDraw},
+    {ui::Notify::SelChange, kFrequencyList, &Dialog4::OnFrequencyChange},
+    {ui::Notify::SelChange, kCommandList, &Dialog4::OnGroupChange},
+    {ui::Notify::Clicked, kTestButton, &Dialog4::OnTestCommand},
+    {ui::Notify::SelChange, kCheerList, &Dialog4::OnCheerChange},
+    {ui::Notify::SelChange, kBooList, &Dialog4::OnBooChange},
+    {ui::Notify::Clicked, kMultiCodeButton, &Dialog4::OnMultiCodeSettings},
+    {ui::Notify::Clicked, kCheerBooButton, &Dialog4::OnCheerBooSettings},
+};
+
 Dialog4::Dialog4() : ui::Dialog(resources::kCentralTabDialog) {
-    Map(ui::Notify::Clicked, kCheerBooButton, [this] { OnCheerBooSettings(); });
+    UseMessageMap<Dialog4>(kMessageMap);
+    MapRun<Dialog4>(ui::Notify::Clicked, kLearnButtons, &Dialog4::OnLearn);
+    MapRun<Dialog4>(ui::Notify::Clicked, kLeaveButtons, &Dialog4::OnLeaveLearning);
+    MapRun<Dialog4>(ui::Notify::Clicked, kWriteButtons, &Dialog4::OnWriteCodes);
+    MapRun<Dialog4>(ui::Notify::Clicked, kEraseButtons, &Dialog4::OnEraseCodes);
+}
+
+bool Dialog4::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
+
+void Dialog4::OnServiceResetOnly() { params::SendServiceCallMode(0); }
+void Dialog4::OnServiceResetCall() { params::SendServiceCallMode(1); }
+void Dialog4::OnLightUpcodeMask() { params::SendLightUpcodeMask(1); }
+void Dialog4::OnLightUpcodeOpen() { params::SendLightUpcodeMask(0); }
+void Dialog4::OnAcUpcodeMask() { params::SendAcUpcodeMask(1); }
+void Dialog4::OnAcUpcodeOpen() { params::SendAcUpcodeMask(0); }
+void Dialog4::OnSingleCode() { params::SendIrCodeMode(0); }
+void Dialog4::OnMultiCode() { params::SendIrCodeMode(1); }
+
+void Dialog4::OnFrequencySliderRelease() { params::SendIrFrequency(Item(kFrequencySlider).Pos()); }
+
+void Dialog4::OnFrequencySliderDraw() {
+    Item(kFrequencyList).SetCurSel(Item(kFrequencySlider).Pos() - kLowestFrequency);
+}
+
+void Dialog4::OnFrequencyChange() {
+    const int row = Item(kFrequencyList).CurSel();
+    if (row < 0) return;
+    const int frequency = row + kLowestFrequency;
+    params::SendIrFrequency(frequency);
+    Item(kFrequencySlider).SetPos(frequency);
+}
+
+int Dialog4::SelectedCommand() const { return Item(kCommandList).CurSel(); }
+
+void Dialog4::OnGroupChange() {
+    const int command = SelectedCommand();
+    if (!central::IsCommand(command)) return;
+    g_PendingRequest = PENDING_OTHER;
+    central::RequestCodes(command);
+    // The watch thread disables the code boxes when this read goes unanswered.
+    g_ReplyCountMark = g_ReplyCount.load();
+    g_WatchLoopMark = g_WatchLoopCount.load();
+}
+
+void Dialog4::OnTestCommand() { central::SendCommandTest(SelectedCommand()); }
+
+void Dialog4::OnLearn(int row) { central::SendLearn(SelectedCommand(), kEditedRows[static_cast<size_t>(row)].rowId); }
+
+void Dialog4::OnLeaveLearning(int) { central::SendLearn(SelectedCommand(), central::CODE_ROW_LEAVE_LEARNING); }
+
+void Dialog4::OnWriteCodes(int row) {
+    const EditedRow& edited = kEditedRows[static_cast<size_t>(row)];
+    std::vector<std::string> texts;
+    for (int id : std::span<const int>(kCodeBoxes[edited.row]).first(edited.boxes)) texts.push_back(Item(id).Text());
+    central::SendCodeWrite(SelectedCommand(), edited.rowId, central::CodesOfBoxes(texts));
+}
+
+void Dialog4::OnEraseCodes(int row) {
+    const int command = SelectedCommand();
+    if (!central::IsCommand(command)) return;
+    if (ui::MessageBox("是否确定清除？", "清除!", ui::MB_OKCANCEL) != ui::IDOK) return;
+    central::SendCodeErase(command, kEditedRows[static_cast<size_t>(row)].rowId);
+}
+
+void Dialog4::SendSwitches(int changed) {
+    ui::Control cheer = Item(kCheerList);
+    ui::Control boo = Item(kBooList);
+    if (cheer.CurSel() == kOnRow && boo.CurSel() == kOnRow) (changed == kCheerList ? boo : cheer).SetCurSel(kOffRow);
+    central::SendCheerBoo(SelectedCommand(), cheer.CurSel(), boo.CurSel());
+}
+
+void Dialog4::OnCheerChange() { SendSwitches(kCheerList); }
+void Dialog4::OnBooChange() { SendSwitches(kBooList); }
+
+void Dialog4::OnMultiCodeSettings() {
+    g_PendingRequest = PENDING_MULTICODE_SETTINGS;
+    g_IrMultiCodeDlg.DoModal();
 }
 
 void Dialog4::OnCheerBooSettings() {
@@ -105,8 +223,14 @@ bool Dialog4::OnInitDialog() {
     // trackbar from the trackbar's first drawing on.
     ui::Control frequencies = Item(kFrequencyList);
     for (int f = kLowestFrequency; f <= kHighestFrequency; ++f) frequencies.AddString(std::to_string(f));
-    Item(kFrequencySlider).SetRange(kLowestFrequency, kHighestFrequency);
+    ui::Control slider = Item(kFrequencySlider);
+    slider.SetRange(kLowestFrequency, kHighestFrequency);
+    slider.SetTicFreq(1);
 
+    for (const EditedRow& edited : kEditedRows) {
+        for (int id : std::span<const int>(kCodeBoxes[edited.row]).first(edited.boxes))
+            Item(id).SetLimitText(kBoxLimit);
+    }
     for (int id : kAlwaysDisabled) Item(id).Enable(false);
 
     ui::Control cheer = Item(kCheerList);

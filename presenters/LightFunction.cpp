@@ -12,6 +12,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "climate/AirConditionerControl.h"
+#include "climate/CCenterControl.h"
 #include "climate/Dialog4.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
@@ -19,7 +20,6 @@
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
-#include "presenters/CCenterControl.h"
 #include "presenters/LightFunctionParts.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"

@@ -84,7 +84,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
     {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
-    {kIrMultiCodeDialog, 400, 260, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
@@ -107,7 +106,7 @@ void RegisterTemplates() {
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
                           AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate,
-                          ColorLedTemplate, CheerProgTemplate})
+                          ColorLedTemplate, CheerProgTemplate, IrMultiCodeTemplate})
             ui::RegisterTemplate(page());
     });
 }

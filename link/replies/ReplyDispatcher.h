@@ -145,7 +145,8 @@ Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t> reply);
 // Fixture library (FixtureLibrary.cpp).
 Next OnFixtureLibraryReply(std::span<const uint8_t> reply);
 
-// Air conditioning and central control (ClimateReplies.cpp).
+// Air conditioning (ClimateReplies.cpp), with the central-control box
+// between its rows (CentralReplies.cpp).
 Next OnModeSearchReply(std::span<const uint8_t> reply);
 Next OnAirconStatusReply(std::span<const uint8_t> reply);
 Next OnCentralCodesReply(std::span<const uint8_t> reply);

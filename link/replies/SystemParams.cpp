@@ -99,6 +99,25 @@ bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
 uint8_t NormalSpeedCode(int baudRow) { return baudRow == kBaudRow9600 ? SPEED_CODE_9600 : SPEED_CODE_4800; }
 
+// The speed code of the controller's last good parameter reply; 0 before
+// the first. Read and written under the frame lock. Byte 5 of the buffer
+// cannot tell it: the speed radios of the main window leave the transfer
+// speed for the next transfer there.
+uint8_t lastReportedSpeed = 0;
+
+// A central-control setting. It carries the speed the controller reported,
+// so that it never moves the controller off the speed the port is at; before
+// any report, the normal speed the port was opened at.
+int SendCentralParam(size_t index, uint8_t value) {
+    const uint8_t normal = NormalSpeedCode(g_StaticSetDlg.m_BaudIndex);
+    return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [=](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_SYS_PARAMS_WRITE;
+        f[kSpeedByte] = lastReportedSpeed != 0 ? lastReportedSpeed : normal;
+        f[index] = value;
+    });
+}
+
 // The settings page's baud choice, in its member and in its list.
 void ShowBaudRow(int row) {
     g_StaticSetDlg.m_BaudIndex = row;
@@ -332,28 +351,33 @@ int SendSpeedRequest(bool high, bool length, bool model) {
 
 int SendServiceCallMode(int mode) {
     if (!InRange(mode, 0, 1)) return 0;
-    return SendParams({{kServiceCallByte, static_cast<uint8_t>(mode)}});
+    return SendCentralParam(kServiceCallByte, static_cast<uint8_t>(mode));
 }
 
 int SendIrFrequency(int frequency) {
     constexpr int kHighestFrequency = 16;
     if (!InRange(frequency, 0, kHighestFrequency)) return 0;
-    return SendParams({{kIrFrequencyByte, static_cast<uint8_t>(frequency)}});
+    return SendCentralParam(kIrFrequencyByte, static_cast<uint8_t>(frequency));
 }
 
 int SendLightUpcodeMask(int mask) {
     if (!InRange(mask, 0, 1)) return 0;
-    return SendParams({{kLightUpcodeByte, static_cast<uint8_t>(mask)}});
+    return SendCentralParam(kLightUpcodeByte, static_cast<uint8_t>(mask));
 }
 
 int SendAcUpcodeMask(int mask) {
     if (!InRange(mask, 0, 1)) return 0;
-    return SendParams({{kAcUpcodeByte, static_cast<uint8_t>(mask)}});
+    return SendCentralParam(kAcUpcodeByte, static_cast<uint8_t>(mask));
 }
 
 int SendIrCodeMode(int multiCode) {
     if (!InRange(multiCode, 0, 1)) return 0;
-    return SendParams({{kIrCodeModeByte, static_cast<uint8_t>(multiCode)}});
+    return SendCentralParam(kIrCodeModeByte, static_cast<uint8_t>(multiCode));
+}
+
+void ForgetReportedSpeed() {
+    const auto lock = LockFrames();
+    lastReportedSpeed = 0;
 }
 
 int SendProtocolType(int row) {
@@ -425,6 +449,7 @@ Next OnSystemParamsReply(std::span<const uint8_t> reply) {
     // report, so the whole reply is kept, its head and command included.
     const auto lock = LockFrames();
     std::copy(reply.begin(), reply.end(), g_SystemParamFrame.begin());
+    lastReportedSpeed = reply[kSpeedByte];
     return Next::Continue;
 }
 

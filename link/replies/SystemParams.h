@@ -51,12 +51,17 @@ int SendSpeedRequest(bool high, bool length, bool model);
 // outside its control's range sends nothing and returns 0; otherwise what
 // the write returned.
 
-// Central-control page.
+// Central-control page. These also write byte 5, the speed code of the
+// controller's last parameter reply (the normal speed of the settings page
+// before any): the main window's speed radios leave a transfer speed in the
+// buffer, which would move the controller off the port's rate.
 int SendServiceCallMode(int mode);   // byte 6: 0 "仅复位", 1 "复位/呼叫"
 int SendIrFrequency(int frequency);  // byte 8: 0 to 16 (trackbar position, or list row + 1)
 int SendLightUpcodeMask(int mask);   // byte 9: 1 "屏蔽", 0 "开启"
 int SendAcUpcodeMask(int mask);      // byte 10: 1 "屏蔽", 0 "开启"
 int SendIrCodeMode(int multiCode);   // byte 11: 0 "单码", 1 "多码"
+// The link went down: the speed the last controller reported no longer holds.
+void ForgetReportedSpeed();
 
 // Global settings page. Bytes 15 to 17 (and 18 for the DMX source) go out as
 // 0xFF, which the controller takes as "unchanged".

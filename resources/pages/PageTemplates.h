@@ -23,5 +23,6 @@ const ui::DialogTemplate& DimmingTemplate();        // Dialog5, 134
 const ui::DialogTemplate& SceneLightsTemplate();    // CSceneLights, 219
 const ui::DialogTemplate& ColorLedTemplate();       // CColorLedDialog, 227
 const ui::DialogTemplate& CheerProgTemplate();      // CCheerProg, 226
+const ui::DialogTemplate& IrMultiCodeTemplate();    // Dialog7, 143
 
 }  // namespace resources

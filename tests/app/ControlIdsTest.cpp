@@ -23,6 +23,7 @@
 #include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
+#include "climate/Dialog7.h"
 #include "libraries/CSceneLights.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
@@ -369,10 +370,36 @@ Ids CentralTabIds() {
         {"kLightUpcodeOnRadio", D::kLightUpcodeOnRadio, Kind::RadioButton},
         {"kAcUpcodeOffRadio", D::kAcUpcodeOffRadio, Kind::RadioButton},
         {"kAcUpcodeOnRadio", D::kAcUpcodeOnRadio, Kind::RadioButton},
+        {"kTestButton", D::kTestButton, Kind::PushButton},
+        {"kMultiCodeButton", D::kMultiCodeButton, Kind::PushButton},
     };
     for (size_t row = 0; row < D::kCodeBoxes.size(); ++row)
         for (const NamedId& box : ListIds("kCodeBoxes[" + std::to_string(row) + "]", D::kCodeBoxes[row], Kind::Edit))
             ids.push_back(box);
+    for (size_t row = 0; row < D::kEditedRows.size(); ++row) {
+        const D::EditedRow& r = D::kEditedRows[row];
+        const std::string name = "kEditedRows[" + std::to_string(row) + "]";
+        for (const auto& [what, id] :
+             {std::pair{".learn", r.learn}, {".write", r.write}, {".erase", r.erase}, {".leave", r.leave}})
+            if (id != 0) ids.push_back({name + what, id, Kind::PushButton});
+    }
+    return ids;
+}
+
+Ids IrMultiCodeIds() {
+    using D = Dialog7;
+    Ids ids = {
+        {"kWriteAllButton", D::kWriteAllButton, Kind::PushButton},
+        {"kEraseAllButton", D::kEraseAllButton, Kind::PushButton},
+    };
+    for (size_t row = 0; row < D::kKeyRows.size(); ++row) {
+        const D::KeyRow& r = D::kKeyRows[row];
+        const std::string name = "kKeyRows[" + std::to_string(row) + "]";
+        for (const NamedId& box : ListIds(name + ".boxes", r.boxes, Kind::Edit)) ids.push_back(box);
+        ids.push_back({name + ".learn", r.learn, Kind::PushButton});
+        ids.push_back({name + ".write", r.write, Kind::PushButton});
+        ids.push_back({name + ".erase", r.erase, Kind::PushButton});
+    }
     return ids;
 }
 
@@ -522,6 +549,7 @@ const DialogIds kDialogs[] = {
     {"CAirtestDialog", resources::kAirtestDialog, AirtestIds},
     {"CInstructDialog", resources::kInstructDialog, InstructIds},
     {"Dialog4", resources::kCentralTabDialog, CentralTabIds},
+    {"Dialog7", resources::kIrMultiCodeDialog, IrMultiCodeIds},
     {"CStaticSetDialog", resources::kStaticSetDialog, StaticSetIds},
     {"Dialog11", resources::kDeviceInfoTabDialog, DeviceInfoTabIds},
     {"CDmxTestDialog", resources::kDmxTestDialog, DmxTestIds},

@@ -285,8 +285,8 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
          },
          [] {
              EXPECT_TRUE(g_CentralTabDlg.Item(1679).Enabled()) << "internal DMX source";
-             // Bytes 0, 1, 3, 5 and 6 as the last request left them.
-             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0x11, 0x02, 0x27, 0x5A, 0}));
+             // The head with the model; bytes 5 and 6 as the last request left them.
+             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x02, 0x27, 0x5A, 0}));
          }},
         {3,
          [] {
@@ -296,7 +296,7 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
          },
          [] {
              EXPECT_FALSE(g_CentralTabDlg.Item(1679).Enabled()) << "external DMX source";
-             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0x11, 0x00, 0x27, 0x5A, 0}));
+             EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x00, 0x27, 0x5A, 0}));
          }},
         {5,
          [] {

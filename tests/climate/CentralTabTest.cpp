@@ -256,6 +256,31 @@ TEST_F(CentralTabTest, CreationDisablesTheUnusedBoxesAndWallPanels2To4) {
     });
 }
 
+TEST_F(CentralTabTest, CreationLimitsTheBoxesInUseToTwoCharacters) {
+    std::set<int> inUse;
+    for (const CodeRow& code : kCodeRows)
+        if (!code.wholeRowDisabled) inUse.insert(code.inUse.begin(), code.inUse.end());
+    ASSERT_EQ(inUse.size(), 33u);
+    WithPage(page, [&](ui::Dialog&) {
+        const auto snap = ui::Snapshot(page);
+        ASSERT_TRUE(snap.has_value());
+        for (const auto& c : snap->controls) {
+            if (c.kind == ControlKind::Edit) {
+                EXPECT_EQ(c.limitText, inUse.count(c.id) ? 2 : 0) << c.id;
+            }
+        }
+        EXPECT_EQ(page.Item(1061).TicFreq(), 1);
+    });
+}
+
+TEST_F(CentralTabTest, EnterNeitherClosesNorPressesAnything) {
+    WithPage(page, [&](ui::Dialog& host) {
+        EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEnter));
+        EXPECT_TRUE(page.HasWindow());
+        EXPECT_TRUE(host.HasWindow());
+    });
+}
+
 TEST_F(CentralTabTest, RadiosFormOneGroupPerSetting) {
     const std::pair<int, int> groups[] = {{1407, 1408}, {1409, 1410}, {1411, 1412}, {1470, 1471}};
     WithPage(page, [&](ui::Dialog&) {

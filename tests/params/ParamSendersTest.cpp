@@ -45,6 +45,9 @@ void SetParamFrame(const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), g_SystemParamFrame.begin());
 }
 
+// The central-control settings also carry in byte 5 the speed the
+// controller last reported, before any report the normal speed of the baud
+// row (9600 here).
 struct SenderCase {
     const char* name;
     std::function<int()> send;
@@ -54,15 +57,15 @@ struct SenderCase {
 
 const std::vector<SenderCase>& SenderCases() {
     static const std::vector<SenderCase> cases = {
-        {"仅复位", [] { return params::SendServiceCallMode(0); }, {{6, 0}}},
-        {"复位/呼叫", [] { return params::SendServiceCallMode(1); }, {{6, 1}}},
-        {"frequency 16", [] { return params::SendIrFrequency(16); }, {{8, 16}}},
-        {"frequency 0", [] { return params::SendIrFrequency(0); }, {{8, 0}}},
-        {"light up-code 屏蔽", [] { return params::SendLightUpcodeMask(1); }, {{9, 1}}},
-        {"light up-code 开启", [] { return params::SendLightUpcodeMask(0); }, {{9, 0}}},
-        {"air-conditioner up-code 屏蔽", [] { return params::SendAcUpcodeMask(1); }, {{10, 1}}},
-        {"单码", [] { return params::SendIrCodeMode(0); }, {{11, 0}}},
-        {"多码", [] { return params::SendIrCodeMode(1); }, {{11, 1}}},
+        {"仅复位", [] { return params::SendServiceCallMode(0); }, {{5, 0x96}, {6, 0}}},
+        {"复位/呼叫", [] { return params::SendServiceCallMode(1); }, {{5, 0x96}, {6, 1}}},
+        {"frequency 16", [] { return params::SendIrFrequency(16); }, {{5, 0x96}, {8, 16}}},
+        {"frequency 0", [] { return params::SendIrFrequency(0); }, {{5, 0x96}, {8, 0}}},
+        {"light up-code 屏蔽", [] { return params::SendLightUpcodeMask(1); }, {{5, 0x96}, {9, 1}}},
+        {"light up-code 开启", [] { return params::SendLightUpcodeMask(0); }, {{5, 0x96}, {9, 0}}},
+        {"air-conditioner up-code 屏蔽", [] { return params::SendAcUpcodeMask(1); }, {{5, 0x96}, {10, 1}}},
+        {"单码", [] { return params::SendIrCodeMode(0); }, {{5, 0x96}, {11, 0}}},
+        {"多码", [] { return params::SendIrCodeMode(1); }, {{5, 0x96}, {11, 1}}},
         {"protocol q-51", [] { return params::SendProtocolType(2); }, {{7, 3}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"protocol Kovra", [] { return params::SendProtocolType(0); }, {{7, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"baud 9600", [] { return params::SendNormalSpeed(1); }, {{5, 0x96}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
@@ -129,6 +132,33 @@ TEST_F(ParamSendersTest, BeforeAnyReplyOnlyTheSendersThatWriteThemFillBytesOneAn
     params::SendProtocolType(1);
     EXPECT_EQ(Sent(), (std::vector<Bytes>{
                           {0xFA, 0x00, 0xD0, 0x00, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x00, 0xC9}}));
+}
+
+// The speed radios of the main window leave a transfer speed in byte 5 for
+// the next transfer: a central-control setting carries the speed of the
+// controller's last report instead, or it would move the controller off the
+// port's rate.
+TEST_F(ParamSendersTest, CentralSettingsCarryTheReportedSpeedNotTheTransferSpeed) {
+    for (const uint8_t reported : {uint8_t{0x96}, uint8_t{0x48}}) {
+        SCOPED_TRACE(static_cast<int>(reported));
+        Bytes report = LastReport();
+        report[5] = reported;
+        Sum(report, 19);
+        Receive(report);
+        {
+            const auto lock = LockFrames();
+            g_SystemParamFrame[5] = SPEED_CODE_HIGH;
+        }
+        Sent();
+        ASSERT_EQ(params::SendAcUpcodeMask(1), 20);
+        const std::vector<Bytes> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0][5], reported);
+        EXPECT_EQ(sent[0][10], 1);
+        // A transfer's speed request still carries its own code.
+        ASSERT_EQ(params::SendSpeedRequest(true, false, false), 20);
+        EXPECT_EQ(Sent().at(0)[5], SPEED_CODE_HIGH);
+    }
 }
 
 TEST_F(ParamSendersTest, AValueOutsideItsControlSendsNothing) {

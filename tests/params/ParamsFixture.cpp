@@ -12,6 +12,7 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/support/Wait.h"
 
@@ -30,6 +31,7 @@ void ResetState() {
         g_LightStepFrame.fill(0);
         g_LegacyConfigRecord.fill(0);
     }
+    params::ForgetReportedSpeed();
     g_PendingRequest = PENDING_NONE;
     for (std::atomic<int>* flag :
          {&g_OldSceneBackupActive, &g_OldSceneLoadActive, &g_OldVoiceBackupActive, &g_OldVoiceLoadActive,

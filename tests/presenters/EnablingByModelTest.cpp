@@ -7,12 +7,12 @@
 
 #include "app/CVelmoraDlg.h"
 #include "climate/AirConditionerControl.h"
+#include "climate/CCenterControl.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
-#include "presenters/CCenterControl.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "scenes/Dialog1.h"

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "climate/AirConditionerControl.h"
+#include "climate/CCenterControl.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "platform/ui/Ui.h"
-#include "presenters/CCenterControl.h"
 #include "tests/presenters/PresenterFixture.h"
 
 namespace presenters_test {

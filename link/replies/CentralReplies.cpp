@@ -1,0 +1,87 @@
+// Replies of the central-control box: the codes of a command or of an
+// amplifier key (FD 40 D3), a learned code (FD 14 D4), and the amplifier
+// keys' whole table under the multi-code read and after a table write or
+// erase (FD 40 D6, FD 40 D7). They fill the central-control tab and the
+// multi-code dialog through the presenter.
+#include <algorithm>
+
+#include "climate/CCenterControl.h"
+#include "climate/CentralFrames.h"
+#include "climate/Dialog4.h"
+#include "link/Protocol.h"
+#include "link/StringControl.h"
+#include "link/replies/ReplyDispatcher.h"
+
+namespace replies {
+namespace {
+
+constexpr size_t kGroupReplySize = 64;
+constexpr size_t kGroupSumByte = kGroupReplySize - 1;
+constexpr size_t kLearnReplySize = 20;
+constexpr size_t kTargetByte = 4;
+constexpr size_t kRowByte = 5;
+constexpr size_t kCheerByte = 60;
+constexpr size_t kBooByte = 61;
+// The key table of FD 40 D6 and D7.
+constexpr size_t kKeyTableByte = 6;
+
+// A command's entry, in the order it is shown.
+void ShowCommandCodes(std::span<const uint8_t, kGroupReplySize> r) {
+    g_CenterControl.ShowIrCode(r.subspan<6, 4>());
+    g_CenterControl.ShowWallPanel1Codes(r.subspan<10, 6>());
+    g_CenterControl.ShowWallPanel2Codes(r.subspan<16, 6>());
+    g_CenterControl.ShowWallPanel3Codes(r.subspan<22, 6>());
+    g_CenterControl.ShowWallPanel4Codes(r.subspan<28, 6>());
+    g_CenterControl.ShowSerialUplinkCodes(r.subspan<34, 13>());
+    g_CenterControl.ShowSerialDownlinkCodes(r.subspan<47, 13>());
+    // A switch byte other than 0 or 1 leaves its list without a selection.
+    g_CentralTabDlg.Item(Dialog4::kCheerList).SetCurSel(r[kCheerByte]);
+    g_CentralTabDlg.Item(Dialog4::kBooList).SetCurSel(r[kBooByte]);
+}
+
+}  // namespace
+
+Next OnCentralCodesReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kGroupReplySize) return Next::Continue;
+    const std::span<const uint8_t, kGroupReplySize> r = reply.first<kGroupReplySize>();
+    // The boxes open as soon as the controller answers, whatever the answer.
+    g_PendingRequest = PENDING_NONE;
+    g_CenterControl.EnableCodeControls();
+    if (!g_StringControl.ChecksumHolds(r, kGroupSumByte)) {
+        // Damaged on the line: the request goes out again as it stands.
+        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR);
+        return Next::Stop;
+    }
+    if (r[kTargetByte] >= central::kFirstKey)
+        g_CenterControl.ShowMultiCodeRow(r.subspan<kTargetByte, 6>());
+    else
+        ShowCommandCodes(r);
+    return Next::Continue;
+}
+
+Next OnLearnedCodeReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kLearnReplySize) return Next::Continue;
+    const std::span<const uint8_t, kLearnReplySize> r = reply.first<kLearnReplySize>();
+    const uint8_t target = r[kTargetByte];
+    const uint8_t row = r[kRowByte];
+    if (target < central::kNoTarget) {
+        if (row == central::CODE_ROW_IR) g_CenterControl.ShowIrCode(r.subspan<7, 4>());
+        if (row == central::CODE_ROW_WALL_PANEL_1) g_CenterControl.ShowWallPanel1Codes(r.subspan<6, 6>());
+    } else if (central::IsKey(target) && row == central::CODE_ROW_IR) {
+        g_CenterControl.ShowLearnedMultiCodeRow(r.subspan<kTargetByte, 7>());
+    }
+    // A write that follows starts from the learned bytes.
+    const auto lock = LockFrames();
+    std::copy(r.begin(), r.end(), g_CodeTableFrame.begin());
+    return Next::Continue;
+}
+
+Next OnIrMultiCodeReply(std::span<const uint8_t> reply) {
+    if (reply.size() < kKeyTableByte + central::kKeyTableBytes) return Next::Continue;
+    g_CenterControl.ShowAllMultiCodes(reply.subspan(kKeyTableByte).first<central::kKeyTableBytes>());
+    return Next::Continue;
+}
+
+Next OnIrCodesReply(std::span<const uint8_t> reply) { return OnIrMultiCodeReply(reply); }
+
+}  // namespace replies
