@@ -291,7 +291,9 @@ TEST_F(TransferTest, ConfigurationBackupWritesTheBlocksAsStoredAndTheLoadRestore
         memory->Inject(Answer::Block, {1, 20}, Fault::Silent);
         Backup(dlg, kBackupConfigButton, path);
         ASSERT_TRUE(PumpUntil([&] { return memory->Asked(Answer::Block, {1, 20}) >= 1; }));
-        ASSERT_TRUE(PumpUntil([&] { return dlg.Item(kProgressBar).Pos() == 19; }));
+        // The bar moves before the block number is written: wait for both.
+        ASSERT_TRUE(
+            PumpUntil([&] { return dlg.Item(kProgressBar).Pos() == 19 && dlg.Item(kBlockText).Text() == "13"; }));
         EXPECT_TRUE(dlg.Item(kStatusText).Visible());
         EXPECT_EQ(dlg.Item(kStatusText).Text(), "正在备份配置，请稍候...");
         EXPECT_TRUE(dlg.Item(kProgressBar).Visible());
