@@ -20,16 +20,13 @@
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/SceneRecords.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Sealed(Bytes b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
+using fake::Sealed;
 
 Bytes SceneRecord(uint8_t scene) {
     Bytes b(95, 0);

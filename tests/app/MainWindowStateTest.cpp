@@ -30,6 +30,7 @@
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/Wait.h"
 #include "voice/CVoiceProg.h"
@@ -44,10 +45,7 @@ Bytes Head(const std::array<uint8_t, N>& frame, size_t n = N) {
 }
 
 // A command frame with its sum in the last byte.
-Bytes Sealed(Bytes frame) {
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
 // Virtual time that lets a test look at the windows while a handler sleeps.
 class SpyClock final : public platform::Clock {

@@ -25,6 +25,7 @@
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/LibraryController.h"
 #include "tests/support/SceneController.h"
 
@@ -43,18 +44,9 @@ constexpr uint8_t kMode5 = 4;  // as the library's frames carry it
 constexpr ui::Color kRed{255, 0, 0};
 constexpr ui::Color kBlack{0, 0, 0};
 
-Bytes Sealed(Bytes frame) {
-    if (frame.empty()) return frame;
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
-Bytes FromHex(const std::string& hex) {
-    Bytes b;
-    for (size_t i = 0; i + 1 < hex.size(); i += 3)
-        b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return b;
-}
+using fake::FromHex;
 
 class SceneLightsE2eTest : public e2e::MainWindowTest {
 protected:

@@ -25,6 +25,7 @@
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/SceneController.h"
 
@@ -40,11 +41,7 @@ constexpr int kScene27Button = 1037;
 
 using e2e::Held;
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) frame.back() = static_cast<uint8_t>(frame.back() + frame[i]);
-    return frame;
-}
+using fake::Sealed;
 
 class SceneProgE2eTest : public e2e::MainWindowTest {
 protected:

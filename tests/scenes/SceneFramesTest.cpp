@@ -17,6 +17,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/Wait.h"
 
 namespace {
@@ -94,12 +95,7 @@ Bytes Reply(size_t size, uint8_t cmd, uint8_t scene, uint8_t fill) {
     return b;
 }
 
-Bytes Sealed(Bytes frame) {
-    if (frame.empty()) return frame;
-    frame.back() = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) frame.back() = static_cast<uint8_t>(frame.back() + frame[i]);
-    return frame;
-}
+using fake::Sealed;
 
 class SceneFramesTest : public ::testing::Test {
 protected:

@@ -27,6 +27,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
@@ -42,12 +43,7 @@ namespace input = ui::input;
 constexpr uint8_t kModel = 0xB3;
 constexpr int kScene = 5;
 
-Bytes Sealed(Bytes frame) {
-    if (frame.empty()) return frame;
-    frame.back() = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) frame.back() = static_cast<uint8_t>(frame.back() + frame[i]);
-    return frame;
-}
+using fake::Sealed;
 
 // A reply record of the scene whose data bytes all differ from their
 // neighbours' (the masks and the shake byte as the test sets them).

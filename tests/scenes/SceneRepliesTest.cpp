@@ -28,6 +28,7 @@
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
 #include "tests/support/PageLayout.h"
 #include "voice/CColorLedDialog.h"
@@ -66,12 +67,7 @@ Bytes EffectRecord(uint8_t cmd, uint8_t scene, Set set = {}) {
     for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
     return b;
 }
-Bytes Sealed(Bytes frame) {
-    if (frame.empty()) return frame;
-    frame.back() = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) frame.back() = static_cast<uint8_t>(frame.back() + frame[i]);
-    return frame;
-}
+using fake::Sealed;
 
 template <size_t N>
 Bytes Held(const std::array<uint8_t, N>& buffer) {

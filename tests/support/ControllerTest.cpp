@@ -10,16 +10,14 @@
 #include "platform/text/Gbk.h"
 #include "tests/support/Controller.h"
 
+#include "tests/support/Frames.h"
 #include "tests/support/Wait.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
 bool SumHolds(const Bytes& reply) {
     return !reply.empty() && static_cast<uint8_t>(std::accumulate(reply.begin(), reply.end() - 1, 0u)) == reply.back();

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "platform/serial/SerialPort.h"
+#include "tests/support/Frames.h"
 #include "tests/support/LibraryController.h"
 #include "tests/support/ProgramController.h"
 #include "tests/support/SceneController.h"
@@ -20,10 +21,7 @@ using fake::Library;
 
 constexpr uint8_t kModel = 0xB3;
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
 Bytes Control(uint8_t cmd, uint8_t mode, uint8_t step, uint8_t page, uint8_t option = 0, uint8_t fill = 0) {
     return Sealed({0xFA, 0x0A, cmd, kModel, mode, step, page, option, fill, 0});

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/serial/SerialPort.h"
+#include "tests/support/Frames.h"
 #include "tests/support/ProgramController.h"
 #include "tests/support/Wait.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
 Bytes Read(uint8_t mode, uint8_t step) { return Sealed({0xFA, 0x08, 0x35, 0xB3, mode, step, 0x00, 0x00}); }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/serial/SerialPort.h"
+#include "tests/support/Frames.h"
 #include "tests/support/SceneController.h"
 #include "tests/support/Wait.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = static_cast<uint8_t>(std::accumulate(frame.begin(), frame.end() - 1, 0u));
-    return frame;
-}
+using fake::Sealed;
 
 // FA 14 C0 B3 source FF 00 02 00 target FF 00 00 target FF 00 00 00 00 sum.
 Bytes Copy(uint8_t source, uint8_t target) {

@@ -19,13 +19,6 @@
 
 namespace programtest {
 
-Bytes Sealed(Bytes b) {
-    if (b.empty()) return b;
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-    return b;
-}
-
 Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set) {
     Bytes b(length, 0);
     b[0] = 0xFD;

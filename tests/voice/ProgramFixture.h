@@ -19,6 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 
 namespace programtest {
 
@@ -28,7 +29,7 @@ using Set = std::initializer_list<std::pair<size_t, uint8_t>>;
 inline constexpr uint8_t kModel = 0xB3;
 
 // The last byte := the 8-bit sum of all before it.
-Bytes Sealed(Bytes b);
+using fake::Sealed;
 // FD length cmd model mode step, the bytes given, the sum.
 Bytes Fd(size_t length, uint8_t cmd, uint8_t mode, uint8_t step, Set set = {});
 

@@ -15,6 +15,7 @@
 #include "platform/ui/TestDriver.h"
 #include "scenes/SceneFrames.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
 #include "tests/support/Wait.h"
 #include "voice/ProgramFrames.h"
 
@@ -35,11 +36,7 @@ Bytes StepReply(uint8_t cmd, uint8_t mode, uint8_t step, uint8_t fill) {
     return b;
 }
 
-Bytes Sealed(Bytes frame) {
-    frame.back() = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i) frame.back() = static_cast<uint8_t>(frame.back() + frame[i]);
-    return frame;
-}
+using fake::Sealed;
 
 class ProgramFramesTest : public ::testing::Test {
 protected:
