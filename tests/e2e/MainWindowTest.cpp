@@ -103,15 +103,7 @@ void MainWindowTest::PassesOn() {
 std::vector<Bytes> MainWindowTest::SentBeforeMarker() {
     const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
     g_ComLink.WritePort(marker);
-    EXPECT_TRUE(PumpUntil([&] {
-        const auto frames = line.Frames();
-        return !frames.empty() && frames.back().bytes == marker;
-    }));
-    std::vector<Bytes> sent;
-    for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-    if (!sent.empty() && sent.back() == marker) sent.pop_back();
-    line.ClearFrames();
-    return sent;
+    return fake::FramesBefore(line, marker, [this](const std::function<bool()>& pred) { return PumpUntil(pred); });
 }
 
 }  // namespace e2e

@@ -138,17 +138,8 @@ protected:
 
     // What reached the line up to a marker frame sent last.
     std::vector<Bytes> Sent() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
         scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
-        std::vector<Bytes> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-        sent.pop_back();
-        line.ClearFrames();
-        return sent;
+        return fake::FramesBefore(line, {0xFB, 0x19, 0xB0});
     }
 
     static ui::Control Item(int id) { return g_DimmingDlg.Item(id); }

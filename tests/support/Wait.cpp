@@ -6,7 +6,10 @@
 #include <span>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/serial/SerialPort.h"
+#include "tests/support/FakeController.h"
 
 namespace fake {
 
@@ -28,6 +31,23 @@ std::vector<uint8_t> ReadExactly(platform::SerialPort& port, size_t n) {
         return got.size() == n;
     });
     return got;
+}
+
+std::vector<std::vector<uint8_t>> FramesBefore(FakeController& line, const std::vector<uint8_t>& marker,
+                                               const WaitUntil& wait) {
+    EXPECT_TRUE(wait([&] {
+        const auto frames = line.Frames();
+        return !frames.empty() && frames.back().bytes == marker;
+    })) << "the marker frame never came";
+    std::vector<std::vector<uint8_t>> sent;
+    for (const Frame& f : line.Frames()) sent.push_back(f.bytes);
+    if (!sent.empty() && sent.back() == marker) sent.pop_back();
+    line.ClearFrames();
+    return sent;
+}
+
+std::vector<std::vector<uint8_t>> FramesBefore(FakeController& line, const std::vector<uint8_t>& marker) {
+    return FramesBefore(line, marker, [](const std::function<bool()>& pred) { return WaitFor(pred); });
 }
 
 }  // namespace fake

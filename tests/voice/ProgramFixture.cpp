@@ -68,17 +68,8 @@ void ProgramFixture::Open(ui::Dialog& dlg, const std::function<void(ui::Dialog&)
 }
 
 std::vector<Bytes> ProgramFixture::Sent() {
-    const Bytes marker{0xFB, 0x19, 0xB0};
     scenes::SendBrightnessDown();
-    EXPECT_TRUE(fake::WaitFor([&] {
-        const auto frames = line.Frames();
-        return !frames.empty() && frames.back().bytes == marker;
-    }));
-    std::vector<Bytes> sent;
-    for (const fake::Frame& f : line.Frames()) sent.push_back(f.bytes);
-    if (!sent.empty() && sent.back() == marker) sent.pop_back();
-    line.ClearFrames();
-    return sent;
+    return fake::FramesBefore(line, {0xFB, 0x19, 0xB0});
 }
 
 std::string ProgramFixture::Request() {
