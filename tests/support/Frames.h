@@ -19,9 +19,7 @@ inline std::vector<uint8_t> Sealed(std::vector<uint8_t> frame) {
 
 // "FA 0A 22 B3" as bytes: pairs of hex digits, one separator between pairs.
 inline std::vector<uint8_t> FromHex(std::string_view hex) {
-    const auto digit = [](char c) {
-        return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-    };
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
     std::vector<uint8_t> b;
     for (size_t i = 0; i + 1 < hex.size(); i += 3)
         b.push_back(static_cast<uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
