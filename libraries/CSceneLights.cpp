@@ -76,6 +76,9 @@ const ui::Dialog::Entry<CSceneLights> CSceneLights::kMessageMap[] = {
     {ui::Notify::Clicked, kLearnStepButton, &CSceneLights::OnLearnStepByStep},
     {ui::Notify::Clicked, kLearnBatchButton, &CSceneLights::OnLearnBatch},
     {ui::Notify::Clicked, kLearnExitButton, &CSceneLights::OnLearnExit},
+    {ui::Notify::Clicked, kCopyToCurrentButton, &CSceneLights::OnCopyToCurrent},
+    {ui::Notify::Clicked, kBackupButton, &CSceneLights::OnBackupLibrary},
+    {ui::Notify::Clicked, kLoadButton, &CSceneLights::OnLoadLibrary},
 };
 
 CSceneLights::CSceneLights() : ui::Dialog(resources::kSceneLightsDialog) {

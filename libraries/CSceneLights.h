@@ -8,7 +8,8 @@
 // come. Definitions by concern: CSceneLights.cpp (message map, set-up, keys,
 // closing, pages, channels, step, duration, run mode and slide flags),
 // CSceneLightsTools.cpp (clear and fill, test, earlier-step copies, console
-// learning).
+// learning), CSceneLightsFiles.cpp (copy to current, backup and load of the
+// mode).
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 
 #include "libraries/CColorButton.h"
 #include "libraries/LibraryFrames.h"
+#include "libraries/LibraryIds.h"
 #include "platform/ui/Dialog.h"
 
 namespace scenelights {
@@ -82,14 +84,17 @@ public:
         kLearnBatchButton = 1709,     // "批量学习"
         kLearnExitButton = 1707,      // "退出学习"
         kLearnedSteps = 1716,         // the steps a batch learning has learned so far
-        kCopySourceModeCombo = 1664,  // "源效果灯模式：" "1" to "16"
-        kCopySourceStepCombo = 1100,  // "步骤号：" "全部", "1" to "64"
-        kCopySourcePageCombo = 1663,  // "页码号：" "全部", the fixture names
-        kCopyToCurrentButton = 1665,  // "复制到当前"
-        kCopyStatus = 1808,           // "正在复制,请稍候…………" while a copy runs
-        kBackupButton = 1889,         // "备份"
-        kBackupBlockText = 1891,
-        kLoadButton = 1892,  // "加载"
+
+        // Shared with the voice-mode editor's template.
+        kCopySourceModeCombo = libraries::ids::kCopySourceModeCombo,
+        kCopySourceStepCombo = libraries::ids::kCopySourceStepCombo,
+        kCopySourcePageCombo = libraries::ids::kCopySourcePageCombo,
+        kCopyToCurrentButton = libraries::ids::kCopyToCurrentButton,
+        kCopyStatus = libraries::ids::kStatusText,
+        kBackupButton = libraries::ids::kBackupButton,
+        kBackupBlockText = libraries::ids::kBlockText,
+        kLoadButton = libraries::ids::kLoadButton,
+
         kLoadText = 1893,
         kProgressBar = 1446,
     };
@@ -137,6 +142,9 @@ private:
     void OnLearnStepByStep();
     void OnLearnBatch();
     void OnLearnExit();
+    void OnCopyToCurrent();
+    void OnBackupLibrary();
+    void OnLoadLibrary();
 
     void FillStep(uint8_t value);
 

@@ -25,7 +25,10 @@ constexpr const char* kCaption = "提示";
 
 }  // namespace
 
-EditorControls SceneEditor() { return {&g_SceneLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls SceneEditor() {
+    return {&g_SceneLightsDlg, CSceneLights::kBackupBlockText, CSceneLights::kCopyStatus, CSceneLights::kBackupButton,
+            CSceneLights::kLoadButton};
+}
 EditorControls VoiceEditor() { return {&g_VoiceLightsDlg, 1891, 1808, 1889, 1892}; }
 EditorControls OldSceneEditor() { return {&g_OldSceneLightsDlg, 1891, 1808, 1889, 1892}; }
 EditorControls OldVoiceEditor() { return {&g_OldVoiceLightsDlg, 1892, 1810, 1890, 1891}; }

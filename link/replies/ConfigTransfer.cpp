@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "libraries/LibraryIds.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/DeviceModels.h"
@@ -23,14 +24,6 @@
 #include "platform/ui/Ui.h"
 
 namespace {
-
-// Controls of the two library editors.
-enum : int {
-    kEditorBackupButton = 1889,
-    kEditorLoadButton = 1892,
-    kEditorStatusText = 1808,
-    kEditorBlockText = 1891,
-};
 
 constexpr const char* kNoPort = "串口未连接！";
 constexpr const char* kLoadQuestion = "下载配置将覆盖原有数据，是否确定下载？";
@@ -92,19 +85,6 @@ std::string DefaultBackupName(const char* what) {
     std::string name = g_TransferFilePath;
     models::SerialNameInto(RequestModel(), name);
     return name + what + Today() + ".kvr";
-}
-
-std::optional<std::string> ChooseFile(bool open, const std::string& defaultExt, const std::string& defaultName) {
-    ui::FileDialogRequest request;
-    request.open = open;
-    request.defaultExt = defaultExt;
-    request.defaultName = defaultName;
-    request.filter = open ? kLoadFilter : kBackupFilter;
-    request.flags = open ? ui::OFN_ALLOWMULTISELECT | ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT
-                         : ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT;
-    const auto chosen = ui::FileDialog(request);
-    if (!chosen || chosen->empty() || chosen->front().empty()) return std::nullopt;
-    return chosen->front();
 }
 
 // The watch thread appends to g_TransferFile and reads the transfer state
@@ -183,7 +163,7 @@ void TakeFirstRecord() {
 
 void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
     if (LinkMissing()) return;
-    const auto path = ChooseFile(false, defaultExt, DefaultBackupName(what));
+    const auto path = transfer::ChooseFile(transfer::FileChoice::Save, defaultExt, DefaultBackupName(what));
     if (!path) return;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
@@ -287,12 +267,15 @@ void SetLibraryMode(int source, int mode) {
         g_VoiceLibraryMode = mode;
 }
 
-void ShowEditorTransfer(ui::Dialog& editor, const char* status) {
-    editor.Item(kEditorBackupButton).Enable(false);
-    editor.Item(kEditorLoadButton).Enable(false);
-    editor.Item(kEditorStatusText).SetText(status);
-    editor.Item(kEditorStatusText).Show(true);
-    editor.Item(kEditorBlockText).Show(true);
+// The editor's buttons disabled and its status shown; the block text too
+// unless it waits for the first block.
+void ShowEditorTransfer(ui::Dialog& editor, const char* status, bool blockText) {
+    namespace ids = libraries::ids;
+    editor.Item(ids::kBackupButton).Enable(false);
+    editor.Item(ids::kLoadButton).Enable(false);
+    editor.Item(ids::kStatusText).SetText(status);
+    editor.Item(ids::kStatusText).Show(true);
+    if (blockText) editor.Item(ids::kBlockText).Show(true);
 }
 
 }  // namespace
@@ -311,7 +294,7 @@ void LoadConfig(ui::Dialog& window) {
         const WatchThreadHeld held;
         EndLeftoverTransfer();
     }
-    const auto path = ChooseFile(true, "*.kvr", "");
+    const auto path = transfer::ChooseFile(transfer::FileChoice::OpenMany, "*.kvr", "");
     if (!path) return;
     const WatchThreadHeld held;
     if (!OpenTransferFile(*path)) return;
@@ -343,7 +326,7 @@ void LoadConfig(ui::Dialog& window) {
 
 void LoadEffectLights(ui::Dialog& window) {
     if (LinkMissing() || !AskBeforeLoad()) return;
-    const auto path = ChooseFile(true, "*.kvr", "");
+    const auto path = transfer::ChooseFile(transfer::FileChoice::OpenMany, "*.kvr", "");
     if (!path) return;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
@@ -380,6 +363,20 @@ void LoadEffectLights(ui::Dialog& window) {
 
 namespace transfer {
 
+std::optional<std::string> ChooseFile(FileChoice kind, const std::string& defaultExt, const std::string& defaultName) {
+    const bool open = kind != FileChoice::Save;
+    ui::FileDialogRequest request;
+    request.open = open;
+    request.defaultExt = defaultExt;
+    request.defaultName = defaultName;
+    request.filter = open ? kLoadFilter : kBackupFilter;
+    request.flags = ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT;
+    if (kind == FileChoice::OpenMany) request.flags |= ui::OFN_ALLOWMULTISELECT;
+    const auto chosen = ui::FileDialog(request);
+    if (!chosen || chosen->empty() || chosen->front().empty()) return std::nullopt;
+    return chosen->front();
+}
+
 void SetDateText(DateText source) { g_dateText = source; }
 
 bool StartLibraryBackup(int source, int mode, const std::string& path) {
@@ -391,7 +388,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
     if (!CreateTransferFile(path)) return false;
     g_LibraryBackupSource = source;
     SetLibraryMode(source, mode);
-    ShowEditorTransfer(*editor, kLibraryBackingUp);
+    ShowEditorTransfer(*editor, kLibraryBackingUp, true);
     {
         const auto lock = LockFrames();
         WriteCommandHead(g_RequestFrame, 0x08, CMD_LIB_BLOCK_READ, g_DeviceModel);
@@ -423,7 +420,8 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
     static_assert(LIBRARY_FILE_SIZE == kLibraryRecords * BLOCK_RECORD_SIZE);
     g_LibraryLoadSource = source;
     SetLibraryMode(source, mode);
-    ShowEditorTransfer(*editor, kLibraryLoading);
+    // The voice editor shows its block text with the first acknowledgement.
+    ShowEditorTransfer(*editor, kLibraryLoading, source == 1);
     {
         // The mode goes into the target mode's window, whichever mode the
         // file was backed up from, and as a library block whatever direction

@@ -3,6 +3,7 @@
 // that the effect-light library editors call after their file dialogs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -18,6 +19,14 @@ void BackupEffectLights();
 // `window` shows the status text.
 void LoadConfig(ui::Dialog& window);
 void LoadEffectLights(ui::Dialog& window);
+
+// The file dialog a transfer starts with: a save dialog with the filter
+// "All Files (*.*)|*.*||", or an open dialog with "KVR File (*.kvr)|*.kvr|All
+// Files (*.*)|*.*||" (OpenMany lets the user pick several; the first is
+// taken); none has a read-only box, and a save prompts before it overwrites.
+// The path chosen, or nothing on Cancel.
+enum class FileChoice { Save, Open, OpenMany };
+std::optional<std::string> ChooseFile(FileChoice kind, const std::string& defaultExt, const std::string& defaultName);
 
 // The library editors' transfers: `source` 1 the scene library editor (modes
 // 1 to 16), 2 the voice library editor (modes 1 to 8). Each opens or creates

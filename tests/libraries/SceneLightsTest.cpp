@@ -11,8 +11,10 @@
 
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
+#include "libraries/LibraryCopy.h"
 #include "libraries/LibraryState.h"
 #include "link/ControllerState.h"
+#include "link/HeldRecords.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
@@ -215,6 +217,99 @@ TEST_F(SceneLightsTest, BatchLearningCountsItsStepsAndShowsTheStepAgainAtItsEnd)
         EXPECT_EQ(lib.Item(L::kLearnedSteps).Text(), "64");
         EXPECT_EQ(driver.Boxes().back().request.text, "批量学习已完成 !");
         EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 01 04 00 E3"});
+    });
+}
+
+// "复制到当前" from the copy group: the source as chosen, the channel counts of
+// the two pages compared as the fixture list gives them (pages 1 and 2 hold
+// 20 and 16 channels, pages past them have no entry), the frame over the
+// editor's own step only.
+TEST_F(SceneLightsTest, CopyToCurrentSendsTheChosenSourceOrRefusesUnequalOrEmptyPages) {
+    struct Row {
+        const char* what;
+        int recordPage;  // the page of the step the controller answered; 0: no answer yet
+        int modeItem, stepItem, pageItem;
+        int answer;
+        const char* sent;     // the frame, or nothing sent
+        const char* refusal;  // the second box, or none
+    };
+    const Row rows[] = {
+        {"mode 3, all steps, all pages", 1, 2, 0, 0, ui::IDYES,
+         "FA 14 2B B3 02 FF FF 02 FF 04 01 01 FF 04 01 01 FF FF FF F5", nullptr},
+        {"mode 1, step 5 of page 1, as many channels", 1, 0, 5, 1, ui::IDYES,
+         "FA 14 2B B3 00 05 01 02 FF 04 01 01 FF 04 01 01 FF FF FF FB", nullptr},
+        {"all pages onto a page without an entry", 3, 15, 64, 0, ui::IDYES,
+         "FA 14 2B B3 0F 40 FF 02 FF 04 01 03 FF 04 01 03 FF FF FF 47", nullptr},
+        {"page 2 of 16 channels onto 20", 1, 0, 5, 2, ui::IDYES, nullptr, "占用通道数不相等,不可复制!"},
+        {"a page without an entry onto 20", 1, 0, 5, 3, ui::IDYES, nullptr, "占用通道数不相等,不可复制!"},
+        {"between two pages without entries", 3, 0, 5, 4, ui::IDYES, nullptr, "空灯具之间,不可复制!"},
+        {"before any answer, page 1", 0, 0, 5, 1, ui::IDYES, nullptr, "占用通道数不相等,不可复制!"},
+        {"before any answer, a page without an entry", 0, 0, 5, 3, ui::IDYES, nullptr, "空灯具之间,不可复制!"},
+        {"before any answer, all pages", 0, 2, 0, 0, ui::IDYES, nullptr, nullptr},
+        {"answered No", 1, 2, 0, 0, ui::IDNO, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        g_CurrentFixture = 0;
+        InEditor(5, [&](ui::Dialog& lib) {
+            if (row.recordPage != 0) Route(StepReply(0x22, 4, 1, static_cast<uint8_t>(row.recordPage)));
+            ui::input::ChooseItem(lib, L::kCopySourceModeCombo, row.modeItem);
+            ui::input::ChooseItem(lib, L::kCopySourceStepCombo, row.stepItem);
+            ui::input::ChooseItem(lib, L::kCopySourcePageCombo, row.pageItem);
+            SentUpToMarker();
+            driver.ClearBoxes();
+            g_CopyRequester = libraries::kVoiceCopyRequester;
+            driver.AnswerBoxes({row.answer});
+            ui::input::Click(lib, L::kCopyToCurrentButton);
+
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), row.refusal ? 2u : 1u);
+            EXPECT_EQ(boxes[0].request.text, "是否复制源摇头灯模式到当前当前？");
+            EXPECT_EQ(boxes[0].request.caption, "警告！");
+            if (row.refusal) {
+                EXPECT_EQ(boxes[1].request.text, row.refusal);
+                EXPECT_EQ(boxes[1].request.caption, "警告！");
+            }
+            const bool sent = row.sent != nullptr;
+            EXPECT_EQ(SentUpToMarker(), sent ? std::vector<std::string>{row.sent} : std::vector<std::string>{});
+            EXPECT_EQ(g_CopyRequester, sent ? libraries::kSceneCopyRequester : libraries::kVoiceCopyRequester);
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), sent);
+            if (sent) EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+        });
+    }
+}
+
+// The voice-side copy through the same function: the mode list counts from
+// 1 ("喝彩" is item 6, mode 7), [7] is 01 and the voice editor asks.
+TEST_F(SceneLightsTest, CopyToCurrentOfAVoiceOpeningNumbersTheModesFromOne) {
+    {
+        std::lock_guard lock(g_FixtureArraysMutex);
+        g_FixtureNames = {"灯具01", "摇头灯", "灯具03"};
+        g_FixtureStartAddresses = {"1", "21", "37"};
+        g_FixtureChannelCounts = {"20", "16", "20"};
+    }
+    struct Row {
+        int modeItem, stepItem, pageItem;
+        const char* sent;
+    };
+    const Row rows[] = {
+        {6, 5, 3, "FA 14 2B B3 07 05 03 01 FF 03 01 01 FF 03 01 01 FF FF FF 01"},
+        {0, 0, 0, "FA 14 2B B3 01 FF FF 01 FF 03 01 01 FF 03 01 01 FF FF FF F1"},
+    };
+    InEditor(5, [&](ui::Dialog& lib) {
+        const libraries::Editor voice{libraries::Library::Voice, 3, records::NextArrival()};
+        Route(StepReply(0x27, 3, 1, 1));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.sent);
+            ui::input::ChooseItem(lib, L::kCopySourceModeCombo, row.modeItem);
+            ui::input::ChooseItem(lib, L::kCopySourceStepCombo, row.stepItem);
+            ui::input::ChooseItem(lib, L::kCopySourcePageCombo, row.pageItem);
+            SentUpToMarker();
+            g_CopyRequester = libraries::kSceneCopyRequester;
+            libraries::CopyToCurrent(lib, voice);
+            EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{row.sent});
+            EXPECT_EQ(g_CopyRequester, libraries::kVoiceCopyRequester);
+        }
     });
 }
 

@@ -1,0 +1,177 @@
+// A backup of scene library mode 1 (32 blocks) and a load of that file into
+// it, each through the scene-mode library editor's "备份" and "加载", against
+// the fake controller, whose line is paced at the port's rate (115200 baud,
+// "高速"): each byte costs 10 bit times in both directions.
+//
+// Counters, per iteration:
+//   elapsed_ms  the transfer, from the button to its end message
+//   wire_ms     the bytes of both directions on the line
+//   pauses_ms   the sleeps the transfer steps take on purpose (20 ms before
+//               each backup request after the first, 150 ms before each
+//               loaded record after the first)
+//   beyond_ms   elapsed - wire - pauses: the tool's own cost, the watch
+//               thread's waits for the end of each reply included
+//   ratio       elapsed / (wire + pauses)
+// The pauses are measured as in transfer_bench: every sleep of the program
+// goes through the clock installed here, the watch thread's pass sleep left
+// out.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "app/WorkerThreads.h"
+#include "bench/support/PauseCountingClock.h"
+#include "libraries/CSceneLights.h"
+#include "link/ComLink.h"
+#include "link/replies/BlockTransfer.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/ResourceIds.h"
+#include "resources/Templates.h"
+#include "scenes/CSceneProg.h"
+#include "tests/support/ConfigMemory.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/PortDirectory.h"
+
+namespace {
+
+constexpr unsigned kLineRate = 115200;
+constexpr int kDeadlineMs = 60000;
+constexpr int kMode1Item = 1;
+
+bench::PauseCountingClock g_clock;
+
+bool KeepPriority() { return true; }
+
+struct Totals {
+    double elapsed = 0, wire = 0, pauses = 0;
+};
+
+enum class Direction { Backup, Load };
+
+void RunLibraryTransfer(benchmark::State& state, Direction direction) {
+    app::SetPriorityRaiser(KeepPriority);
+    platform::SetClock(&g_clock);
+    resources::RegisterTemplates();
+    ui::test::Driver driver;
+    fake::FakeController line;
+    fake::PortDirectory ports;
+    if (!ports.Link("ttyUSB0", line.SlavePath())) {
+        state.SkipWithError("cannot link the port");
+        return;
+    }
+    g_ComLink.SetPortDirectory(ports.Path());
+    fake::Controller controller(line, fake::Controller::Setup{.model = 0xB3});
+    fake::ConfigMemory memory(line, {}, [&](std::optional<unsigned> rate) { return controller.Hears(rate); });
+
+    char pattern[] = "/tmp/velmora-library-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = pattern;
+    const std::string path = dir + "/mode1.kvr";
+
+    const auto boxShown = [&](const std::string& text) {
+        for (const auto& box : driver.Boxes())
+            if (box.request.text == text) return true;
+        return false;
+    };
+    const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
+    const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller.CurrentBaud() == 9600u; };
+
+    // One transfer through the editor's button, to its end message.
+    const auto transfer = [&](ui::Dialog& lib, int button, const char* end) {
+        driver.ClearBoxes();
+        driver.AnswerFileDialogs({std::vector<std::string>{path}});
+        ui::input::Click(lib, button);
+        return pumpUntil([&] { return boxShown(end) && lib.Item(CSceneLights::kLoadButton).Enabled(); });
+    };
+
+    Totals totals;
+    driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+        line.PaceAtLineRate(true);
+        // The load's file: a backup of the mode as it stands.
+        if (direction == Direction::Load &&
+            (!transfer(lib, CSceneLights::kBackupButton, "备份完成!") || !pumpUntil(atNormalSpeed))) {
+            state.SkipWithError("the backup for the load's file did not end");
+            lib.EndDialog(ui::IDCANCEL);
+            return;
+        }
+        const bool backup = direction == Direction::Backup;
+        for (auto _ : state) {
+            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
+            const uint64_t pausedBefore = g_clock.PausedMs();
+            const auto start = std::chrono::steady_clock::now();
+            if (!transfer(lib, backup ? CSceneLights::kBackupButton : CSceneLights::kLoadButton,
+                          backup ? "备份完成!" : "加载完成!")) {
+                const std::string seen = "the transfer did not end: " + std::to_string(memory.BlockRequests().size()) +
+                                         " block requests, " + std::to_string(memory.Writes().size()) + " writes";
+                state.SkipWithError(seen.c_str());
+                break;
+            }
+            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(elapsed.count() / 1000);
+            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
+            totals.elapsed += elapsed.count();
+            totals.wire += static_cast<double>(bytes) * 10 * 1000 / kLineRate;
+            totals.pauses += static_cast<double>(g_clock.PausedMs() - pausedBefore);
+            // Out of the measurement: back at the normal speed for the next.
+            state.PauseTiming();
+            pumpUntil(atNormalSpeed);
+            state.ResumeTiming();
+        }
+        lib.EndDialog(ui::IDCANCEL);
+    });
+    driver.OnModal(resources::kSceneProgDialog, [](ui::Dialog& prog) {
+        ui::input::ChooseItem(prog, CSceneProg::kEffectModeCombo, kMode1Item);
+        ui::input::Click(prog, CSceneProg::kEffectLibraryButton);
+        prog.EndDialog(ui::IDCANCEL);
+    });
+    driver.OnModal(102, [&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
+            state.SkipWithError("the connect did not complete");
+        } else {
+            g_SceneProgDlg.DoModal();
+        }
+        dlg.EndDialog(ui::IDCANCEL);
+    });
+    g_MainDlg.DoModal();
+
+    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["elapsed_ms"] = totals.elapsed / n;
+    state.counters["wire_ms"] = totals.wire / n;
+    state.counters["pauses_ms"] = totals.pauses / n;
+    state.counters["beyond_ms"] = (totals.elapsed - totals.wire - totals.pauses) / n;
+    state.counters["ratio"] = totals.wire + totals.pauses > 0 ? totals.elapsed / (totals.wire + totals.pauses) : 0;
+
+    app::StopWorkerThreads();
+    g_ComLink.ClosePort();
+    transfer::Abandon();
+    g_PortOpen = 0;
+    g_Connected = 0;
+    g_ComLink.SetPortDirectory("/dev");
+    std::filesystem::remove_all(dir);
+}
+
+void BM_SceneLibraryModeBackup(benchmark::State& state) { RunLibraryTransfer(state, Direction::Backup); }
+void BM_SceneLibraryModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load); }
+
+}  // namespace
+
+BENCHMARK(BM_SceneLibraryModeBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLibraryModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,300 @@
+// "备份" and "加载" of the scene-mode library editor against a controller with
+// its library memory on a pseudo-terminal, through the real link, watch
+// thread and dispatcher, the editor opened as a user opens it (scene 5's
+// programming window, an effect mode, "效果灯场景设置"): the file dialogs,
+// the blocks of the mode's window read into the file or written from it,
+// the files refused, and the modes without a window.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/LibraryFiles.h"
+#include "libraries/LibraryState.h"
+#include "link/Protocol.h"
+#include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
+#include "platform/ui/TestDriver.h"
+#include "resources/ResourceIds.h"
+#include "scenes/CSceneProg.h"
+#include "scenes/Dialog1.h"
+#include "settings/CStaticSetDialog.h"
+#include "tests/e2e/MainWindowTest.h"
+#include "tests/support/ConfigMemory.h"
+#include "tests/support/Controller.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LibraryController.h"
+#include "tests/support/SceneController.h"
+
+namespace {
+
+using e2e::Bytes;
+using e2e::Held;
+using L = CSceneLights;
+namespace input = ui::input;
+
+constexpr uint8_t kModel = 0xB3;
+constexpr int kScene5Button = 1014;
+constexpr size_t kLibraryFileBytes = 16864;
+constexpr uint8_t kLibraryKind = fake::kKindEffectLights;
+
+class LibraryFilesE2eTest : public e2e::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        char pattern[] = "/tmp/velmora-library-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        g_SceneTestMode = 0;
+        g_PendingRequest = 0;
+        g_CurrentFixture = 0;
+        g_LibraryStep = 0;
+        g_VoiceLibraryJustOpened = 0;
+        const auto lock = LockFrames();
+        g_CommandFrame10.fill(0);
+        g_CommandFrame20.fill(0);
+        g_LightStepFrame.fill(0);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        transfer::Abandon();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Connected; scene 5's programming window open on effect mode
+    // `modeItem` (1 to 16); `work` runs in the library editor once it holds
+    // the controller's answer to its opening, and Escape ends it.
+    void InEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        MainWindowTest::RunConnected([&](ui::Dialog&) {
+            const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
+            driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
+                ASSERT_TRUE(PumpUntil([&] { return Held(g_SceneEffectFrame) == effect; }));
+                PassesOn();
+                driver.Pump();
+                input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
+                ASSERT_TRUE(PumpUntil([&] { return scenes.EffectWritesOf(5) == 1; }));
+                PassesOn();
+                driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+                    ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
+                    ASSERT_TRUE(line.WaitForRepliesSent());
+                    PassesOn();
+                    driver.Pump();
+                    SentBeforeMarker();
+                    driver.ClearBoxes();
+                    work(lib);
+                    input::KeyDown(lib, ui::kKeyEscape);
+                });
+                input::Click(prog, CSceneProg::kEffectLibraryButton);
+                prog.EndDialog(ui::IDCANCEL);
+            });
+            input::Click(g_SceneTabDlg, kScene5Button);
+        });
+    }
+
+    bool PumpLongUntil(const std::function<bool()>& pred) { return PumpUntil(pred, 4 * fake::kGenerousMs); }
+
+    // The end of a transfer: its box, the editor's controls as before it,
+    // both ends of the line back at the settings page's speed.
+    void WaitForTheEnd(ui::Dialog& lib, const std::string& box) {
+        ASSERT_TRUE(PumpLongUntil([&] { return BoxShown(box) && lib.Item(L::kLoadButton).Enabled(); }));
+        ASSERT_TRUE(PumpLongUntil([&] { return line.BaudRate() == 9600u && controller.CurrentBaud() == 9600u; }));
+        EXPECT_TRUE(lib.Item(L::kBackupButton).Enabled());
+        EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+        EXPECT_FALSE(lib.Item(L::kBackupBlockText).Visible());
+        EXPECT_EQ(g_LibraryBackupSource, 0);
+        EXPECT_EQ(g_LibraryLoadSource, 0);
+    }
+
+    using FileAnswer = std::optional<std::vector<std::string>>;
+    static FileAnswer Cancelled() { return std::nullopt; }
+    static FileAnswer Chosen(const std::string& path) { return std::vector<std::string>{path}; }
+
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+    static Bytes ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteFile(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // The library file of blocks `first` on as the tool stores them.
+    Bytes StoredFile(int first, uint32_t seed) const {
+        Bytes file;
+        for (int block = first; block < first + 32; ++block) {
+            const Bytes r = fake::BlockRecord(0x40, kModel, kLibraryKind, block,
+                                              fake::BlockContent(seed, kLibraryKind, block), true);
+            file.insert(file.end(), r.begin(), r.end());
+        }
+        return file;
+    }
+
+    std::string dir;
+    fake::Controller controller{line, {.model = kModel}};
+    fake::SceneController scenes{line, {.model = kModel}};
+    fake::LibraryController libraries{line, {.model = kModel}};
+    fake::ConfigMemory memory{
+        line, {.model = kModel, .seed = 7}, [this](std::optional<unsigned> rate) { return controller.Hears(rate); }};
+};
+
+TEST_F(LibraryFilesE2eTest, ABackupProposesTheModesNameAndReadsItsWindowIntoTheFile) {
+    struct Case {
+        int mode;
+        const char* name;
+        std::vector<const char*> requests;  // among those sent
+    } const cases[] = {
+        {1, "HX-930场景灯库模式1.kvr", {"FA 08 41 B3 04 00 09 03", "FA 08 41 B3 04 00 28 22"}},
+        // Across a multiple of 256: blocks 255 and 256 follow each other.
+        {8,
+         "HX-930场景灯库模式8.kvr",
+         {"FA 08 41 B3 04 00 E9 E3", "FA 08 41 B3 04 00 FF F9", "FA 08 41 B3 04 01 00 FB", "FA 08 41 B3 04 01 08 03"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fake::BlockRange window = fake::SceneModeBlocks(c.mode);
+        InEditor(c.mode, [&](ui::Dialog& lib) {
+            const std::string path = PathOf(c.name);
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({std::vector<std::string>{path}});
+            const size_t requestsBefore = memory.BlockRequests().size();
+            input::Click(lib, L::kBackupButton);
+            const auto dialogs = driver.FileDialogs();
+            ASSERT_EQ(dialogs.size(), 1u);
+            const ui::FileDialogRequest& asked = dialogs[0].request;
+            EXPECT_FALSE(asked.open);
+            EXPECT_EQ(asked.defaultName, c.name);
+            EXPECT_EQ(asked.defaultExt, "*.kvr");
+            EXPECT_EQ(asked.filter, "All Files (*.*)|*.*||");
+            EXPECT_EQ(asked.flags, unsigned{ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT});
+            EXPECT_FALSE(lib.Item(L::kBackupButton).Enabled());
+            EXPECT_FALSE(lib.Item(L::kLoadButton).Enabled());
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在备份,请稍候…………");
+
+            WaitForTheEnd(lib, "备份完成!");
+            EXPECT_EQ(lib.Item(L::kBackupBlockText).Text(), fake::Hex(Bytes{static_cast<uint8_t>(window.last & 0xFF)}));
+            std::vector<std::pair<uint8_t, int>> expectedRequests;
+            Bytes expected;
+            for (int block = window.first; block <= window.last; ++block) {
+                expectedRequests.emplace_back(kLibraryKind, block);
+                const Bytes r =
+                    fake::BlockRecord(0x40, kModel, kLibraryKind, block, *memory.Block(kLibraryKind, block), true);
+                expected.insert(expected.end(), r.begin(), r.end());
+            }
+            const auto requests = memory.BlockRequests();
+            EXPECT_EQ(std::vector(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end()),
+                      expectedRequests);
+            for (const char* request : c.requests) EXPECT_TRUE(Sent(fake::FromHex(request))) << request;
+            const Bytes file = ReadFile(path);
+            EXPECT_EQ(file.size(), kLibraryFileBytes);
+            EXPECT_TRUE(file == expected);
+        });
+    }
+}
+
+TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFivesBlocks) {
+    const std::string path = PathOf("scene3.kvr");
+    const fake::BlockRange from = fake::SceneModeBlocks(3);
+    WriteFile(path, StoredFile(from.first, 11));
+    InEditor(5, [&](ui::Dialog& lib) {
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({std::vector<std::string>{path}});
+        input::Click(lib, L::kLoadButton);
+        const auto dialogs = driver.FileDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_TRUE(dialogs[0].request.open);
+        EXPECT_EQ(dialogs[0].request.defaultExt, "*.kvr");
+        EXPECT_EQ(dialogs[0].request.filter, "KVR File (*.kvr)|*.kvr|All Files (*.*)|*.*||");
+        EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在加载,请稍候…………");
+        EXPECT_TRUE(lib.Item(L::kBackupBlockText).Visible()) << "the scene editor shows it from the start";
+
+        WaitForTheEnd(lib, "加载完成!");
+        const auto writes = memory.Writes();
+        ASSERT_EQ(writes.size(), 32u);
+        const fake::BlockRange to = fake::SceneModeBlocks(5);
+        EXPECT_EQ(to.first, 137);
+        for (int i = 0; i < 32; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(writes[static_cast<size_t>(i)], (std::pair<uint8_t, int>{kLibraryKind, to.first + i}));
+            EXPECT_TRUE(memory.Block(kLibraryKind, to.first + i) ==
+                        fake::BlockContent(11, kLibraryKind, from.first + i));
+        }
+    });
+}
+
+// What ends before anything goes out: a cancelled dialog, a file that is no
+// library file, a mode without a window. Nothing is sent, no transfer is
+// marked, and the editor is as before.
+TEST_F(LibraryFilesE2eTest, CancelRefusedFilesAndModesWithoutAWindowSendNothing) {
+    const std::string empty = PathOf("empty.kvr");
+    const std::string shortFile = PathOf("short.kvr");
+    WriteFile(empty, {});
+    Bytes file = StoredFile(fake::SceneModeBlocks(2).first, 3);
+    file.pop_back();
+    WriteFile(shortFile, file);
+
+    struct Row {
+        const char* what;
+        std::function<void(ui::Dialog&)> act;
+        // The file dialog's answer; nothing: no dialog is to be shown.
+        std::optional<std::optional<std::vector<std::string>>> dialog;
+        const char* box;  // the message, or none
+    };
+    const auto click = [](int id) { return [id](ui::Dialog& lib) { input::Click(lib, id); }; };
+    const auto withMode = [](libraries::Library library, int mode, bool backup) {
+        return [=](ui::Dialog& lib) {
+            const libraries::Editor opening{library, mode, g_SceneLightsDlg.EditorOfOpening().openedAt};
+            backup ? libraries::BackupLibrary(lib, opening) : libraries::LoadLibrary(lib, opening);
+        };
+    };
+    using libraries::Library;
+    const Row rows[] = {
+        {"backup cancelled", click(L::kBackupButton), Cancelled(), nullptr},
+        {"load cancelled", click(L::kLoadButton), Cancelled(), nullptr},
+        {"an empty file", click(L::kLoadButton), Chosen(empty), "此文件为空文件,请重新选择!"},
+        {"a file one byte short", click(L::kLoadButton), Chosen(shortFile), "数据类型错误,请重新选择!"},
+        {"scene \"保持\" backed up", withMode(Library::Scene, 16, true), std::nullopt, "此模式不可备份或加载!"},
+        {"scene index -1 loaded", withMode(Library::Scene, -1, false), std::nullopt, "此模式不可备份或加载!"},
+        {"voice mode 9 backed up", withMode(Library::Voice, 9, true), std::nullopt, "此模式不可备份或加载!"},
+        {"voice mode 0 loaded", withMode(Library::Voice, 0, false), std::nullopt, "此模式不可备份或加载!"},
+    };
+    InEditor(2, [&](ui::Dialog& lib) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            driver.ClearBoxes();
+            driver.ClearFileDialogs();
+            if (row.dialog) driver.AnswerFileDialogs({*row.dialog});
+            row.act(lib);
+            EXPECT_EQ(driver.FileDialogs().size(), row.dialog ? 1u : 0u);
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), row.box ? 1u : 0u);
+            if (row.box) {
+                EXPECT_EQ(boxes[0].request.text, row.box);
+                EXPECT_EQ(boxes[0].request.caption, "提示");
+            }
+            EXPECT_TRUE(SentBeforeMarker().empty());
+            EXPECT_EQ(g_LibraryBackupSource, 0);
+            EXPECT_EQ(g_LibraryLoadSource, 0);
+            EXPECT_TRUE(lib.Item(L::kBackupButton).Enabled());
+            EXPECT_TRUE(lib.Item(L::kLoadButton).Enabled());
+            EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no file created";
+        }
+    });
+}
+
+}  // namespace
