@@ -68,7 +68,7 @@ bool CVoiceLights::OnInitDialog() {
     }
     for (int n = 1; n <= kLoopCounts; ++n) Item(kLoopCountCombo).AddString(std::to_string(n));
     Item(kLoopCountCombo).SetCurSel(0);
-    SetUpControls({libraries::Library::Voice, mode, records::NextArrival()}, kSourceModes, kRunModes);
+    SetUpControls({libraries::Library::Voice, mode, libraries::VoiceEditorOpenedAt()}, kSourceModes, kRunModes);
     return true;
 }
 

@@ -81,7 +81,7 @@ CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
 }
 
 void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
-                                  std::span<const std::string_view> runModes) {
+                                   std::span<const std::string_view> runModes) {
     m_Editor = editor;
     libraries::SetOpenEditor(m_Editor);
     for (size_t k = 0; k < kChannels.size(); ++k) Item(kChannelEdits[k]).SetText(std::to_string(m_ChannelValues[k]));
@@ -180,7 +180,8 @@ int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches) {
 
 int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches) {
     std::vector<StepPatch> all(patches.begin(), patches.end());
-    if (m_Kind.marksSlideUnchanged) all.insert(all.end(), libraries::kSlideUnchanged.begin(), libraries::kSlideUnchanged.end());
+    if (m_Kind.marksSlideUnchanged)
+        all.insert(all.end(), libraries::kSlideUnchanged.begin(), libraries::kSlideUnchanged.end());
     return WriteOnPage(all);
 }
 
