@@ -2,162 +2,32 @@
 // 20 DMX channels of one fixture page, its duration, run mode and slide
 // flags, for one step of one mode at a time, every change sent at once.
 //
-// The editor keeps no copy of the library: it shows the step the controller
-// sent last, and its frames go out through libraries/LibraryFrames.h, which
-// sends nothing built from that step until a step of this opening's mode has
-// come. Definitions by concern: CSceneLights.cpp (message map, set-up, keys,
-// closing, pages, channels, step, duration, run mode and slide flags),
-// CSceneLightsTools.cpp (clear and fill, test, earlier-step copies, console
-// learning), CSceneLightsFiles.cpp (copy to current, backup and load of the
-// mode).
+// What it shares with the voice-mode editor is libraries/LibraryEditor.h;
+// here are its own: the set-up for the mode chosen in the scene dialog, the
+// slide flags carried in the step record and the run mode in [7].
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include "libraries/LibraryEditor.h"
 
-#include "libraries/CColorButton.h"
-#include "libraries/LibraryFrames.h"
-#include "libraries/LibraryIds.h"
-#include "platform/ui/Dialog.h"
-
-namespace scenelights {
-
-// One channel column: the slider (value 255 - position), the value edit,
-// the slide box, the DMX address label and the record byte of the value.
-struct ChannelColumn {
-    int slider;
-    int edit;
-    int slideBox;
-    int addressLabel;
-    size_t recordByte;
-};
-
-// clang-format off
-inline constexpr std::array<ChannelColumn, libraries::kChannels> kChannels{{
-    {1534, 1535, 1822, 1970, 10}, {1537, 1564, 1823, 1971, 11}, {1538, 1565, 1824, 1972, 12},
-    {1539, 1566, 1825, 1973, 13}, {1540, 1567, 1826, 1974, 14}, {1541, 1568, 1827, 1975, 15},
-    {1542, 1569, 1828, 1976, 16}, {1543, 1570, 1829, 1977, 17}, {1544, 1571, 1830, 1978, 18},
-    {1545, 1572, 1831, 1979, 19}, {1546, 1573, 1832, 1980, 20}, {1547, 1574, 1833, 1981, 21},
-    {1548, 1575, 1834, 1982, 22}, {1549, 1576, 1835, 1986, 23}, {1550, 1582, 1836, 1983, 24},
-    {1551, 1583, 1837, 1984, 25}, {1552, 1584, 1841, 1985, 26}, {1553, 1585, 1842, 1987, 27},
-    {1558, 1586, 1843, 1988, 28}, {1559, 1587, 1844, 1989, 29},
-}};
-// clang-format on
-
-template <size_t N>
-constexpr std::array<int, N> IdsOf(const std::array<ChannelColumn, N>& rows, int ChannelColumn::*member) {
-    std::array<int, N> ids{};
-    for (size_t i = 0; i < N; ++i) ids[i] = rows[i].*member;
-    return ids;
-}
-
-inline constexpr int kFirstPageButton = 1940;  // page p is 1939 + p
-inline constexpr std::array<int, libraries::kPages> kPageButtons = [] {
-    std::array<int, libraries::kPages> ids{};
-    for (int p = 0; p < libraries::kPages; ++p) ids[static_cast<size_t>(p)] = kFirstPageButton + p;
-    return ids;
-}();
-
-}  // namespace scenelights
-
-class CSceneLights : public ui::Dialog {
+class CSceneLights : public CLibraryEditor {
 public:
-    using ChannelColumn = scenelights::ChannelColumn;
-
-    enum Id : int {
-        kStepCombo = 1593,         // "当前步骤：" "1" to the number of steps
-        kTotalStepsCombo = 1597,   // "总步骤数： " "1" to "64"
-        kConsoleModeCombo = 1718,  // "控台通道模式：" "192", "200以上"
-        kDurationSlider = 1803,    // 0 to 10000 ms
-        kDurationEdit = 1592,
-        kRunModeCombo = 1667,         // "单次运行", "循环运行"
-        kClearButton = 1520,          // "清零"
-        kFillButton = 1598,           // "满值"
-        kClearAllButton = 1521,       // "全部清零"
-        kFillAllButton = 1522,        // "全部满值"
-        kTestButton = 1445,           // "效果灯测试"
-        kCopyPrevPageButton = 1668,   // "复制上一步 " (复制当前通道)
-        kCopyPrev2PageButton = 1669,  // "复制前一步 " (复制当前通道)
-        kCopyPrevAllButton = 1666,    // "复制上一步" (复制所有通道)
-        kCopyPrev2AllButton = 1671,   // "复制前一步 " (复制所有通道)
-        kLearnStepButton = 1706,      // "逐步学习"
-        kLearnBatchButton = 1709,     // "批量学习"
-        kLearnExitButton = 1707,      // "退出学习"
-        kLearnedSteps = 1716,         // the steps a batch learning has learned so far
-
-        // Shared with the voice-mode editor's template.
-        kCopySourceModeCombo = libraries::ids::kCopySourceModeCombo,
-        kCopySourceStepCombo = libraries::ids::kCopySourceStepCombo,
-        kCopySourcePageCombo = libraries::ids::kCopySourcePageCombo,
-        kCopyToCurrentButton = libraries::ids::kCopyToCurrentButton,
-        kCopyStatus = libraries::ids::kStatusText,
-        kBackupButton = libraries::ids::kBackupButton,
-        kBackupBlockText = libraries::ids::kBlockText,
-        kLoadButton = libraries::ids::kLoadButton,
-
+    enum SceneId : int {
         kLoadText = 1893,
-        kProgressBar = 1446,
     };
 
-    static constexpr auto kChannels = scenelights::kChannels;
-    static constexpr auto kChannelSliders = scenelights::IdsOf(kChannels, &ChannelColumn::slider);
-    static constexpr auto kChannelEdits = scenelights::IdsOf(kChannels, &ChannelColumn::edit);
-    static constexpr auto kSlideBoxes = scenelights::IdsOf(kChannels, &ChannelColumn::slideBox);
-    static constexpr auto kAddressLabels = scenelights::IdsOf(kChannels, &ChannelColumn::addressLabel);
-    static constexpr auto kPageButtons = scenelights::kPageButtons;
-    static constexpr std::array<int, 4> kEarlierStepButtons{kCopyPrevPageButton, kCopyPrev2PageButton,
-                                                            kCopyPrevAllButton, kCopyPrev2AllButton};
+    // The boxes under the channels are the slide flags.
+    static constexpr auto kSlideBoxes = kChannelBoxes;
 
     CSceneLights();
 
-    // The library and mode this opening edits, as its frames name them.
-    libraries::Editor EditorOfOpening() const { return m_Editor; }
-
 protected:
     bool OnInitDialog() override;
-    // Enter never ends the window: in a channel edit or the duration edit it
-    // sends the value typed.
-    bool PreTranslateKey(int key) override;
-    void OnCancel() override;
 
 private:
     static const Entry<CSceneLights> kMessageMap[];
 
-    void OnFixturePage(int index);
-    void OnChannelSliderDraw(int index);
-    void OnChannelSliderRelease(int index);
     void OnSlideFlag(int index);
-    void OnCurrentStepChange();
-    void OnTotalStepsChange();
-    void OnConsoleChannelModeChange();
-    void OnDurationSliderDraw();
-    void OnDurationSliderRelease();
     void OnRunModeChange();
-    void OnClearStep();
-    void OnFillStep();
-    void OnClearAllSteps();
-    void OnFillAllSteps();
-    void OnEffectTest();
-    void OnEarlierStepCopy(int index);
-    void OnLearnStepByStep();
-    void OnLearnBatch();
-    void OnLearnExit();
-    void OnCopyToCurrent();
-    void OnBackupLibrary();
-    void OnLoadLibrary();
-
-    void FillStep(uint8_t value);
-
-    void ShowPageChosen(int page);
-    void EnterChannel(size_t index);
-    void EnterDuration();
-    int WriteOnPage(std::span<const libraries::StepPatch> patches);
-
-    std::array<CColorButton, libraries::kPages> m_PageButtons;
-    // The mirror of the channel edits: a text that holds no number keeps the
-    // value it had.
-    std::array<int, libraries::kChannels> m_ChannelValues{};
-    libraries::Editor m_Editor{libraries::Library::Scene, 0, 0};
 };
 
 extern CSceneLights g_SceneLightsDlg;

@@ -50,7 +50,7 @@ std::string DefaultLibraryFileName(Library library, int fileMode) {
     return name + ".kvr";
 }
 
-void BackupLibrary(ui::Dialog& /*editor*/, const Editor& opening) {
+void BackupLibrary(const Editor& opening) {
     const std::optional<int> mode = ModeOrRefusal(opening);
     if (!mode) return;
     const auto path =
@@ -58,7 +58,7 @@ void BackupLibrary(ui::Dialog& /*editor*/, const Editor& opening) {
     if (path) transfer::StartLibraryBackup(SourceOf(opening), *mode, *path);
 }
 
-void LoadLibrary(ui::Dialog& /*editor*/, const Editor& opening) {
+void LoadLibrary(const Editor& opening) {
     const std::optional<int> mode = ModeOrRefusal(opening);
     if (!mode) return;
     const auto path = transfer::ChooseFile(transfer::FileChoice::Open, kExtension, "");

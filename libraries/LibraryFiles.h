@@ -9,7 +9,6 @@
 #include <string>
 
 #include "libraries/LibraryFrames.h"
-#include "platform/ui/Dialog.h"
 
 namespace libraries {
 
@@ -26,7 +25,7 @@ std::string DefaultLibraryFileName(Library library, int fileMode);
 // and nothing more; otherwise the save or open dialog, and Cancel ends it
 // with nothing changed. The transfer shows itself in the editor the
 // opening's library names.
-void BackupLibrary(ui::Dialog& editor, const Editor& opening);
-void LoadLibrary(ui::Dialog& editor, const Editor& opening);
+void BackupLibrary(const Editor& opening);
+void LoadLibrary(const Editor& opening);
 
 }  // namespace libraries

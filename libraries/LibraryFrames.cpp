@@ -39,12 +39,20 @@ bool HoldsStepOfLocked(const Editor& editor) {
            held.arrival >= editor.openedAt;
 }
 
-// The bytes a step write may patch: the page (the scene editor's sliders
-// name the page chosen last), run, duration and channels, and the
-// voice-side loop count and run mode.
+// The bytes a step write may patch: the page (the editors' sliders name
+// the page chosen last), run, duration and channels, and on the voice side
+// the unchanged slide mark [30..31], the loop count and the run mode.
 bool IsStepData(Library library, size_t index) {
     if (index >= kPageByte && index < kFirstChannelByte + kChannels) return true;
-    return library == Library::Voice && (index == kLoopCountByte || index == kVoiceRunByte);
+    return library == Library::Voice &&
+           (index == kSlideChangeByte || index == kSlideFlagByte || index == kLoopCountByte || index == kVoiceRunByte);
+}
+
+uint8_t SelectCommand(Library library) {
+    return library == Library::Scene ? CMD_SCENE_LIB_SELECT : CMD_VOICE_LIB_SELECT;
+}
+uint8_t StepCountCommand(Library library) {
+    return library == Library::Scene ? CMD_SCENE_LIB_STEPS_WRITE : CMD_VOICE_LIB_STEPS_WRITE;
 }
 
 using ControlFill = std::function<void(std::span<uint8_t> frame, std::span<const uint8_t> record)>;
@@ -104,37 +112,39 @@ std::optional<StepPatch> ChannelPatch(int channel, int value) {
 
 // --- control frames -------------------------------------------------------------------
 
-int SendSceneSelect(const Editor& editor, std::optional<int> step, int page) {
-    if (editor.library != Library::Scene || !IsPage(page) || (step && !IsStep(*step))) return 0;
-    return SendControl(editor, CMD_SCENE_LIB_SELECT, false, [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
-        f[kModeByte] = static_cast<uint8_t>(editor.mode);
-        if (step)
-            f[kStepByte] = static_cast<uint8_t>(*step);
-        else
-            f[kStepByte] = HoldsStepOfLocked(editor) ? record[kStepByte] : uint8_t{1};
-        f[kPageByte] = static_cast<uint8_t>(page);
-    });
+int SendSelect(const Editor& editor, std::optional<int> step, int page) {
+    if (!IsPage(page) || (step && !IsStep(*step))) return 0;
+    return SendControl(editor, SelectCommand(editor.library), false,
+                       [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
+                           f[kModeByte] = static_cast<uint8_t>(editor.mode);
+                           if (step)
+                               f[kStepByte] = static_cast<uint8_t>(*step);
+                           else
+                               f[kStepByte] = HoldsStepOfLocked(editor) ? record[kStepByte] : uint8_t{1};
+                           f[kPageByte] = static_cast<uint8_t>(page);
+                       });
 }
 
-int SendSceneReselect(const Editor& editor) {
-    if (editor.library != Library::Scene) return 0;
-    return SendControl(editor, CMD_SCENE_LIB_SELECT, true, [](std::span<uint8_t> f, std::span<const uint8_t> record) {
-        std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
-    });
+int SendReselect(const Editor& editor) {
+    return SendControl(editor, SelectCommand(editor.library), true,
+                       [](std::span<uint8_t> f, std::span<const uint8_t> record) {
+                           std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
+                       });
 }
 
-int SendSceneStepCount(const Editor& editor, int steps, int page) {
-    if (editor.library != Library::Scene || !IsStep(steps) || !IsPage(page)) return 0;
-    return SendControl(editor, CMD_SCENE_LIB_STEPS_WRITE, false, [&](std::span<uint8_t> f, std::span<const uint8_t>) {
-        f[kModeByte] = static_cast<uint8_t>(editor.mode);
-        f[kStepByte] = static_cast<uint8_t>(steps);
-        f[kPageByte] = static_cast<uint8_t>(page);
-    });
+int SendStepCount(const Editor& editor, int steps, int page) {
+    if (!IsStep(steps) || !IsPage(page)) return 0;
+    return SendControl(editor, StepCountCommand(editor.library), false,
+                       [&](std::span<uint8_t> f, std::span<const uint8_t>) {
+                           f[kModeByte] = static_cast<uint8_t>(editor.mode);
+                           f[kStepByte] = static_cast<uint8_t>(steps);
+                           f[kPageByte] = static_cast<uint8_t>(page);
+                       });
 }
 
-int SendSceneConsoleMode(const Editor& editor, int steps, bool above200) {
-    if (editor.library != Library::Scene || !IsStep(steps)) return 0;
-    return SendControl(editor, CMD_SCENE_LIB_STEPS_WRITE, true,
+int SendConsoleMode(const Editor& editor, int steps, bool above200) {
+    if (!IsStep(steps)) return 0;
+    return SendControl(editor, StepCountCommand(editor.library), true,
                        [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
                            f[kModeByte] = record[kModeByte];
                            f[kStepByte] = static_cast<uint8_t>(steps);
@@ -182,6 +192,9 @@ int SendLibraryTest(const Editor& editor) {
 namespace {
 
 constexpr size_t kRequestLength = 8;
+constexpr size_t kEnableLength = 35;
+constexpr size_t kEnableStepByte = 7;  // and 8, high byte first
+constexpr size_t kFirstEnableByte = 9;
 constexpr uint8_t kEveryChannel = 0xFF;
 
 int RequestStepCount(uint8_t command, int mode) {
@@ -210,6 +223,30 @@ int RequestChannelEnables(int page) {
         f[kModeByte] = g_LightStepFrame[kModeByte];
         f[kStepByte] = static_cast<uint8_t>(page);
         f[kPageByte] = kEveryChannel;
+    });
+}
+
+// --- the channel enables -----------------------------------------------------------------
+
+int SendChannelEnables(const Editor& editor, int page, int step, std::optional<int> channel, bool on) {
+    if (editor.library != Library::Voice || !IsMode(editor.library, editor.mode) || !IsPage(page) || !IsStep(step))
+        return 0;
+    if (channel && (*channel < 1 || *channel > kChannels)) return 0;
+    const uint8_t model = g_DeviceModel;
+    return SendFrameIf(g_ChannelEnableFrame, kEnableLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        if (!HoldsStepOfLocked(editor)) return false;
+        WriteCommandHead(f, kEnableLength, CMD_VOICE_LIB_CHANNELS, model);
+        f[kModeByte] = g_LightStepFrame[kModeByte];
+        f[kStepByte] = static_cast<uint8_t>(page);
+        f[kPageByte] = kEveryChannel;
+        f[kEnableStepByte] = static_cast<uint8_t>(step >> 8);
+        f[kEnableStepByte + 1] = static_cast<uint8_t>(step & 0xFF);
+        const uint8_t flag = on ? 1 : 0;
+        if (channel)
+            f[kFirstEnableByte + static_cast<size_t>(*channel - 1)] = flag;
+        else
+            std::fill_n(f.begin() + kFirstEnableByte, kChannels, flag);
+        return true;
     });
 }
 

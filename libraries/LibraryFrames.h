@@ -69,11 +69,14 @@ bool HoldsStepOf(const Editor& editor);
 
 // --- the step write -----------------------------------------------------------------
 // One byte of the step the write changes: the page [6], the run [7], the
-// duration [8..9], a channel [10..29], the voice bytes [59..60].
+// duration [8..9], a channel [10..29], the voice bytes [30..31], [59..60].
 struct StepPatch {
     size_t index;
     uint8_t value;
 };
+// FF FF in [30..31]: what the voice editor's channel, clear and fill,
+// duration slider and run mode writes carry there.
+inline constexpr std::array<StepPatch, 2> kSlideUnchanged{{{kSlideChangeByte, 0xFF}, {kSlideChangeByte + 1, 0xFF}}};
 // The slide flag of one channel (1 to 20), carried in [30..31].
 struct SlideChange {
     int channel;
@@ -96,25 +99,25 @@ std::optional<StepPatch> ChannelPatch(int channel, int value);
 // A sender sets only the bytes named; the others go out as the last user of
 // g_CommandFrame10 left them.
 
-// Select 0x22 of a scene step: [4] := the editor's mode, [5] := the step
+// Select 0x22 (scene) or 0x25 (voice): [4] := the editor's mode, [5] := the step
 // given, else the record's step, [6] := the page. Without a step of the
 // editor's in the record a select with no step given selects step 1: the
 // page buttons and the step list are how an editor whose record never came
 // asks again. Nothing for a page or step out of range.
-int SendSceneSelect(const Editor& editor, std::optional<int> step, int page);
-// The select 0x22 of the record's own mode, step and page, [7..8] as the
+int SendSelect(const Editor& editor, std::optional<int> step, int page);
+// The select 0x22 or 0x25 of the record's own mode, step and page, [7..8] as the
 // buffer holds them: the step shown again after a reply that changed it in
 // the controller (all steps filled, a batch learned). Only over a step of
 // the editor's.
-int SendSceneReselect(const Editor& editor);
-// The number of steps 0x24, total form: [4] := the editor's mode, [5] :=
+int SendReselect(const Editor& editor);
+// The number of steps 0x24 (scene) or 0x29 (voice), total form: [4] := the editor's mode, [5] :=
 // steps (1 to 64), [6] := the page (g_CurrentFixture). Built from no
 // record, so sent whatever the record is.
-int SendSceneStepCount(const Editor& editor, int steps, int page);
-// The console channel mode 0x24, console form: [4] := the record's mode,
+int SendStepCount(const Editor& editor, int steps, int page);
+// The console channel mode 0x24 or 0x29, console form: [4] := the record's mode,
 // [5] := steps, [6] := kConsole192 or kConsoleAbove. Only over a step of
 // the editor's.
-int SendSceneConsoleMode(const Editor& editor, int steps, bool above200);
+int SendConsoleMode(const Editor& editor, int steps, bool above200);
 // Clear-all or fill-all 0x2C: [4..6] := the record's mode, step and page,
 // [7] := 2 scene or 1 voice, [8] := 00 or FF. Only over a step of the
 // editor's.
@@ -139,6 +142,14 @@ int RequestVoiceStepCount(int mode);
 // [6] := FF, [7..8] as the buffer holds them, from g_CommandFrame10: the
 // voice-side channel enables. Nothing for a page out of range.
 int RequestChannelEnables(int page);
+
+// --- the channel enables of the voice side: FA 23 70, 35 bytes from g_ChannelEnableFrame
+// [4] := the record's mode, [5] := the page, [6] := FF, [7..8] := the step
+// (high byte first), then one channel's flag (channel 1 to 20) or, without a
+// channel, all 20 flags; the other flags and [29..33] as the last reply left
+// them. Only over a step of the voice editor's, for a page 1 to 30 and a
+// step 1 to 64.
+int SendChannelEnables(const Editor& editor, int page, int step, std::optional<int> channel, bool on);
 
 // --- the step copy: FA 14 2B, 20 bytes from g_CommandFrame20, all set ----------------
 // The source: its mode in the library's numbering, a step 1 to 64 or kAll,

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "link/HeldRecords.h"
+
 std::atomic<int> g_LibraryStep{0};
 std::atomic<int> g_CurrentFixture{0};
 std::atomic<int> g_CopyRequester{0};
@@ -13,6 +15,7 @@ namespace {
 
 std::mutex g_OpenEditorMutex;
 std::optional<Editor> g_OpenEditor;
+std::atomic<uint64_t> g_VoiceEditorOpenedAt{0};
 
 }  // namespace
 
@@ -25,5 +28,9 @@ std::optional<Editor> OpenEditor() {
     const std::lock_guard lock(g_OpenEditorMutex);
     return g_OpenEditor;
 }
+
+void NoteVoiceEditorOpening() { g_VoiceEditorOpenedAt = records::NextArrival(); }
+
+uint64_t VoiceEditorOpenedAt() { return g_VoiceEditorOpenedAt; }
 
 }  // namespace libraries

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "libraries/LibraryFrames.h"
@@ -32,5 +33,12 @@ inline constexpr int kVoiceCopyRequester = 2;
 // again do so only for an open editor of the record's library.
 void SetOpenEditor(std::optional<Editor> editor);
 std::optional<Editor> OpenEditor();
+
+// The voice-mode editor's openers send its first select before the window
+// runs, and the answer may come before its set-up: they note the arrival
+// number (records::NextArrival()) just before that select, and the editor
+// takes the steps that came since as its own.
+void NoteVoiceEditorOpening();
+uint64_t VoiceEditorOpenedAt();
 
 }  // namespace libraries

@@ -56,7 +56,8 @@ extern std::atomic<int> g_RetryCount;
 extern std::atomic<int> g_LibraryBackupSource;
 extern std::atomic<int> g_LibraryLoadSource;
 // The mode of the running library transfer: scene modes 1 to 16, voice-side
-// modes 1 to 8. User-interface thread (the start).
+// modes 1 to 8. User-interface thread (the start; the voice one also at the
+// voice library editor's opening, as the select gave it).
 extern std::atomic<int> g_SceneLibraryMode;
 extern std::atomic<int> g_VoiceLibraryMode;
 // The older library editors' transfers: the older voice editor's mode, and

@@ -147,10 +147,15 @@ public:
     void EnableSceneLibrarySliders();
     void EnableVoiceLibrarySliders();
 
-    // --- library steps into the scene-mode library editor (LightFunctionLibraries.cpp)
+    // --- library steps into the library editors (LightFunctionLibraries.cpp)
     // The step's 20 channel values: slider k at 255 - v[k], edit k the
     // value in decimal.
     void ShowSceneEffectLibraryChannels(std::span<const uint8_t, 20> values);
+    void ShowVoiceEffectLibraryChannels(std::span<const uint8_t, 20> values);
+    // The 20 channel-enable flags of a reply into the voice editor's boxes
+    // as they are (0 clear, 1 ticked); "全选" ticked when all are 1, "取消"
+    // when all are 0, both clear otherwise.
+    void ShowVoiceLibrarySlideFlags(std::span<const uint8_t, 20> flags);
 
     // --- scene records into the scene programming dialog (LightFunctionScenes.cpp)
     // Each takes the run of reply bytes it shows, from the first; a run too

@@ -87,7 +87,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
-    {kVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},
@@ -106,7 +105,7 @@ void RegisterTemplates() {
         for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
                           DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
                           AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate,
-                          ColorLedTemplate, CheerProgTemplate, IrMultiCodeTemplate})
+                          VoiceLightsTemplate, ColorLedTemplate, CheerProgTemplate, IrMultiCodeTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -176,6 +176,7 @@ void ProgramEditor::OnFullColorLed() {
 }
 
 void ProgramEditor::OnEffectLight() {
+    libraries::NoteVoiceEditorOpening();
     SendVoiceLibrarySelect(ShownMode());
     g_VoiceLibraryJustOpened = 1;
     g_VoiceLightsDlg.DoModal();

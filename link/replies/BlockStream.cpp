@@ -26,10 +26,13 @@ constexpr const char* kCaption = "提示";
 }  // namespace
 
 EditorControls SceneEditor() {
-    return {&g_SceneLightsDlg, CSceneLights::kBackupBlockText, CSceneLights::kCopyStatus, CSceneLights::kBackupButton,
-            CSceneLights::kLoadButton};
+    using D = CSceneLights;
+    return {&g_SceneLightsDlg, D::kBackupBlockText, D::kCopyStatus, D::kBackupButton, D::kLoadButton};
 }
-EditorControls VoiceEditor() { return {&g_VoiceLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls VoiceEditor() {
+    using D = CVoiceLights;
+    return {&g_VoiceLightsDlg, D::kBackupBlockText, D::kCopyStatus, D::kBackupButton, D::kLoadButton};
+}
 EditorControls OldSceneEditor() { return {&g_OldSceneLightsDlg, 1891, 1808, 1889, 1892}; }
 EditorControls OldVoiceEditor() { return {&g_OldVoiceLightsDlg, 1892, 1810, 1890, 1891}; }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "libraries/LibraryFrames.h"
 #include "libraries/LibraryState.h"
 #include "link/HeldRecords.h"
@@ -29,6 +30,7 @@ using libraries::Library;
 
 constexpr size_t kStepLength = 64;
 constexpr int kChannelEnablesPauseMs = 200;
+constexpr size_t kFirstEnableByte = 9;
 
 bool IsStepRecord(std::span<const uint8_t> reply) { return reply.size() >= kStepLength; }
 
@@ -45,31 +47,56 @@ bool IsOpeningStep(std::span<const uint8_t> reply) {
     return reply[libraries::kStepByte] == 1 && reply[libraries::kPageByte] == 1;
 }
 
-// --- the scene-mode editor's controls --------------------------------------------------
-// Written whether or not its window is open: a closed window takes nothing.
+// --- the editors' controls --------------------------------------------------------------
+// Written whether or not the window is open: a closed window takes nothing.
 
 constexpr int kStepCountByte = 5;
 constexpr int kConsoleModeByte = 6;
 constexpr int kConsoleAboveItem = 1;
+constexpr int kVoiceRunModes = 2;
+
+// The step and its duration (10000 at most) of a step reply.
+void ShowStepAndDuration(const CLibraryEditor& dlg, std::span<const uint8_t> reply) {
+    dlg.Item(CLibraryEditor::kStepCombo).SetCurSel(reply[libraries::kStepByte] - 1);
+    const int duration =
+        std::min(reply[libraries::kDurationByte] * 256 + reply[libraries::kDurationByte + 1], libraries::kMaxDuration);
+    dlg.Item(CLibraryEditor::kDurationSlider).SetPos(duration);
+    dlg.Item(CLibraryEditor::kDurationEdit).SetText(std::to_string(duration));
+}
 
 // The channels, the step, the run mode and the duration of a step reply.
 void ShowSceneStep(std::span<const uint8_t> reply) {
     CSceneLights& dlg = g_SceneLightsDlg;
     g_LightFunction.ShowSceneEffectLibraryChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
-    dlg.Item(CSceneLights::kStepCombo).SetCurSel(reply[libraries::kStepByte] - 1);
+    ShowStepAndDuration(dlg, reply);
     dlg.Item(CSceneLights::kRunModeCombo).SetCurSel(reply[libraries::kRunByte]);
-    const int duration =
-        std::min(reply[libraries::kDurationByte] * 256 + reply[libraries::kDurationByte + 1], libraries::kMaxDuration);
-    dlg.Item(CSceneLights::kDurationSlider).SetPos(duration);
-    dlg.Item(CSceneLights::kDurationEdit).SetText(std::to_string(duration));
+}
+
+// The channels, the step, the run style, the duration, the loop count and
+// the run mode of a step reply. A run style of no radio leaves them; a run
+// mode other than 0 and 1 leaves the list without a choice.
+void ShowVoiceStep(std::span<const uint8_t> reply) {
+    CVoiceLights& dlg = g_VoiceLightsDlg;
+    g_LightFunction.ShowVoiceEffectLibraryChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
+    ShowStepAndDuration(dlg, reply);
+    const uint8_t style = reply[libraries::kRunByte];
+    const auto ticked = std::find_if(CVoiceLights::kRunStyles.begin(), CVoiceLights::kRunStyles.end(),
+                                     [style](const CVoiceLights::RunStyle& s) { return s.value == style; });
+    if (ticked != CVoiceLights::kRunStyles.end()) {
+        for (const CVoiceLights::RunStyle& s : CVoiceLights::kRunStyles)
+            dlg.Item(s.radio).SetCheck(s.radio == ticked->radio ? 1 : 0);
+    }
+    dlg.Item(CVoiceLights::kLoopCountCombo).SetCurSel(reply[libraries::kLoopCountByte] - 1);
+    const int run = reply[libraries::kVoiceRunByte];
+    dlg.Item(CVoiceLights::kRunModeCombo).SetCurSel(run < kVoiceRunModes ? run : -1);
 }
 
 // The copies from an earlier step are offered only where that step exists.
-void EnableEarlierStepCopies(int step) {
+void EnableEarlierStepCopies(const CLibraryEditor& dlg, int step) {
     if (step == 0) return;
-    CSceneLights& dlg = g_SceneLightsDlg;
-    for (int id : {CSceneLights::kCopyPrevAllButton, CSceneLights::kCopyPrevPageButton}) dlg.Item(id).Enable(step >= 2);
-    for (int id : {CSceneLights::kCopyPrev2AllButton, CSceneLights::kCopyPrev2PageButton})
+    for (int id : {CLibraryEditor::kCopyPrevAllButton, CLibraryEditor::kCopyPrevPageButton})
+        dlg.Item(id).Enable(step >= 2);
+    for (int id : {CLibraryEditor::kCopyPrev2AllButton, CLibraryEditor::kCopyPrev2PageButton})
         dlg.Item(id).Enable(step >= 3);
 }
 
@@ -80,22 +107,21 @@ void ShowSlideFlags(std::span<const uint8_t> reply) {
     }
 }
 
-void ShowSceneStepCount(std::span<const uint8_t> reply) {
+void ShowStepCount(const CLibraryEditor& dlg, std::span<const uint8_t> reply) {
     if (reply.size() <= static_cast<size_t>(kConsoleModeByte)) return;
-    CSceneLights& dlg = g_SceneLightsDlg;
     const int steps = reply[kStepCountByte];
-    dlg.Item(CSceneLights::kTotalStepsCombo).SetCurSel(steps - 1);
-    ui::Control stepList = dlg.Item(CSceneLights::kStepCombo);
+    dlg.Item(CLibraryEditor::kTotalStepsCombo).SetCurSel(steps - 1);
+    ui::Control stepList = dlg.Item(CLibraryEditor::kStepCombo);
     stepList.ResetContent();
     for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
-    const int chosen = dlg.Item(CSceneLights::kTotalStepsCombo).CurSel() + 1;
+    const int chosen = dlg.Item(CLibraryEditor::kTotalStepsCombo).CurSel() + 1;
     const int current = g_LibraryStep;
     stepList.SetCurSel(chosen >= current ? current - 1 : 0);
     const uint8_t console = reply[kConsoleModeByte];
     if (console == libraries::kConsole192)
-        dlg.Item(CSceneLights::kConsoleModeCombo).SetCurSel(0);
+        dlg.Item(CLibraryEditor::kConsoleModeCombo).SetCurSel(0);
     else if (console >= libraries::kConsoleAbove)
-        dlg.Item(CSceneLights::kConsoleModeCombo).SetCurSel(kConsoleAboveItem);
+        dlg.Item(CLibraryEditor::kConsoleModeCombo).SetCurSel(kConsoleAboveItem);
 }
 
 void ReadChannelEnablesAfterPause() {
@@ -117,7 +143,7 @@ Next OnSceneLibraryStepReply(std::span<const uint8_t> reply) {
 Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply) {
     if (!IsStepRecord(reply)) return Next::Continue;
     ShowSceneStep(reply);
-    EnableEarlierStepCopies(reply[libraries::kStepByte]);
+    EnableEarlierStepCopies(g_SceneLightsDlg, reply[libraries::kStepByte]);
     if (IsOpeningStep(reply)) libraries::RequestSceneStepCount(reply[libraries::kModeByte]);
     ShowSlideFlags(reply);
     KeepStep(reply, records::Held::SceneLibraryStep);
@@ -125,25 +151,29 @@ Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply) {
 }
 
 Next OnSceneLibraryStepCountReply(std::span<const uint8_t> reply) {
-    ShowSceneStepCount(reply);
+    ShowStepCount(g_SceneLightsDlg, reply);
     return Next::Continue;
 }
 
 Next OnVoiceLibraryStepReply(std::span<const uint8_t> reply) {
     if (!IsStepRecord(reply)) return Next::Continue;
+    ShowVoiceStep(reply);
     KeepStep(reply, records::Held::VoiceLibraryStep);
     return Next::Continue;
 }
 
 Next OnVoiceLibrarySelectReply(std::span<const uint8_t> reply) {
     if (!IsStepRecord(reply)) return Next::Continue;
+    ShowVoiceStep(reply);
+    EnableEarlierStepCopies(g_VoiceLightsDlg, reply[libraries::kStepByte]);
     if (IsOpeningStep(reply)) libraries::RequestVoiceStepCount(reply[libraries::kModeByte]);
     KeepStep(reply, records::Held::VoiceLibraryStep);
     if (g_VoiceLibraryJustOpened == 0) ReadChannelEnablesAfterPause();
     return Next::Continue;
 }
 
-Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) {
+Next OnVoiceLibraryStepCountReply(std::span<const uint8_t> reply) {
+    ShowStepCount(g_VoiceLightsDlg, reply);
     if (g_VoiceLibraryJustOpened.exchange(0) == 1) ReadChannelEnablesAfterPause();
     return Next::Continue;
 }
@@ -151,19 +181,20 @@ Next OnVoiceLibraryStepCountReply(std::span<const uint8_t>) {
 Next OnLibraryCopyDoneReply(std::span<const uint8_t>) {
     ui::MessageBox("复制完成!", "提示");
     if (g_CopyRequester == libraries::kSceneCopyRequester) g_SceneLightsDlg.Item(CSceneLights::kCopyStatus).Show(false);
+    if (g_CopyRequester == libraries::kVoiceCopyRequester) g_VoiceLightsDlg.Item(CVoiceLights::kCopyStatus).Show(false);
     return Next::Continue;
 }
 
 Next OnLibraryFillReply(std::span<const uint8_t>) {
     // The controller changed the step in its library: the open editor shows
     // it again from there.
-    if (const auto editor = libraries::OpenEditor(); editor && editor->library == Library::Scene)
-        libraries::SendSceneReselect(*editor);
+    if (const auto editor = libraries::OpenEditor()) libraries::SendReselect(*editor);
     return Next::Continue;
 }
 
 Next OnChannelEnableReply(std::span<const uint8_t> reply) {
     if (reply.size() < g_ChannelEnableFrame.size()) return Next::Continue;
+    g_LightFunction.ShowVoiceLibrarySlideFlags(reply.subspan(kFirstEnableByte).first<20>());
     const auto lock = LockFrames();
     std::copy_n(reply.begin(), g_ChannelEnableFrame.size(), g_ChannelEnableFrame.begin());
     return Next::Continue;

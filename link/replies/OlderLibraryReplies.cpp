@@ -41,7 +41,7 @@ void ShowBatchProgress(std::span<const uint8_t> reply) {
     if (learned != libraries::kSteps) return;
     ui::MessageBox("批量学习已完成 !", "提示");
     if (const auto editor = libraries::OpenEditor(); editor && editor->library == libraries::Library::Scene)
-        libraries::SendSceneReselect(*editor);
+        libraries::SendReselect(*editor);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ const ui::DialogTemplate& InstructTemplate();       // CInstructDialog, 193
 const ui::DialogTemplate& SceneProgTemplate();      // CSceneProg, 224
 const ui::DialogTemplate& DimmingTemplate();        // Dialog5, 134
 const ui::DialogTemplate& SceneLightsTemplate();    // CSceneLights, 219
+const ui::DialogTemplate& VoiceLightsTemplate();    // CVoiceLights, 221
 const ui::DialogTemplate& ColorLedTemplate();       // CColorLedDialog, 227
 const ui::DialogTemplate& CheerProgTemplate();      // CCheerProg, 226
 const ui::DialogTemplate& IrMultiCodeTemplate();    // Dialog7, 143

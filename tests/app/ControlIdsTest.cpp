@@ -25,6 +25,7 @@
 #include "climate/Dialog4.h"
 #include "climate/Dialog7.h"
 #include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -491,9 +492,12 @@ Ids GhostTitleIds() {
     };
 }
 
-Ids SceneLightsIds() {
-    using D = CSceneLights;
+// The ids both library editors name, and the run of boxes under the
+// channels under the dialog's own name for them.
+template <typename D>
+Ids LibraryEditorIds(const char* boxes, const Ids& own) {
     return Join({
+        own,
         {
             {"kStepCombo", D::kStepCombo, Kind::ComboBox},
             {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
@@ -518,15 +522,37 @@ Ids SceneLightsIds() {
             {"kBackupButton", D::kBackupButton, Kind::PushButton},
             {"kBackupBlockText", D::kBackupBlockText, Kind::Static},
             {"kLoadButton", D::kLoadButton, Kind::PushButton},
-            {"kLoadText", D::kLoadText, Kind::Static},
             {"kProgressBar", D::kProgressBar, Kind::Progress},
         },
         ListIds("kChannelSliders", D::kChannelSliders, Kind::Slider),
         ListIds("kChannelEdits", D::kChannelEdits, Kind::Edit),
-        ListIds("kSlideBoxes", D::kSlideBoxes, Kind::CheckBox),
+        ListIds(boxes, D::kChannelBoxes, Kind::CheckBox),
         ListIds("kAddressLabels", D::kAddressLabels, Kind::Static),
         ListIds("kPageButtons", D::kPageButtons, Kind::PushButton),
         ListIds("kEarlierStepButtons", D::kEarlierStepButtons, Kind::PushButton),
+    });
+}
+
+Ids SceneLightsIds() {
+    using D = CSceneLights;
+    return LibraryEditorIds<D>("kSlideBoxes", {{"kLoadText", D::kLoadText, Kind::Static}});
+}
+
+Ids VoiceLightsIds() {
+    using D = CVoiceLights;
+    return Join({
+        LibraryEditorIds<D>("kEnableBoxes",
+                            {
+                                {"kRunSingleRadio", D::kRunSingleRadio, Kind::RadioButton},
+                                {"kRunAllRadio", D::kRunAllRadio, Kind::RadioButton},
+                                {"kRunDoubleRadio", D::kRunDoubleRadio, Kind::RadioButton},
+                                {"kRunStyleLabel", D::kRunStyleLabel, Kind::Static},
+                                {"kLoopCountCombo", D::kLoopCountCombo, Kind::ComboBox},
+                                {"kLoopCountLabel", D::kLoopCountLabel, Kind::Static},
+                                {"kEnableAllBox", D::kEnableAllBox, Kind::CheckBox},
+                                {"kEnableNoneBox", D::kEnableNoneBox, Kind::CheckBox},
+                            }),
+        ListIds("kRunStyleRadios", D::kRunStyleRadios, Kind::RadioButton),
     });
 }
 
@@ -543,6 +569,7 @@ const DialogIds kDialogs[] = {
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
+    {"CVoiceLights", resources::kVoiceLightsDialog, VoiceLightsIds},
     {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
     {"CCheerProg", resources::kCheerProgDialog, CheerProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},

@@ -256,9 +256,9 @@ TEST_F(LibraryFilesE2eTest, CancelRefusedFilesAndModesWithoutAWindowSendNothing)
     };
     const auto click = [](int id) { return [id](ui::Dialog& lib) { input::Click(lib, id); }; };
     const auto withMode = [](libraries::Library library, int mode, bool backup) {
-        return [=](ui::Dialog& lib) {
+        return [=](ui::Dialog&) {
             const libraries::Editor opening{library, mode, g_SceneLightsDlg.EditorOfOpening().openedAt};
-            backup ? libraries::BackupLibrary(lib, opening) : libraries::LoadLibrary(lib, opening);
+            backup ? libraries::BackupLibrary(opening) : libraries::LoadLibrary(opening);
         };
     };
     using libraries::Library;

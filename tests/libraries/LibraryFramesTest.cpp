@@ -48,7 +48,7 @@ protected:
     static void SendEveryRecordFrame(const Editor& editor) {
         const StepPatch run{7, 1};
         libraries::SendStepWrite(editor, {&run, 1});
-        libraries::SendSceneConsoleMode(editor, 16, true);
+        libraries::SendConsoleMode(editor, 16, true);
         libraries::SendFillAll(editor, true);
         libraries::SendLearnStep(editor);
         libraries::SendLearnBatch(editor);
@@ -56,7 +56,7 @@ protected:
         libraries::SendLibraryTest(editor);
         libraries::SendStepCopy(editor, {2, 3, 4});
         libraries::SendEarlierStepCopy(editor, 1, true);
-        libraries::SendSceneReselect(editor);
+        libraries::SendReselect(editor);
     }
 };
 
@@ -80,8 +80,8 @@ TEST_F(LibraryFramesTest, NothingBuiltFromTheRecordGoesOutUntilItIsAStepOfTheEdi
     }
     // Until then the page buttons and the step list still select, in the
     // editor's mode; a page button at step 1.
-    libraries::SendSceneSelect(editor, std::nullopt, 2);
-    libraries::SendSceneSelect(editor, 7, 3);
+    libraries::SendSelect(editor, std::nullopt, 2);
+    libraries::SendSelect(editor, 7, 3);
     EXPECT_EQ(SentUpToMarker(),
               (std::vector<std::string>{"FA 0A 22 B3 04 01 02 00 00 E0", "FA 0A 22 B3 04 07 03 00 00 E7"}));
 
@@ -105,7 +105,7 @@ TEST_F(LibraryFramesTest, NothingBuiltFromTheRecordGoesOutUntilItIsAStepOfTheEdi
 
 TEST_F(LibraryFramesTest, EachFramePatchesTheRecordItWasBuiltFrom) {
     const Editor editor{Library::Scene, 4, records::NextArrival()};
-    libraries::SendSceneSelect(editor, std::nullopt, 1);
+    libraries::SendSelect(editor, std::nullopt, 1);
     EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 01 00 00 DF"});
     const std::string reply = fake::Hex(StepReply(0x22, 4, 1, 1));
     ASSERT_EQ(reply.substr(reply.size() - 2), "34");
@@ -140,11 +140,11 @@ TEST_F(LibraryFramesTest, EachFramePatchesTheRecordItWasBuiltFrom) {
              libraries::SendStepWrite(editor, {}, libraries::SlideChange{3, true});
          },
          "FA 40 21 B3 04 01 01 00 01 F4 " + channels + " 03 01" + zeros29 + " 55 FF 33"},
-        {"\"200以上\"", [&] { libraries::SendSceneConsoleMode(editor, 16, true); }, "FA 0A 24 B3 04 10 C8 00 00 B7"},
+        {"\"200以上\"", [&] { libraries::SendConsoleMode(editor, 16, true); }, "FA 0A 24 B3 04 10 C8 00 00 B7"},
         {"\"全部满值\"", [&] { libraries::SendFillAll(editor, true); }, "FA 0A 2C B3 04 01 01 02 FF EA"},
         // The batch sets no page: [6] as the opening's select left it.
         {"\"批量学习\"", [&] { libraries::SendLearnBatch(editor); }, "FA 0A 9E B3 04 01 01 04 00 5F"},
-        {"number of steps", [&] { libraries::SendSceneStepCount(editor, 16, 2); }, "FA 0A 24 B3 04 10 02 00 00 F1"},
+        {"number of steps", [&] { libraries::SendStepCount(editor, 16, 2); }, "FA 0A 24 B3 04 10 02 00 00 F1"},
     };
     const std::array<uint8_t, 10> opened{0xFA, 0x0A, 0x22, 0xB3, 0x04, 0x01, 0x01, 0x00, 0x00, 0xDF};
     for (const Row& row : rows) {
@@ -199,14 +199,14 @@ TEST_F(LibraryFramesTest, BadInputSendsNothing) {
     }
     libraries::SendStepWrite(editor, {}, libraries::SlideChange{0, true});
     libraries::SendStepWrite(editor, {}, libraries::SlideChange{21, true});
-    libraries::SendSceneSelect(editor, std::nullopt, 0);
-    libraries::SendSceneSelect(editor, std::nullopt, 31);
-    libraries::SendSceneSelect(editor, 0, 1);
-    libraries::SendSceneSelect(editor, 65, 1);
-    libraries::SendSceneStepCount(editor, 0, 1);
-    libraries::SendSceneStepCount(editor, 65, 1);
-    libraries::SendSceneStepCount(editor, 16, 0);
-    libraries::SendSceneConsoleMode(editor, 65, false);
+    libraries::SendSelect(editor, std::nullopt, 0);
+    libraries::SendSelect(editor, std::nullopt, 31);
+    libraries::SendSelect(editor, 0, 1);
+    libraries::SendSelect(editor, 65, 1);
+    libraries::SendStepCount(editor, 0, 1);
+    libraries::SendStepCount(editor, 65, 1);
+    libraries::SendStepCount(editor, 16, 0);
+    libraries::SendConsoleMode(editor, 65, false);
     libraries::SendStepCopy(editor, {16, 1, 1});
     libraries::SendStepCopy(editor, {-1, 1, 1});
     libraries::SendStepCopy(editor, {3, 0, 1});

@@ -1,7 +1,7 @@
 #include <array>
 #include <string_view>
 
-#include "libraries/CSceneLights.h"
+#include "libraries/LibraryEditor.h"
 #include "libraries/LibraryState.h"
 #include "platform/ui/Ui.h"
 
@@ -29,24 +29,24 @@ constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
 
 // --- clear and fill ------------------------------------------------------------------------
 
-void CSceneLights::FillStep(uint8_t value) {
+void CLibraryEditor::FillStep(uint8_t value) {
     std::array<StepPatch, libraries::kChannels> patches{};
     for (size_t k = 0; k < patches.size(); ++k) patches[k] = {libraries::kFirstChannelByte + k, value};
-    WriteOnPage(patches);
+    WriteOnPageMarked(patches);
 }
 
-void CSceneLights::OnClearStep() { FillStep(0); }
-void CSceneLights::OnFillStep() { FillStep(kFull); }
-void CSceneLights::OnClearAllSteps() { libraries::SendFillAll(m_Editor, false); }
-void CSceneLights::OnFillAllSteps() { libraries::SendFillAll(m_Editor, true); }
-void CSceneLights::OnEffectTest() { libraries::SendLibraryTest(m_Editor); }
+void CLibraryEditor::OnClearStep() { FillStep(0); }
+void CLibraryEditor::OnFillStep() { FillStep(kFull); }
+void CLibraryEditor::OnClearAllSteps() { libraries::SendFillAll(m_Editor, false); }
+void CLibraryEditor::OnFillAllSteps() { libraries::SendFillAll(m_Editor, true); }
+void CLibraryEditor::OnEffectTest() { libraries::SendLibraryTest(m_Editor); }
 
 // --- copies from an earlier step ----------------------------------------------------------
 
-void CSceneLights::OnEarlierStepCopy(int index) {
+void CLibraryEditor::OnEarlierStepCopy(int index) {
     const EarlierStepCopy& copy = kEarlierStepCopies[static_cast<size_t>(index)];
     if (ui::MessageBox(copy.question, "警告！", ui::MB_YESNO) != ui::IDYES) return;
-    g_CopyRequester = libraries::kSceneCopyRequester;
+    g_CopyRequester = m_Kind.copyRequester;
     // Shown before the frame goes out: the copy's end may come at once and
     // hides it.
     Item(kCopyStatus).SetText("正在复制,请稍候…………");
@@ -56,15 +56,15 @@ void CSceneLights::OnEarlierStepCopy(int index) {
 
 // --- console learning -----------------------------------------------------------------------
 
-void CSceneLights::OnLearnStepByStep() { libraries::SendLearnStep(m_Editor); }
+void CLibraryEditor::OnLearnStepByStep() { libraries::SendLearnStep(m_Editor); }
 
-void CSceneLights::OnLearnBatch() {
+void CLibraryEditor::OnLearnBatch() {
     Item(kLearnedSteps).SetText("0");
     if (ui::MessageBox("批量学习将会重置通道数据,确定要继续吗?", "提示!", ui::MB_YESNO) != ui::IDYES) return;
     libraries::SendLearnBatch(m_Editor);
 }
 
-void CSceneLights::OnLearnExit() {
+void CLibraryEditor::OnLearnExit() {
     Item(kLearnedSteps).SetText("0");
     libraries::SendLearnExit(m_Editor);
 }

@@ -1,0 +1,248 @@
+#include "libraries/LibraryEditor.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libraries/LibraryState.h"
+#include "link/ControllerState.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+using libraries::StepPatch;
+
+constexpr int kTopValue = 255;  // a channel slider's position is 255 - value
+constexpr int kDurationTicks = 5;
+constexpr ui::Color kChosenCaption{255, 0, 0};
+constexpr ui::Color kOtherCaption{0, 0, 0};
+constexpr ui::Color kPageFace{255, 255, 255};
+constexpr int kConsoleAboveItem = 1;
+
+void FillNumbers(ui::Control combo, int first, int last) {
+    for (int n = first; n <= last; ++n) combo.AddString(std::to_string(n));
+}
+
+std::string NameOfPage(int page) {
+    const auto entry = fixtures::EntryOfPage(page);
+    return entry ? entry->name : std::string();
+}
+
+// A whole number as the user typed it: digits with an optional minus.
+// Digits past what an int holds saturate, so a long number still reads as
+// beyond the limits. Nothing for any other text.
+std::optional<long long> WholeNumber(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    constexpr long long kSaturated = 1'000'000'000;
+    long long value = 0;
+    for (char c : digits) value = std::min(kSaturated, value * 10 + (c - '0'));
+    return negative ? -value : value;
+}
+
+// The page byte of the writes that name the page chosen last; nothing
+// before a step reply has named one.
+std::optional<StepPatch> PagePatch() {
+    const int page = g_CurrentFixture;
+    if (!libraries::IsPage(page)) return std::nullopt;
+    return StepPatch{libraries::kPageByte, static_cast<uint8_t>(page)};
+}
+
+}  // namespace
+
+const ui::Dialog::Entry<CLibraryEditor> CLibraryEditor::kMessageMap[] = {
+    {ui::Notify::SelChange, kStepCombo, &CLibraryEditor::OnCurrentStepChange},
+    {ui::Notify::SelChange, kTotalStepsCombo, &CLibraryEditor::OnTotalStepsChange},
+    {ui::Notify::SelChange, kConsoleModeCombo, &CLibraryEditor::OnConsoleChannelModeChange},
+    {ui::Notify::SliderDraw, kDurationSlider, &CLibraryEditor::OnDurationSliderDraw},
+    {ui::Notify::SliderReleased, kDurationSlider, &CLibraryEditor::OnDurationSliderRelease},
+    {ui::Notify::Clicked, kClearButton, &CLibraryEditor::OnClearStep},
+    {ui::Notify::Clicked, kFillButton, &CLibraryEditor::OnFillStep},
+    {ui::Notify::Clicked, kClearAllButton, &CLibraryEditor::OnClearAllSteps},
+    {ui::Notify::Clicked, kFillAllButton, &CLibraryEditor::OnFillAllSteps},
+    {ui::Notify::Clicked, kTestButton, &CLibraryEditor::OnEffectTest},
+    {ui::Notify::Clicked, kLearnStepButton, &CLibraryEditor::OnLearnStepByStep},
+    {ui::Notify::Clicked, kLearnBatchButton, &CLibraryEditor::OnLearnBatch},
+    {ui::Notify::Clicked, kLearnExitButton, &CLibraryEditor::OnLearnExit},
+    {ui::Notify::Clicked, kCopyToCurrentButton, &CLibraryEditor::OnCopyToCurrent},
+    {ui::Notify::Clicked, kBackupButton, &CLibraryEditor::OnBackupLibrary},
+    {ui::Notify::Clicked, kLoadButton, &CLibraryEditor::OnLoadLibrary},
+};
+
+CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
+    : ui::Dialog(templateId), m_Editor{kind.library, 0, 0}, m_Kind(kind) {
+    MapRun<CLibraryEditor>(ui::Notify::Clicked, kPageButtons, &CLibraryEditor::OnFixturePage);
+    MapRun<CLibraryEditor>(ui::Notify::SliderDraw, kChannelSliders, &CLibraryEditor::OnChannelSliderDraw);
+    MapRun<CLibraryEditor>(ui::Notify::SliderReleased, kChannelSliders, &CLibraryEditor::OnChannelSliderRelease);
+    MapRun<CLibraryEditor>(ui::Notify::Clicked, kEarlierStepButtons, &CLibraryEditor::OnEarlierStepCopy);
+    UseMessageMap<CLibraryEditor>(kMessageMap);
+}
+
+void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
+                                   std::span<const std::string_view> runModes) {
+    m_Editor = editor;
+    libraries::SetOpenEditor(m_Editor);
+    for (size_t k = 0; k < kChannels.size(); ++k) Item(kChannelEdits[k]).SetText(std::to_string(m_ChannelValues[k]));
+    for (int id : kChannelSliders) {
+        Item(id).SetRange(0, kTopValue);
+        Item(id).SetPos(kTopValue);
+    }
+    for (int p = 1; p <= libraries::kPages; ++p) {
+        const size_t i = static_cast<size_t>(p - 1);
+        m_PageButtons[i].SubclassDlgItem(kPageButtons[i], *this);
+        Item(kPageButtons[i]).SetText(NameOfPage(p));
+        Item(kPageButtons[i]).Enable(true);
+    }
+    FillNumbers(Item(kStepCombo), 1, libraries::kSteps);
+    Item(kStepCombo).SetCurSel(0);
+    FillNumbers(Item(kTotalStepsCombo), 1, libraries::kSteps);
+    Item(kTotalStepsCombo).SetCurSel(0);
+    Item(kCopySourcePageCombo).AddString("全部");
+    for (int p = 1; p <= libraries::kPages; ++p) Item(kCopySourcePageCombo).AddString(NameOfPage(p));
+    Item(kCopySourceStepCombo).AddString("全部");
+    FillNumbers(Item(kCopySourceStepCombo), 1, libraries::kSteps);
+    for (std::string_view mode : sourceModes) Item(kCopySourceModeCombo).AddString(mode);
+    for (int id : {kCopySourcePageCombo, kCopySourceStepCombo, kCopySourceModeCombo}) Item(id).SetCurSel(0);
+    Item(kDurationSlider).SetRange(0, libraries::kMaxDuration);
+    Item(kDurationSlider).SetTicFreq(kDurationTicks);
+    for (std::string_view run : runModes) Item(kRunModeCombo).AddString(run);
+    Item(kRunModeCombo).SetCurSel(0);
+    Item(kLearnedSteps).SetText("0");
+    for (const char* mode : {"192", "200以上"}) Item(kConsoleModeCombo).AddString(mode);
+    Item(kConsoleModeCombo).SetCurSel(0);
+    ShowPageChosen(1);
+    Item(kCopyStatus).Show(false);
+    Item(kProgressBar).Show(false);
+    m_Kind.relabel(0);
+}
+
+bool CLibraryEditor::PreTranslateKey(int key) {
+    if (key != ui::kKeyEnter) return false;
+    const int focus = GetFocus();
+    const auto edit = std::find(kChannelEdits.begin(), kChannelEdits.end(), focus);
+    if (edit != kChannelEdits.end())
+        EnterChannel(static_cast<size_t>(edit - kChannelEdits.begin()));
+    else if (focus == kDurationEdit)
+        EnterDuration();
+    return true;
+}
+
+void CLibraryEditor::OnCancel() {
+    libraries::SetOpenEditor(std::nullopt);
+    EndDialog(ui::IDCANCEL);
+}
+
+// --- pages -------------------------------------------------------------------------------
+
+void CLibraryEditor::ShowPageChosen(int page) {
+    const CColorButton::Colors system = CColorButton().GetColors();
+    for (int p = 1; p <= libraries::kPages; ++p) {
+        m_PageButtons[static_cast<size_t>(p - 1)].SetColors(p == page ? kChosenCaption : kOtherCaption, kPageFace,
+                                                            system.disabledFace, system.light, system.highlight,
+                                                            system.shadow, system.darkShadow);
+    }
+}
+
+void CLibraryEditor::OnFixturePage(int index) {
+    const int page = index + 1;
+    ShowPageChosen(page);
+    m_Kind.relabel(index);
+    g_CurrentFixture = page;
+    libraries::SendSelect(m_Editor, std::nullopt, page);
+}
+
+// --- channels ----------------------------------------------------------------------------
+
+void CLibraryEditor::OnChannelSliderDraw(int index) {
+    // The edits read into their integers, a text that holds no number
+    // keeping its integer; the drawn channel's integer follows its slider.
+    for (size_t k = 0; k < kChannels.size(); ++k) {
+        if (const auto value = WholeNumber(Item(kChannelEdits[k]).Text()))
+            m_ChannelValues[k] = static_cast<int>(std::clamp<long long>(*value, INT_MIN, INT_MAX));
+    }
+    const auto k = static_cast<size_t>(index);
+    m_ChannelValues[k] = kTopValue - Item(kChannelSliders[k]).Pos();
+    for (size_t c = 0; c < kChannels.size(); ++c) {
+        const std::string text = std::to_string(m_ChannelValues[c]);
+        if (Item(kChannelEdits[c]).Text() != text) Item(kChannelEdits[c]).SetText(text);
+    }
+}
+
+int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches) {
+    const auto page = PagePatch();
+    if (!page) return 0;
+    std::vector<StepPatch> all(patches.begin(), patches.end());
+    all.push_back(*page);
+    return libraries::SendStepWrite(m_Editor, all);
+}
+
+int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches) {
+    std::vector<StepPatch> all(patches.begin(), patches.end());
+    if (m_Kind.marksSlideUnchanged)
+        all.insert(all.end(), libraries::kSlideUnchanged.begin(), libraries::kSlideUnchanged.end());
+    return WriteOnPage(all);
+}
+
+void CLibraryEditor::OnChannelSliderRelease(int index) {
+    const auto k = static_cast<size_t>(index);
+    const auto channel = libraries::ChannelPatch(index + 1, kTopValue - Item(kChannelSliders[k]).Pos());
+    if (channel) WriteOnPageMarked({&*channel, 1});
+}
+
+void CLibraryEditor::EnterChannel(size_t k) {
+    ui::Control edit = Item(kChannelEdits[k]);
+    const auto typed = WholeNumber(edit.Text());
+    if (!typed) {
+        edit.SetText(std::to_string(kTopValue - Item(kChannelSliders[k]).Pos()));
+        return;
+    }
+    const int value = static_cast<int>(std::clamp<long long>(*typed, 0, kTopValue));
+    Item(kChannelSliders[k]).SetPos(kTopValue - value);
+    const auto channel = libraries::ChannelPatch(static_cast<int>(k) + 1, value);
+    if (!channel) return;
+    if (m_Kind.enterNamesPage)
+        WriteOnPage({&*channel, 1});
+    else
+        libraries::SendStepWrite(m_Editor, {&*channel, 1});
+}
+
+// --- step, number of steps, console channel mode ----------------------------------------
+
+void CLibraryEditor::OnCurrentStepChange() {
+    libraries::SendSelect(m_Editor, Item(kStepCombo).CurSel() + 1, g_CurrentFixture);
+}
+
+void CLibraryEditor::OnTotalStepsChange() {
+    libraries::SendStepCount(m_Editor, Item(kTotalStepsCombo).CurSel() + 1, g_CurrentFixture);
+}
+
+void CLibraryEditor::OnConsoleChannelModeChange() {
+    libraries::SendConsoleMode(m_Editor, Item(kTotalStepsCombo).CurSel() + 1,
+                               Item(kConsoleModeCombo).CurSel() == kConsoleAboveItem);
+}
+
+// --- duration ------------------------------------------------------------------------------
+
+void CLibraryEditor::OnDurationSliderDraw() {
+    Item(kDurationEdit).SetText(std::to_string(Item(kDurationSlider).Pos()));
+}
+
+void CLibraryEditor::OnDurationSliderRelease() {
+    if (const auto duration = libraries::DurationPatches(Item(kDurationSlider).Pos())) WriteOnPageMarked(*duration);
+}
+
+void CLibraryEditor::EnterDuration() {
+    const auto typed = WholeNumber(Item(kDurationEdit).Text());
+    if (!typed) {
+        ui::MessageBox("输入错误,输入范围为(0-10000)", "警告");
+        return;
+    }
+    if (*typed < 0 || *typed > libraries::kMaxDuration) ui::MessageBox("输入错误,输入范围为(0-10000)", "警告");
+    const int ms = static_cast<int>(std::clamp<long long>(*typed, 0, libraries::kMaxDuration));
+    if (const auto duration = libraries::DurationPatches(ms)) WriteOnPage(*duration);
+}
