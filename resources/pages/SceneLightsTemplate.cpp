@@ -24,7 +24,7 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::Slider, 1534, "", 18, 24, 14, 90, kChannelSlider},
     {ControlKind::Static, 1970, "", 12, 116, 26, 8, ui::kCenter},
     {ControlKind::Edit, 1535, "", 12, 126, 26, 12, kChannelEdit},
-    {ControlKind::CheckBox, 1822, "滑步", 12, 144, 26, 10, ui::kTabStop},
+    {ControlKind::CheckBox, 1822, "滑步", 12, 144, 28, 10, ui::kTabStop},
     {ControlKind::Static, 1721, "2", 42, 14, 26, 8, ui::kCenter},
     {ControlKind::Slider, 1537, "", 48, 24, 14, 90, kChannelSlider},
     {ControlKind::Static, 1971, "", 42, 116, 26, 8, ui::kCenter},

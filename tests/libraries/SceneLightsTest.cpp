@@ -11,6 +11,7 @@
 
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "libraries/LibraryCopy.h"
 #include "libraries/LibraryState.h"
 #include "link/ControllerState.h"
@@ -22,6 +23,7 @@
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "tests/libraries/LibraryLine.h"
+#include "tests/support/PageLayout.h"
 
 namespace {
 
@@ -101,6 +103,27 @@ TEST_F(SceneLightsTest, TheOpeningSelectsStepOneOfTheModeAndShowsTheControllersA
         EXPECT_EQ(lib.Item(L::kPageButtons[0]).Text(), "灯具01");
     });
     EXPECT_FALSE(libraries::OpenEditor()) << "closed by Escape";
+}
+
+// The two editors share one layout; the voice editor's run-style group and
+// channel enables add to it.
+TEST_F(SceneLightsTest, BothEditorsLookFinished) {
+    InEditor(5, [&](ui::Dialog& lib) {
+        const auto snap = ui::Snapshot(lib);
+        ASSERT_TRUE(snap.has_value());
+        pagetest::ExpectFinishedLayout(*snap);
+    });
+    {
+        const auto lock = LockFrames();
+        g_CommandFrame10[4] = 3;
+    }
+    driver.OnModal(resources::kVoiceLightsDialog, [&](ui::Dialog& lib) {
+        const auto snap = ui::Snapshot(lib);
+        EXPECT_TRUE(snap.has_value());
+        if (snap) pagetest::ExpectFinishedLayout(*snap);
+        ui::input::KeyDown(lib, ui::kKeyEscape);
+    });
+    g_VoiceLightsDlg.DoModal();
 }
 
 TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
