@@ -1,5 +1,6 @@
 #include "libraries/CVoiceLights.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -69,7 +70,31 @@ bool CVoiceLights::OnInitDialog() {
     for (int n = 1; n <= kLoopCounts; ++n) Item(kLoopCountCombo).AddString(std::to_string(n));
     Item(kLoopCountCombo).SetCurSel(0);
     SetUpControls({libraries::Library::Voice, mode, libraries::VoiceEditorOpenedAt()}, kSourceModes, kRunModes);
+    // The opener's select goes out before this window stands: an answer that
+    // came first was shown on no window, and the set-up covered the controls.
+    if (libraries::HoldsStepOf(m_Editor)) {
+        auto step = g_LightStepFrame;
+        {
+            const auto lock = LockFrames();
+            step = g_LightStepFrame;
+        }
+        ShowStep(step);
+    }
     return true;
+}
+
+void CVoiceLights::ShowStep(std::span<const uint8_t> step) const {
+    g_LightFunction.ShowVoiceEffectLibraryChannels(step.subspan(libraries::kFirstChannelByte).first<20>());
+    ShowStepAndDuration(step);
+    const uint8_t style = step[libraries::kRunByte];
+    const auto ticked =
+        std::find_if(kRunStyles.begin(), kRunStyles.end(), [style](const RunStyle& s) { return s.value == style; });
+    if (ticked != kRunStyles.end()) {
+        for (const RunStyle& s : kRunStyles) Item(s.radio).SetCheck(s.radio == ticked->radio ? 1 : 0);
+    }
+    Item(kLoopCountCombo).SetCurSel(step[libraries::kLoopCountByte] - 1);
+    const int run = step[libraries::kVoiceRunByte];
+    Item(kRunModeCombo).SetCurSel(run < static_cast<int>(std::size(kRunModes)) ? run : -1);
 }
 
 // --- run style, loop count, run mode -------------------------------------------------------

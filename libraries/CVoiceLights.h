@@ -11,6 +11,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "libraries/LibraryEditor.h"
 
@@ -43,6 +45,11 @@ public:
     }();
 
     CVoiceLights();
+
+    // The channels, the step, the run style, the duration, the loop count and
+    // the run mode of a step record. A run style of no radio leaves the
+    // radios; a run mode other than 0 and 1 leaves the list without a choice.
+    void ShowStep(std::span<const uint8_t> step) const;
 
 protected:
     bool OnInitDialog() override;

@@ -83,6 +83,14 @@ CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
     UseMessageMap<CLibraryEditor>(kMessageMap);
 }
 
+void CLibraryEditor::ShowStepAndDuration(std::span<const uint8_t> step) const {
+    Item(kStepCombo).SetCurSel(step[libraries::kStepByte] - 1);
+    const int duration =
+        std::min(step[libraries::kDurationByte] * 256 + step[libraries::kDurationByte + 1], libraries::kMaxDuration);
+    Item(kDurationSlider).SetPos(duration);
+    Item(kDurationEdit).SetText(std::to_string(duration));
+}
+
 void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
                                    std::span<const std::string_view> runModes) {
     m_Editor = editor;

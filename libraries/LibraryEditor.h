@@ -125,6 +125,9 @@ public:
     // The library and mode this opening edits, as its frames name them.
     libraries::Editor EditorOfOpening() const { return m_Editor; }
 
+    // The step and its duration (10000 at most) of a step record.
+    void ShowStepAndDuration(std::span<const uint8_t> step) const;
+
 protected:
     CLibraryEditor(int templateId, const Kind& kind);
 

@@ -53,43 +53,16 @@ bool IsOpeningStep(std::span<const uint8_t> reply) {
 constexpr int kStepCountByte = 5;
 constexpr int kConsoleModeByte = 6;
 constexpr int kConsoleAboveItem = 1;
-constexpr int kVoiceRunModes = 2;
-
-// The step and its duration (10000 at most) of a step reply.
-void ShowStepAndDuration(const CLibraryEditor& dlg, std::span<const uint8_t> reply) {
-    dlg.Item(CLibraryEditor::kStepCombo).SetCurSel(reply[libraries::kStepByte] - 1);
-    const int duration =
-        std::min(reply[libraries::kDurationByte] * 256 + reply[libraries::kDurationByte + 1], libraries::kMaxDuration);
-    dlg.Item(CLibraryEditor::kDurationSlider).SetPos(duration);
-    dlg.Item(CLibraryEditor::kDurationEdit).SetText(std::to_string(duration));
-}
 
 // The channels, the step, the run mode and the duration of a step reply.
 void ShowSceneStep(std::span<const uint8_t> reply) {
     CSceneLights& dlg = g_SceneLightsDlg;
     g_LightFunction.ShowSceneEffectLibraryChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
-    ShowStepAndDuration(dlg, reply);
+    dlg.ShowStepAndDuration(reply);
     dlg.Item(CSceneLights::kRunModeCombo).SetCurSel(reply[libraries::kRunByte]);
 }
 
-// The channels, the step, the run style, the duration, the loop count and
-// the run mode of a step reply. A run style of no radio leaves them; a run
-// mode other than 0 and 1 leaves the list without a choice.
-void ShowVoiceStep(std::span<const uint8_t> reply) {
-    CVoiceLights& dlg = g_VoiceLightsDlg;
-    g_LightFunction.ShowVoiceEffectLibraryChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
-    ShowStepAndDuration(dlg, reply);
-    const uint8_t style = reply[libraries::kRunByte];
-    const auto ticked = std::find_if(CVoiceLights::kRunStyles.begin(), CVoiceLights::kRunStyles.end(),
-                                     [style](const CVoiceLights::RunStyle& s) { return s.value == style; });
-    if (ticked != CVoiceLights::kRunStyles.end()) {
-        for (const CVoiceLights::RunStyle& s : CVoiceLights::kRunStyles)
-            dlg.Item(s.radio).SetCheck(s.radio == ticked->radio ? 1 : 0);
-    }
-    dlg.Item(CVoiceLights::kLoopCountCombo).SetCurSel(reply[libraries::kLoopCountByte] - 1);
-    const int run = reply[libraries::kVoiceRunByte];
-    dlg.Item(CVoiceLights::kRunModeCombo).SetCurSel(run < kVoiceRunModes ? run : -1);
-}
+void ShowVoiceStep(std::span<const uint8_t> reply) { g_VoiceLightsDlg.ShowStep(reply); }
 
 // The copies from an earlier step are offered only where that step exists.
 void EnableEarlierStepCopies(const CLibraryEditor& dlg, int step) {

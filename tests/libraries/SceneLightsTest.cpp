@@ -126,6 +126,45 @@ TEST_F(SceneLightsTest, BothEditorsLookFinished) {
     g_VoiceLightsDlg.DoModal();
 }
 
+// The voice editor's opener sends the select before the window stands; an
+// answer quicker than the window still shows in it, and one from before
+// this opening does not.
+TEST_F(SceneLightsTest, TheVoiceEditorShowsAnAnswerThatCameBeforeItsWindow) {
+    struct Row {
+        const char* what;
+        bool answerSinceOpening;
+    };
+    for (const Row& row : {Row{"answered first", true}, Row{"an answer older than the opening", false}}) {
+        SCOPED_TRACE(row.what);
+        {
+            const auto lock = LockFrames();
+            g_LightStepFrame.fill(0);
+            g_CommandFrame10[4] = 3;
+        }
+        Bytes answer = StepReply(0x25, 3, 1, 1);
+        answer[7] = 2;   // "双步"
+        answer[59] = 4;  // four rounds
+        answer[60] = 1;  // "运行"
+        answer.back() = 0;
+        for (size_t i = 0; i + 1 < answer.size(); ++i) answer.back() = static_cast<uint8_t>(answer.back() + answer[i]);
+        if (!row.answerSinceOpening) Route(answer);
+        libraries::NoteVoiceEditorOpening();
+        if (row.answerSinceOpening) Route(answer);
+        driver.OnModal(resources::kVoiceLightsDialog, [&](ui::Dialog& lib) {
+            for (size_t k = 0; k < CVoiceLights::kChannels.size(); ++k)
+                EXPECT_EQ(lib.Item(CVoiceLights::kChannelEdits[k]).Text(),
+                          row.answerSinceOpening ? std::to_string(k + 1) : "0")
+                    << k;
+            EXPECT_EQ(lib.Item(CVoiceLights::kRunDoubleRadio).Check(), row.answerSinceOpening ? 1 : 0);
+            EXPECT_EQ(lib.Item(CVoiceLights::kLoopCountCombo).CurSel(), row.answerSinceOpening ? 3 : 0);
+            EXPECT_EQ(lib.Item(CVoiceLights::kRunModeCombo).CurSel(), row.answerSinceOpening ? 1 : 0);
+            EXPECT_EQ(lib.Item(CVoiceLights::kDurationEdit).Text(), row.answerSinceOpening ? "500" : "");
+            ui::input::KeyDown(lib, ui::kKeyEscape);
+        });
+        g_VoiceLightsDlg.DoModal();
+    }
+}
+
 TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
     InEditor(5, [&](ui::Dialog& lib) {
         Route(StepReply(0x22, 4, 1, 1));
@@ -152,7 +191,9 @@ TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
                 EXPECT_EQ(sent[0].substr(24, 5), row.duration) << row.typed;
             }
             EXPECT_EQ(driver.Boxes().size(), row.box ? 1u : 0u) << row.typed;
-            if (row.box) EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-10000)");
+            if (row.box) {
+                EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-10000)");
+            }
         }
 
         // A channel edit: "12a" sends nothing and shows its slider's value.
@@ -297,7 +338,9 @@ TEST_F(SceneLightsTest, CopyToCurrentSendsTheChosenSourceOrRefusesUnequalOrEmpty
             EXPECT_EQ(SentUpToMarker(), sent ? std::vector<std::string>{row.sent} : std::vector<std::string>{});
             EXPECT_EQ(g_CopyRequester, sent ? libraries::kSceneCopyRequester : libraries::kVoiceCopyRequester);
             EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), sent);
-            if (sent) EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+            if (sent) {
+                EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+            }
         });
     }
 }
