@@ -80,16 +80,9 @@ protected:
 
     // What reached the line, as text, up to a marker frame sent last.
     std::vector<std::string> SentUpToMarker() {
-        const Bytes marker{0xFB, 0x19, 0xB0};
         scenes::SendBrightnessDown();
-        EXPECT_TRUE(fake::WaitFor([&] {
-            const auto frames = line.Frames();
-            return !frames.empty() && frames.back().bytes == marker;
-        }));
         std::vector<std::string> sent;
-        for (const fake::Frame& f : line.Frames()) sent.push_back(fake::Hex(f.bytes));
-        if (!sent.empty()) sent.pop_back();
-        line.ClearFrames();
+        for (const Bytes& f : fake::FramesBefore(line, {0xFB, 0x19, 0xB0})) sent.push_back(fake::Hex(f));
         return sent;
     }
 
