@@ -30,6 +30,7 @@
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
 #include "bench/support/PauseCountingClock.h"
+#include "bench/support/TransferTotals.h"
 #include "link/ComLink.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/SerialWatchThread.h"
@@ -49,10 +50,6 @@ constexpr int kDeadlineMs = 60000;
 bench::PauseCountingClock g_clock;
 
 bool KeepPriority() { return true; }
-
-struct Totals {
-    double elapsed = 0, wire = 0, pauses = 0;
-};
 
 enum class Direction { Backup, Load };
 
@@ -89,7 +86,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
     const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
     const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller->CurrentBaud() == 9600u; };
 
-    Totals totals;
+    bench::TransferTotals totals;
     driver.OnModal(102, [&](ui::Dialog& dlg) {
         ui::input::ChooseItem(dlg, 1245, 0);
         ui::input::Click(dlg, 1258);
@@ -140,9 +137,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
             const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(elapsed.count() / 1000);
             const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
-            totals.elapsed += elapsed.count();
-            totals.wire += static_cast<double>(bytes) * 10 * 1000 / kLineRate;
-            totals.pauses += static_cast<double>(g_clock.PausedMs() - pausedBefore);
+            totals.Add(elapsed.count(), bytes, kLineRate, static_cast<double>(g_clock.PausedMs() - pausedBefore));
             // Out of the measurement: back at the normal speed for the next.
             state.PauseTiming();
             pumpUntil(atNormalSpeed);
@@ -152,12 +147,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
     });
     g_MainDlg.DoModal();
 
-    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
-    state.counters["elapsed_ms"] = totals.elapsed / n;
-    state.counters["wire_ms"] = totals.wire / n;
-    state.counters["pauses_ms"] = totals.pauses / n;
-    state.counters["beyond_ms"] = (totals.elapsed - totals.wire - totals.pauses) / n;
-    state.counters["ratio"] = totals.wire + totals.pauses > 0 ? totals.elapsed / (totals.wire + totals.pauses) : 0;
+    totals.Report(state);
 
     app::StopWorkerThreads();
     g_ComLink.ClosePort();
