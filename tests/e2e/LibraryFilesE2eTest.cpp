@@ -505,7 +505,7 @@ TEST_F(LibraryFilesE2eTest, TheEndOfACopyHidesTheStatusOfTheEditorThatAskedOnly)
                 ui::Control status = lib.Item(L::kCopyStatus);
                 status.SetText("正在备份,请稍候…………");
                 status.Show(true);
-                line.Send(fake::Sealed(fake::FromHex("FD 08 2B B3 64 00 00 00")));
+                line.Send(fake::CopyReport(kModel, true));
                 ASSERT_TRUE(PumpUntil([&] { return BoxShown("复制完成!"); }));
                 PassesOn();
                 driver.Pump();

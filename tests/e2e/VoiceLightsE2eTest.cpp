@@ -118,7 +118,7 @@ protected:
     }
 
     // The controller's word that a copy is done.
-    void SendCopyDone() { line.Send(Sealed(FromHex("FD 08 2B B3 64 00 00 00"))); }
+    void SendCopyDone() { line.Send(fake::CopyReport(kModel, true)); }
 
     fake::Controller controller{line, {.model = kModel, .library = TheFixtures()}};
     fake::LibraryController libraries{line, {.model = kModel}};
