@@ -1,9 +1,11 @@
-// "备份" and "加载" of the scene-mode library editor against a controller with
-// its library memory on a pseudo-terminal, through the real link, watch
-// thread and dispatcher, the editor opened as a user opens it (scene 5's
-// programming window, an effect mode, "效果灯场景设置"): the file dialogs,
-// the blocks of the mode's window read into the file or written from it,
-// the files refused, and the modes without a window.
+// "备份" and "加载" of the library editors against a controller with its
+// library memory on a pseudo-terminal, through the real link, watch thread
+// and dispatcher, the editors opened as a user opens them (the scene-mode
+// editor from scene 5's programming window, an effect mode,
+// "效果灯场景设置"; the voice-mode editor as its openers open it): the file
+// dialogs, the blocks of the mode's window read into the file or written
+// from it, the files refused, and the modes without a window. Also the end
+// of a copy, which shares the editors' status text with the transfers.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -21,17 +23,21 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "libraries/LibraryFiles.h"
 #include "libraries/LibraryState.h"
+#include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/BlockTransfer.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/e2e/MainWindowTest.h"
+#include "tests/e2e/VoiceEditorOpening.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
@@ -44,6 +50,7 @@ namespace {
 using e2e::Bytes;
 using e2e::Held;
 using L = CSceneLights;
+using V = CVoiceLights;
 namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
@@ -64,6 +71,7 @@ protected:
         g_CurrentFixture = 0;
         g_LibraryStep = 0;
         g_VoiceLibraryJustOpened = 0;
+        g_CopyRequester = 0;
         const auto lock = LockFrames();
         g_CommandFrame10.fill(0);
         g_CommandFrame20.fill(0);
@@ -75,33 +83,74 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // Connected; scene 5's programming window open on effect mode
-    // `modeItem` (1 to 16); `work` runs in the library editor once it holds
-    // the controller's answer to its opening, and Escape ends it.
+    // Connected; the scene-mode editor open on effect mode `modeItem`
+    // (OpenSceneEditor), `work` inside it.
     void InEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        MainWindowTest::RunConnected([&](ui::Dialog&) { OpenSceneEditor(modeItem, work); });
+    }
+    // Connected; the voice-mode editor open for `mode` (OpenVoiceEditor),
+    // `work` inside it. The editor takes its mode from [4] of the select
+    // its opener leaves in g_CommandFrame10, which may carry any byte; the
+    // voice tab's sender sends none of a mode past 8, so that byte is
+    // written here.
+    void InVoiceEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
         MainWindowTest::RunConnected([&](ui::Dialog&) {
-            const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
-            driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
-                ASSERT_TRUE(PumpUntil([&] { return Held(g_SceneEffectFrame) == effect; }));
+            {
+                const auto lock = LockFrames();
+                g_CommandFrame10[libraries::kModeByte] = static_cast<uint8_t>(mode);
+            }
+            OpenVoiceEditor(mode, work);
+        });
+    }
+
+    // Scene 5's programming window open on effect mode `modeItem` (1 to
+    // 16); `work` runs in the library editor once it holds the controller's
+    // answer to its opening, and Escape ends it.
+    void OpenSceneEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
+        const int effectWrites = scenes.EffectWritesOf(5);
+        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
+            ASSERT_TRUE(PumpUntil([&] { return Held(g_SceneEffectFrame) == effect; }));
+            PassesOn();
+            driver.Pump();
+            input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
+            ASSERT_TRUE(PumpUntil([&] { return scenes.EffectWritesOf(5) > effectWrites; }));
+            PassesOn();
+            driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+                ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
+                ASSERT_TRUE(line.WaitForRepliesSent());
                 PassesOn();
                 driver.Pump();
-                input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
-                ASSERT_TRUE(PumpUntil([&] { return scenes.EffectWritesOf(5) == 1; }));
-                PassesOn();
-                driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
-                    ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
-                    ASSERT_TRUE(line.WaitForRepliesSent());
-                    PassesOn();
-                    driver.Pump();
-                    SentBeforeMarker();
-                    driver.ClearBoxes();
-                    work(lib);
-                    input::KeyDown(lib, ui::kKeyEscape);
-                });
-                input::Click(prog, CSceneProg::kEffectLibraryButton);
-                prog.EndDialog(ui::IDCANCEL);
+                SentBeforeMarker();
+                driver.ClearBoxes();
+                work(lib);
+                input::KeyDown(lib, ui::kKeyEscape);
             });
-            input::Click(g_SceneTabDlg, kScene5Button);
+            input::Click(prog, CSceneProg::kEffectLibraryButton);
+            prog.EndDialog(ui::IDCANCEL);
+        });
+        input::Click(g_SceneTabDlg, kScene5Button);
+    }
+
+    // The voice-mode editor opened for `mode` as its openers open it; `work`
+    // runs in it once the answers to its opening are in (the step, the
+    // steps read, the enables read), at once for a mode of no library, and
+    // Escape ends it.
+    void OpenVoiceEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
+        const size_t enableReads = libraries.Heard(0x71).size();
+        e2e::RunVoiceEditor(driver, mode, [&](ui::Dialog& lib) {
+            if (libraries::IsMode(libraries::Library::Voice, mode)) {
+                ASSERT_TRUE(PumpUntil([&] {
+                    return libraries::HoldsStepOf(g_VoiceLightsDlg.EditorOfOpening()) &&
+                           libraries.Heard(0x71).size() > enableReads;
+                }));
+            }
+            ASSERT_TRUE(line.WaitForRepliesSent());
+            PassesOn();
+            driver.Pump();
+            SentBeforeMarker();
+            driver.ClearBoxes();
+            work(lib);
         });
     }
 
@@ -131,6 +180,27 @@ protected:
     static void WriteFile(const std::string& path, const Bytes& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // The requests of a backup of `window`, and the file it makes of the
+    // memory's blocks.
+    static std::vector<std::pair<uint8_t, int>> RequestsOf(const fake::BlockRange& window) {
+        std::vector<std::pair<uint8_t, int>> requests;
+        for (int block = window.first; block <= window.last; ++block) requests.emplace_back(kLibraryKind, block);
+        return requests;
+    }
+    Bytes FileOfMemory(const fake::BlockRange& window) const {
+        Bytes file;
+        for (int block = window.first; block <= window.last; ++block) {
+            const Bytes r =
+                fake::BlockRecord(0x40, kModel, kLibraryKind, block, *memory.Block(kLibraryKind, block), true);
+            file.insert(file.end(), r.begin(), r.end());
+        }
+        return file;
+    }
+    std::vector<std::pair<uint8_t, int>> RequestsSince(size_t before) const {
+        const auto requests = memory.BlockRequests();
+        return {requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()};
     }
 
     // The library file of blocks `first` on as the tool stores them.
@@ -187,21 +257,11 @@ TEST_F(LibraryFilesE2eTest, ABackupProposesTheModesNameAndReadsItsWindowIntoTheF
 
             WaitForTheEnd(lib, "备份完成!");
             EXPECT_EQ(lib.Item(L::kBackupBlockText).Text(), fake::Hex(Bytes{static_cast<uint8_t>(window.last & 0xFF)}));
-            std::vector<std::pair<uint8_t, int>> expectedRequests;
-            Bytes expected;
-            for (int block = window.first; block <= window.last; ++block) {
-                expectedRequests.emplace_back(kLibraryKind, block);
-                const Bytes r =
-                    fake::BlockRecord(0x40, kModel, kLibraryKind, block, *memory.Block(kLibraryKind, block), true);
-                expected.insert(expected.end(), r.begin(), r.end());
-            }
-            const auto requests = memory.BlockRequests();
-            EXPECT_EQ(std::vector(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end()),
-                      expectedRequests);
+            EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
             for (const char* request : c.requests) EXPECT_TRUE(Sent(fake::FromHex(request))) << request;
             const Bytes file = ReadFile(path);
             EXPECT_EQ(file.size(), kLibraryFileBytes);
-            EXPECT_TRUE(file == expected);
+            EXPECT_TRUE(file == FileOfMemory(window));
         });
     }
 }
@@ -295,6 +355,172 @@ TEST_F(LibraryFilesE2eTest, CancelRefusedFilesAndModesWithoutAWindowSendNothing)
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no file created";
         }
     });
+}
+
+// The voice editor's files: one voice-side mode is blocks 32m + 569 to
+// 32m + 600 (mode 3: 665 to 696).
+TEST_F(LibraryFilesE2eTest, AVoiceBackupReadsItsModesWindowAndTheNextStepsReadCarriesItsLastBlock) {
+    const fake::BlockRange window = fake::VoiceModeBlocks(3);
+    EXPECT_EQ(window.first, 665);
+    InVoiceEditor(3, [&](ui::Dialog& lib) {
+        const std::string path = PathOf("voice3.kvr");
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        const size_t requestsBefore = memory.BlockRequests().size();
+        input::Click(lib, V::kBackupButton);
+        const auto dialogs = driver.FileDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_FALSE(dialogs[0].request.open);
+        EXPECT_EQ(dialogs[0].request.defaultName, "HX-930声控灯库模式3.kvr");
+        EXPECT_EQ(dialogs[0].request.filter, "All Files (*.*)|*.*||");
+        EXPECT_EQ(lib.Item(V::kCopyStatus).Text(), "正在备份,请稍候…………");
+        EXPECT_EQ(g_LibraryBackupSource, 2);
+
+        WaitForTheEnd(lib, "备份完成!");
+        EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+        for (const char* request : {"FA 08 41 B3 04 02 99 95", "FA 08 41 B3 04 02 B8 B4"})
+            EXPECT_TRUE(Sent(fake::FromHex(request))) << request;
+        const Bytes file = ReadFile(path);
+        EXPECT_EQ(file.size(), kLibraryFileBytes);
+        EXPECT_TRUE(file == FileOfMemory(window));
+
+        // The steps read after the answer to step 1 of page 1 carries [5..6]
+        // as the request buffer holds them: the last block read.
+        SentBeforeMarker();
+        input::Click(lib, V::kPageButtons[0]);
+        EXPECT_TRUE(WaitUntilSent(fake::FromHex("FA 08 28 B3 03 02 B8 9A")));
+    });
+}
+
+TEST_F(LibraryFilesE2eTest, AVoiceBackupProposesTheModesName) {
+    struct Row {
+        int mode;
+        const char* name;
+    } const rows[] = {
+        {6, "HX-930声控灯库模式6.kvr"},
+        {7, "HX-930声控灯库喝彩模式.kvr"},
+        {8, "HX-930声控灯库倒彩模式.kvr"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        InVoiceEditor(row.mode, [&](ui::Dialog& lib) {
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({Cancelled()});
+            input::Click(lib, V::kBackupButton);
+            const auto dialogs = driver.FileDialogs();
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0].request.defaultName, row.name);
+            EXPECT_TRUE(SentBeforeMarker().empty());
+            EXPECT_EQ(g_LibraryBackupSource, 0);
+        });
+    }
+}
+
+// The voice editor shows its block text from the load's first
+// acknowledgement on, not from its start.
+TEST_F(LibraryFilesE2eTest, AVoiceLoadAfterABackupShowsItsBlockFromTheFirstAcknowledgement) {
+    const std::string path = PathOf("voice2.kvr");
+    const fake::BlockRange from = fake::VoiceModeBlocks(2);
+    WriteFile(path, StoredFile(from.first, 5));
+    InVoiceEditor(3, [&](ui::Dialog& lib) {
+        // A backup first, whose end hides the block text.
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(PathOf("voice3.kvr"))});
+        input::Click(lib, V::kBackupButton);
+        WaitForTheEnd(lib, "备份完成!");
+        ASSERT_TRUE(memory.Writes().empty());
+
+        driver.ClearBoxes();
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        // Nothing the controller answers is handled before the start has
+        // shown what it shows.
+        g_ComLink.PauseWatch();
+        input::Click(lib, V::kLoadButton);
+        const auto dialogs = driver.FileDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_TRUE(dialogs[0].request.open);
+        EXPECT_EQ(dialogs[0].request.filter, "KVR File (*.kvr)|*.kvr|All Files (*.*)|*.*||");
+        EXPECT_EQ(lib.Item(V::kCopyStatus).Text(), "正在加载,请稍候…………");
+        EXPECT_TRUE(lib.Item(V::kCopyStatus).Visible());
+        EXPECT_FALSE(lib.Item(V::kBackupBlockText).Visible()) << "not at the start";
+        g_SerialWatchThread.Resume();
+        ASSERT_TRUE(PumpLongUntil([&] { return lib.Item(V::kBackupBlockText).Visible(); }));
+        EXPECT_FALSE(memory.Writes().empty()) << "shown once a record is acknowledged";
+
+        WaitForTheEnd(lib, "加载完成!");
+        const auto writes = memory.Writes();
+        ASSERT_EQ(writes.size(), 32u);
+        const fake::BlockRange to = fake::VoiceModeBlocks(3);
+        for (int i = 0; i < 32; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(writes[static_cast<size_t>(i)], (std::pair<uint8_t, int>{kLibraryKind, to.first + i}));
+            EXPECT_TRUE(memory.Block(kLibraryKind, to.first + i) ==
+                        fake::BlockContent(5, kLibraryKind, from.first + i));
+        }
+    });
+}
+
+// The voice tab can select any mode byte; an opening for a mode of no
+// library window is refused at both buttons before a file is chosen.
+TEST_F(LibraryFilesE2eTest, AVoiceOpeningForModeNineRefusesBackupAndLoadBeforeAnyFileDialog) {
+    InVoiceEditor(9, [&](ui::Dialog& lib) {
+        ASSERT_EQ(g_VoiceLightsDlg.EditorOfOpening().mode, 9);
+        for (int button : {V::kBackupButton, V::kLoadButton}) {
+            SCOPED_TRACE(button);
+            driver.ClearBoxes();
+            driver.ClearFileDialogs();
+            input::Click(lib, button);
+            EXPECT_TRUE(driver.FileDialogs().empty());
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].request.text, "此模式不可备份或加载!");
+            EXPECT_EQ(boxes[0].request.caption, "提示");
+            EXPECT_TRUE(SentBeforeMarker().empty());
+            EXPECT_EQ(g_LibraryBackupSource, 0);
+            EXPECT_EQ(g_LibraryLoadSource, 0);
+            EXPECT_FALSE(lib.Item(V::kCopyStatus).Visible());
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0) << "no file created";
+        }
+    });
+}
+
+// The controller's word that a copy is done hides the status of the editor
+// that asked for the copy, and of no other: the status also shows a backup
+// or a load.
+TEST_F(LibraryFilesE2eTest, TheEndOfACopyHidesTheStatusOfTheEditorThatAskedOnly) {
+    for (const bool voiceAsks : {true, false}) {
+        SCOPED_TRACE(voiceAsks ? "the voice editor asks" : "the scene editor asks");
+        MainWindowTest::RunConnected([&](ui::Dialog&) {
+            // The copy is carried out and its end held back.
+            libraries.Withhold({0x2B});
+            const auto ask = [&](ui::Dialog& lib) {
+                const size_t copies = libraries.Heard(0x2B).size();
+                driver.AnswerBoxes({ui::IDYES});
+                input::Click(lib, L::kCopyToCurrentButton);
+                EXPECT_EQ(g_CopyRequester, voiceAsks ? libraries::kVoiceCopyRequester : libraries::kSceneCopyRequester);
+                ASSERT_TRUE(PumpUntil([&] { return libraries.Heard(0x2B).size() > copies; }));
+            };
+            const auto other = [&](ui::Dialog& lib) {
+                ui::Control status = lib.Item(L::kCopyStatus);
+                status.SetText("正在备份,请稍候…………");
+                status.Show(true);
+                line.Send(fake::CopyReport(kModel, true));
+                ASSERT_TRUE(PumpUntil([&] { return BoxShown("复制完成!"); }));
+                PassesOn();
+                driver.Pump();
+                EXPECT_TRUE(status.Visible());
+            };
+            if (voiceAsks) {
+                OpenVoiceEditor(3, ask);
+                OpenSceneEditor(2, other);
+            } else {
+                OpenSceneEditor(2, ask);
+                OpenVoiceEditor(3, other);
+            }
+            libraries.Release({0x2B});
+        });
+    }
 }
 
 }  // namespace

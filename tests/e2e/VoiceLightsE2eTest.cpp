@@ -2,8 +2,8 @@
 // through the real link, watch thread and dispatcher, opened as its openers
 // open it: the select of step 1, page 1 of the mode sent, the opening's
 // flag set, the window run. The opening exchange and what it shows, each
-// edit from the controller's step, the channel enables, a fixture page, and
-// the earlier-step copy with its end.
+// edit from the controller's step, the channel enables, a fixture page, the
+// earlier-step copy with its end, and the copy to current.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,18 +13,15 @@
 
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryState.h"
-#include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
-#include "resources/ResourceIds.h"
 #include "tests/e2e/MainWindowTest.h"
+#include "tests/e2e/VoiceEditorOpening.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/LibraryController.h"
-#include "voice/ProgramFrames.h"
 
 namespace {
 
@@ -38,9 +35,11 @@ namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
 
-// Page 12 is a fixture of 16 channels at address 41.
-fake::FixtureLibrary WithPageTwelve() {
+// Pages 1, 3 and 12 are fixtures of 16 channels (page 12 at address 41),
+// page 4 of 20; pages 6 to 20 were deleted.
+fake::FixtureLibrary TheFixtures() {
     fake::FixtureLibrary library = fake::DefaultFixtureLibrary();
+    library[2] = fake::UsedPage(29, 16, "激光灯");
     library[11] = fake::UsedPage(41, 16, "光束灯");
     return library;
 }
@@ -66,18 +65,7 @@ protected:
     void InEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
         MainWindowTest::RunConnected([&](ui::Dialog&) {
             SentBeforeMarker();
-            // The replies wait for the window's set-up: an answer that came
-            // before it would be drawn over by it.
-            g_ComLink.PauseWatch();
-            driver.OnModal(resources::kVoiceLightsDialog, [&](ui::Dialog& lib) {
-                g_SerialWatchThread.Resume();
-                work(lib);
-                input::KeyDown(lib, ui::kKeyEscape);
-            });
-            libraries::NoteVoiceEditorOpening();
-            voice::SendVoiceLibrarySelect(mode);
-            g_VoiceLibraryJustOpened = 1;
-            g_VoiceLightsDlg.DoModal();
+            e2e::RunVoiceEditor(driver, mode, work);
         });
     }
 
@@ -102,24 +90,37 @@ protected:
         return PumpUntil([&] { return Held(g_LightStepFrame) == reply; }) && (PassesOn(), driver.Pump(), true);
     }
 
+    // Page `page` chosen and the controller's answers shown: its step 1
+    // selected, the steps and the enables read.
+    void ShowPage(ui::Dialog& lib, int page) {
+        const size_t reads = libraries.Heard(0x71).size();
+        input::Click(lib, L::kPageButtons[static_cast<size_t>(page - 1)]);
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto heard = libraries.Heard(0x71);
+            return heard.size() > reads && heard.back()[5] == page;
+        }));
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        PassesOn();
+        driver.Pump();
+        ASSERT_EQ(Held(g_LightStepFrame)[6], page);
+        Sent();
+        driver.ClearBoxes();
+    }
+
     // Step 1 of page 1 of mode 3 as the controller first holds it, kept
     // there again and selected, its enables read: every row starts here.
     void FromTheOpeningsStep(ui::Dialog& lib) {
         fake::LightStepBytes first{};
         std::copy(opening.begin(), opening.end(), first.begin());
         libraries.SetStep(Library::Voice, 3, 1, 1, first);
-        const size_t reads = libraries.Heard(0x71).size();
-        input::Click(lib, L::kPageButtons[0]);
+        ShowPage(lib, 1);
         ASSERT_TRUE(RecordIs(opening));
-        ASSERT_TRUE(PumpUntil([&] { return libraries.Heard(0x71).size() > reads; }));
-        ASSERT_TRUE(line.WaitForRepliesSent());
-        PassesOn();
-        driver.Pump();
-        Sent();
-        driver.ClearBoxes();
     }
 
-    fake::Controller controller{line, {.model = kModel, .library = WithPageTwelve()}};
+    // The controller's word that a copy is done.
+    void SendCopyDone() { line.Send(fake::CopyReport(kModel, true)); }
+
+    fake::Controller controller{line, {.model = kModel, .library = TheFixtures()}};
     fake::LibraryController libraries{line, {.model = kModel}};
     const Bytes opening = FromHex(
         "FD 40 25 B3 03 01 01 01 01 F4 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 "
@@ -313,6 +314,70 @@ TEST_F(VoiceLightsE2eTest, AnEarlierStepCopyNamesTheVoiceLibraryAndEndsInThisEdi
         const fake::LightStepBytes copied = libraries.Step(Library::Voice, 3, 5, 3);
         const fake::LightStepBytes source = libraries.Step(Library::Voice, 3, 4, 3);
         EXPECT_TRUE(std::equal(copied.begin() + 10, copied.begin() + 30, source.begin() + 10));
+    });
+}
+
+// "复制到当前" from the copy group onto the step shown (step 1 of its page):
+// the source as chosen ("喝彩" is item 6, mode 7; "全部" heads the step and
+// page lists), the channel counts of the two pages as the fixture list gives
+// them, the question first.
+TEST_F(VoiceLightsE2eTest, CopyToCurrentSendsTheChosenSourceOntoTheStepShownOrRefusesUnlikePages) {
+    struct Row {
+        const char* what;
+        int currentPage;
+        int modeItem, stepItem, pageItem;
+        int answer;
+        const char* sent;     // the frame, or nothing sent
+        const char* refusal;  // the second box, or none
+    };
+    const Row rows[] = {
+        {"cheer, step 5, page 3 of as many channels", 1, 6, 5, 3, ui::IDYES,
+         "FA 14 2B B3 07 05 03 01 FF 03 01 01 FF 03 01 01 FF FF FF 01", nullptr},
+        {"answered No", 1, 6, 5, 3, ui::IDNO, nullptr, nullptr},
+        {"a deleted page onto 20 channels", 4, 0, 1, 6, ui::IDYES, nullptr, "占用通道数不相等,不可复制!"},
+        {"between two deleted pages", 6, 0, 1, 7, ui::IDYES, nullptr, "空灯具之间,不可复制!"},
+    };
+    InEditor(3, [&](ui::Dialog& lib) {
+        WaitForTheOpeningsAnswers(lib);
+        // The copy's end is held back: the status shows until it comes.
+        libraries.Withhold({0x2B});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            if (row.currentPage == 1)
+                FromTheOpeningsStep(lib);
+            else
+                ShowPage(lib, row.currentPage);
+            input::ChooseItem(lib, L::kCopySourceModeCombo, row.modeItem);
+            input::ChooseItem(lib, L::kCopySourceStepCombo, row.stepItem);
+            input::ChooseItem(lib, L::kCopySourcePageCombo, row.pageItem);
+            g_CopyRequester = libraries::kSceneCopyRequester;
+            driver.AnswerBoxes({row.answer});
+            input::Click(lib, L::kCopyToCurrentButton);
+
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), row.refusal ? 2u : 1u);
+            EXPECT_EQ(boxes[0].request.text, "是否复制源摇头灯模式到当前当前？");
+            if (row.refusal) {
+                EXPECT_EQ(boxes[1].request.text, row.refusal);
+                EXPECT_EQ(boxes[1].request.caption, "警告！");
+            }
+            const bool sent = row.sent != nullptr;
+            EXPECT_EQ(Sent(), sent ? std::vector<std::string>{row.sent} : std::vector<std::string>{});
+            EXPECT_EQ(g_CopyRequester, sent ? libraries::kVoiceCopyRequester : libraries::kSceneCopyRequester);
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), sent);
+            if (!sent) continue;
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
+            const fake::LightStepBytes copied = libraries.Step(Library::Voice, 3, 1, 1);
+            const fake::LightStepBytes source = libraries.Step(Library::Voice, 7, 5, 3);
+            EXPECT_TRUE(std::equal(copied.begin() + 10, copied.begin() + 30, source.begin() + 10));
+            SendCopyDone();
+            ASSERT_TRUE(PumpUntil([&] { return BoxShown("复制完成!"); }));
+            PassesOn();
+            driver.Pump();
+            EXPECT_FALSE(lib.Item(L::kCopyStatus).Visible());
+            driver.ClearBoxes();
+        }
+        libraries.Release({0x2B});
     });
 }
 

@@ -88,6 +88,12 @@ std::vector<uint8_t> LightStepReply(uint8_t cmd, uint8_t model, const LightStepB
     return b;
 }
 
+std::vector<uint8_t> CopyReport(uint8_t model, bool done) {
+    std::vector<uint8_t> report{kFd, kReadLength, kCopy, model, done ? kCopyDone : kCopyRunning, 0, 0, 0};
+    Seal(report);
+    return report;
+}
+
 struct LibraryController::State {
     struct Page {
         std::array<LightStepBytes, kLibrarySteps> steps{};
@@ -315,13 +321,8 @@ struct LibraryController::State {
             }
             case kCopy: {
                 if (b.size() != kCopySize || !Copy(library, b) || Withheld(cmd, b[9], b[11])) return {};
-                std::vector<uint8_t> report{kFd, kReadLength, kCopy, setup.model, kCopyRunning, 0, 0, 0};
-                Seal(report);
-                std::vector<uint8_t> done = report;
-                done[4] = kCopyDone;
-                Seal(done);
-                Queue(setup.copyGapMs, std::move(done), false);
-                return {report};
+                Queue(setup.copyGapMs, CopyReport(setup.model, true), false);
+                return {CopyReport(setup.model, false)};
             }
             case kLearn: {
                 if (b.size() != kControlSize) return {};

@@ -54,6 +54,8 @@ enum class Library : uint8_t { Scene, Voice };
 
 // FD 40 cmd model, the step's bytes [4..60], 55 FF, sum.
 std::vector<uint8_t> LightStepReply(uint8_t cmd, uint8_t model, const LightStepBytes& step);
+// FD 08 2B model 63 00 00 sum, the copy under way, or with 64 the copy done.
+std::vector<uint8_t> CopyReport(uint8_t model, bool done);
 
 class LibraryController {
 public:
