@@ -52,15 +52,18 @@ public:
     uint32_t TickCount() override { return platform::SystemClock().TickCount(); }
     void Sleep(uint32_t ms) override {
         if (armed && ms == kCheerPauseMs && std::this_thread::get_id() != testThread_) {
+            // Filled: the controller's total of four shown (its set-up, perhaps
+            // still running, shows one).
             const bool filled =
-                g_CheerProgDlg.HasWindow() && g_CheerProgDlg.Item(CCheerProg::kStepCombo).Count() != voice::kMaxSteps;
+                g_CheerProgDlg.HasWindow() && g_CheerProgDlg.Item(CCheerProg::kTotalStepsCombo).CurSel() == kTotalItem;
             if (!filled) unfilledPauses++;
         }
         platform::SystemClock().Sleep(ms);
     }
     static constexpr uint32_t kCheerPauseMs = 300;
+    static constexpr int kTotalItem = 3;  // the total of four steps the test's controller holds
     std::atomic<bool> armed{false};
-    // Pauses taken before the editor showed anything but its start of 20 steps.
+    // Pauses taken before the editor showed the controller's total.
     std::atomic<int> unfilledPauses{0};
 
 private:
