@@ -27,9 +27,11 @@
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/ConfigTransfer.h"
 #include "link/replies/FixtureLibrary.h"
+#include "link/replies/NetworkThreads.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"
+#include "platform/text/Gbk.h"
 #include "platform/time/Clock.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
@@ -46,6 +48,7 @@ namespace {
 using enum CVelmoraDlg::ControlId;
 
 constexpr const char* kConnectText = "连接";
+constexpr const char* kDisconnectText = "断开";
 
 // The controls that need a controller: disabled when the window opens and
 // after a disconnect, enabled by the replies that follow a connect.
@@ -53,6 +56,12 @@ constexpr int kLinkControls[] = {
     kLoadLightsRadio, kLoadAirconRadio,  kLoadCentralRadio,   kLoadAllRadio,           kHighSpeedRadio,
     kLowSpeedRadio,   kLoadConfigButton, kBackupConfigButton, kLoadEffectLightsButton, kBackupEffectLightsButton,
     kAllOnButton,     kAllOffButton,
+};
+// What a network connect disables and its disconnect enables again.
+constexpr int kNetworkLockedControls[] = {
+    kLoadConfigButton, kBackupConfigButton,  kLoadEffectLightsButton, kBackupEffectLightsButton,
+    kLoadLightsRadio,  kLoadAirconRadio,     kLoadCentralRadio,       kLoadAllRadio,
+    kPortList,         kSerialConnectButton, kHighSpeedRadio,         kLowSpeedRadio,
 };
 // What a disconnect gives back to the user: the ways to connect again.
 constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButton, kSerialConnectButton};
@@ -191,6 +200,8 @@ const ui::Dialog::Entry<CVelmoraDlg> CVelmoraDlg::kMessageMap[] = {
     {ui::Notify::Clicked, kLoadConfigButton, &CVelmoraDlg::OnLoadConfig},
     {ui::Notify::Clicked, kBackupEffectLightsButton, &CVelmoraDlg::OnBackupEffectLights},
     {ui::Notify::Clicked, kLoadEffectLightsButton, &CVelmoraDlg::OnLoadEffectLights},
+    // 1257 has no row: its command reaches nothing.
+    {ui::Notify::SelChange, kDeviceList, &CVelmoraDlg::OnDeviceSelChange},
 };
 
 CVelmoraDlg::CVelmoraDlg() : ui::Dialog(resources::kMainDialog) {
@@ -234,8 +245,8 @@ bool CVelmoraDlg::OnInitDialog() {
 
     for (int id : kLinkControls) Item(id).Enable(false);
 
-    // The network threads come with the network link; nothing starts them.
     CreateSerialWatchThread(*this);
+    CreateNetworkThreads(*this);
 
     UpdateData(false);
 
@@ -252,8 +263,6 @@ bool CVelmoraDlg::OnInitDialog() {
     progress.SetRange(0, 100);
 
     Item(kLoadAllRadio).SetCheck(1);
-
-    // The network link opens its sockets itself, when it is built.
 
     g_CenterControl.DisableCodeControls();
     g_LightFunction.DisableVoiceProgramControls();
@@ -408,13 +417,85 @@ void CVelmoraDlg::Disconnect() {
 
 void CVelmoraDlg::DispatchReplies() { replies::Dispatch(); }
 
-void CVelmoraDlg::OnBackupConfig() { transfer::BackupConfig(); }
+void CVelmoraDlg::OnBackupConfig() {
+    KillTimer(kNetworkProbeTimer);
+    transfer::BackupConfig();
+}
 
 void CVelmoraDlg::OnBackupEffectLights() { transfer::BackupEffectLights(); }
 
 void CVelmoraDlg::OnLoadConfig() { transfer::LoadConfig(*this); }
 
 void CVelmoraDlg::OnLoadEffectLights() { transfer::LoadEffectLights(*this); }
+
+// --- the network link ----------------------------------------------------------------
+
+void CVelmoraDlg::OnConnectNetwork() {
+    if (Item(kNetworkConnectButton).Text() == kConnectText) {
+        g_WatchLoopCount = 0;
+        g_ReplyCount = 0;
+        g_PendingRequest = PENDING_NONE;
+        g_NetworkMode = 1;
+        // The sockets first, so that an answer to the broadcast finds the
+        // discovery socket bound.
+        g_ComLink.OpenNetworkSockets();
+        g_ComLink.BroadcastDiscovery();
+        for (int id : kNetworkLockedControls) Item(id).Enable(false);
+        UpdateData(false);
+        Item(kNetworkConnectButton).SetText(kDisconnectText);
+        return;
+    }
+    for (int id : kNetworkLockedControls) Item(id).Enable(true);
+    Item(kRestartButton).Enable(false);
+    KillTimer(kNetworkProbeTimer);
+    g_NetworkMode = 0;
+    Item(kDeviceList).ResetContent();
+    SetNetworkModelText({});
+    UpdateData(false);
+    g_CenterControl.DisableCodeControls();
+    g_LightFunction.DisableVoiceProgramControls();
+    g_AirConditionerControl.DisableAcPage();
+    g_LightFunction.DisableSceneButtons();
+    g_ComLink.CloseNetwork();
+    Item(kNetworkConnectButton).SetText(kConnectText);
+}
+
+void CVelmoraDlg::OnDeviceSelChange() {
+    ui::Control list = Item(kDeviceList);
+    const int selection = list.CurSel();
+    if (selection < 0) return;
+    // An entry is an address the discovery thread wrote; anything else
+    // leaves the device address as it was.
+    if (const auto address = platform::ParseIpv4(list.ItemText(selection))) g_ComLink.SetDeviceAddress(*address);
+    DeviceRecord record{};
+    if (static_cast<size_t>(selection) < g_DeviceRecords.size()) {
+        std::lock_guard lock(g_DeviceRecordsMutex);
+        record = g_DeviceRecords[static_cast<size_t>(selection)];
+    }
+    // Bytes 1 to 9: the model name, up to its first zero, in GBK.
+    const auto nameEnd = std::find(record.begin() + 1, record.end(), uint8_t{0});
+    SetNetworkModelText(platform::GbkToUtf8Lossy(std::string(record.begin() + 1, nameEnd)));
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame[3] = record[0];
+    }
+    UpdateData(false);
+    if (NetworkModelText() == "Kovra") {
+        platform::Sleep(kDeviceConnectPauseMs);
+        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
+                  [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end() - 1, f.begin()); });
+    }
+}
+
+void CVelmoraDlg::OnTimer(int timerId) {
+    if (timerId == kNetworkProbeTimer) {
+        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
+            const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_CONNECT, 0x00, 0x00, 0x00, 0x00};
+            std::copy(head.begin(), head.end(), f.begin());
+        });
+    }
+    ui::Dialog::OnTimer(timerId);
+}
 
 // --- the other handlers ------------------------------------------------------------
 

@@ -54,6 +54,10 @@ public:
     static constexpr unsigned kFixtureListPauseMs = 500;
     // The pause before the air-conditioner parameter request (ms).
     static constexpr unsigned kAirconRequestPauseMs = 5;
+    // The timer that would repeat the network connect probe; nothing starts it.
+    static constexpr int kNetworkProbeTimer = 1;
+    // The pause before the connect frame to a chosen network device (ms).
+    static constexpr unsigned kDeviceConnectPauseMs = 50;
 
     CVelmoraDlg();
 
@@ -72,6 +76,13 @@ public:
     void OnLoadConfig();          // 1414 "加载配置"
     void OnBackupEffectLights();  // 1003 "备份效果灯数据"
     void OnLoadEffectLights();    // 1001 "加载效果灯数据"
+
+    // --- the network link ----------------------------------------------------
+    // Network connect and disconnect by the text of 1257. No control calls
+    // it: 1257 has no handler, so the program stays in serial mode.
+    void OnConnectNetwork();
+    void OnDeviceSelChange();  // 1472, selection change
+    void OnTimer(int timerId) override;
 
     // The controller's restart request, which the dimming dialog's close
     // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left

@@ -61,7 +61,5 @@ extern platform::WorkerThread g_WaitBoxThread;
 // rewrites the library (app::StartLibraryResetWaitThread). Like the wait-box
 // thread, it runs its box once and then ends by itself.
 extern platform::WorkerThread g_LibraryResetThread;
-// The threads of the network link. Nothing creates them: no control starts
-// the network link.
-extern platform::WorkerThread g_DiscoveryThread;
-extern platform::WorkerThread g_UdpReceiveThread;
+// g_DiscoveryThread and g_UdpReceiveThread are declared with the link
+// (link/ComLink.h) and defined here, after the start-up objects.

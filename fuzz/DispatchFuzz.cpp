@@ -196,8 +196,7 @@ static_assert(std::size(kStands) == static_cast<size_t>(Stand::Count));
 // One datagram: the receiver has put it into the buffer, zeros after it.
 void AsDatagram(std::span<const uint8_t> bytes) {
     g_NetworkMode = 1;
-    g_RxBuffer.fill(0);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), g_RxBuffer.size()), g_RxBuffer.begin());
+    replies::PutDatagram(bytes);
     g_MainDlg.DispatchReplies();
 }
 

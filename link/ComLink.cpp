@@ -38,11 +38,13 @@ int ComLink::OpenPort(std::string_view name) {
     return 1;
 }
 
-void ComLink::PauseWatch() {
-    g_SerialWatchThread.RequestPause();
-    ui::WaitPumping([] { return g_SerialWatchThread.Parked() || g_SerialWatchThread.Finished(); });
-    g_SerialWatchThread.Pause();
+void ComLink::PauseServing(platform::WorkerThread& worker) {
+    worker.RequestPause();
+    ui::WaitPumping([&worker] { return worker.Parked() || worker.Finished(); });
+    worker.Pause();
 }
+
+void ComLink::PauseWatch() { PauseServing(g_SerialWatchThread); }
 
 void ComLink::ClosePort() {
     // Paused first, so that it no longer waits on or writes to the port.

@@ -11,8 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/UdpSocket.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/thread/WorkerThread.h"
+
+// Where the network link finds and reaches the controllers. The defaults are
+// the system's; tests use the loopback and ports the system chooses (0).
+struct NetworkPorts {
+    uint32_t broadcastAddress = 0xFFFFFFFF;  // 255.255.255.255
+    uint16_t devicePort = 8089;              // where a controller listens
+    uint16_t discoveryPort = 8090;           // where its discovery answers come
+    uint16_t receivePort = 8091;             // where its replies come
+};
 
 class ComLink {
 public:
@@ -69,6 +79,27 @@ public:
     // Waits for bytes beyond those taken in: what the driver receives next.
     platform::InputWait WaitForMoreReceived(int timeoutMs);
 
+    // --- the network link ---------------------------------------------------
+    void SetNetworkPorts(const NetworkPorts& ports);
+    NetworkPorts GetNetworkPorts() const;
+    // Sends the discovery frame ("link" and six zero bytes) as a broadcast to
+    // the device port from a socket of its own, then resumes the discovery
+    // thread. False when the frame could not go out (the thread runs all the
+    // same: an answer may still come to an earlier one).
+    bool BroadcastDiscovery();
+    // The discovery socket bound to the discovery port, the receive socket
+    // bound to the receive port, and the (unbound) send socket, on every
+    // local address. False when one of them failed; the others stay open.
+    bool OpenNetworkSockets();
+    // Closes the serial port, stops both network threads at the top of a
+    // pass (the GUI thread serving a box the receive thread raised) and
+    // closes the send, discovery and receive sockets.
+    void CloseNetwork();
+    // The controller's address on the network (its device port), taken from
+    // a discovery answer or the device list; 0 before any.
+    void SetDeviceAddress(uint32_t address);
+    platform::UdpEndpoint DeviceAddress() const;
+
     // Where ports are listed and bare names are looked up (/dev).
     void SetPortDirectory(std::string directory);
     std::string PortDirectory() const;
@@ -86,10 +117,17 @@ public:
     static constexpr size_t kTakenMax = 2048;
 
 private:
+    // Pauses a thread that may be waiting for a message box it raised: the
+    // GUI thread keeps serving it until it has parked.
+    static void PauseServing(platform::WorkerThread& worker);
+
     mutable std::mutex mu_;       // one write, rate change, open or close at a time
     std::vector<uint8_t> taken_;  // under mu_: received, not yet read
     std::string directory_ = "/dev";
     int writeTimeoutMs_ = kDefaultWriteTimeoutMs;
+    mutable std::mutex netMu_;  // the ports and the device address
+    NetworkPorts ports_;
+    uint32_t deviceAddress_ = 0;
 };
 
 // The port the link uses; closed before the first open and after a failed one.
@@ -99,6 +137,16 @@ extern std::atomic<int> g_PortOpen;
 // Created suspended by the main window; ComLink::OpenPort resumes it and
 // ComLink::ClosePort pauses it before the port closes.
 extern platform::WorkerThread g_SerialWatchThread;
+// The threads of the network link (link/replies/NetworkThreads.h), created
+// suspended by the main window: the discovery broadcast resumes the first;
+// nothing in the program resumes the receive thread. CloseNetwork pauses
+// both. Defined with the other global objects, after the start-up objects.
+extern platform::WorkerThread g_DiscoveryThread;
+extern platform::WorkerThread g_UdpReceiveThread;
+// The sockets of the network link; closed until a network connect.
+extern platform::UdpSocket g_DiscoverySocket;
+extern platform::UdpSocket g_ReceiveSocket;
+extern platform::UdpSocket g_SendSocket;
 
 // Defined with the other global objects, in start-up order.
 extern ComLink g_ComLink;

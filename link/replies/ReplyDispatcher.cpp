@@ -1,6 +1,7 @@
 #include "link/replies/ReplyDispatcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -36,13 +37,24 @@ namespace {
 // thread is paused).
 std::vector<uint8_t> g_CutOffReply;
 
+// The size of the datagram the network receiver left in g_RxBuffer: only its
+// own bytes are routed, never what an earlier, longer one left behind it.
+std::atomic<size_t> g_DatagramSize{0};
+
 }  // namespace
+
+void replies::PutDatagram(std::span<const uint8_t> datagram) {
+    const size_t size = std::min(datagram.size(), g_RxBuffer.size());
+    g_RxBuffer.fill(0);
+    std::copy_n(datagram.begin(), size, g_RxBuffer.begin());
+    g_DatagramSize = size;
+}
 
 void replies::Dispatch() {
     // In network mode the receiver has already put the datagram into the
-    // buffer (zeros after it); in serial mode the buffer is refilled here.
+    // buffer (PutDatagram); in serial mode the buffer is refilled here.
     if (g_NetworkMode != 0) {
-        replies::RouteBurst(g_RxBuffer);
+        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.load()));
         return;
     }
     replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });

@@ -52,9 +52,14 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 bool WholeReplies(std::span<const uint8_t> received);
 
 // What CVelmoraDlg::DispatchReplies does: in network mode the datagram the
-// receiver left in g_RxBuffer is routed, in serial mode DispatchSerialBurst
-// reads the port. Runs on the serial watch thread.
+// receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes; in
+// serial mode DispatchSerialBurst reads the port. Runs on the serial watch
+// thread, or in network mode on the network receive thread.
 void Dispatch();
+
+// The network receiver's datagram into g_RxBuffer (zeros after it, at most
+// the buffer's size): the next Dispatch in network mode routes it.
+void PutDatagram(std::span<const uint8_t> datagram);
 
 // The serial half of Dispatch, with the port's read
 // given: g_RxBuffer cleared, the cut-off reply kept from the last burst at

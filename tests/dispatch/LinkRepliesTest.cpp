@@ -237,7 +237,7 @@ TEST_F(LinkRepliesTest, NothingReceivedLeavesTheBufferZeroAndRoutesNothing) {
 TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePortIsNotRead) {
     g_NetworkMode = 1;
     const Bytes count = Fd(0x0A, 0x23);
-    std::copy(count.begin(), count.end(), g_RxBuffer.begin());
+    replies::PutDatagram(count);
     controller.Send(Fd(0x0A, 0x28));
     ASSERT_TRUE(controller.WaitForRepliesSent());
     ASSERT_TRUE(fake::WaitFor([] { return g_SerialPort.Available() >= 10; }));
@@ -246,6 +246,29 @@ TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePor
     g_MainDlg.DispatchReplies();
     EXPECT_EQ(TakeTrace(), (std::vector<Hit>{{7, false, 0, 10}}));
     EXPECT_EQ(g_SerialPort.Available(), 10u);
+}
+
+// A datagram shorter than the one before it: only its own replies are
+// routed, none of the older one's tail behind it.
+TEST_F(LinkRepliesTest, InNetworkModeOnlyTheLastDatagramsOwnBytesAreRouted) {
+    g_NetworkMode = 1;
+    const Bytes reply = Fd(0x0A, 0x23);
+    const auto datagramOf = [&](size_t count) {
+        Bytes d;
+        for (size_t i = 0; i < count; ++i) d.insert(d.end(), reply.begin(), reply.end());
+        return d;
+    };
+    for (const size_t count : {size_t{70}, size_t{62}, size_t{1}}) {
+        replies::PutDatagram(datagramOf(count));
+        StartTrace(g_RxBuffer.data());
+        g_MainDlg.DispatchReplies();
+        const std::vector<Hit> hits = TakeTrace();
+        ASSERT_EQ(hits.size(), count);
+        EXPECT_EQ(hits.back(), (Hit{7, false, 10 * (count - 1), 10}));
+    }
+    // A datagram longer than the buffer keeps only what fits.
+    replies::PutDatagram(Bytes(kRxBufferSize + 100, 0xFD));
+    EXPECT_EQ(g_RxBuffer.back(), 0xFD);
 }
 
 }  // namespace

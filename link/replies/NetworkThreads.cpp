@@ -1,0 +1,89 @@
+#include "link/replies/NetworkThreads.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ComLink.h"
+#include "link/Protocol.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "presenters/LightFunction.h"
+
+namespace {
+
+// The network connect probe (CMD_CONNECT, its sum in the last byte).
+constexpr std::array<uint8_t, 8> kNetworkProbe{FRAME_COMMAND, 0x08, CMD_CONNECT, 0x00, 0x00, 0x00, 0x00, 0xCB};
+
+// Where a controller's answer carries its tag.
+constexpr size_t kTagPosition = 24;
+// The answer's text is first cut behind the first "&" from here on.
+constexpr size_t kFirstCutFrom = 30;
+
+// Keeps the text up to and with the first "&" at or after `from`; a text
+// without one stays whole.
+void CutBehindAmpersand(std::string& text, size_t from) {
+    const size_t at = text.find('&', from);
+    if (at != std::string::npos) text.resize(at + 1);
+}
+
+}  // namespace
+
+void OnDiscoveryAnswer(CVelmoraDlg& window, std::span<const uint8_t> answer, const platform::UdpEndpoint& sender) {
+    const std::string address = platform::Ipv4Text(sender.address);
+    ui::Control list = window.Item(CVelmoraDlg::kDeviceList);
+    const int index = std::clamp(g_ReplyCount.load(), 0, std::max(0, list.Count()));
+    list.InsertString(index, address);
+    list.SetCurSel(index);
+
+    // The answer is text up to its first zero, and never more than arrived.
+    const auto end = std::find(answer.begin(), answer.end(), uint8_t{0});
+    std::string text(answer.begin(), end);
+    CutBehindAmpersand(text, kFirstCutFrom);
+    g_DeviceIpText = address;
+    CutBehindAmpersand(text, 0);
+
+    const platform::UdpEndpoint device{sender.address, g_ComLink.GetNetworkPorts().devicePort};
+    if (text.size() >= kTagPosition && std::string_view(text).substr(kTagPosition) == g_DiscoveryTag) {
+        g_SendSocket.SendTo(device, kNetworkProbe);
+    }
+    g_ComLink.SetDeviceAddress(sender.address);
+    g_SendSocket.Open();
+    g_ReplyCount += 1;
+    g_LightFunction.EnableSceneButtons();
+}
+
+void DiscoveryPass(CVelmoraDlg& window, int waitMs) {
+    std::array<uint8_t, kDiscoveryAnswerMax> buffer{};
+    const platform::Datagram d = g_DiscoverySocket.Receive(buffer, g_DiscoveryThread.WakeFd(), waitMs);
+    if (d.result != platform::DatagramWait::Received) return;
+    OnDiscoveryAnswer(window, std::span<const uint8_t>(buffer).first(d.size), d.sender);
+}
+
+void UdpReceivePass(CVelmoraDlg& window, int waitMs) {
+    std::array<uint8_t, kRxBufferSize> buffer{};
+    const platform::Datagram d = g_ReceiveSocket.Receive(buffer, g_UdpReceiveThread.WakeFd(), waitMs);
+    if (d.result != platform::DatagramWait::Received) return;
+    replies::PutDatagram(std::span<const uint8_t>(buffer).first(d.size));
+    window.DispatchReplies();
+    g_WatchLoopCount += 1;
+}
+
+void CreateNetworkThreads(CVelmoraDlg& window) {
+    CVelmoraDlg* w = &window;
+    if (!g_DiscoveryThread.Created()) g_DiscoveryThread.Create([w] { DiscoveryPass(*w); });
+    if (!g_UdpReceiveThread.Created()) {
+        g_UdpReceiveThread.Create([w, started = false]() mutable {
+            // The counters start again with the first pass after a resume.
+            if (!started) {
+                g_WatchLoopCount = 0;
+                g_ReplyCount = 0;
+                started = true;
+            }
+            UdpReceivePass(*w);
+        });
+    }
+}

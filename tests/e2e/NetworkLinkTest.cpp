@@ -1,0 +1,146 @@
+// The network link against a fake controller on the loopback: discovery,
+// the probe, the receive thread and the disconnect. No control of the main
+// window starts it, so the tests call the connect handler themselves.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ComLink.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/e2e/MainWindowTest.h"
+#include "tests/support/FakeDevice.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kDiscoveryFrame{0x6C, 0x69, 0x6E, 0x6B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const Bytes kNetworkProbe{0xFA, 0x08, 0xC9, 0x00, 0x00, 0x00, 0x00, 0xCB};
+const Bytes kConnectReplyB3{0xFD, 0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1};
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+class NetworkLinkTest : public e2e::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        g_ComLink.SetNetworkPorts({.broadcastAddress = platform::kLoopbackAddress,
+                                   .devicePort = device.Port(),
+                                   .discoveryPort = 0,
+                                   .receivePort = 0});
+    }
+    void TearDown() override {
+        replies::SetRouteTrace({});
+        MainWindowTest::TearDown();
+        g_SendSocket.Close();
+        g_DiscoverySocket.Close();
+        g_ReceiveSocket.Close();
+        g_NetworkMode = 0;
+        g_ComLink.SetNetworkPorts({});
+    }
+    // "连接" of the network link, with the discovery frame at the device.
+    void ConnectNetwork(ui::Dialog& dlg) {
+        g_MainDlg.OnConnectNetwork();
+        ASSERT_EQ(dlg.Item(CVelmoraDlg::kNetworkConnectButton).Text(), "断开");
+        ASSERT_TRUE(PumpUntil([&] { return device.HasReceived(kDiscoveryFrame); }));
+    }
+    size_t ProbesReceived() const {
+        size_t n = 0;
+        for (const Bytes& d : device.Received()) n += d == kNetworkProbe ? 1 : 0;
+        return n;
+    }
+
+    fake::FakeDevice device;
+};
+
+TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
+    RunMain([&](ui::Dialog& dlg) {
+        ConnectNetwork(dlg);
+        const uint16_t discovery = g_DiscoverySocket.LocalPort().value_or(0);
+        ui::Control list = dlg.Item(CVelmoraDlg::kDeviceList);
+
+        ASSERT_TRUE(device.Send(discovery, Text(std::string(24, 'A') + "Kovra&")));
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 1; }));
+        EXPECT_EQ(list.ItemText(list.CurSel()), "127.0.0.1");
+        ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 1; }));
+        EXPECT_EQ(g_DeviceIpText, "127.0.0.1");
+        EXPECT_EQ(g_ComLink.DeviceAddress(), (platform::UdpEndpoint{platform::kLoopbackAddress, device.Port()}));
+
+        // Each of these is listed, none is probed and none faults: no tag, a
+        // tag cut by a zero, and a full answer with no zero and no "&".
+        const Bytes untagged[] = {
+            Text(std::string(24, 'A') + "Other&"),
+            Text(std::string(24, 'A') + std::string("Kov\0ra&", 7)),
+            Bytes(1024, 'x'),
+        };
+        for (const Bytes& answer : untagged) ASSERT_TRUE(device.Send(discovery, answer));
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 4; }));
+        EXPECT_EQ(list.CurSel(), 3);
+        // The answers come in order, so a probe of any of them would have
+        // reached the device before the probe of this one.
+        ASSERT_TRUE(device.Send(discovery, Text(std::string(24, 'B') + "Kovra&")));
+        ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 5; }));
+    });
+}
+
+TEST_F(NetworkLinkTest, TheStartedReceiveThreadRunsTheConnectReplyOnce) {
+    std::atomic<int> connects{0};
+    std::atomic<int> routed{0};
+    replies::SetRouteTrace([&](const replies::RouteEvent& e) {
+        if (replies::RouteFamily(e.row) == "connect reply" && !e.stopped) ++connects;
+        ++routed;
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ConnectNetwork(dlg);
+        g_UdpReceiveThread.Resume();
+        const uint16_t receive = g_ReceiveSocket.LocalPort().value_or(0);
+        ASSERT_TRUE(device.Send(receive, kConnectReplyB3));
+        ASSERT_TRUE(PumpUntil([&] { return connects.load() == 1; }));
+        // A datagram after it, routed on its own: the connect reply is not
+        // routed again with it.
+        const int before = routed.load();
+        ASSERT_TRUE(device.Send(receive, {0xFD, 0x0A, 0x23, 0xB3, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDD}));
+        ASSERT_TRUE(PumpUntil([&] { return routed.load() > before; }));
+        EXPECT_EQ(connects.load(), 1);
+    });
+}
+
+TEST_F(NetworkLinkTest, DisconnectClosesTheSocketsAndParksTheThreads) {
+    RunMain([&](ui::Dialog& dlg) {
+        ConnectNetwork(dlg);
+        g_UdpReceiveThread.Resume();
+        ASSERT_TRUE(device.Send(g_DiscoverySocket.LocalPort().value_or(0), Text("x")));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.Item(CVelmoraDlg::kDeviceList).Count() == 1; }));
+
+        g_MainDlg.OnConnectNetwork();
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kNetworkConnectButton).Text(), "连接");
+        EXPECT_EQ(g_NetworkMode, 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kDeviceList).Count(), 0);
+        EXPECT_FALSE(g_DiscoverySocket.IsOpen());
+        EXPECT_FALSE(g_ReceiveSocket.IsOpen());
+        EXPECT_FALSE(g_SendSocket.IsOpen());
+        EXPECT_TRUE(g_DiscoveryThread.Parked());
+        EXPECT_TRUE(g_UdpReceiveThread.Parked());
+        for (int id : {1414, 1415, 1001, 1003, 1416, 1417, 1418, 1690, 1245, 1258, 1700, 1701})
+            EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
+    });
+}
+
+TEST_F(NetworkLinkTest, ClickingTheNetworkConnectButtonDoesNothing) {
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::Click(dlg, CVelmoraDlg::kNetworkConnectButton);
+        driver.Pump();
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kNetworkConnectButton).Text(), "连接");
+        EXPECT_EQ(g_NetworkMode, 0);
+        EXPECT_FALSE(g_DiscoverySocket.IsOpen());
+        EXPECT_TRUE(g_DiscoveryThread.Parked());
+    });
+}
+
+}  // namespace
