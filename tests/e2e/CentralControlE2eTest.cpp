@@ -238,8 +238,10 @@ TEST_F(CentralControlE2eTest, ALearnedCodeFillsItsRowAndTheWriteStartsFromIt) {
         ui::input::Click(g_CentralTabDlg, 1388);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x08, 0xD4, 0xB3, 0x6F, 0x05, 0x00, 0xFD}));
         ASSERT_TRUE(central.PressRemote());
+        // The row shows the code before the reply's bytes are held: wait for both.
         ASSERT_TRUE(PumpUntil([&] {
-            return RowTexts(D::kIrRow, 4) == std::vector<std::string>{"A1", "B2", "C3", "D4"};
+            return RowTexts(D::kIrRow, 4) == std::vector<std::string>{"A1", "B2", "C3", "D4"} &&
+                   CodeTableHeld()[2] == 0xD4;
         }));
         EXPECT_EQ(RowTexts(D::kWallPanel1Row, 5), (std::vector<std::string>{"11", "22", "33", "", ""}));
 
