@@ -1,19 +1,14 @@
 // The application object: runs the main window and ends the program with it.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/db/Database.h"
+
 namespace ui {
 class Dialog;
 }
-
-// A reference-counted connection object. Nothing in the tool opens one; the
-// RDM preview reads the application's pointer as its database connection.
-class Connection {
-public:
-    virtual void Release() = 0;
-
-protected:
-    ~Connection() = default;
-};
 
 class CVelmoraApp {
 public:
@@ -26,8 +21,17 @@ public:
     // ended, so has the program.
     bool InitInstance();
 
+    // The RDM parameter database, "velmora/rdm.sqlite" under the user's data
+    // folder ($XDG_DATA_HOME, else ~/.local/share): opened at the first call
+    // and kept until the application object goes; its folder, the file and
+    // the table "terpa" are created when missing. False when it cannot be
+    // opened (the next call tries again).
+    bool OpenDatabase();
+    // Where OpenDatabase looks; empty when neither folder is known.
+    static std::string DatabasePath();
+
     ui::Dialog* m_pMainWnd = nullptr;
-    Connection* m_pConnection = nullptr;
+    std::unique_ptr<db::Connection> m_pConnection;
 };
 
 extern CVelmoraApp g_App;

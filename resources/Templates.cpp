@@ -19,7 +19,6 @@ constexpr int kPointSize = 9;
 constexpr int kStatic = -1;  // controls that nothing addresses
 
 constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame;
-constexpr uint32_t kChild = ui::kDsChild;
 
 // The main window: connect controls, configuration and effect-light transfers,
 // speed choice, master controls and the tab control of the seven pages.
@@ -91,9 +90,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},
     {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, {}},
-    {kRdmDialog, 560, 330, "", kFont, kPointSize, kChild, {}},
-    {kRdmLightSetDialog, 320, 220, "灯具参数设置", kFont, kPointSize, kPopup, {}},
-    {kPreviewDialog, 400, 260, "RDM参数预览", kFont, kPointSize, kPopup, {}},
 };
 
 }  // namespace
@@ -102,10 +98,12 @@ void RegisterTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
-        for (auto page : {SceneTabTemplate, VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate, StaticSetTemplate,
-                          DeviceInfoTabTemplate, KovraTemplate, DmxTestTemplate, LedTestTemplate, NewAddTemplate,
-                          AirtestTemplate, InstructTemplate, SceneProgTemplate, DimmingTemplate, SceneLightsTemplate,
-                          VoiceLightsTemplate, ColorLedTemplate, CheerProgTemplate, IrMultiCodeTemplate})
+        for (auto page :
+             {SceneTabTemplate,      VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate,  StaticSetTemplate,
+              DeviceInfoTabTemplate, KovraTemplate,     DmxTestTemplate,   LedTestTemplate,     NewAddTemplate,
+              AirtestTemplate,       InstructTemplate,  SceneProgTemplate, DimmingTemplate,     SceneLightsTemplate,
+              VoiceLightsTemplate,   ColorLedTemplate,  CheerProgTemplate, IrMultiCodeTemplate, RdmTemplate,
+              RdmLightSetTemplate,   PreviewTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-dev
   # The format check of scripts/test.sh.
   clang-format git
+  # The RDM parameter preview's database (platform/db).
+  libsqlite3-dev
 )
 
 missing=()

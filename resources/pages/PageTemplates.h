@@ -25,5 +25,8 @@ const ui::DialogTemplate& VoiceLightsTemplate();    // CVoiceLights, 221
 const ui::DialogTemplate& ColorLedTemplate();       // CColorLedDialog, 227
 const ui::DialogTemplate& CheerProgTemplate();      // CCheerProg, 226
 const ui::DialogTemplate& IrMultiCodeTemplate();    // Dialog7, 143
+const ui::DialogTemplate& RdmTemplate();            // CRdmDialog, 230
+const ui::DialogTemplate& RdmLightSetTemplate();    // CRdmLightSetDialog, 232
+const ui::DialogTemplate& PreviewTemplate();        // CPreviewDialog, 233
 
 }  // namespace resources

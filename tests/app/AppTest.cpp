@@ -1,7 +1,13 @@
 // The application object and the start state the main window gives the link.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/CVelmoraApp.h"
 #include "app/CVelmoraDlg.h"
@@ -26,23 +32,76 @@ TEST(App, InitInstanceRunsTheMainWindowModallyAndReturnsFalse) {
     EXPECT_EQ(g_App.m_pMainWnd, &g_MainDlg);
 }
 
-class CountingConnection : public Connection {
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
 public:
-    void Release() override { ++releases; }
-    int releases = 0;
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        if (old != nullptr) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
-TEST(App, DestructorReleasesTheConnectionOnlyWhenOneIsSet) {
-    EXPECT_EQ(g_App.m_pConnection, nullptr);
-    CountingConnection connection;
+TEST(App, TheDatabaseLiesInTheUsersDataFolder) {
+    const struct {
+        const char* data;
+        const char* home;
+        std::string path;
+    } kCases[] = {
+        {"/srv/data", "/home/u", "/srv/data/velmora/rdm.sqlite"},
+        {nullptr, "/home/u", "/home/u/.local/share/velmora/rdm.sqlite"},
+        {"", "/home/u", "/home/u/.local/share/velmora/rdm.sqlite"},
+        {"relative/data", "/home/u", "/home/u/.local/share/velmora/rdm.sqlite"},
+        {nullptr, nullptr, ""},
+        {"relative/data", "relative/home", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        ScopedEnv data("XDG_DATA_HOME", c.data);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(CVelmoraApp::DatabasePath(), c.path);
+    }
+}
+
+TEST(App, TheDatabaseOpensAtTheFirstUseAndStaysOpen) {
+    char pattern[] = "/tmp/velmora-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
     {
+        ScopedEnv data("XDG_DATA_HOME", pattern);
         CVelmoraApp app;
         EXPECT_EQ(app.m_pConnection, nullptr);
-        app.m_pConnection = &connection;
+        ASSERT_TRUE(app.OpenDatabase());
+        const db::Connection* first = app.m_pConnection.get();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(app.OpenDatabase());
+        EXPECT_EQ(app.m_pConnection.get(), first);
+        EXPECT_TRUE(std::filesystem::exists(folder / "velmora" / "rdm.sqlite"));
     }
-    EXPECT_EQ(connection.releases, 1);
-    { CVelmoraApp app; }  // nothing to release
-    EXPECT_EQ(connection.releases, 1);
+    {
+        // Nowhere to put it: nothing is opened, and the next use tries again.
+        ScopedEnv data("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        CVelmoraApp app;
+        EXPECT_FALSE(app.OpenDatabase());
+        EXPECT_EQ(app.m_pConnection, nullptr);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(App, MainWindowConstructorSetsTheLinkStartState) {

@@ -35,6 +35,9 @@
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
 #include "settings/CNewAddDialog.h"
+#include "settings/CPreviewDialog.h"
+#include "settings/CRdmDialog.h"
+#include "settings/CRdmLightSetDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
 #include "voice/CCheerProg.h"
@@ -471,6 +474,48 @@ Ids NewAddIds() {
     };
 }
 
+Ids RdmIds() {
+    using D = CRdmDialog;
+    return Join({
+        {
+            {"kFixtureTree", D::kFixtureTree, Kind::TreeView},
+            {"kUidLabel", D::kUidLabel, Kind::Static},
+            {"kUidText", D::kUidText, Kind::Static},
+            {"kEditStartAddressButton", D::kEditStartAddressButton, Kind::PushButton},
+            {"kAdvancedSettingsButton", D::kAdvancedSettingsButton, Kind::PushButton},
+            {"kPreviewButton", D::kPreviewButton, Kind::PushButton},
+        },
+        ListIds("kInfoFields", D::kInfoFields, Kind::Edit),
+    });
+}
+
+Ids RdmLightSetIds() {
+    using D = CRdmLightSetDialog;
+    return Join({
+        {
+            {"kStateCombo", D::kStateCombo, Kind::ComboBox},
+            {"kWorkModeCombo", D::kWorkModeCombo, Kind::ComboBox},
+            {"kDisplayCombo", D::kDisplayCombo, Kind::ComboBox},
+            {"kResetCombo", D::kResetCombo, Kind::ComboBox},
+            {"kFactoryCombo", D::kFactoryCombo, Kind::ComboBox},
+            {"kChannelModeCombo", D::kChannelModeCombo, Kind::ComboBox},
+            {"IDOK", ui::IDOK, Kind::DefPushButton},
+            {"IDCANCEL", ui::IDCANCEL, Kind::PushButton},
+        },
+        ListIds("kMotionCombos", D::kMotionCombos, Kind::ComboBox),
+    });
+}
+
+Ids PreviewIds() {
+    using D = CPreviewDialog;
+    return {
+        {"kRecordList", D::kRecordList, Kind::ListView},
+        {"kReadButton", D::kReadButton, Kind::PushButton},
+        {"kWriteButton", D::kWriteButton, Kind::PushButton},
+        {"IDOK", ui::IDOK, Kind::DefPushButton},
+    };
+}
+
 Ids KovraIds() {
     return {
         {"kHomePageLink", CKovra::kHomePageLink, Kind::Static},
@@ -582,6 +627,9 @@ const DialogIds kDialogs[] = {
     {"CDmxTestDialog", resources::kDmxTestDialog, DmxTestIds},
     {"CLedDialog", resources::kLedTestDialog, LedTestIds},
     {"CNewAddDialog", resources::kNewAddDialog, NewAddIds},
+    {"CRdmDialog", resources::kRdmDialog, RdmIds},
+    {"CRdmLightSetDialog", resources::kRdmLightSetDialog, RdmLightSetIds},
+    {"CPreviewDialog", resources::kPreviewDialog, PreviewIds},
     {"CKovra", resources::kKovraDialog, KovraIds},
     {"CTitleDialog", resources::kTitleDialog, TitleIds},
     {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},

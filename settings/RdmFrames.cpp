@@ -1,0 +1,34 @@
+#include "settings/RdmFrames.h"
+
+#include <algorithm>
+
+#include "link/Protocol.h"
+
+namespace rdm {
+
+namespace {
+
+constexpr size_t kHeadLength = 14;  // with the sum, no data
+constexpr size_t kUidByte = 6;
+constexpr size_t kDataLengthByte = 12;
+constexpr size_t kFirstDataByte = 13;
+
+}  // namespace
+
+int SendRdm(uint8_t parameter, uint8_t commandClass, std::span<const uint8_t> data, const std::optional<Uid>& uid) {
+    if (data.size() > kMaxData) return 0;
+    const size_t length = kHeadLength + data.size();
+    return SendFrame(g_RdmFrame, length, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        f[0] = FRAME_COMMAND;
+        f[1] = static_cast<uint8_t>(length);
+        f[2] = 0xCC;
+        f[3] = 0xAA;
+        f[4] = parameter;
+        f[5] = commandClass;
+        if (uid) std::copy(uid->begin(), uid->end(), f.begin() + kUidByte);
+        f[kDataLengthByte] = static_cast<uint8_t>(data.size());
+        std::copy(data.begin(), data.end(), f.begin() + kFirstDataByte);
+    });
+}
+
+}  // namespace rdm
