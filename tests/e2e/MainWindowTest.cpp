@@ -106,4 +106,10 @@ std::vector<Bytes> MainWindowTest::SentBeforeMarker() {
     return fake::FramesBefore(line, marker, [this](const std::function<bool()>& pred) { return PumpUntil(pred); });
 }
 
+std::vector<std::string> MainWindowTest::SentTextBeforeMarker() {
+    std::vector<std::string> sent;
+    for (const Bytes& frame : SentBeforeMarker()) sent.push_back(fake::Hex(frame));
+    return sent;
+}
+
 }  // namespace e2e

@@ -60,6 +60,8 @@ protected:
     // test frame, which nobody here answers), the marker left out; the
     // frames are cleared.
     std::vector<Bytes> SentBeforeMarker();
+    // The same frames in hex ("FA 0A 22 B3 ...").
+    std::vector<std::string> SentTextBeforeMarker();
 
     fake::FakeController line;
     fake::PortDirectory ports;

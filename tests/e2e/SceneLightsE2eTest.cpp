@@ -99,13 +99,6 @@ protected:
         driver.Pump();
     }
 
-    // Everything the tool sent up to a marker written now, in hex.
-    std::vector<std::string> Sent() {
-        std::vector<std::string> sent;
-        for (const Bytes& frame : SentBeforeMarker()) sent.push_back(fake::Hex(frame));
-        return sent;
-    }
-
     // Waits until the tool has received the controller's answer to a
     // request: the record it holds is `reply`.
     bool RecordIs(const Bytes& reply) {
@@ -180,7 +173,7 @@ TEST_F(SceneLightsE2eTest, EachEditFromTheControllersStepSendsItsFrameAndTheCont
             ASSERT_TRUE(line.WaitForRepliesSent());
             PassesOn();
             driver.Pump();
-            Sent();
+            SentTextBeforeMarker();
             driver.ClearBoxes();
         };
 
@@ -197,7 +190,7 @@ TEST_F(SceneLightsE2eTest, EachEditFromTheControllersStepSendsItsFrameAndTheCont
         write[31] = 0xFF;
         write = Sealed(write);
         EXPECT_EQ(fake::Hex(write).substr(fake::Hex(write).size() - 8), "55 FF F2");
-        EXPECT_EQ(Sent(), std::vector<std::string>{fake::Hex(write)});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{fake::Hex(write)});
         ASSERT_TRUE(PumpUntil([&] { return libraries.Step(Library::Scene, kMode5, 1, 1)[12] == 0xC8; }));
         EXPECT_EQ(libraries.Step(Library::Scene, kMode5, 1, 1)[31], 1) << "FF FF changes no slide flag";
 
@@ -214,7 +207,7 @@ TEST_F(SceneLightsE2eTest, EachEditFromTheControllersStepSendsItsFrameAndTheCont
             input::Type(lib, L::kDurationEdit, row.typed);
             input::TakeFocus(lib, L::kDurationEdit);
             EXPECT_TRUE(input::KeyDown(lib, ui::kKeyEnter));
-            const auto sent = Sent();
+            const auto sent = SentTextBeforeMarker();
             if (std::string(row.duration).empty()) {
                 EXPECT_TRUE(sent.empty());
             } else {
@@ -231,7 +224,7 @@ TEST_F(SceneLightsE2eTest, EachEditFromTheControllersStepSendsItsFrameAndTheCont
         // "200以上": the console form of the step count, echoed and shown.
         fromTheOpeningsStep();
         input::ChooseItem(lib, L::kConsoleModeCombo, 1);
-        EXPECT_EQ(Sent(), std::vector<std::string>{"FA 0A 24 B3 04 10 C8 00 00 B7"});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{"FA 0A 24 B3 04 10 C8 00 00 B7"});
         ASSERT_TRUE(PumpUntil([&] { return libraries.ConsoleModeOf(Library::Scene, kMode5, 1) == 0xC8; }));
 
         // "全部满值": the fill, and on its answer the step selected again,
@@ -241,8 +234,9 @@ TEST_F(SceneLightsE2eTest, EachEditFromTheControllersStepSendsItsFrameAndTheCont
         input::Click(lib, L::kFillAllButton);
         ASSERT_TRUE(PumpUntil(
             [&] { return lib.Item(L::kChannelEdits[0]).Text() == "255" && libraries.Heard(0x23).size() > reads; }));
-        EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 0A 2C B3 04 01 01 02 FF EA", "FA 0A 22 B3 04 01 01 02 FF E0",
-                                                    "FA 08 23 B3 04 00 00 DC"}));
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  (std::vector<std::string>{"FA 0A 2C B3 04 01 01 02 FF EA", "FA 0A 22 B3 04 01 01 02 FF E0",
+                                            "FA 08 23 B3 04 00 00 DC"}));
         EXPECT_EQ(Held(g_LightStepFrame)[2], 0x22) << "the fill's answer is not the record";
         EXPECT_EQ(Held(g_LightStepFrame)[10], 0xFF);
         EXPECT_EQ(libraries.Step(Library::Scene, kMode5, 64, 1)[29], 0xFF);
@@ -262,7 +256,7 @@ TEST_F(SceneLightsE2eTest, AnEarlierStepCopyAsksAndEndsWhenTheControllerHasCopie
             PumpUntil([&] { return Held(g_LightStepFrame)[5] == 5 && lib.Item(L::kCopyPrev2PageButton).Enabled(); }));
         PassesOn();
         driver.Pump();
-        Sent();
+        SentTextBeforeMarker();
         driver.ClearBoxes();
 
         const fake::LightStepBytes source = libraries.Step(Library::Scene, kMode5, 3, 3);
@@ -273,7 +267,8 @@ TEST_F(SceneLightsE2eTest, AnEarlierStepCopyAsksAndEndsWhenTheControllerHasCopie
         EXPECT_EQ(driver.Boxes()[0].request.caption, "警告！");
         EXPECT_EQ(lib.Item(L::kCopyStatus).Text(), "正在复制,请稍候…………");
         EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
-        EXPECT_EQ(Sent(), std::vector<std::string>{"FA 14 2B B3 04 03 03 02 FF 04 05 03 FF 04 05 03 FF FF FF 0B"});
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  std::vector<std::string>{"FA 14 2B B3 04 03 03 02 FF 04 05 03 FF 04 05 03 FF FF FF 0B"});
 
         ASSERT_TRUE(PumpUntil([&] { return BoxShown("复制完成!"); }));
         PassesOn();
@@ -292,7 +287,7 @@ TEST_F(SceneLightsE2eTest, AnEarlierStepCopyAsksAndEndsWhenTheControllerHasCopie
 TEST_F(SceneLightsE2eTest, BatchLearningRightAfterTheOpeningCountsToSixtyFourAndShowsTheStepAgain) {
     InEditor([&](ui::Dialog& lib) {
         WaitForTheOpeningsAnswers(lib);
-        Sent();
+        SentTextBeforeMarker();
         input::Click(lib, L::kLearnBatchButton);
         ASSERT_TRUE(PumpUntil([&] { return BoxShown("批量学习已完成 !"); }));
         ASSERT_TRUE(WaitUntilSent(FromHex("FA 0A 22 B3 04 01 01 04 00 E3")));
@@ -316,21 +311,21 @@ TEST_F(SceneLightsE2eTest, WithoutAnAnswerToTheOpeningNoWriteGoesOutAndLateRepli
     afterClosing = [&] {
         EXPECT_FALSE(libraries::OpenEditor());
         PassesOn();
-        Sent();
+        SentTextBeforeMarker();
         const Bytes late = fake::LightStepReply(0x22, kModel, libraries.Step(Library::Scene, kMode5, 3, 2));
         line.Send(late);
         line.Send(Sealed({0xFD, 0x0A, 0x2C, kModel, kMode5, 3, 2, 2, 0xFF, 0}));
         ASSERT_TRUE(RecordIs(late));
         ASSERT_TRUE(line.WaitForRepliesSent());
         PassesOn();
-        EXPECT_TRUE(Sent().empty());
+        EXPECT_TRUE(SentTextBeforeMarker().empty());
         EXPECT_EQ(Held(g_LightStepFrame), late) << "the fill's answer is no record";
     };
     InEditor([&](ui::Dialog& lib) {
         ASSERT_TRUE(PumpUntil([&] { return libraries.Heard(0x22).size() == 2; }));
         PassesOn();
         driver.Pump();
-        Sent();
+        SentTextBeforeMarker();
         input::DragSlider(lib, L::kChannelSliders[2], 55);
         input::ReleaseSlider(lib, L::kChannelSliders[2]);
         input::ClickSliderTrack(lib, L::kDurationSlider, 300);
@@ -338,16 +333,16 @@ TEST_F(SceneLightsE2eTest, WithoutAnAnswerToTheOpeningNoWriteGoesOutAndLateRepli
         input::Click(lib, L::kSlideBoxes[4]);
         input::ChooseItem(lib, L::kConsoleModeCombo, 1);
         input::Click(lib, L::kFillAllButton);
-        EXPECT_TRUE(Sent().empty()) << "a record from no step of this mode";
+        EXPECT_TRUE(SentTextBeforeMarker().empty()) << "a record from no step of this mode";
 
         input::Click(lib, L::kPageButtons[1]);
-        EXPECT_EQ(Sent(), std::vector<std::string>{"FA 0A 22 B3 04 01 02 00 00 E0"});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{"FA 0A 22 B3 04 01 02 00 00 E0"});
         ASSERT_TRUE(RecordIs(page2));
         EXPECT_EQ(lib.Item(L::kAddressLabels[0]).Text(), "17");
         // Now the step of page 2 is the record: a release writes it.
         input::DragSlider(lib, L::kChannelSliders[0], 100);
         input::ReleaseSlider(lib, L::kChannelSliders[0]);
-        const auto sent = Sent();
+        const auto sent = SentTextBeforeMarker();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].substr(0, 20), "FA 40 21 B3 04 01 02");
     });
@@ -370,7 +365,8 @@ TEST_F(SceneLightsE2eTest, TheVoiceLibrarysOpeningAsksForItsStepsAndThenForItsCh
         ASSERT_TRUE(RecordIs(step));
         // The steps read names the answer's mode; the channel enables wait
         // for the steps' answer while the opening's flag is set.
-        EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 0A 25 B3 03 01 01 01 00 E2", "FA 08 28 B3 03 00 00 E0"}));
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  (std::vector<std::string>{"FA 0A 25 B3 03 01 01 01 00 E2", "FA 08 28 B3 03 00 00 E0"}));
         EXPECT_EQ(g_VoiceLibraryJustOpened, 1);
 
         line.Send(Sealed({0xFD, 0x08, 0x28, kModel, 3, 0x10, 0xC0, 0}));
@@ -381,13 +377,14 @@ TEST_F(SceneLightsE2eTest, TheVoiceLibrarysOpeningAsksForItsStepsAndThenForItsCh
         enables.resize(35, 0);
         ASSERT_TRUE(PumpUntil([&] { return Held(g_ChannelEnableFrame) == Sealed(enables); }));
         PassesOn();
-        Sent();
+        SentTextBeforeMarker();
 
         // A later select asks for the channel enables itself, and for no steps.
         const Bytes step4 = FromHex("FA 0A 25 B3 03 04 01 01 00 E5");
         g_ComLink.WritePort(step4);
         ASSERT_TRUE(WaitUntilSent(FromHex("FA 0A 71 B3 03 01 FF 01 00 2C")));
-        EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 0A 25 B3 03 04 01 01 00 E5", "FA 0A 71 B3 03 01 FF 01 00 2C"}));
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  (std::vector<std::string>{"FA 0A 25 B3 03 04 01 01 00 E5", "FA 0A 71 B3 03 01 FF 01 00 2C"}));
     });
 }
 

@@ -73,14 +73,6 @@ protected:
         input::Click(g_SceneTabDlg, button);
     }
 
-    // Everything the tool sent up to a marker written now, in hex; the
-    // frames are cleared.
-    std::vector<std::string> Sent() {
-        std::vector<std::string> sent;
-        for (const Bytes& frame : SentBeforeMarker()) sent.push_back(fake::Hex(frame));
-        return sent;
-    }
-
     static ui::Control Prog(int id) { return g_SceneProgDlg.Item(id); }
 
     fake::SceneController* scenes = nullptr;
@@ -94,7 +86,8 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
         const fake::SceneRecordBytes record = fakeScenes.Record(5);
         OpenScene(kScene5Button, 5, [&](ui::Dialog& dlg) {
             EXPECT_EQ(dlg.WindowText(), "场景5  编程");
-            EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 08 31 B3 05 00 00 EB", "FA 08 33 B3 05 00 00 ED"}))
+            EXPECT_EQ(SentTextBeforeMarker(),
+                      (std::vector<std::string>{"FA 08 31 B3 05 00 00 EB", "FA 08 33 B3 05 00 00 ED"}))
                 << "the two reads, and showing them sends nothing";
             // On B3 only slots 1 and 2 ("灯9", "灯10") have a level, and
             // slots 11 and 12 no mode.
@@ -118,14 +111,14 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             driver.Pump();
             EXPECT_EQ(Prog(P::kLampSlots[0].valueCombo).CurSel(), 31);
             EXPECT_EQ(Prog(P::kLampSlots[0].valueCombo).ItemText(31), "62");
-            EXPECT_TRUE(Sent().empty()) << "a drag";
+            EXPECT_TRUE(SentTextBeforeMarker().empty()) << "a drag";
             input::ReleaseSlider(dlg, slider);
             Bytes written(record.begin(), record.end());
             written[0] = 0xFA;
             written[2] = 0x32;
             written[20] = 0x3E;
             written = Sealed(written);
-            EXPECT_EQ(Sent(), (std::vector<std::string>{fake::Hex(written)}));
+            EXPECT_EQ(SentTextBeforeMarker(), (std::vector<std::string>{fake::Hex(written)}));
             ASSERT_TRUE(PumpUntil([&] { return fakeScenes.SceneWritesOf(5) == 1; }));
             const fake::SceneRecordBytes after = fakeScenes.Record(5);
             for (size_t i = 4; i + 1 < after.size(); ++i)
@@ -138,7 +131,8 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             ASSERT_TRUE(PumpUntil([&] { return Prog(P::kLedChannels[0].slider).Pos() == 100 - record[77]; }));
             ASSERT_TRUE(PumpUntil([&] { return line.Frames().size() >= 2; })) << "the effect record's read follows";
             PassesOn();
-            EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 08 31 B3 05 00 00 EB", "FA 08 33 B3 05 00 00 ED"}));
+            EXPECT_EQ(SentTextBeforeMarker(),
+                      (std::vector<std::string>{"FA 08 31 B3 05 00 00 EB", "FA 08 33 B3 05 00 00 ED"}));
             for (size_t c = 0; c < P::kLedChannels.size(); ++c)
                 EXPECT_EQ(Prog(P::kLedChannels[c].slider).Pos(), 100 - record[77 + c]) << c;
             // A mode of LED6 red is [47]: written, read back on this page.
@@ -148,7 +142,7 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             input::Click(dlg, P::kLedPage2Button);
             EXPECT_TRUE(PumpUntil([&] { return Prog(P::kLedChannels[0].modeCombo).CurSel() == 2; }));
             PassesOn();
-            Sent();
+            SentTextBeforeMarker();
 
             // The first toggle turns "开" and sets bit 0x80 of [7].
             const fake::EffectRecordBytes effect = fakeScenes.Effect(5);
@@ -157,17 +151,17 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             ASSERT_TRUE(PumpUntil([&] { return fakeScenes.EffectWritesOf(5) == 1; }));
             EXPECT_EQ(fakeScenes.Effect(5)[7], effect[7] | 0x80);
             PassesOn();
-            Sent();
+            SentTextBeforeMarker();
 
             // "16", then the library editor: the selection goes out first.
             input::ChooseItem(dlg, P::kEffectModeCombo, 16);
             ASSERT_TRUE(PumpUntil([&] { return fakeScenes.EffectWritesOf(5) == 2; }));
             EXPECT_EQ(fakeScenes.Effect(5)[5], 16);
             PassesOn();
-            Sent();
+            SentTextBeforeMarker();
             std::vector<std::string> beforeLibrary;
             driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
-                beforeLibrary = Sent();
+                beforeLibrary = SentTextBeforeMarker();
                 lib.EndDialog(ui::IDCANCEL);
             });
             input::Click(dlg, P::kEffectLibraryButton);
@@ -178,7 +172,7 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
 
             // "渐变测试" names the scene being edited.
             input::Click(dlg, P::kGradientTestButton);
-            EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 08 ED B3 05 00 00 A7"}));
+            EXPECT_EQ(SentTextBeforeMarker(), (std::vector<std::string>{"FA 08 ED B3 05 00 00 A7"}));
             EXPECT_EQ(fakeScenes.FramesOf(0xED), 1);
 
             // The copy of "空白": No sends nothing; Yes copies scene 25's
@@ -186,10 +180,10 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
             input::ChooseItem(dlg, P::kCopySourceCombo, P::kBlankSourceItem);
             driver.AnswerBoxes({ui::IDNO, ui::IDYES});
             input::Click(dlg, P::kCopyButton);
-            EXPECT_TRUE(Sent().empty());
+            EXPECT_TRUE(SentTextBeforeMarker().empty());
             const fake::SceneRecordBytes blank = fakeScenes.Record(25);
             input::Click(dlg, P::kCopyButton);
-            EXPECT_EQ(Sent(),
+            EXPECT_EQ(SentTextBeforeMarker(),
                       (std::vector<std::string>{"FA 14 C0 B3 19 FF 00 02 00 05 FF 00 00 05 FF 00 00 00 00 A3"}));
             ASSERT_TRUE(PumpUntil([&] { return fakeScenes.FramesOf(0xC0) == 1; }));
             const fake::SceneRecordBytes copied = fakeScenes.Record(5);
@@ -209,7 +203,7 @@ TEST_F(SceneProgE2eTest, Scene27SendsTheShakeIntervalWithTheParametersAsReported
         OpenScene(kScene27Button, 27, [&](ui::Dialog& dlg) {
             EXPECT_EQ(dlg.WindowText(), "场景27  编程");
             EXPECT_TRUE(Prog(P::kShakeIntervalCombo).Visible());
-            Sent();
+            SentTextBeforeMarker();
             Bytes expected = Held(g_SystemParamFrame);
             input::ChooseItem(dlg, P::kShakeIntervalCombo, 10);
             expected[0] = 0xFA;
@@ -218,7 +212,7 @@ TEST_F(SceneProgE2eTest, Scene27SendsTheShakeIntervalWithTheParametersAsReported
             expected[3] = kModel;
             expected[12] = 0x0A;
             for (size_t i = 13; i < 19; ++i) expected[i] = 0xFF;
-            EXPECT_EQ(Sent(), (std::vector<std::string>{fake::Hex(Sealed(expected))}));
+            EXPECT_EQ(SentTextBeforeMarker(), (std::vector<std::string>{fake::Hex(Sealed(expected))}));
         });
     });
 }

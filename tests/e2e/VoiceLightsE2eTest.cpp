@@ -80,12 +80,6 @@ protected:
         driver.Pump();
     }
 
-    std::vector<std::string> Sent() {
-        std::vector<std::string> sent;
-        for (const Bytes& frame : SentBeforeMarker()) sent.push_back(fake::Hex(frame));
-        return sent;
-    }
-
     bool RecordIs(const Bytes& reply) {
         return PumpUntil([&] { return Held(g_LightStepFrame) == reply; }) && (PassesOn(), driver.Pump(), true);
     }
@@ -103,7 +97,7 @@ protected:
         PassesOn();
         driver.Pump();
         ASSERT_EQ(Held(g_LightStepFrame)[6], page);
-        Sent();
+        SentTextBeforeMarker();
         driver.ClearBoxes();
     }
 
@@ -131,8 +125,9 @@ TEST_F(VoiceLightsE2eTest, TheOpeningForModeThreeReadsTheStepsThenTheEnablesAndS
     InEditor(3, [&](ui::Dialog& lib) {
         WaitForTheOpeningsAnswers(lib);
         EXPECT_EQ(fake::Hex(Held(g_LightStepFrame)), fake::Hex(opening));
-        EXPECT_EQ(Sent(), (std::vector<std::string>{"FA 0A 25 B3 03 01 01 01 00 E2", "FA 08 28 B3 03 00 00 E0",
-                                                    "FA 0A 71 B3 03 01 FF 01 00 2C"}))
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  (std::vector<std::string>{"FA 0A 25 B3 03 01 01 01 00 E2", "FA 08 28 B3 03 00 00 E0",
+                                            "FA 0A 71 B3 03 01 FF 01 00 2C"}))
             << "no enables read before the steps' answer";
         EXPECT_EQ(g_VoiceLibraryJustOpened, 0);
         EXPECT_EQ(g_VoiceLibraryMode, 3);
@@ -182,9 +177,9 @@ TEST_F(VoiceLightsE2eTest, CheerAndBooRunRoundsInsteadOfAStyle) {
             PassesOn();
             driver.Pump();
             input::ClickSliderTrack(lib, L::kDurationSlider, 300);
-            Sent();
+            SentTextBeforeMarker();
             input::ChooseItem(lib, L::kLoopCountCombo, 4);
-            const auto sent = Sent();
+            const auto sent = SentTextBeforeMarker();
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].substr(0, 32), "FA 40 27 B3 0" + std::to_string(row.mode) + " 01 01 01 01 2C 01");
             EXPECT_EQ(sent[0].substr(177, 5), "05 01");
@@ -206,7 +201,7 @@ TEST_F(VoiceLightsE2eTest, EachEditFromTheControllersStepSendsItsFrame) {
 
         FromTheOpeningsStep(lib);
         input::Click(lib, L::kRunDoubleRadio);
-        EXPECT_EQ(Sent(), std::vector<std::string>{write({{7, 0x02}})});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{write({{7, 0x02}})});
         EXPECT_EQ(write({{7, 0x02}}).substr(189), "39") << "[30..31] as received";
         EXPECT_EQ(lib.Item(L::kRunDoubleRadio).Check(), 1);
         EXPECT_EQ(lib.Item(L::kRunSingleRadio).Check(), 0);
@@ -216,26 +211,26 @@ TEST_F(VoiceLightsE2eTest, EachEditFromTheControllersStepSendsItsFrame) {
         input::Type(lib, L::kChannelEdits[4], "300");
         input::TakeFocus(lib, L::kChannelEdits[4]);
         EXPECT_TRUE(input::KeyDown(lib, ui::kKeyEnter));
-        EXPECT_EQ(Sent(), std::vector<std::string>{write({{14, 0xFF}})});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{write({{14, 0xFF}})});
         EXPECT_EQ(write({{14, 0xFF}}).substr(189), "32");
         EXPECT_FALSE(BoxShown("输入错误,输入范围为(0-10000)"));
         EXPECT_EQ(lib.Item(L::kChannelSliders[4]).Pos(), 0);
 
         FromTheOpeningsStep(lib);
         input::ChooseItem(lib, L::kRunModeCombo, 0);
-        EXPECT_EQ(Sent(), std::vector<std::string>{write({{60, 0x00}, {30, 0xFF}, {31, 0xFF}})});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{write({{60, 0x00}, {30, 0xFF}, {31, 0xFF}})});
         EXPECT_EQ(write({{60, 0x00}, {30, 0xFF}, {31, 0xFF}}).substr(189), "35");
 
         FromTheOpeningsStep(lib);
         input::ChooseItem(lib, L::kConsoleModeCombo, 1);
         EXPECT_EQ(lib.Item(L::kTotalStepsCombo).CurSel(), 15);
-        EXPECT_EQ(Sent(), std::vector<std::string>{"FA 0A 29 B3 03 10 C8 01 00 BC"});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{"FA 0A 29 B3 03 10 C8 01 00 BC"});
         ASSERT_TRUE(PumpUntil([&] { return libraries.ConsoleModeOf(Library::Voice, 3, 1) == 0xC8; }));
 
         FromTheOpeningsStep(lib);
         input::DragSlider(lib, L::kChannelSliders[2], 55);
         input::ReleaseSlider(lib, L::kChannelSliders[2]);
-        EXPECT_EQ(Sent(), std::vector<std::string>{write({{12, 0xC8}, {30, 0xFF}, {31, 0xFF}})});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{write({{12, 0xC8}, {30, 0xFF}, {31, 0xFF}})});
     });
 }
 
@@ -249,22 +244,22 @@ TEST_F(VoiceLightsE2eTest, TheChannelEnablesGoOutInTheirOwnFrameAndTheBoxesFollo
             f.resize(35, 0);
             return fake::Hex(Sealed(f));
         };
-        Sent();
+        SentTextBeforeMarker();
         input::Click(lib, L::kEnableBoxes[2]);
         EXPECT_EQ(lib.Item(L::kEnableBoxes[2]).Check(), 0);
-        EXPECT_EQ(Sent(), std::vector<std::string>{enables(2, 1)});
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{enables(2, 1)});
         EXPECT_EQ(enables(2, 1).substr(enables(2, 1).size() - 2), "57");
         ASSERT_TRUE(PumpUntil([&] { return libraries.EnablesOf(3, 1)[2] == 0; }));
         ASSERT_TRUE(PumpUntil([&] { return lib.Item(L::kEnableAllBox).Check() == 0; }))
             << "the controller's answer is a mix";
         PassesOn();
         driver.Pump();
-        Sent();
+        SentTextBeforeMarker();
 
         // "全选" and "取消" send every flag and leave the 20 boxes.
         input::Click(lib, L::kEnableAllBox);
         input::Click(lib, L::kEnableNoneBox);
-        const auto sent = Sent();
+        const auto sent = SentTextBeforeMarker();
         EXPECT_EQ(sent, (std::vector<std::string>{enables(20, 1), enables(20, 0)}));
         EXPECT_EQ(sent.at(0).substr(sent[0].size() - 2), "58");
         EXPECT_EQ(sent.at(1).substr(sent[1].size() - 2), "44");
@@ -276,7 +271,7 @@ TEST_F(VoiceLightsE2eTest, TheChannelEnablesGoOutInTheirOwnFrameAndTheBoxesFollo
 
         // Page 12: a fixture of 16 channels at 41.
         input::Click(lib, L::kPageButtons[11]);
-        EXPECT_EQ(Sent().at(0), "FA 0A 25 B3 03 01 0C 01 00 ED");
+        EXPECT_EQ(SentTextBeforeMarker().at(0), "FA 0A 25 B3 03 01 0C 01 00 ED");
         for (size_t k = 0; k < 16; ++k) EXPECT_EQ(lib.Item(L::kAddressLabels[k]).Text(), std::to_string(41 + k));
         for (size_t k = 16; k < 20; ++k) {
             EXPECT_FALSE(lib.Item(L::kEnableBoxes[k]).Visible()) << k + 1;
@@ -298,7 +293,7 @@ TEST_F(VoiceLightsE2eTest, AnEarlierStepCopyNamesTheVoiceLibraryAndEndsInThisEdi
             PumpUntil([&] { return Held(g_LightStepFrame)[5] == 5 && lib.Item(L::kCopyPrevAllButton).Enabled(); }));
         PassesOn();
         driver.Pump();
-        Sent();
+        SentTextBeforeMarker();
         driver.ClearBoxes();
 
         input::Click(lib, L::kCopyPrevAllButton);
@@ -306,7 +301,8 @@ TEST_F(VoiceLightsE2eTest, AnEarlierStepCopyNamesTheVoiceLibraryAndEndsInThisEdi
         EXPECT_EQ(driver.Boxes()[0].request.text, "是否复制上一步骤号到当前步骤号？");
         EXPECT_EQ(g_CopyRequester, libraries::kVoiceCopyRequester);
         EXPECT_TRUE(lib.Item(L::kCopyStatus).Visible());
-        EXPECT_EQ(Sent(), std::vector<std::string>{"FA 14 2B B3 03 04 FF 01 FF 03 05 03 FF 03 05 03 FF FF FF 04"});
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  std::vector<std::string>{"FA 14 2B B3 03 04 FF 01 FF 03 05 03 FF 03 05 03 FF FF FF 04"});
         ASSERT_TRUE(PumpUntil([&] { return BoxShown("复制完成!"); }));
         PassesOn();
         driver.Pump();
@@ -362,7 +358,7 @@ TEST_F(VoiceLightsE2eTest, CopyToCurrentSendsTheChosenSourceOntoTheStepShownOrRe
                 EXPECT_EQ(boxes[1].request.caption, "警告！");
             }
             const bool sent = row.sent != nullptr;
-            EXPECT_EQ(Sent(), sent ? std::vector<std::string>{row.sent} : std::vector<std::string>{});
+            EXPECT_EQ(SentTextBeforeMarker(), sent ? std::vector<std::string>{row.sent} : std::vector<std::string>{});
             EXPECT_EQ(g_CopyRequester, sent ? libraries::kVoiceCopyRequester : libraries::kSceneCopyRequester);
             EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), sent);
             if (!sent) continue;
