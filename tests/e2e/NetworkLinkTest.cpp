@@ -108,6 +108,8 @@ TEST_F(NetworkLinkTest, TheStartedReceiveThreadRunsTheConnectReplyOnce) {
         ASSERT_TRUE(device.Send(receive, {0xFD, 0x0A, 0x23, 0xB3, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDD}));
         ASSERT_TRUE(PumpUntil([&] { return routed.load() > before; }));
         EXPECT_EQ(connects.load(), 1);
+        // The receive thread parked before the trace and its counters go.
+        g_ComLink.CloseNetwork();
     });
 }
 
