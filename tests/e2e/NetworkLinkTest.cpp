@@ -68,7 +68,6 @@ TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
         ASSERT_TRUE(PumpUntil([&] { return list.Count() == 1; }));
         EXPECT_EQ(list.ItemText(list.CurSel()), "127.0.0.1");
         ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 1; }));
-        EXPECT_EQ(g_DeviceIpText, "127.0.0.1");
         EXPECT_EQ(g_ComLink.DeviceAddress(), (platform::UdpEndpoint{platform::kLoopbackAddress, device.Port()}));
 
         // Each of these is listed, none is probed and none faults: no tag, a
@@ -86,6 +85,9 @@ TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
         ASSERT_TRUE(device.Send(discovery, Text(std::string(24, 'B') + "Kovra&")));
         ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 2; }));
         ASSERT_TRUE(PumpUntil([&] { return list.Count() == 5; }));
+        // Read once the discovery thread has parked: it writes the text.
+        g_ComLink.CloseNetwork();
+        EXPECT_EQ(g_DeviceIpText, "127.0.0.1");
     });
 }
 
