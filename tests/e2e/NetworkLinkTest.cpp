@@ -65,7 +65,8 @@ TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
         ui::Control list = dlg.Item(CVelmoraDlg::kDeviceList);
 
         ASSERT_TRUE(device.Send(discovery, Text(std::string(24, 'A') + "Kovra&")));
-        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 1; }));
+        // The address is listed, then chosen.
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 1 && list.CurSel() == 0; }));
         EXPECT_EQ(list.ItemText(list.CurSel()), "127.0.0.1");
         ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 1; }));
         EXPECT_EQ(g_ComLink.DeviceAddress(), (platform::UdpEndpoint{platform::kLoopbackAddress, device.Port()}));
@@ -78,7 +79,7 @@ TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
             Bytes(1024, 'x'),
         };
         for (const Bytes& answer : untagged) ASSERT_TRUE(device.Send(discovery, answer));
-        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 4; }));
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 4 && list.CurSel() == 3; }));
         EXPECT_EQ(list.CurSel(), 3);
         // The answers come in order, so a probe of any of them would have
         // reached the device before the probe of this one.
