@@ -9,11 +9,7 @@
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
-    ui::qt::SetPictureProvider([](int id) {
-        const auto picture = resources::Picture(id);
-        if (!picture) return std::vector<uint8_t>{};
-        return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
-    });
+    ui::qt::SetPictureProvider(resources::PictureBytes);
     return ui::qt::RunApplication(argc, argv, [] {
         g_App.InitInstance();
         // The worker threads may still be waiting on the GUI thread (a box, a

@@ -20,5 +20,7 @@ extern const std::span<const uint8_t> kSheet211Png;
 extern const std::span<const uint8_t> kSheet212Png;
 extern const std::span<const uint8_t> kIcon200Png;
 extern const std::span<const uint8_t> kIcon201Png;
+// Drawn by pictures/make_icon230.py.
+extern const std::span<const uint8_t> kIcon230Png;
 
 }  // namespace resources

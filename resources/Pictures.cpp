@@ -14,7 +14,7 @@ struct PictureRow {
     std::string_view format;
 };
 
-constexpr std::array<PictureRow, 12> kPictures{{
+constexpr std::array<PictureRow, 13> kPictures{{
     {kMainIcon, &kIcon128Png, "PNG"},
     {kRunningFanPicture, &kFan147Gif, "GIF"},
     {kStillFanPicture, &kFan148Png, "PNG"},
@@ -27,6 +27,7 @@ constexpr std::array<PictureRow, 12> kPictures{{
     {kSheet212, &kSheet212Png, "PNG"},
     {kNextPageIcon, &kIcon200Png, "PNG"},
     {kPreviousPageIcon, &kIcon201Png, "PNG"},
+    {kFixtureIcon, &kIcon230Png, "PNG"},
 }};
 
 }  // namespace
@@ -36,6 +37,12 @@ std::optional<PictureData> Picture(int id) {
         if (row.id == id) return PictureData{*row.bytes, row.format};
     }
     return std::nullopt;
+}
+
+std::vector<uint8_t> PictureBytes(int id) {
+    const auto picture = Picture(id);
+    if (!picture) return {};
+    return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
 }
 
 }  // namespace resources

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace resources {
 
@@ -15,5 +16,7 @@ struct PictureData {
 
 // The picture with this number, or nothing when there is none.
 std::optional<PictureData> Picture(int id);
+// A copy of its bytes, empty when there is none (what the view loads).
+std::vector<uint8_t> PictureBytes(int id);
 
 }  // namespace resources

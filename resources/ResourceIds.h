@@ -62,6 +62,8 @@ enum PictureId : int {
     // The page buttons of the instruction sheets (32 x 32).
     kNextPageIcon = 200,
     kPreviousPageIcon = 201,
+    // A fixture in the RDM fixture tree (16 x 16).
+    kFixtureIcon = 230,
 };
 
 // Controls of the about box that code addresses.

@@ -58,7 +58,10 @@ bool CRdmDialog::OnInitDialog() {
     const ui::Font uidFont{"黑体", {"SimHei", "WenQuanYi Micro Hei"}, kUidFontPoints};
     Item(kUidLabel).SetFont(uidFont);
     Item(kUidText).SetFont(uidFont);
-    Item(kFixtureTree).InsertItem(-1, kRootText);
+    // Two images, both the fixture picture: the root and every item show it.
+    ui::Control tree = Item(kFixtureTree);
+    tree.SetImageList({resources::kFixtureIcon, resources::kFixtureIcon});
+    m_rootRow = tree.InsertTreeItem(kRootText, -1, 0, 0);
     for (int id : kInfoFields) Item(id).Enable(false);
     return true;
 }
@@ -70,7 +73,7 @@ void CRdmDialog::OnTreeSelChanged() {
     const int row = tree.SelectedRow();
     if (row < 0) return;
     const std::string text = tree.ItemText(row, 0);
-    if (text == kRootText) return;
+    if (row == m_rootRow) return;
     // Only a UID addresses a fixture: another text is not shown as one and
     // sends nothing.
     const auto uid = ParseUid(text);

@@ -58,6 +58,7 @@ private:
     void OnPreview();
 
     std::string m_selectedText;  // the item selected last
+    int m_rootRow = -1;          // the root item "终端设备"
 };
 
 extern CRdmDialog g_RdmDlg;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QValidator>
 
 #include <algorithm>
@@ -593,6 +595,55 @@ Qt::Alignment AlignmentOf(ColumnAlign align) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// The layer's row of an item: a tree's items carry it, a list's are its
+// top-level items in order.
+int RowOf(const QTreeWidget& t, QTreeWidgetItem* item) {
+    if (item == nullptr) return -1;
+    const QVariant row = item->data(0, Qt::UserRole);
+    return row.isValid() ? row.toInt() : t.indexOfTopLevelItem(item);
+}
+
+QTreeWidgetItem* ItemOf(QTreeWidget& t, int row) {
+    if (row < 0) return nullptr;
+    if (QTreeWidgetItem* top = t.topLevelItem(row); top != nullptr && RowOf(t, top) == row) return top;
+    for (QTreeWidgetItemIterator it(&t); *it != nullptr; ++it)
+        if (RowOf(t, *it) == row) return *it;
+    return nullptr;
+}
+
+bool HasChildRows(const std::vector<int>& parents) {
+    return std::any_of(parents.begin(), parents.end(), [](int parent) { return parent >= 0; });
+}
+
+// Builds a tree's items again, each under its parent row, all expanded.
+void RebuildTree(QTreeWidget& t, const ControlSnapshot& c) {
+    t.clear();
+    std::vector<QTreeWidgetItem*> items;
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+        auto* item = new QTreeWidgetItem;
+        item->setData(0, Qt::UserRole, static_cast<int>(r));
+        const int parent = r < c.rowParents.size() ? c.rowParents[r] : -1;
+        if (parent >= 0 && static_cast<size_t>(parent) < r)
+            items[static_cast<size_t>(parent)]->addChild(item);
+        else
+            t.addTopLevelItem(item);
+        items.push_back(item);
+    }
+    t.expandAll();
+}
+
+QIcon TreeIcon(ControlHost& host, const ControlSnapshot& c, size_t row) {
+    auto picture = [&](const std::vector<int>& images) {
+        const int index = row < images.size() ? images[row] : 0;
+        return index >= 0 && static_cast<size_t>(index) < c.imageList.size()
+                   ? host.PictureFor(c.imageList[static_cast<size_t>(index)])
+                   : QPixmap();
+    };
+    QIcon icon(picture(c.rowImages));
+    icon.addPixmap(picture(c.rowSelectedImages), QIcon::Selected);
+    return icon;
+}
+
 QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     auto* t = new QTreeWidget(parent);
     const bool list = c.kind == ControlKind::ListView;
@@ -607,13 +658,12 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
         QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [wire, t] {
             if (!wire.Alive()) return;
             const auto selected = t->selectedItems();
-            input::SelectListRow(*wire.dlg, wire.id,
-                                 selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first()));
+            input::SelectListRow(*wire.dlg, wire.id, selected.isEmpty() ? -1 : RowOf(*t, selected.first()));
         });
         QObject::connect(t, &QTreeWidget::customContextMenuRequested, t, [wire, t](const QPoint& pos) {
             if (!wire.Alive()) return;
             QTreeWidgetItem* item = t->itemAt(pos);
-            input::RightClickList(*wire.dlg, wire.id, item ? t->indexOfTopLevelItem(item) : -1);
+            input::RightClickList(*wire.dlg, wire.id, RowOf(*t, item));
         });
         QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [wire] {
             if (wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
@@ -622,7 +672,7 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
     return t;
 }
 
-void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+void ApplyItemView(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
     auto* t = static_cast<QTreeWidget*>(cv.widget.data());
     if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
         QStringList headings;
@@ -646,12 +696,22 @@ void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
                                      : "");
         cv.gridLines = c.gridLines;
     }
+    const bool tree = HasChildRows(c.rowParents) || HasChildRows(cv.rowParents);
+    if (tree && (cv.rowParents != c.rowParents || cv.rows.size() != c.rows.size())) {
+        RebuildTree(*t, c);
+        cv.rowParents = c.rowParents;
+        cv.rows.clear();
+        cv.imageList.clear();
+    }
     if (cv.rows != c.rows) {
         const int rowCount = static_cast<int>(c.rows.size());
-        while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
-        while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
+        if (!tree) {
+            while (t->topLevelItemCount() > rowCount) delete t->takeTopLevelItem(t->topLevelItemCount() - 1);
+            while (t->topLevelItemCount() < rowCount) t->addTopLevelItem(new QTreeWidgetItem);
+        }
         for (int r = 0; r < rowCount; ++r) {
-            QTreeWidgetItem* item = t->topLevelItem(r);
+            QTreeWidgetItem* item = tree ? ItemOf(*t, r) : t->topLevelItem(r);
+            if (item == nullptr) continue;
             const auto& cells = c.rows[static_cast<size_t>(r)];
             for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
                 const QString cell = ToQ(cells[static_cast<size_t>(col)]);
@@ -662,15 +722,24 @@ void ApplyItemView(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
         }
         cv.rows = c.rows;
     }
+    if (cv.imageList != c.imageList || cv.rowImages != c.rowImages || cv.rowSelectedImages != c.rowSelectedImages) {
+        if (!c.imageList.empty()) {
+            for (size_t r = 0; r < c.rows.size(); ++r)
+                if (QTreeWidgetItem* item = ItemOf(*t, static_cast<int>(r))) item->setIcon(0, TreeIcon(host, c, r));
+        }
+        cv.imageList = c.imageList;
+        cv.rowImages = c.rowImages;
+        cv.rowSelectedImages = c.rowSelectedImages;
+    }
     if (cv.ensureRequests != c.ensureRequests) {
-        if (QTreeWidgetItem* item = t->topLevelItem(c.ensuredRow)) t->scrollToItem(item);
+        if (QTreeWidgetItem* item = ItemOf(*t, c.ensuredRow)) t->scrollToItem(item);
         cv.ensureRequests = c.ensureRequests;
     }
     const auto selected = t->selectedItems();
-    const int shownRow = selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.first());
+    const int shownRow = selected.isEmpty() ? -1 : RowOf(*t, selected.first());
     if (shownRow != c.selectedRow) {
         t->clearSelection();
-        if (QTreeWidgetItem* item = t->topLevelItem(c.selectedRow)) {
+        if (QTreeWidgetItem* item = ItemOf(*t, c.selectedRow)) {
             item->setSelected(true);
             t->setCurrentItem(item);
         }

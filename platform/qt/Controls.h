@@ -30,6 +30,10 @@ struct ControlView {
     std::vector<ColumnAlign> columnAligns;
     bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
+    std::vector<int> rowParents;  // tree views
+    std::vector<int> rowImages;
+    std::vector<int> rowSelectedImages;
+    std::vector<int> imageList;
     unsigned ensureRequests = 0;
     int picture = -1;
     std::optional<Color> textColor;  // as last applied; nothing: the style's

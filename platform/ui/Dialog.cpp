@@ -420,6 +420,9 @@ bool Control::GridLines() const {
 void Control::DeleteAllItems() {
     WriteControl(dlg_, id_, [](ControlState& cs) {
         cs.rows.clear();
+        cs.rowParents.clear();
+        cs.rowImages.clear();
+        cs.rowSelectedImages.clear();
         cs.selectedRow = -1;
     });
 }
@@ -432,9 +435,45 @@ int Control::InsertItem(int row, std::string_view text) {
         std::vector<std::string> cells(std::max<size_t>(cs.columns.size(), 1));
         cells[0] = std::string(text);
         cs.rows.insert(cs.rows.begin() + result, std::move(cells));
+        if (!cs.rowParents.empty()) {
+            // Rows behind the new one move down, and so do the parents naming them.
+            for (int& parent : cs.rowParents)
+                if (parent >= result) ++parent;
+            cs.rowParents.insert(cs.rowParents.begin() + result, -1);
+            cs.rowImages.insert(cs.rowImages.begin() + result, 0);
+            cs.rowSelectedImages.insert(cs.rowSelectedImages.begin() + result, 0);
+        }
         if (cs.selectedRow >= result) ++cs.selectedRow;
     });
     return result;
+}
+
+void Control::SetImageList(std::vector<int> pictures) {
+    WriteControl(dlg_, id_, [&](ControlState& cs) { cs.imageList = std::move(pictures); });
+}
+
+int Control::InsertTreeItem(std::string_view text, int parentRow, int image, int selectedImage) {
+    int result = -1;
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        const int count = static_cast<int>(cs.rows.size());
+        cs.rowParents.resize(cs.rows.size(), -1);
+        cs.rowImages.resize(cs.rows.size(), 0);
+        cs.rowSelectedImages.resize(cs.rows.size(), 0);
+        result = count;
+        std::vector<std::string> cells(std::max<size_t>(cs.columns.size(), 1));
+        cells[0] = std::string(text);
+        cs.rows.push_back(std::move(cells));
+        cs.rowParents.push_back(parentRow >= 0 && parentRow < count ? parentRow : -1);
+        cs.rowImages.push_back(image);
+        cs.rowSelectedImages.push_back(selectedImage);
+    });
+    return result;
+}
+
+int Control::ParentRow(int row) const {
+    return ReadControl(dlg_, id_, -1, [row](const ControlState& cs) {
+        return row >= 0 && row < static_cast<int>(cs.rowParents.size()) ? cs.rowParents[row] : -1;
+    });
 }
 
 void Control::SetItemText(int row, int col, std::string_view text) {

@@ -231,6 +231,14 @@ public:
     void EnsureVisible(int row);
     int EnsuredRow() const;
 
+    // Tree views: the rows of a list view, each also with the row it hangs
+    // under (-1 at the top level) and its pictures. A row stands for the
+    // framework's item handle; a tree only appends rows. The image list
+    // holds picture resources; an item's image indexes it (TVSIL_NORMAL).
+    void SetImageList(std::vector<int> pictures);
+    int InsertTreeItem(std::string_view text, int parentRow = -1, int image = 0, int selectedImage = 0);
+    int ParentRow(int row) const;  // -1: top level, or no such row
+
     // Colours a control draws in instead of the system's (nothing: the
     // system's). The text colour is a static's text, what a dialog's
     // WM_CTLCOLOR handler picks for it; the bar colour is a progress bar's

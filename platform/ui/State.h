@@ -38,6 +38,12 @@ struct ControlState {
     bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
+    // Tree views: per row the row it hangs under (-1: top level) and its
+    // images; the image list's pictures.
+    std::vector<int> rowParents;
+    std::vector<int> rowImages;
+    std::vector<int> rowSelectedImages;
+    std::vector<int> imageList;
     // The row last scrolled into view, and how often it was asked: the view
     // scrolls once per request, so a user's own scrolling is not undone.
     int ensuredRow = -1;

@@ -211,6 +211,10 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.columnAligns = cs.columnAligns;
     s.gridLines = cs.gridLines;
     s.rows = cs.rows;
+    s.rowParents = cs.rowParents;
+    s.rowImages = cs.rowImages;
+    s.rowSelectedImages = cs.rowSelectedImages;
+    s.imageList = cs.imageList;
     s.selectedRow = cs.selectedRow;
     s.ensuredRow = cs.ensuredRow;
     s.ensureRequests = cs.ensureRequests;

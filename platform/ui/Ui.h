@@ -220,6 +220,10 @@ struct ControlSnapshot {
     bool gridLines = false;
     std::vector<std::vector<std::string>> rows;
     int selectedRow = -1;
+    std::vector<int> rowParents;  // tree views: -1 at the top level
+    std::vector<int> rowImages;
+    std::vector<int> rowSelectedImages;
+    std::vector<int> imageList;   // picture resources
     int ensuredRow = -1;          // the row last scrolled into view
     unsigned ensureRequests = 0;  // how often that was asked
     int picture = 0;

@@ -174,11 +174,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     ui::qt::TestApp app;
     resources::RegisterTemplates();
-    ui::qt::SetPictureProvider([](int id) {
-        const auto picture = resources::Picture(id);
-        if (!picture) return std::vector<uint8_t>{};
-        return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
-    });
+    ui::qt::SetPictureProvider(resources::PictureBytes);
     const int result = RUN_ALL_TESTS();
     app::StopWorkerThreads();
     return result;

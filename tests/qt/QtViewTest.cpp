@@ -540,6 +540,30 @@ TEST(QtViewTest, ListViewMirrorsRowsAndReportsTheUsersSelectionAndRightClick) {
     });
 }
 
+TEST(QtViewTest, TreeItemsHangUnderTheirParentWithTheirPictureAndReportTheirOwnRow) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control tree = d.Item(kList);
+        tree.SetImageList({kPictureId});
+        const int root = tree.InsertTreeItem("终端设备");
+        tree.InsertTreeItem("01-A2-03-04-05-FF", root);
+        tree.InsertTreeItem("01-A2-03-04-05-FE", root);
+        auto* view = Find<QTreeWidget>(d, kList);
+        ASSERT_TRUE(Until([&] {
+            return view->topLevelItemCount() == 1 && view->topLevelItem(0)->childCount() == 2 &&
+                   !view->topLevelItem(0)->icon(0).isNull();
+        }));
+        QTreeWidgetItem* second = view->topLevelItem(0)->child(1);
+        EXPECT_EQ(second->text(0), QStringLiteral("01-A2-03-04-05-FE"));
+        EXPECT_FALSE(second->icon(0).isNull());
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(second).center());
+        EXPECT_EQ(tree.SelectedRow(), 2);
+        tree.SelectRow(1);
+        EXPECT_TRUE(Until([&] { return view->topLevelItem(0)->child(0)->isSelected(); }));
+    });
+}
+
 TEST(QtViewTest, ListColumnsShowTheirAlignment) {
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {

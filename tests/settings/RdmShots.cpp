@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/qt/QtApp.h"
 #include "platform/ui/Ui.h"
+#include "resources/Pictures.h"
 #include "resources/Templates.h"
 #include "settings/CPreviewDialog.h"
 #include "settings/CRdmDialog.h"
@@ -45,6 +46,7 @@ void CloseLater(ui::Dialog& dlg) {
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
+    ui::qt::SetPictureProvider(resources::PictureBytes);
     const std::string which = argc > 1 ? argv[1] : "rdm";
     if (which == "preview" && !PrepareDatabase()) return 1;
     return ui::qt::RunApplication(argc, argv, [which] {
@@ -58,8 +60,8 @@ int main(int argc, char** argv) {
         } else {
             ui::Post([] {
                 ui::Control tree = g_RdmDlg.Item(CRdmDialog::kFixtureTree);
-                tree.InsertItem(-1, "01-A2-03-04-05-FF");
-                tree.InsertItem(-1, "01-A2-03-04-05-10");
+                tree.InsertTreeItem("01-A2-03-04-05-FF", 0, 1, 1);
+                tree.InsertTreeItem("01-A2-03-04-05-10", 0, 1, 1);
                 g_RdmDlg.Item(CRdmDialog::kUidText).SetText("01-A2-03-04-05-FF");
                 tree.SelectRow(1);
             });

@@ -52,7 +52,7 @@ protected:
     void WithRdmDialog(const std::vector<std::string>& items, const std::function<void(ui::Dialog&)>& work) {
         bool ran = false;
         driver.OnModal(resources::kRdmDialog, [&](ui::Dialog& dlg) {
-            for (const std::string& item : items) dlg.Item(D::kFixtureTree).InsertItem(-1, item);
+            for (const std::string& item : items) dlg.Item(D::kFixtureTree).InsertTreeItem(item, 0, 1, 1);
             work(dlg);
             ran = true;
             input::CloseWindow(dlg);
@@ -79,7 +79,14 @@ TEST_F(RdmTest, OnlyAFixtureOfTheUidFormIsAskedForItsDeviceInformation) {
     WithRdmDialog(
         {kUid, "01-a2-03-04-05-ff", "01-A2-03-04-05-F", "01:A2:03:04:05:FF", "01-A2-03-04-05-FG", "01-A2-03-04-05-FFF"},
         [&](ui::Dialog& dlg) {
-            EXPECT_EQ(dlg.Item(D::kFixtureTree).ItemText(0, 0), "终端设备");
+            const ui::Control tree = dlg.Item(D::kFixtureTree);
+            EXPECT_EQ(tree.ItemText(0, 0), "终端设备");
+            EXPECT_EQ(tree.ParentRow(0), -1);
+            EXPECT_EQ(tree.ParentRow(1), 0) << "the fixtures hang under the root";
+            const auto snap = ui::Snapshot(dlg, D::kFixtureTree);
+            ASSERT_TRUE(snap.has_value());
+            EXPECT_EQ(snap->imageList, (std::vector<int>{resources::kFixtureIcon, resources::kFixtureIcon}));
+            EXPECT_EQ(snap->rowImages.at(0), 0);
             for (int id : D::kInfoFields) EXPECT_FALSE(dlg.Item(id).Enabled()) << id;
             ASSERT_TRUE(dlg.Item(D::kUidText).GetFont().has_value());
             EXPECT_EQ(dlg.Item(D::kUidText).GetFont()->pointSize, 15);
