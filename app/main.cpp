@@ -1,7 +1,9 @@
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "app/CVelmoraApp.h"
+#include "app/OpenHook.h"
 #include "app/WorkerThreads.h"
 #include "platform/qt/QtApp.h"
 #include "resources/Pictures.h"
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
+    if (const char* open = std::getenv("VELMORA_OPEN")) app::RequestOpen(open);
     ui::qt::SetPictureProvider([](int id) {
         const auto picture = resources::Picture(id);
         if (!picture) return std::vector<uint8_t>{};
