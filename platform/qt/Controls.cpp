@@ -602,6 +602,8 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
     const bool list = c.kind == ControlKind::ListView;
     t->setRootIsDecorated(!list);
     t->setHeaderHidden(!list);
+    // Until it has columns a list shows an empty header, not Qt's number.
+    t->setHeaderLabels({QString()});
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setAllColumnsShowFocus(true);
