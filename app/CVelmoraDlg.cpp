@@ -554,6 +554,12 @@ void CVelmoraDlg::OnClose() {
 bool CVelmoraDlg::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
 
 void CVelmoraDlg::AddTrayIcon() {
+    // Hidden without an icon to bring it back, the window would be lost:
+    // where the desktop has no notification area it is minimised instead.
+    if (!ui::TrayIconsAvailable()) {
+        MinimizeWindow();
+        return;
+    }
     ui::AddTrayIcon(*this, kTrayIconId, g_ProductName, [this](ui::TrayEvent event) { OnTrayNotify(event); });
     ShowWindow(false);
 }

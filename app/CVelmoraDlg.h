@@ -118,7 +118,8 @@ public:
     // Enter never ends the window; Escape does, without the question.
     bool PreTranslateKey(int key) override;
 
-    // The notification-area icon. Only the exit prompt offers it.
+    // The notification-area icon. Only the exit prompt offers it. Where the
+    // desktop has no notification area, the window is minimised instead.
     void AddTrayIcon();
     void RemoveTrayIcon();
     void OnTrayNotify(ui::TrayEvent event);

@@ -1,7 +1,9 @@
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "app/CVelmoraApp.h"
+#include "app/OpenHook.h"
 #include "app/WorkerThreads.h"
 #include "platform/qt/QtApp.h"
 #include "resources/Pictures.h"
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
+    if (const char* open = std::getenv("VELMORA_OPEN")) app::RequestOpen(open);
     ui::qt::SetPictureProvider(resources::PictureBytes);
     return ui::qt::RunApplication(argc, argv, [] {
         g_App.InitInstance();

@@ -38,6 +38,7 @@ enum DialogId : int {
     kRdmDialog = 230,             // CRdmDialog
     kRdmLightSetDialog = 232,     // CRdmLightSetDialog
     kPreviewDialog = 233,         // CPreviewDialog
+    kTestDialog = 234,            // CTestDilaog
 };
 
 // Strings.

@@ -76,6 +76,20 @@ constexpr ControlTemplate kGhostTitleControls[] = {
     {ControlKind::Progress, 1994, "", 7, 28, 205, 12},
 };
 
+// The exit prompt: its question and the two ways out. A caption, no system
+// menu.
+constexpr ControlTemplate kExitControls[] = {
+    {ControlKind::Static, kStatic, "选择以下操作:", 7, 14, 166, 8, ui::kCenter},
+    {ControlKind::DefPushButton, ui::IDOK, "退出程序", 20, 40, 60, 14, ui::kGroup | ui::kTabStop},
+    {ControlKind::PushButton, ui::IDCANCEL, "最小化到后台", 100, 40, 60, 14, ui::kTabStop},
+};
+
+// The test dialog: its button and the data grid (a list with no columns).
+constexpr ControlTemplate kTestControls[] = {
+    {ControlKind::DefPushButton, ui::IDOK, "确定", 263, 7, 50, 14, ui::kGroup | ui::kTabStop},
+    {ControlKind::ListView, 2048, "", 7, 7, 248, 186, ui::kBorder | ui::kTabStop},
+};
+
 // The templates, in dialog-id order. Windows whose controls come with their
 // own pages start as empty windows of their final size.
 constexpr DialogTemplate kTemplates[] = {
@@ -89,7 +103,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},
-    {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, {}},
+    {kExitDialog, 180, 70, "退出提示", kFont, kPointSize, ui::kDsCaption | ui::kDsModalFrame, kExitControls},
+    {kTestDialog, 320, 200, "Dialog", kFont, kPointSize, kPopup, kTestControls},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "app/OpenHook.h"
 #include "app/WorkerThreads.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
@@ -161,6 +162,7 @@ void CompleteRead() {
     g_LightFunction.EnableSceneButtons();
     g_LightFunction.EnableConnectedControls();
     replies::ShowScenePage();
+    app::LibraryReadEnded();
 }
 
 // One page of the read. A reply for a page the read has passed already (an

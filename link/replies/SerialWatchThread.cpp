@@ -12,6 +12,7 @@
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "app/OpenHook.h"
 #include "climate/CCenterControl.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
@@ -198,6 +199,7 @@ void FailLibraryRead() {
     g_LibraryReadActive = 0;
     g_ReadLibraryOnConnect = 0;
     g_LastElapsed = 0;
+    app::LibraryReadEnded();
 }
 
 // Ends the backup as the block transfer ends one whose file fails, on the

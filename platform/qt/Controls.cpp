@@ -476,6 +476,10 @@ void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
         // of a user typing in the middle. Code's texts are not validated.
         const QString text = ToQ(c.text);
         if (l->text() != text) l->setText(text);
+        if (cv.endShownRequests != c.endShownRequests) {
+            cv.endShownRequests = c.endShownRequests;
+            l->end(false);
+        }
     }
 }
 
@@ -649,6 +653,8 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
     const bool list = c.kind == ControlKind::ListView;
     t->setRootIsDecorated(!list);
     t->setHeaderHidden(!list);
+    // Until it has columns a list shows an empty header, not Qt's number.
+    t->setHeaderLabels({QString()});
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setAllColumnsShowFocus(true);
@@ -667,6 +673,17 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
         });
         QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [wire] {
             if (wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
+        });
+        // The window's hooks see the double-click itself, with its point and
+        // keys, before the list's own notification.
+        QWidget* area = t->viewport();
+        new EventHook(area, [wire, t, area](QEvent* e) {
+            if (e->type() != QEvent::MouseButtonDblClick || !wire.Alive()) return false;
+            const auto& m = *static_cast<QMouseEvent*>(e);
+            if (m.button() != Qt::LeftButton) return false;
+            const QPoint p = area->mapTo(t->parentWidget(), m.position().toPoint());
+            input::LeftDoubleClick(*wire.dlg, wire.id, {KeysOf(m), Point{p.x(), p.y()}, true});
+            return false;
         });
     }
     return t;
@@ -903,7 +920,15 @@ void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) 
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     ApplyFont(host, cv, c);
     ApplyCursor(cv, c);
+    if (c.placed && cv.placed != c.placed) {
+        cv.placed = c.placed;
+        w->setGeometry(c.placed->left, c.placed->top, c.placed->width, c.placed->height);
+    }
     if (const KindRow* row = RowOf(c.kind)) row->apply(host, cv, c);
+    if (cv.focusRequests != c.focusRequests) {
+        cv.focusRequests = c.focusRequests;
+        if (c.visible) w->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace ui::qt

@@ -41,7 +41,9 @@ struct ControlView {
     std::optional<Font> font;  // nothing: the dialog font
     int cursor = kCursorDefault;
     std::optional<Color> faceColor;  // push buttons, as last applied
-    unsigned endShownRequests = 0;   // multi-line edits: the last request scrolled to
+    unsigned endShownRequests = 0;   // edits: the last request scrolled to
+    std::optional<Rect> placed;      // the place code gave it last, as applied
+    unsigned focusRequests = 0;      // the last request that took the focus
 };
 
 // What the controls need of the view that holds their windows.

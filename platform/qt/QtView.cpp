@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -404,6 +405,51 @@ void QtView::Refresh(Dialog& dlg, int id) {
     if (const auto snap = ui::Snapshot(dlg)) ApplyWindow(*wv, *snap, dlg);
 }
 
+void QtView::ControlCreated(Dialog& dlg, int id) {
+    WindowView* wv = Find(&dlg);
+    if (!wv || !wv->widget || wv->controls.count(id)) return;
+    const auto c = ui::Snapshot(dlg, id);
+    if (!c) return;
+    QWidget* w = BuildControl(*this, &dlg, *c, wv->widget);
+    // A child made at run time lies above the controls of the template.
+    w->raise();
+    ControlView cv;
+    cv.kind = c->kind;
+    cv.style = c->style;
+    cv.widget = w;
+    ApplyControl(*this, cv, *c);
+    wv->controls[id] = std::move(cv);
+}
+
+namespace {
+
+QTreeWidget* ListWidget(QWidget* w) {
+    auto* t = qobject_cast<QTreeWidget*>(w);
+    return t && !t->isHeaderHidden() ? t : nullptr;
+}
+
+}  // namespace
+
+ListCell QtView::ListHitTest(Dialog& dlg, int id, Point listPoint) {
+    QTreeWidget* t = ListWidget(WidgetFor(dlg, id));
+    if (!t) return {};
+    const QPoint at = t->viewport()->mapFrom(t, QPoint(listPoint.x, listPoint.y));
+    if (!t->viewport()->rect().contains(at)) return {};
+    const QModelIndex index = t->indexAt(at);
+    if (!index.isValid()) return {};
+    return {index.row(), index.column()};
+}
+
+Rect QtView::ListCellRect(Dialog& dlg, int id, int row, int col) {
+    QTreeWidget* t = ListWidget(WidgetFor(dlg, id));
+    if (!t) return {};
+    const QModelIndex index = t->model()->index(row, col);
+    if (!index.isValid()) return {};
+    const QRect r = t->visualRect(index);
+    const QPoint topLeft = t->viewport()->mapTo(t, r.topLeft());
+    return {topLeft.x(), topLeft.y(), r.width(), r.height()};
+}
+
 void QtView::RefreshControlNow(Dialog* dlg, int id) {
     WindowView* wv = Find(dlg);
     if (!wv) return;
@@ -433,6 +479,10 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
         // Before its modal run shows it, a top-level window stays hidden;
         // after that it follows the dialog's ShowWindow calls.
         if (wv.shown && w->isVisible() != s.visible) w->setVisible(s.visible);
+        if (wv.minimizeRequests != s.minimizeRequests) {
+            wv.minimizeRequests = s.minimizeRequests;
+            if (wv.shown && s.visible) w->showMinimized();
+        }
     } else {
         const QRect place(r.left, r.top, r.width, r.height);
         if (w->geometry() != place) w->setGeometry(place);
@@ -673,6 +723,8 @@ void QtView::RemoveTrayIcon(Dialog& owner, int iconId) {
     it->second->deleteLater();  // the removal may come from its own signal
     trays_.erase(it);
 }
+
+bool QtView::TrayIconsAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 int QtView::TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
     const WindowView* wv = Find(&owner);

@@ -56,6 +56,10 @@ public:
     void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
                      std::function<void(TrayEvent)> onEvent) override;
     void RemoveTrayIcon(Dialog& owner, int iconId) override;
+    bool TrayIconsAvailable() const override;
+    void ControlCreated(Dialog& dlg, int id) override;
+    ListCell ListHitTest(Dialog& dlg, int id, Point listPoint) override;
+    Rect ListCellRect(Dialog& dlg, int id, int row, int col) override;
     int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) override;
     int BaseUnitX() const override { return baseX_; }
     int BaseUnitY() const override { return baseY_; }
@@ -71,8 +75,9 @@ private:
     struct WindowView {
         QPointer<QWidget> widget;
         bool topLevel = true;
-        bool shown = false;  // a modal run has shown it
-        int icon = 0;        // the icon last applied
+        bool shown = false;             // a modal run has shown it
+        int icon = 0;                   // the icon last applied
+        unsigned minimizeRequests = 0;  // the last request minimised
         std::map<int, ControlView> controls;
     };
     struct ModalRun {

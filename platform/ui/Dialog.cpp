@@ -94,6 +94,8 @@ Rect ToPixels(const Rect& du) {
     return {du.left * cx / 4, du.top * cy / 8, du.width * cx / 4, du.height * cy / 8};
 }
 
+Rect PlaceOf(const ControlState& cs) { return cs.placed ? *cs.placed : ToPixels(cs.duRect); }
+
 namespace {
 
 std::unique_ptr<WindowState> BuildFromTemplate(int templateId) {
@@ -584,7 +586,44 @@ int Control::TicFreq() const {
 }
 
 Rect Control::PixelRect() const {
-    return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::ToPixels(cs.duRect); });
+    return ReadControl(dlg_, id_, Rect{}, [](const ControlState& cs) { return detail::PlaceOf(cs); });
+}
+
+void Control::MoveWindow(const Rect& pixels) {
+    WriteControl(dlg_, id_, [&pixels](ControlState& cs) { cs.placed = pixels; });
+}
+
+void Control::SetFocus() {
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(dlg_);
+        if (!ws) return;
+        ControlState* cs = ws->Find(id_);
+        if (!cs) return;
+        ws->focusId = id_;
+        ++cs->focusRequests;
+        gen = ws->generation;
+    }
+    PostRefresh(dlg_, gen, id_);
+}
+
+void Control::SetCaretToEnd() {
+    WriteControl(dlg_, id_, [](ControlState& cs) {
+        if (cs.kind == ControlKind::Edit) ++cs.endShownRequests;
+    });
+}
+
+ListCell Control::SubItemHitTest(Point listPoint) const {
+    View* view = CurrentView();
+    if (!view || !IsGuiThread() || !Exists()) return {};
+    return view->ListHitTest(*dlg_, id_, listPoint);
+}
+
+Rect Control::SubItemRect(int row, int col) const {
+    View* view = CurrentView();
+    if (!view || !IsGuiThread() || !Exists()) return {};
+    return view->ListCellRect(*dlg_, id_, row, col);
 }
 
 void Control::AppendText(std::string_view text) {
@@ -951,6 +990,34 @@ Dialog* Dialog::Parent() const {
 }
 
 Rect Dialog::MapDialogRect(const Rect& du) const { return detail::ToPixels(du); }
+
+void Dialog::MinimizeWindow() {
+    WriteWindow(this, [](WindowState& ws) { ++ws.minimizeRequests; });
+}
+
+unsigned Dialog::MinimizeRequests() const {
+    return ReadWindow(this, 0u, [](const WindowState& ws) { return ws.minimizeRequests; });
+}
+
+bool Dialog::CreateControl(ControlKind kind, int id, uint32_t style) {
+    if (!IsGuiThread() || id <= 0) return false;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(this);
+        if (!ws || ws->Find(id)) return false;
+        ControlState cs;
+        cs.kind = kind;
+        cs.id = id;
+        cs.style = style;
+        cs.enabled = (style & kDisabled) == 0;
+        cs.visible = (style & kHidden) == 0;
+        cs.placed = Rect{};
+        ws->byId.emplace(id, ws->controls.size());
+        ws->controls.push_back(std::move(cs));
+    }
+    if (View* view = CurrentView()) view->ControlCreated(*this, id);
+    return true;
+}
 
 void Dialog::SetTimer(int timerId, unsigned periodMs) {
     // The framework raises shorter periods to its minimum of 10 ms.

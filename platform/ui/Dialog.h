@@ -125,6 +125,12 @@ struct MouseMessage {
 // LVCFMT_CENTER, LVCFMT_RIGHT).
 enum class ColumnAlign : uint8_t { Left, Center, Right };
 
+// A cell of a list view: its row and column; row -1 is no cell.
+struct ListCell {
+    int row = -1, col = -1;
+    bool operator==(const ListCell&) const = default;
+};
+
 // A colour as the framework's RGB(r, g, b) gives it.
 struct Color {
     uint8_t r = 0, g = 0, b = 0;
@@ -230,6 +236,14 @@ public:
     // a row beyond the list does nothing. EnsuredRow: the row last asked.
     void EnsureVisible(int row);
     int EnsuredRow() const;
+    // The cell under a point of the list's client area (LVM_SUBITEMHITTEST):
+    // row -1 when the point lies on no cell (the header, below the last
+    // row, right of the last column). GUI thread: the view knows where the
+    // rows lie now, scrolled or not.
+    ListCell SubItemHitTest(Point listPoint) const;
+    // The label rectangle of a cell in the list's client pixels
+    // (LVM_GETSUBITEMRECT with LVIR_LABEL); empty for a cell not there.
+    Rect SubItemRect(int row, int col) const;
 
     // Tree views: the rows of a list view, each also with the row it hangs
     // under (-1 at the top level) and its pictures. A row stands for the
@@ -280,8 +294,19 @@ public:
     void SetTicFreq(int freq);
     int TicFreq() const;
 
-    // Place in pixels, relative to the dialog's client area.
+    // Place in pixels, relative to the dialog's client area: the template's
+    // rectangle until MoveWindow places the control elsewhere.
     Rect PixelRect() const;
+    void MoveWindow(const Rect& pixels);
+
+    // The control takes the keyboard focus (the framework's SetFocus):
+    // Dialog::GetFocus names it and the view puts the focus there. Nothing
+    // is notified.
+    void SetFocus();
+    // Edits: the caret after the last character, scrolled into view
+    // (EM_SETSEL to the end and EM_SCROLLCARET). Nothing is notified; it
+    // counts in EndShownRequests.
+    void SetCaretToEnd();
 
     // Edits: appends the text at the end (the framework's EM_SETSEL to the
     // end and EM_REPLACESEL) and scrolls the edit so that its end is in
@@ -389,6 +414,18 @@ public:
 
     // Dialog units to pixels, from the dialog font's base units.
     Rect MapDialogRect(const Rect& du) const;
+
+    // Minimises the window (ShowWindow with SW_MINIMIZE): it stays shown
+    // and comes back from the task bar. MinimizeRequests: how often it was
+    // asked; the view minimises once per request.
+    void MinimizeWindow();
+    unsigned MinimizeRequests() const;
+
+    // Adds a control to the window after its template's rows (a child the
+    // framework's CreateWindow makes at run time), with an empty rectangle
+    // until Control::MoveWindow places it. GUI thread. False when the window
+    // is not there or already has a control of that id.
+    bool CreateControl(ControlKind kind, int id, uint32_t style = kNone);
 
     Control Item(int id) const { return Control(this, id); }
 

@@ -160,7 +160,7 @@ bool Address(Dialog& dlg, int id, const MouseInput& in, MouseEvent event, MouseM
     std::lock_guard lock(StateMutex());
     const ControlState* cs = Reachable(dlg, id, gen);
     if (!cs) return false;
-    const Rect r = detail::ToPixels(cs->duRect);
+    const Rect r = detail::PlaceOf(*cs);
     *m = {event, id, in.point.value_or(Point{r.left + r.width / 2, r.top + r.height / 2}), in.keys, in.onControl};
     *holds = Holds(&dlg, *gen, id);
     return true;

@@ -24,6 +24,7 @@ struct ControlState {
     ControlKind kind = ControlKind::Static;
     int id = -1;
     Rect duRect;
+    std::optional<Rect> placed;  // pixels, once MoveWindow placed the control
     uint32_t style = kNone;
     std::string text;
     bool enabled = true;
@@ -58,7 +59,8 @@ struct ControlState {
     int ticFreq = 1;
     unsigned endShownRequests = 0;  // edits: how often AppendText asked the end into view
     std::optional<Color> faceColor;
-    int rowLength = 0;  // multi-line edits: characters per row, 0 wrapping at words
+    int rowLength = 0;           // multi-line edits: characters per row, 0 wrapping at words
+    unsigned focusRequests = 0;  // how often code gave the control the focus
     // Push buttons: shared, so a paint can run it after the lock is let go.
     std::shared_ptr<const Drawer> drawer;
 };
@@ -89,6 +91,7 @@ struct WindowState {
     std::unordered_map<int, size_t> byId;  // id -> index in controls
     std::map<int, unsigned> timers;        // running timers: id -> period
     int focusId = 0;                       // the control with the keyboard focus, 0 none
+    unsigned minimizeRequests = 0;         // how often the window was minimised
 
     ControlState* Find(int id) {
         auto it = byId.find(id);
@@ -116,6 +119,8 @@ void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id);
 
 // Dialog units to pixels, from the dialog font's base units.
 Rect ToPixels(const Rect& du);
+// Where a control lies in its window's client pixels.
+Rect PlaceOf(const ControlState& cs);
 
 // The button holding the mouse (from a left press on it to its release), under
 // StateMutex(); dlg is nullptr when none does. One that names a window no

@@ -376,6 +376,16 @@ bool Driver::TrayIconShown(const Dialog& owner, int iconId) const {
     return tray_.count({&owner, iconId}) != 0;
 }
 
+void Driver::SetTrayIconsAvailable(bool available) {
+    std::lock_guard lock(mu_);
+    trayAvailable_ = available;
+}
+
+bool Driver::TrayIconsAvailable() const {
+    std::lock_guard lock(mu_);
+    return trayAvailable_;
+}
+
 void Driver::AnswerPopupMenus(std::vector<int> commandIds) {
     std::lock_guard lock(mu_);
     popupAnswers_.insert(popupAnswers_.end(), commandIds.begin(), commandIds.end());

@@ -126,6 +126,9 @@ public:
     // --- desktop services ------------------------------------------------
     std::vector<std::string> OpenedUrls() const;
     bool TrayIconShown(const Dialog& owner, int iconId) const;
+    // Whether the desktop has a notification area (TrayIconsAvailable); it
+    // has one unless the test says otherwise.
+    void SetTrayIconsAvailable(bool available);
     void AnswerPopupMenus(std::vector<int> commandIds);
 
     // --- refreshes -----------------------------------------------------------
@@ -157,6 +160,7 @@ public:
     void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
                      std::function<void(TrayEvent)> onEvent) override;
     void RemoveTrayIcon(Dialog& owner, int iconId) override;
+    bool TrayIconsAvailable() const override;
     int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) override;
     int BaseUnitX() const override { return 6; }
     int BaseUnitY() const override { return 12; }
@@ -182,6 +186,7 @@ private:
     unsigned long long now_ = 0;
     std::vector<std::string> urls_;
     std::map<std::pair<const Dialog*, int>, std::function<void(TrayEvent)>> tray_;
+    bool trayAvailable_ = true;
     std::deque<int> popupAnswers_;
     std::map<std::pair<const Dialog*, int>, int> refreshes_;
     std::vector<Dialog*> endedModal_;

@@ -175,6 +175,52 @@ void RemoveTrayIcon(Dialog& owner, int iconId) {
     }
 }
 
+bool TrayIconsAvailable() {
+    View* view = g_view.load();
+    return view && view->TrayIconsAvailable();
+}
+
+namespace {
+
+// The columns' widths and the row count of a list view; nothing when it is
+// not one.
+struct ListShape {
+    std::vector<int> widths;
+    int rows = 0;
+};
+std::optional<ListShape> ShapeOf(const Dialog& dlg, int id) {
+    const auto c = Snapshot(dlg, id);
+    if (!c || c->kind != ControlKind::ListView) return std::nullopt;
+    return ListShape{c->columnWidths, static_cast<int>(c->rows.size())};
+}
+
+int ListRowHeight() { return detail::BaseUnitY() + 4; }
+
+}  // namespace
+
+ListCell View::ListHitTest(Dialog& dlg, int id, Point p) {
+    const auto shape = ShapeOf(dlg, id);
+    const int rowHeight = ListRowHeight();
+    if (!shape || p.y < rowHeight || p.x < 0) return {};
+    const int row = (p.y - rowHeight) / rowHeight;
+    if (row >= shape->rows) return {};
+    int left = 0;
+    for (size_t col = 0; col < shape->widths.size(); ++col) {
+        left += shape->widths[col];
+        if (p.x < left) return {row, static_cast<int>(col)};
+    }
+    return {};
+}
+
+Rect View::ListCellRect(Dialog& dlg, int id, int row, int col) {
+    const auto shape = ShapeOf(dlg, id);
+    if (!shape || row < 0 || row >= shape->rows || col < 0 || col >= static_cast<int>(shape->widths.size())) return {};
+    int left = 0;
+    for (int i = 0; i < col; ++i) left += shape->widths[static_cast<size_t>(i)];
+    const int rowHeight = ListRowHeight();
+    return {left, rowHeight * (row + 1), shape->widths[static_cast<size_t>(col)], rowHeight};
+}
+
 int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
     detail::LoseMouse();  // the menu takes the mouse for its own
     int chosen = 0;
@@ -216,6 +262,8 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     s.rowSelectedImages = cs.rowSelectedImages;
     s.imageList = cs.imageList;
     s.selectedRow = cs.selectedRow;
+    s.placed = cs.placed;
+    s.focusRequests = cs.focusRequests;
     s.ensuredRow = cs.ensuredRow;
     s.ensureRequests = cs.ensureRequests;
     s.picture = cs.picture;
@@ -253,6 +301,7 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.hostControlId = ws->hostControlId;
     s.systemMenu = ws->systemMenu;
     s.icon = ws->icon;
+    s.minimizeRequests = ws->minimizeRequests;
     s.controls.reserve(ws->controls.size());
     const detail::MouseHolder& holder = detail::Holder();
     const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;

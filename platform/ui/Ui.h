@@ -83,6 +83,8 @@ void OpenUrl(std::string_view url);
 enum class TrayEvent { LeftDoubleClick, RightButtonUp };
 void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip, std::function<void(TrayEvent)> onEvent);
 void RemoveTrayIcon(Dialog& owner, int iconId);
+// Whether the desktop has a notification area to show such an icon in.
+bool TrayIconsAvailable();
 // A pop-up menu at the cursor; returns the chosen command id or 0.
 struct MenuItem {
     int commandId;
@@ -128,7 +130,22 @@ public:
     virtual void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip,
                              std::function<void(TrayEvent)> onEvent) = 0;
     virtual void RemoveTrayIcon(Dialog& owner, int iconId) = 0;
+    virtual bool TrayIconsAvailable() const = 0;
     virtual int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) = 0;
+
+    // A control was added to a window after it was created
+    // (Dialog::CreateControl).
+    virtual void ControlCreated(Dialog& dlg, int id) {
+        (void)dlg;
+        (void)id;
+    }
+    // Where the cells of a list view lie (Control::SubItemHitTest and
+    // SubItemRect), in the list's client pixels. The defaults reckon them
+    // from the state of an unscrolled list: a header and rows each the
+    // dialog font's height and 4 pixels high, the columns side by side at
+    // their widths from the left edge.
+    virtual ListCell ListHitTest(Dialog& dlg, int id, Point listPoint);
+    virtual Rect ListCellRect(Dialog& dlg, int id, int row, int col);
 
     // The dialog font's base units in pixels (average character width and
     // height); dialog units convert as x * cx / 4, y * cy / 8.
@@ -224,6 +241,8 @@ struct ControlSnapshot {
     std::vector<int> rowImages;
     std::vector<int> rowSelectedImages;
     std::vector<int> imageList;   // picture resources
+    std::optional<Rect> placed;   // pixels, once Control::MoveWindow placed it
+    unsigned focusRequests = 0;   // how often code gave it the focus
     int ensuredRow = -1;          // the row last scrolled into view
     unsigned ensureRequests = 0;  // how often that was asked
     int picture = 0;
@@ -255,7 +274,8 @@ struct WindowSnapshot {
     int hostControlId = 0;
     std::vector<std::pair<int, std::string>> systemMenu;  // id 0 = separator
     int icon = 0;                                         // picture resource of the window's icon, 0 none
-    std::vector<ControlSnapshot> controls;                // template order
+    unsigned minimizeRequests = 0;                        // how often it was minimised
+    std::vector<ControlSnapshot> controls;                // template order, then those made later
 };
 
 // Copies of the state under the lock. Empty when the dialog has no window.

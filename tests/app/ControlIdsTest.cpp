@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CExitDialog.h"
 #include "app/CGhostTitle.h"
 #include "app/CKovra.h"
+#include "app/CTestDilaog.h"
 #include "app/CTitleDialog.h"
 #include "app/CVelmoraDlg.h"
 #include "climate/CAirtestDialog.h"
@@ -523,6 +525,20 @@ Ids KovraIds() {
     };
 }
 
+Ids ExitIds() {
+    return {
+        {"kExitButton", CExitDialog::kExitButton, Kind::DefPushButton},
+        {"kToTrayButton", CExitDialog::kToTrayButton, Kind::PushButton},
+    };
+}
+
+Ids TestDialogIds() {
+    return {
+        {"kOkButton", CTestDilaog::kOkButton, Kind::DefPushButton},
+        {"kDataGrid", CTestDilaog::kDataGrid, Kind::ListView},
+    };
+}
+
 Ids TitleIds() {
     return {
         {"kNotice", CTitleDialog::kNotice, Kind::Static},
@@ -631,6 +647,8 @@ const DialogIds kDialogs[] = {
     {"CRdmLightSetDialog", resources::kRdmLightSetDialog, RdmLightSetIds},
     {"CPreviewDialog", resources::kPreviewDialog, PreviewIds},
     {"CKovra", resources::kKovraDialog, KovraIds},
+    {"CExitDialog", resources::kExitDialog, ExitIds},
+    {"CTestDilaog", resources::kTestDialog, TestDialogIds},
     {"CTitleDialog", resources::kTitleDialog, TitleIds},
     {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},
 };

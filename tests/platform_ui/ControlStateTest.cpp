@@ -258,6 +258,85 @@ TEST_F(ControlStateTest, TheFocusFollowsTheUserAndStartsNowhere) {
     RunModal(dlg, [&](Dialog&) { EXPECT_EQ(dlg.GetFocus(), 0); });
 }
 
+// The driver reckons a list's cells from its state: the header and each row
+// 16 pixels high (the font's 12 and 4), the columns at their widths. The
+// panel's list has columns of 40 and 80 pixels and three rows.
+TEST_F(ControlStateTest, ListCellsUnderAPointAndTheirRectangles) {
+    struct Case {
+        const char* where;
+        Point point;  // the list's client pixels
+        ListCell cell;
+    };
+    const Case cases[] = {
+        {"first cell", {0, 16}, {0, 0}},
+        {"second column, last row", {119, 63}, {2, 1}},
+        {"the header", {10, 15}, {}},
+        {"below the last row", {10, 64}, {}},
+        {"right of the last column", {120, 20}, {}},
+        {"left of the list", {-1, 20}, {}},
+    };
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.where);
+            EXPECT_EQ(dlg.Item(kList).SubItemHitTest(c.point), c.cell);
+        }
+        EXPECT_EQ(dlg.Item(kList).SubItemRect(1, 1), (Rect{40, 32, 80, 16}));
+        EXPECT_EQ(dlg.Item(kList).SubItemRect(3, 0), Rect{});              // no such row
+        EXPECT_EQ(dlg.Item(kList).SubItemRect(0, 2), Rect{});              // no such column
+        EXPECT_EQ(dlg.Item(kButton).SubItemHitTest({0, 16}), ListCell{});  // not a list
+    });
+}
+
+// A control made at run time reads and takes input as a template's does,
+// once per window; a new window starts without it.
+TEST_F(ControlStateTest, AControlMadeLaterLivesAsLongAsItsWindow) {
+    constexpr int kLater = 1500;
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        ASSERT_TRUE(dlg.CreateControl(ControlKind::Edit, kLater, kHidden));
+        EXPECT_FALSE(dlg.CreateControl(ControlKind::Edit, kLater));  // one per id
+        EXPECT_FALSE(dlg.CreateControl(ControlKind::Edit, kButton));
+        Control later = dlg.Item(kLater);
+        EXPECT_EQ(later.Kind(), ControlKind::Edit);
+        EXPECT_FALSE(later.Visible());
+        EXPECT_EQ(later.PixelRect(), Rect{});
+        later.MoveWindow({50, 60, 70, 16});
+        later.Show(true);
+        EXPECT_EQ(later.PixelRect(), (Rect{50, 60, 70, 16}));
+        later.SetText("ab");
+        later.SetFocus();
+        later.SetCaretToEnd();
+        EXPECT_EQ(dlg.GetFocus(), kLater);
+        EXPECT_EQ(later.EndShownRequests(), 1u);
+        input::Type(dlg, kLater, "abc");
+        input::LeaveFocus(dlg, kLater);
+        EXPECT_EQ(later.Text(), "abc");
+        EXPECT_EQ(dlg.GetFocus(), 0);
+        // The template's rows keep their places; the new one comes after them.
+        const auto snap = Snapshot(dlg);
+        ASSERT_TRUE(snap);
+        EXPECT_EQ(snap->controls.back().id, kLater);
+        EXPECT_EQ(snap->controls.back().placed, (Rect{50, 60, 70, 16}));
+        EXPECT_EQ(dlg.Item(kButton).PixelRect(), (Rect{10, 10, 75, 21}));
+    });
+    EXPECT_EQ(std::count(dlg.delivered.begin(), dlg.delivered.end(), Delivered{Notify::KillFocus, kLater, true}), 1);
+    EXPECT_FALSE(dlg.CreateControl(ControlKind::Edit, kLater));  // no window
+    RunModal(dlg, [&](Dialog&) { EXPECT_FALSE(dlg.Item(kLater).Exists()); });
+}
+
+TEST_F(ControlStateTest, MinimisingKeepsTheWindowShownAndCountsTheRequests) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        EXPECT_EQ(dlg.MinimizeRequests(), 0u);
+        dlg.MinimizeWindow();
+        EXPECT_EQ(dlg.MinimizeRequests(), 1u);
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        EXPECT_EQ(Snapshot(dlg)->minimizeRequests, 1u);
+    });
+    RunModal(dlg, [&](Dialog&) { EXPECT_EQ(dlg.MinimizeRequests(), 0u); });
+}
+
 TEST_F(ControlStateTest, DialogUnitsMapThroughTheBaseUnits) {
     Recorder dlg;
     // The driver's font: 6 x 12 pixels; x * 6 / 4, y * 12 / 8.

@@ -1,0 +1,5 @@
+#include "app/CTestDilaog.h"
+
+#include "resources/ResourceIds.h"
+
+CTestDilaog::CTestDilaog() : ui::Dialog(resources::kTestDialog) {}
