@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
         if (!picture) return std::vector<uint8_t>{};
         return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
     });
+    ui::qt::SetCursorProvider([](int id) {
+        const auto cursor = resources::Cursor(id);
+        if (!cursor) return ui::qt::CursorImage{};
+        return ui::qt::CursorImage{std::vector<uint8_t>(cursor->picture.bytes.begin(), cursor->picture.bytes.end()),
+                                   cursor->hotX, cursor->hotY};
+    });
     return ui::qt::RunApplication(argc, argv, [] {
         g_App.InitInstance();
         // The worker threads may still be waiting on the GUI thread (a box, a

@@ -20,5 +20,7 @@ extern const std::span<const uint8_t> kSheet211Png;
 extern const std::span<const uint8_t> kSheet212Png;
 extern const std::span<const uint8_t> kIcon200Png;
 extern const std::span<const uint8_t> kIcon201Png;
+// Drawn by pictures/make_cursor202.py.
+extern const std::span<const uint8_t> kCursor202Png;
 
 }  // namespace resources

@@ -29,11 +29,28 @@ constexpr std::array<PictureRow, 12> kPictures{{
     {kPreviousPageIcon, &kIcon201Png, "PNG"},
 }};
 
+struct CursorRow {
+    int id;
+    const std::span<const uint8_t>* bytes;
+    int hotX, hotY;
+};
+
+constexpr std::array<CursorRow, 1> kCursors{{
+    {kHandCursor, &kCursor202Png, 5, 1},  // the tip of the index finger
+}};
+
 }  // namespace
 
 std::optional<PictureData> Picture(int id) {
     for (const auto& row : kPictures) {
         if (row.id == id) return PictureData{*row.bytes, row.format};
+    }
+    return std::nullopt;
+}
+
+std::optional<CursorData> Cursor(int id) {
+    for (const auto& row : kCursors) {
+        if (row.id == id) return CursorData{{*row.bytes, "PNG"}, row.hotX, row.hotY};
     }
     return std::nullopt;
 }

@@ -16,4 +16,12 @@ struct PictureData {
 // The picture with this number, or nothing when there is none.
 std::optional<PictureData> Picture(int id);
 
+struct CursorData {
+    PictureData picture;
+    int hotX = 0, hotY = 0;  // the hot spot, in the picture's pixels
+};
+
+// The cursor with this number, or nothing when there is none.
+std::optional<CursorData> Cursor(int id);
+
 }  // namespace resources

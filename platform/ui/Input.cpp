@@ -153,11 +153,31 @@ std::vector<Dialog*> HookChain(Dialog& dlg) {
     return chain;
 }
 
+// Under the lock: the window's own area can be reached (it and its hosts
+// are enabled and shown).
+WindowState* ReachableWindow(Dialog& dlg) {
+    WindowState* ws = FindWindow(&dlg);
+    for (WindowState* w = ws; w; w = w->host ? FindWindow(w->host) : nullptr) {
+        if (!w->enabled || !w->visible) return nullptr;
+    }
+    return ws;
+}
+
 // The mouse message for a control that can be reached, its point the middle
 // of the control unless given; false when it cannot be reached. `holds`
-// tells whether the control holds the mouse.
+// tells whether the control holds the mouse. Id 0 is the window's own area,
+// its point the middle of the window unless given.
 bool Address(Dialog& dlg, int id, const MouseInput& in, MouseEvent event, MouseMessage* m, uint64_t* gen, bool* holds) {
     std::lock_guard lock(StateMutex());
+    if (id == 0) {
+        const WindowState* ws = ReachableWindow(dlg);
+        if (!ws) return false;
+        const Rect r = detail::ToPixels(ws->duSize);
+        *m = {event, 0, in.point.value_or(Point{r.width / 2, r.height / 2}), in.keys, true};
+        *gen = ws->generation;
+        *holds = false;
+        return true;
+    }
     const ControlState* cs = Reachable(dlg, id, gen);
     if (!cs) return false;
     const Rect r = detail::ToPixels(cs->duRect);
@@ -177,10 +197,15 @@ void Press(Dialog& dlg, int id, const MouseInput& in, MouseEvent event) {
     MouseMessage m;
     uint64_t gen = 0;
     bool holds = false;
+    if (id == 0) event = MouseEvent::LeftDown;  // a dialog window takes no double-clicks
     if (!Address(dlg, id, in, event, &m, &gen, &holds)) return;
     m.keys |= kMkLButton;
     m.onControl = true;
     ToHooks(dlg, m);
+    if (id == 0) {
+        if (detail::Alive(&dlg, gen)) dlg.OnLButtonDown(m.keys, m.point);
+        return;
+    }
     MouseHolder lost;
     {
         std::lock_guard lock(StateMutex());
@@ -198,6 +223,17 @@ void Click(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
     std::vector<int> unchecked;
     uint64_t gen = 0;
+    std::optional<std::string> link;
+    {
+        std::lock_guard lock(StateMutex());
+        ControlState* cs = Reachable(dlg, id, &gen);
+        if (cs && cs->kind == ControlKind::Browser) link = cs->text;
+    }
+    // A click on a browser's link opens it again in the desktop's browser.
+    if (link) {
+        detail::OpenWebAddress(*link);
+        return;
+    }
     {
         std::lock_guard lock(StateMutex());
         ControlState* cs = Reachable(dlg, id, &gen);
@@ -432,6 +468,7 @@ void LeftUp(Dialog& dlg, int id, const MouseInput& in) {
     if (!holds && !in.onControl) return;
     m.keys &= ~kMkLButton;
     ToHooks(dlg, m);
+    if (id == 0) return;
     bool released = false;
     {
         std::lock_guard lock(StateMutex());
@@ -450,7 +487,13 @@ void MouseMove(Dialog& dlg, int id, const MouseInput& in) {
     MouseMessage m;
     uint64_t gen = 0;
     bool holds = false;
-    if (Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) ToHooks(dlg, m);
+    if (!Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) return;
+    if (id == 0) {
+        // The window's usual cursor first; the handler may set another.
+        dlg.SetCursor(kCursorDefault);
+    }
+    ToHooks(dlg, m);
+    if (id == 0 && detail::Alive(&dlg, gen)) dlg.OnMouseMove(m.keys, m.point);
 }
 
 void LoseMouse() {
