@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CDownLoadDialog.h"
 #include "app/CGhostTitle.h"
 #include "app/CKovra.h"
 #include "app/CTitleDialog.h"
@@ -523,6 +524,12 @@ Ids KovraIds() {
     };
 }
 
+Ids DownLoadIds() {
+    return {
+        {"kBrowser", CDownLoadDialog::kBrowser, Kind::Browser},
+    };
+}
+
 Ids TitleIds() {
     return {
         {"kNotice", CTitleDialog::kNotice, Kind::Static},
@@ -631,6 +638,7 @@ const DialogIds kDialogs[] = {
     {"CRdmLightSetDialog", resources::kRdmLightSetDialog, RdmLightSetIds},
     {"CPreviewDialog", resources::kPreviewDialog, PreviewIds},
     {"CKovra", resources::kKovraDialog, KovraIds},
+    {"CDownLoadDialog", resources::kDownLoadDialog, DownLoadIds},
     {"CTitleDialog", resources::kTitleDialog, TitleIds},
     {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},
 };
