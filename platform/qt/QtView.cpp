@@ -481,19 +481,27 @@ bool QtView::WindowMouse(Dialog* dlg, QWidget* window, QEvent* event) {
         return false;
     const auto& e = *static_cast<QMouseEvent*>(event);
     const QPoint p = e.position().toPoint();
-    // A control under the mouse that takes it has had the event already (Qt
-    // hands on what a child leaves alone).
+    const bool left = e.button() == Qt::LeftButton;
+    // What follows a press on a control belongs to that control, wherever
+    // the mouse goes, though Qt hands on to the window what the control
+    // leaves alone.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool ours = left && areaPress_ == window;
+        if (left) areaPress_ = nullptr;
+        if (ours && Alive(dlg)) input::LeftUp(*dlg, 0, {MouseKeysOf(e), Point{p.x(), p.y()}, true});
+        return false;
+    }
+    if (type == QEvent::MouseMove && e.buttons() != Qt::NoButton && areaPress_ != window) return false;
+    // A control under the mouse that takes it has had the event already.
     if (window->childAt(p) || !Alive(dlg)) return false;
     const input::MouseInput in{MouseKeysOf(e), Point{p.x(), p.y()}, true};
-    const bool left = e.button() == Qt::LeftButton;
     if (type == QEvent::MouseMove) {
         input::MouseMove(*dlg, 0, in);
         // The cursor the window's handler chose shows at once.
         if (Alive(dlg)) Refresh(*dlg, 0);
-    } else if (type == QEvent::MouseButtonRelease) {
-        if (left) input::LeftUp(*dlg, 0, in);
     } else if (left) {
         // A dialog window takes no double-clicks: the second press is a press.
+        areaPress_ = window;
         input::LeftDown(*dlg, 0, in);
     }
     return false;

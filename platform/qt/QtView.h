@@ -124,6 +124,8 @@ private:
     const QEvent* lastKey_ = nullptr;
     QPointer<QObject> lastKeyReceiver_;
     bool screenshotTaken_ = false;
+    // The window whose own area took the last left press, until its release.
+    QPointer<QWidget> areaPress_;
 };
 
 }  // namespace ui::qt
