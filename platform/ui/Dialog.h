@@ -383,11 +383,11 @@ public:
     // The host dialog of a child page, nullptr for a top-level window.
     Dialog* Parent() const;
     // The cursor at the mouse's place over the window's own area (the
-    // framework's SetCursor from a mouse-move handler): each move over that
-    // area starts from the window's usual cursor (kCursorDefault), and what
-    // OnMouseMove sets shows until the next move. Controls that take the
-    // mouse show their own (Control::SetCursor). Back to kCursorDefault each
-    // time the window is created.
+    // framework's SetCursor from a mouse-move handler): each move starts
+    // from the window's usual cursor (kCursorDefault), and what OnMouseMove
+    // sets shows until the next move. Controls that take the mouse show
+    // their own (Control::SetCursor). Back to kCursorDefault each time the
+    // window is created.
     void SetCursor(int cursorId);
     int Cursor() const;
     // The id of the control of this window that has the keyboard focus (the

@@ -488,10 +488,9 @@ void MouseMove(Dialog& dlg, int id, const MouseInput& in) {
     uint64_t gen = 0;
     bool holds = false;
     if (!Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) return;
-    if (id == 0) {
-        // The window's usual cursor first; the handler may set another.
-        dlg.SetCursor(kCursorDefault);
-    }
+    // The window's usual cursor first: over its own area the handler may
+    // set another, and over a control the control's own shows.
+    dlg.SetCursor(kCursorDefault);
     ToHooks(dlg, m);
     if (id == 0 && detail::Alive(&dlg, gen)) dlg.OnMouseMove(m.keys, m.point);
 }

@@ -191,10 +191,10 @@ void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
 // Id 0 is the window's own area, where no control takes the mouse (a static
 // that reports no clicks lets the mouse through to its window, as in the
 // framework): the hooks see the message with id 0, then the window's
-// OnMouseMove or OnLButtonDown gets it. A move there first puts the window's
-// cursor back to kCursorDefault, so what OnMouseMove sets (Dialog::SetCursor)
-// holds until the next move. A double-click there is a second LeftDown; a
-// release reaches the hooks alone.
+// OnMouseMove or OnLButtonDown gets it. Every move, there or over a control,
+// first puts the window's cursor back to kCursorDefault, so what OnMouseMove
+// sets (Dialog::SetCursor) holds until the next move. A double-click there is
+// a second LeftDown; a release reaches the hooks alone.
 struct MouseInput {
     unsigned keys = 0;             // MouseKeys held; a press adds kMkLButton, a release takes it out
     std::optional<Point> point{};  // the window's client pixels; nothing: the middle of the control

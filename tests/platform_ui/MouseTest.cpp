@@ -422,6 +422,11 @@ TEST_F(MouseTest, AMoveHandlersCursorHoldsUntilTheNextMove) {
         EXPECT_EQ(panel.Cursor(), kCursorHand);
         input::MouseMove(panel, 0, {.point = Point{20, 5}});
         EXPECT_EQ(panel.Cursor(), kCursorDefault);
+        // Straight from the hand onto a control: its own cursor shows there.
+        input::MouseMove(panel, 0, {.point = Point{120, 5}});
+        ASSERT_EQ(panel.Cursor(), kCursorHand);
+        input::MouseMove(panel, kButton);
+        EXPECT_EQ(panel.Cursor(), kCursorDefault);
         input::MouseMove(panel, 0, {.point = Point{120, 5}});
     });
     RunPanel([&] { EXPECT_EQ(panel.Cursor(), kCursorDefault); });

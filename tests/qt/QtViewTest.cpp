@@ -836,6 +836,12 @@ TEST(QtViewTest, TheMouseOverAPlainLabelReachesItsWindowWhichSetsTheCursor) {
         ASSERT_TRUE(Until([&] { return window->cursor().shape() == Qt::BitmapCursor; }));
         EXPECT_EQ(window->cursor().hotSpot(), QPoint(5, 1));
         EXPECT_FALSE(window->cursor().pixmap().isNull());
+
+        // Straight onto a button, which would show the window's cursor: the
+        // usual one is back.
+        SendMouse(button, QEvent::MouseMove, Center(button), Qt::NoButton, Qt::NoButton);
+        EXPECT_TRUE(Until([&] { return window->cursor().shape() == Qt::ArrowCursor; }));
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
     });
 }
 
