@@ -441,13 +441,7 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
         r.height = size.height;
     }
     w->setEnabled(s.enabled);
-    if (s.cursor != wv.cursor) {
-        wv.cursor = s.cursor;
-        if (const std::optional<QCursor> cursor = CursorFor(s.cursor))
-            w->setCursor(*cursor);
-        else
-            w->unsetCursor();
-    }
+    ApplyWindowCursor(wv, s.cursor);
     if (wv.topLevel) {
         const QString title = ToQ(s.title);
         if (w->windowTitle() != title) w->setWindowTitle(title);
@@ -474,6 +468,15 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
     }
 }
 
+void QtView::ApplyWindowCursor(WindowView& wv, int cursorId) {
+    if (cursorId == wv.cursor || !wv.widget) return;
+    wv.cursor = cursorId;
+    if (const std::optional<QCursor> cursor = CursorFor(cursorId))
+        wv.widget->setCursor(*cursor);
+    else
+        wv.widget->unsetCursor();
+}
+
 bool QtView::WindowMouse(Dialog* dlg, QWidget* window, QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
@@ -498,7 +501,7 @@ bool QtView::WindowMouse(Dialog* dlg, QWidget* window, QEvent* event) {
     if (type == QEvent::MouseMove) {
         input::MouseMove(*dlg, 0, in);
         // The cursor the window's handler chose shows at once.
-        if (Alive(dlg)) Refresh(*dlg, 0);
+        if (WindowView* wv = Find(dlg)) ApplyWindowCursor(*wv, dlg->Cursor());
     } else if (left) {
         // A dialog window takes no double-clicks: the second press is a press.
         areaPress_ = window;

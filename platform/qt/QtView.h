@@ -99,6 +99,7 @@ private:
     QWidget* HostWidget(const Dialog* host, int controlId) const;
     Dialog* DialogOf(const QWidget* window) const;
     void ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg);
+    void ApplyWindowCursor(WindowView& wv, int cursorId);
     bool ShowSystemMenu(Dialog* dlg, const QPoint& globalPos);
     void MaybeTakeScreenshot(QWidget* window);
 
