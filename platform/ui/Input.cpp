@@ -32,15 +32,20 @@ using detail::MouseHolder;
 using detail::StateMutex;
 using detail::WindowState;
 
-// The user reaches a control only while it, its window and every host of
-// that window are enabled and shown (a hidden tab page takes no clicks).
-// Under the lock.
-ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
+// The user reaches a window's own area only while it and every host of it
+// are enabled and shown (a hidden tab page takes no clicks), and a control
+// of it only while the control is enabled and shown as well. Under the lock.
+WindowState* ReachableWindow(Dialog& dlg) {
     WindowState* ws = FindWindow(&dlg);
-    if (!ws) return nullptr;
     for (WindowState* w = ws; w; w = w->host ? FindWindow(w->host) : nullptr) {
         if (!w->enabled || !w->visible) return nullptr;
     }
+    return ws;
+}
+
+ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
+    WindowState* ws = ReachableWindow(dlg);
+    if (!ws) return nullptr;
     ControlState* cs = ws->Find(id);
     if (!cs || !cs->enabled || !cs->visible) return nullptr;
     *gen = ws->generation;
@@ -151,16 +156,6 @@ std::vector<Dialog*> HookChain(Dialog& dlg) {
         d = ws->host;
     }
     return chain;
-}
-
-// Under the lock: the window's own area can be reached (it and its hosts
-// are enabled and shown).
-WindowState* ReachableWindow(Dialog& dlg) {
-    WindowState* ws = FindWindow(&dlg);
-    for (WindowState* w = ws; w; w = w->host ? FindWindow(w->host) : nullptr) {
-        if (!w->enabled || !w->visible) return nullptr;
-    }
-    return ws;
 }
 
 // The mouse message for a control that can be reached, its point the middle
