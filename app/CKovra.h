@@ -14,11 +14,24 @@ public:
 
     bool OnInitDialog() override;
 
+    // The link's font: bold, italic and underlined Arial, 16 pixels high.
+    static const ui::Font& LinkFont();
+    static constexpr ui::Color kLinkColor{0, 0, 255};
+
+    // The link label's place in the page's client pixels, as the page took it
+    // when it was initialised.
+    const ui::Rect& LinkRect() const { return m_LinkRect; }
+
     // --- handlers ----------------------------------------------------------
-    void OnHomePage();  // click on the link 1902
+    void OnMouseMove(unsigned keys, ui::Point point) override;
+    void OnLButtonDown(unsigned keys, ui::Point point) override;
     void OnDownload();  // 1913 "资料下载"
 
 private:
+    // Strictly inside: the label's one-pixel border line is outside.
+    bool InsideLink(ui::Point point) const;
+
+    ui::Rect m_LinkRect;
     static const Entry<CKovra> kMessageMap[];
 };
 

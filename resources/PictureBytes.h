@@ -22,5 +22,7 @@ extern const std::span<const uint8_t> kIcon200Png;
 extern const std::span<const uint8_t> kIcon201Png;
 // Drawn by pictures/make_icon230.py.
 extern const std::span<const uint8_t> kIcon230Png;
+// Drawn by pictures/make_cursor202.py.
+extern const std::span<const uint8_t> kCursor202Png;
 
 }  // namespace resources

@@ -30,6 +30,16 @@ constexpr std::array<PictureRow, 13> kPictures{{
     {kFixtureIcon, &kIcon230Png, "PNG"},
 }};
 
+struct CursorRow {
+    int id;
+    const std::span<const uint8_t>* bytes;
+    int hotX, hotY;
+};
+
+constexpr std::array<CursorRow, 1> kCursors{{
+    {kHandCursor, &kCursor202Png, 5, 1},  // the tip of the index finger
+}};
+
 }  // namespace
 
 std::optional<PictureData> Picture(int id) {
@@ -43,6 +53,13 @@ std::vector<uint8_t> PictureBytes(int id) {
     const auto picture = Picture(id);
     if (!picture) return {};
     return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
+}
+
+std::optional<CursorData> Cursor(int id) {
+    for (const auto& row : kCursors) {
+        if (row.id == id) return CursorData{{*row.bytes, "PNG"}, row.hotX, row.hotY};
+    }
+    return std::nullopt;
 }
 
 }  // namespace resources

@@ -19,4 +19,12 @@ std::optional<PictureData> Picture(int id);
 // A copy of its bytes, empty when there is none (what the view loads).
 std::vector<uint8_t> PictureBytes(int id);
 
+struct CursorData {
+    PictureData picture;
+    int hotX = 0, hotY = 0;  // the hot spot, in the picture's pixels
+};
+
+// The cursor with this number, or nothing when there is none.
+std::optional<CursorData> Cursor(int id);
+
 }  // namespace resources

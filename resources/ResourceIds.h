@@ -67,6 +67,11 @@ enum PictureId : int {
     kFixtureIcon = 230,
 };
 
+// Cursors.
+enum CursorResourceId : int {
+    kHandCursor = 202,  // over the home-page link of the about page
+};
+
 // Controls of the about box that code addresses.
 enum AboutControlId : int {
     kAboutIconControl = 1000,  // the picture static showing kMainIcon

@@ -90,6 +90,12 @@ constexpr ControlTemplate kTestControls[] = {
     {ControlKind::ListView, 2048, "", 7, 7, 248, 186, ui::kBorder | ui::kTabStop},
 };
 
+// The download page: the place of the embedded browser, which keeps its
+// size when the window is resized.
+constexpr ControlTemplate kDownLoadControls[] = {
+    {ControlKind::Browser, 1914, "", 0, 0, 500, 320},
+};
+
 // The templates, in dialog-id order. Windows whose controls come with their
 // own pages start as empty windows of their final size.
 constexpr DialogTemplate kTemplates[] = {
@@ -99,7 +105,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
-    {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
+    {kDownLoadDialog, 500, 320, "下载界面", kFont, kPointSize,
+     ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox | ui::kDsMaximizeBox | ui::kDsThickFrame, kDownLoadControls},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
     {kGhostTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost | ui::kDsMinimizeBox,
      kGhostTitleControls},

@@ -69,8 +69,9 @@ std::string ToFrameworkLines(QString text) {
     return FromQ(text);
 }
 
-// The keys and buttons held with a mouse event, as the framework's MK_ flags.
-unsigned KeysOf(const QMouseEvent& e) {
+}  // namespace
+
+unsigned MouseKeysOf(const QMouseEvent& e) {
     struct Row {
         bool held;
         unsigned flag;
@@ -85,6 +86,8 @@ unsigned KeysOf(const QMouseEvent& e) {
         if (r.held) keys |= r.flag;
     return keys;
 }
+
+namespace {
 
 // The control a widget is built for, and the view that routes its input.
 struct Wiring {
@@ -113,7 +116,7 @@ struct Wiring {
     void Mouse(MouseEvent event, const QWidget* w, const QMouseEvent& e, bool onControl) const {
         if (!Alive()) return;
         const QPoint p = w->mapToParent(e.position().toPoint());
-        const input::MouseInput in{KeysOf(e), Point{p.x(), p.y()}, onControl};
+        const input::MouseInput in{MouseKeysOf(e), Point{p.x(), p.y()}, onControl};
         switch (event) {
             case MouseEvent::LeftDown:
                 input::LeftDown(*dlg, id, in);
@@ -825,27 +828,45 @@ void ApplyCustom(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     cv.widget->setAccessibleName(WithoutMnemonics(ToQ(c.text)));
 }
 
+// --- browsers ------------------------------------------------------------------
+
+// The place of an embedded browser shows the address it was sent to as a
+// link; the layer hands a clicked link to the desktop's browser.
+QWidget* BuildBrowser(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAutoFillBackground(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    l->setPalette(palette);
+    l->setTextFormat(Qt::RichText);
+    l->setOpenExternalLinks(false);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    if (wire.routed) QObject::connect(l, &QLabel::linkActivated, l, [click = wire.Click()] { click(); });
+    return l;
+}
+
+void ApplyBrowser(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
+    auto* l = static_cast<QLabel*>(cv.widget.data());
+    const QString address = ToQ(c.text);
+    const QString escaped = address.toHtmlEscaped();
+    const QString shown = address.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped);
+    if (l->text() != shown) l->setText(shown);
+    l->setAccessibleName(address);
+}
+
 // --- what every kind has ----------------------------------------------------------
 
-struct CursorRow {
-    int id;
-    Qt::CursorShape shape;
-};
-const CursorRow kCursors[] = {
-    {kCursorArrow, Qt::ArrowCursor},
-    {kCursorHand, Qt::PointingHandCursor},
-};
-
-void ApplyCursor(ControlView& cv, const ControlSnapshot& c) {
+void ApplyCursor(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
     if (cv.cursor == c.cursor) return;
     cv.cursor = c.cursor;
     QWidget* w = cv.widget;
-    auto row =
-        std::find_if(std::begin(kCursors), std::end(kCursors), [&c](const CursorRow& r) { return r.id == c.cursor; });
-    if (row == std::end(kCursors))
-        w->unsetCursor();
+    if (const std::optional<QCursor> cursor = host.CursorFor(c.cursor))
+        w->setCursor(*cursor);
     else
-        w->setCursor(row->shape);
+        w->unsetCursor();
     // A static shows its cursor only where it takes the mouse: one with a
     // cursor of its own stops letting the mouse through to what lies under it.
     if (c.kind == ControlKind::Static || c.kind == ControlKind::Picture)
@@ -888,6 +909,7 @@ const KindRow kKinds[] = {
     {ControlKind::Tab,           BuildTab,         ApplyTab},
     {ControlKind::ListBox,       BuildListBox,     ApplyListBox},
     {ControlKind::Custom,        BuildCustom,      ApplyCustom},
+    {ControlKind::Browser,       BuildBrowser,     ApplyBrowser},
 };
 // clang-format on
 
@@ -919,7 +941,7 @@ void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) 
     if (w->isEnabledTo(w->parentWidget()) != c.enabled) w->setEnabled(c.enabled);
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     ApplyFont(host, cv, c);
-    ApplyCursor(cv, c);
+    ApplyCursor(host, cv, c);
     if (c.placed && cv.placed != c.placed) {
         cv.placed = c.placed;
         w->setGeometry(c.placed->left, c.placed->top, c.placed->width, c.placed->height);

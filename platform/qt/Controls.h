@@ -4,10 +4,13 @@
 // hands each template row to BuildControl, and each refresh to ApplyControl.
 #pragma once
 
+#include <QCursor>
 #include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+class QMouseEvent;
 
 #include <optional>
 #include <string>
@@ -61,6 +64,9 @@ public:
     // The Qt font for a control's font: its face where installed, else the
     // first installed fallback, else the dialog font's face.
     virtual QFont FontFor(const Font& font) = 0;
+    // The cursor of a cursor id (a standard one or a cursor resource);
+    // nothing for an id it does not know, which shows the usual cursor.
+    virtual std::optional<QCursor> CursorFor(int cursorId) = 0;
     // The encoded image of a picture resource, empty when there is none: a
     // picture of several frames (an animated GIF) is played from it.
     virtual QByteArray PictureDataFor(int resourceId) {
@@ -71,6 +77,9 @@ public:
 protected:
     ~ControlHost() = default;
 };
+
+// The keys and buttons held with a mouse event, as the framework's MK_ flags.
+unsigned MouseKeysOf(const QMouseEvent& e);
 
 // The widget of template row c in dlg's window `parent`; the caller places
 // it and applies its state.

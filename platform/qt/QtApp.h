@@ -19,6 +19,15 @@ int RunApplication(int argc, char** argv, const std::function<int()>& body);
 using PictureProvider = std::function<std::vector<uint8_t>(int resourceId)>;
 void SetPictureProvider(PictureProvider provider);
 
+// Where cursors come from: the encoded image (PNG) of a cursor resource and
+// its hot spot, no bytes when there is none. Set before windows open.
+struct CursorImage {
+    std::vector<uint8_t> bytes;
+    int hotX = 0, hotY = 0;
+};
+using CursorProvider = std::function<CursorImage(int resourceId)>;
+void SetCursorProvider(CursorProvider provider);
+
 // For test programs: the application object and the installed Qt view for
 // the object's lifetime, without running a body. One per process. Uses the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.

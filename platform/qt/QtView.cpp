@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -37,6 +38,17 @@ namespace {
 
 QtView* g_view = nullptr;
 PictureProvider g_pictureProvider;
+CursorProvider g_cursorProvider;
+
+// The framework's standard cursors by their own numbers.
+struct CursorRow {
+    int id;
+    Qt::CursorShape shape;
+};
+const CursorRow kStandardCursors[] = {
+    {kCursorArrow, Qt::ArrowCursor},
+    {kCursorHand, Qt::PointingHandCursor},
+};
 
 // The window widget of a dialog carries the dialog it shows, so a key press
 // on any widget inside can be traced back to its dialog.
@@ -108,10 +120,11 @@ int VirtualKeyOf(const QKeyEvent& e) {
 
 Qt::WindowFlags WindowFlagsFor(uint32_t style) {
     Qt::WindowFlags f = Qt::CustomizeWindowHint;
-    f |= (style & kDsMinimizeBox) ? Qt::Window : Qt::Dialog;
+    f |= (style & (kDsMinimizeBox | kDsMaximizeBox)) ? Qt::Window : Qt::Dialog;
     if (style & (kDsCaption | kDsSysMenu)) f |= Qt::WindowTitleHint;
     if (style & kDsSysMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & kDsMinimizeBox) f |= Qt::WindowMinimizeButtonHint;
+    if (style & kDsMaximizeBox) f |= Qt::WindowMaximizeButtonHint;
     if (style & kDsTopmost) f |= Qt::WindowStaysOnTopHint;
     return f;
 }
@@ -176,6 +189,8 @@ private:
 }  // namespace
 
 void SetPictureProvider(PictureProvider provider) { g_pictureProvider = std::move(provider); }
+
+void SetCursorProvider(CursorProvider provider) { g_cursorProvider = std::move(provider); }
 
 QStringList ToQtNameFilters(std::string_view frameworkFilter) {
     // Pairs of description and patterns separated by '|', ended by an empty
@@ -339,6 +354,10 @@ void QtView::WindowCreated(Dialog& dlg) {
     }
     window->setProperty(kDialogProperty, QVariant::fromValue(static_cast<void*>(&dlg)));
     wv.widget = window;
+    // The window's own area takes the mouse where no control does (a label
+    // that reports no clicks lets it through), as the framework's dialogs do.
+    window->setMouseTracking(true);
+    new EventHook(window, [this, d = &dlg, window](QEvent* e) { return WindowMouse(d, window, e); });
 
     std::vector<QWidget*> built;
     std::vector<QWidget*> frames;
@@ -468,6 +487,7 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
         r.height = size.height;
     }
     w->setEnabled(s.enabled);
+    ApplyWindowCursor(wv, s.cursor);
     if (wv.topLevel) {
         const QString title = ToQ(s.title);
         if (w->windowTitle() != title) w->setWindowTitle(title);
@@ -475,7 +495,14 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
             wv.icon = s.icon;
             w->setWindowIcon(s.icon ? QIcon(PictureFor(s.icon)) : QIcon());
         }
-        if (w->size() != QSize(r.width, r.height)) w->setFixedSize(r.width, r.height);
+        const QSize size(r.width, r.height);
+        if (s.style & kDsThickFrame) {
+            // The user sizes it; code only when it gives a new size.
+            if (wv.size != size) w->resize(size);
+        } else if (w->size() != size) {
+            w->setFixedSize(size);
+        }
+        wv.size = size;
         // Before its modal run shows it, a top-level window stays hidden;
         // after that it follows the dialog's ShowWindow calls.
         if (wv.shown && w->isVisible() != s.visible) w->setVisible(s.visible);
@@ -489,6 +516,48 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
         if (w->isHidden() == s.visible) w->setVisible(s.visible);
         if (s.visible) w->raise();
     }
+}
+
+void QtView::ApplyWindowCursor(WindowView& wv, int cursorId) {
+    if (cursorId == wv.cursor || !wv.widget) return;
+    wv.cursor = cursorId;
+    if (const std::optional<QCursor> cursor = CursorFor(cursorId))
+        wv.widget->setCursor(*cursor);
+    else
+        wv.widget->unsetCursor();
+}
+
+bool QtView::WindowMouse(Dialog* dlg, QWidget* window, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto& e = *static_cast<QMouseEvent*>(event);
+    const QPoint p = e.position().toPoint();
+    const bool left = e.button() == Qt::LeftButton;
+    // What follows a press on a control belongs to that control, wherever
+    // the mouse goes, though Qt hands on to the window what the control
+    // leaves alone.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool ours = left && areaPress_ == window;
+        if (left) areaPress_ = nullptr;
+        if (ours && Alive(dlg)) input::LeftUp(*dlg, 0, {MouseKeysOf(e), Point{p.x(), p.y()}, true});
+        return false;
+    }
+    if (type == QEvent::MouseMove && e.buttons() != Qt::NoButton && areaPress_ != window) return false;
+    // A control under the mouse that takes it has had the event already.
+    if (window->childAt(p) || !Alive(dlg)) return false;
+    const input::MouseInput in{MouseKeysOf(e), Point{p.x(), p.y()}, true};
+    if (type == QEvent::MouseMove) {
+        input::MouseMove(*dlg, 0, in);
+        // The cursor the window's handler chose shows at once.
+        if (WindowView* wv = Find(dlg)) ApplyWindowCursor(*wv, dlg->Cursor());
+    } else if (left) {
+        // A dialog window takes no double-clicks: the second press is a press.
+        areaPress_ = window;
+        input::LeftDown(*dlg, 0, in);
+    }
+    return false;
 }
 
 bool QtView::ShowSystemMenu(Dialog* dlg, const QPoint& globalPos) {
@@ -527,6 +596,24 @@ QByteArray QtView::PictureDataFor(int resourceId) {
     const std::vector<uint8_t> bytes = g_pictureProvider(resourceId);
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return {};
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<QCursor> QtView::CursorFor(int cursorId) {
+    if (cursorId == kCursorDefault) return std::nullopt;
+    for (const CursorRow& row : kStandardCursors)
+        if (row.id == cursorId) return QCursor(row.shape);
+    auto it = cursors_.find(cursorId);
+    if (it != cursors_.end()) return *it;
+    std::optional<QCursor> cursor;
+    if (g_cursorProvider) {
+        const CursorImage image = g_cursorProvider(cursorId);
+        QPixmap pm;
+        if (!image.bytes.empty() && image.bytes.size() <= static_cast<size_t>(INT_MAX) &&
+            pm.loadFromData(image.bytes.data(), static_cast<uint>(image.bytes.size())))
+            cursor = QCursor(pm, image.hotX, image.hotY);
+    }
+    cursors_.insert(cursorId, cursor);
+    return cursor;
 }
 
 QFont QtView::FontFor(const Font& f) {

@@ -5,10 +5,12 @@
 // the GUI thread except Post.
 #pragma once
 
+#include <QCursor>
 #include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -78,6 +80,10 @@ private:
         bool shown = false;             // a modal run has shown it
         int icon = 0;                   // the icon last applied
         unsigned minimizeRequests = 0;  // the last request minimised
+        bool shown = false;             // a modal run has shown it
+        int icon = 0;                   // the icon last applied
+        int cursor = kCursorDefault;    // over its own area, as last applied
+        QSize size;                     // the size last applied
         std::map<int, ControlView> controls;
     };
     struct ModalRun {
@@ -93,10 +99,14 @@ private:
     QPixmap PictureFor(int resourceId) override;
     QByteArray PictureDataFor(int resourceId) override;
     QFont FontFor(const Font& font) override;
+    std::optional<QCursor> CursorFor(int cursorId) override;
+    // The mouse on a window's own area, where no control takes it.
+    bool WindowMouse(Dialog* dlg, QWidget* window, QEvent* event);
     QWidget* ActiveWindowWidget() const;
     QWidget* HostWidget(const Dialog* host, int controlId) const;
     Dialog* DialogOf(const QWidget* window) const;
     void ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg);
+    void ApplyWindowCursor(WindowView& wv, int cursorId);
     bool ShowSystemMenu(Dialog* dlg, const QPoint& globalPos);
     void MaybeTakeScreenshot(QWidget* window);
 
@@ -115,12 +125,15 @@ private:
     std::map<std::pair<const Dialog*, int>, QTimer*> timers_;
     std::map<std::pair<const Dialog*, int>, QSystemTrayIcon*> trays_;
     QHash<int, QPixmap> pictures_;
+    QHash<int, std::optional<QCursor>> cursors_;
     QStringList installedFaces_;  // taken at the first control font
     // The key event last handled and where, so the same press is not taken
     // again while Qt hands it on to the parents of the focus widget.
     const QEvent* lastKey_ = nullptr;
     QPointer<QObject> lastKeyReceiver_;
     bool screenshotTaken_ = false;
+    // The window whose own area took the last left press, until its release.
+    QPointer<QWidget> areaPress_;
 };
 
 }  // namespace ui::qt

@@ -626,6 +626,15 @@ Rect Control::SubItemRect(int row, int col) const {
     return view->ListCellRect(*dlg_, id_, row, col);
 }
 
+void Control::Navigate(std::string_view url) {
+    bool browser = false;
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        browser = cs.kind == ControlKind::Browser;
+        if (browser) cs.text = std::string(url);
+    });
+    if (browser) detail::OpenWebAddress(url);
+}
+
 void Control::AppendText(std::string_view text) {
     bool isEdit = false;
     const uint64_t gen = WriteControl(dlg_, id_, [&](ControlState& cs) {
@@ -934,6 +943,16 @@ void Dialog::DestroyWindow() {
 }
 
 bool Dialog::HasWindow() const { return detail::Generation(this) != 0; }
+
+void Dialog::SetCursor(int cursorId) {
+    // Set at every move: the view hears only of a change.
+    if (Cursor() == cursorId) return;
+    WriteWindow(this, [cursorId](WindowState& ws) { ws.cursor = cursorId; });
+}
+
+int Dialog::Cursor() const {
+    return ReadWindow(this, static_cast<int>(kCursorDefault), [](const WindowState& ws) { return ws.cursor; });
+}
 
 int Dialog::GetFocus() const {
     std::lock_guard lock(StateMutex());

@@ -105,12 +105,14 @@ enum class MouseEvent : uint8_t {
     Move,             // WM_MOUSEMOVE
 };
 
-// A mouse message addressed to a control, as the window's hook sees it
-// (Dialog::PreTranslateMouse).
+// A mouse message addressed to a control, or to the window's own area, as
+// the window's hook sees it (Dialog::PreTranslateMouse).
 struct MouseMessage {
     MouseEvent event{};
     // The control under the mouse; a release or move while a button holds
-    // the mouse goes to that button wherever the mouse is.
+    // the mouse goes to that button wherever the mouse is. 0: the window's
+    // own area, where no control takes the mouse (a static that reports no
+    // clicks lets it through to its window).
     int id = 0;
     Point point;  // in the client pixels of the control's window
     // MouseKeys held: among them kMkLButton with a press, not with a release.
@@ -308,6 +310,13 @@ public:
     // counts in EndShownRequests.
     void SetCaretToEnd();
 
+    // Browsers: shows the address as the control's link (its text) and
+    // hands it to the desktop's browser (ui::OpenUrl), as the embedded
+    // browser's Navigate would open it; a click on the link hands it again.
+    // Only http and https addresses are handed on; any other is shown and
+    // opened nowhere. Does nothing on other controls.
+    void Navigate(std::string_view url);
+
     // Edits: appends the text at the end (the framework's EM_SETSEL to the
     // end and EM_REPLACESEL) and scrolls the edit so that its end is in
     // view, also when the text is empty; fires EditChange as SetText does.
@@ -406,6 +415,14 @@ public:
     int Icon() const;
     // The host dialog of a child page, nullptr for a top-level window.
     Dialog* Parent() const;
+    // The cursor at the mouse's place over the window's own area (the
+    // framework's SetCursor from a mouse-move handler): each move starts
+    // from the window's usual cursor (kCursorDefault), and what OnMouseMove
+    // sets shows until the next move. Controls that take the mouse show
+    // their own (Control::SetCursor). Back to kCursorDefault each time the
+    // window is created.
+    void SetCursor(int cursorId);
+    int Cursor() const;
     // The id of the control of this window that has the keyboard focus (the
     // framework's GetFocus), 0 when none has: focus moves with the user's
     // input (ui::input::TakeFocus, typing), leaves with LeaveFocus, and
@@ -455,6 +472,18 @@ public:
     // then its host's. The control's handling always follows. Not for a
     // lost mouse: that is the MouseLost notification.
     virtual void PreTranslateMouse(const MouseMessage& m) { (void)m; }
+    // The mouse over the window's own area (WM_MOUSEMOVE, WM_LBUTTONDOWN),
+    // after the hooks: `keys` the MouseKeys held (a press holds kMkLButton),
+    // `point` in the window's client pixels. A dialog window takes no
+    // double-clicks: the second press of one is another LeftDown.
+    virtual void OnMouseMove(unsigned keys, Point point) {
+        (void)keys;
+        (void)point;
+    }
+    virtual void OnLButtonDown(unsigned keys, Point point) {
+        (void)keys;
+        (void)point;
+    }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Title-bar close or a posted close. The default is OnCancel.

@@ -32,15 +32,20 @@ using detail::MouseHolder;
 using detail::StateMutex;
 using detail::WindowState;
 
-// The user reaches a control only while it, its window and every host of
-// that window are enabled and shown (a hidden tab page takes no clicks).
-// Under the lock.
-ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
+// The user reaches a window's own area only while it and every host of it
+// are enabled and shown (a hidden tab page takes no clicks), and a control
+// of it only while the control is enabled and shown as well. Under the lock.
+WindowState* ReachableWindow(Dialog& dlg) {
     WindowState* ws = FindWindow(&dlg);
-    if (!ws) return nullptr;
     for (WindowState* w = ws; w; w = w->host ? FindWindow(w->host) : nullptr) {
         if (!w->enabled || !w->visible) return nullptr;
     }
+    return ws;
+}
+
+ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
+    WindowState* ws = ReachableWindow(dlg);
+    if (!ws) return nullptr;
     ControlState* cs = ws->Find(id);
     if (!cs || !cs->enabled || !cs->visible) return nullptr;
     *gen = ws->generation;
@@ -155,9 +160,19 @@ std::vector<Dialog*> HookChain(Dialog& dlg) {
 
 // The mouse message for a control that can be reached, its point the middle
 // of the control unless given; false when it cannot be reached. `holds`
-// tells whether the control holds the mouse.
+// tells whether the control holds the mouse. Id 0 is the window's own area,
+// its point the middle of the window unless given.
 bool Address(Dialog& dlg, int id, const MouseInput& in, MouseEvent event, MouseMessage* m, uint64_t* gen, bool* holds) {
     std::lock_guard lock(StateMutex());
+    if (id == 0) {
+        const WindowState* ws = ReachableWindow(dlg);
+        if (!ws) return false;
+        const Rect r = detail::ToPixels(ws->duSize);
+        *m = {event, 0, in.point.value_or(Point{r.width / 2, r.height / 2}), in.keys, true};
+        *gen = ws->generation;
+        *holds = false;
+        return true;
+    }
     const ControlState* cs = Reachable(dlg, id, gen);
     if (!cs) return false;
     const Rect r = detail::PlaceOf(*cs);
@@ -177,10 +192,15 @@ void Press(Dialog& dlg, int id, const MouseInput& in, MouseEvent event) {
     MouseMessage m;
     uint64_t gen = 0;
     bool holds = false;
+    if (id == 0) event = MouseEvent::LeftDown;  // a dialog window takes no double-clicks
     if (!Address(dlg, id, in, event, &m, &gen, &holds)) return;
     m.keys |= kMkLButton;
     m.onControl = true;
     ToHooks(dlg, m);
+    if (id == 0) {
+        if (detail::Alive(&dlg, gen)) dlg.OnLButtonDown(m.keys, m.point);
+        return;
+    }
     MouseHolder lost;
     {
         std::lock_guard lock(StateMutex());
@@ -198,6 +218,17 @@ void Click(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
     std::vector<int> unchecked;
     uint64_t gen = 0;
+    std::optional<std::string> link;
+    {
+        std::lock_guard lock(StateMutex());
+        ControlState* cs = Reachable(dlg, id, &gen);
+        if (cs && cs->kind == ControlKind::Browser) link = cs->text;
+    }
+    // A click on a browser's link opens it again in the desktop's browser.
+    if (link) {
+        detail::OpenWebAddress(*link);
+        return;
+    }
     {
         std::lock_guard lock(StateMutex());
         ControlState* cs = Reachable(dlg, id, &gen);
@@ -432,6 +463,7 @@ void LeftUp(Dialog& dlg, int id, const MouseInput& in) {
     if (!holds && !in.onControl) return;
     m.keys &= ~kMkLButton;
     ToHooks(dlg, m);
+    if (id == 0) return;
     bool released = false;
     {
         std::lock_guard lock(StateMutex());
@@ -450,7 +482,12 @@ void MouseMove(Dialog& dlg, int id, const MouseInput& in) {
     MouseMessage m;
     uint64_t gen = 0;
     bool holds = false;
-    if (Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) ToHooks(dlg, m);
+    if (!Address(dlg, id, in, MouseEvent::Move, &m, &gen, &holds)) return;
+    // The window's usual cursor first: over its own area the handler may
+    // set another, and over a control the control's own shows.
+    dlg.SetCursor(kCursorDefault);
+    ToHooks(dlg, m);
+    if (id == 0 && detail::Alive(&dlg, gen)) dlg.OnMouseMove(m.keys, m.point);
 }
 
 void LoseMouse() {

@@ -92,6 +92,7 @@ struct WindowState {
     std::map<int, unsigned> timers;        // running timers: id -> period
     int focusId = 0;                       // the control with the keyboard focus, 0 none
     unsigned minimizeRequests = 0;         // how often the window was minimised
+    int cursor = kCursorDefault;           // over the window's own area at the mouse's place
 
     ControlState* Find(int id) {
         auto it = byId.find(id);
@@ -141,6 +142,10 @@ void LoseUnreachableMouse();
 void TellMouseLost(const MouseHolder& lost);
 // A window goes: its button holds the mouse no more, and hears nothing of it.
 void ForgetMouse(const Dialog* dlg);
+
+// Hands an http or https address to the desktop's browser (ui::OpenUrl);
+// any other address goes nowhere.
+void OpenWebAddress(std::string_view url);
 
 // The dialog font's base units, taken from the view on the GUI thread.
 int BaseUnitX();

@@ -29,6 +29,10 @@ enum class ControlKind : uint8_t {
     Tab,
     ListBox,
     Custom,  // owner-drawn area; its text is its accessible name
+    // The place of an embedded web browser. The layer fetches and runs
+    // nothing: it shows the address it was sent to (Control::Navigate) as a
+    // link, and hands http and https addresses to the desktop's browser.
+    Browser,
 };
 
 // Control style flags. Only what the system's templates use.
@@ -83,6 +87,10 @@ enum DialogStyle : uint32_t {
     kDsChild = 1u << 3,    // a page hosted in another window (tab page)
     kDsTopmost = 1u << 4,  // wait boxes
     kDsModalFrame = 1u << 5,
+    kDsMaximizeBox = 1u << 6,
+    // A sizing border (WS_THICKFRAME): the user may resize the window; its
+    // controls keep their places and sizes from the template.
+    kDsThickFrame = 1u << 7,
 };
 
 struct DialogTemplate {

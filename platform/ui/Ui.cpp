@@ -152,6 +152,25 @@ void OpenUrl(std::string_view url) {
     }
 }
 
+namespace detail {
+
+void OpenWebAddress(std::string_view url) {
+    // Only the web: a file, a program or any other scheme the desktop would
+    // run is never handed to it.
+    auto startsWith = [url](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i) {
+            const char c = url[i];
+            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (lower != scheme[i]) return false;
+        }
+        return true;
+    };
+    if (startsWith("http://") || startsWith("https://")) OpenUrl(url);
+}
+
+}  // namespace detail
+
 void AddTrayIcon(Dialog& owner, int iconId, std::string_view tooltip, std::function<void(TrayEvent)> onEvent) {
     std::string tip(tooltip);
     auto add = [&owner, iconId, tip, onEvent = std::move(onEvent)] {
@@ -302,6 +321,7 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.systemMenu = ws->systemMenu;
     s.icon = ws->icon;
     s.minimizeRequests = ws->minimizeRequests;
+    s.cursor = ws->cursor;
     s.controls.reserve(ws->controls.size());
     const detail::MouseHolder& holder = detail::Holder();
     const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;

@@ -204,6 +204,14 @@ void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
 // the hooks and clicks nothing; one off it is the control's under the
 // mouse, not this one's, and does nothing here. A lost mouse is told by
 // Notify::MouseLost. Moves change nothing; the hooks see them.
+//
+// Id 0 is the window's own area, where no control takes the mouse (a static
+// that reports no clicks lets the mouse through to its window, as in the
+// framework): the hooks see the message with id 0, then the window's
+// OnMouseMove or OnLButtonDown gets it. Every move, there or over a control,
+// first puts the window's cursor back to kCursorDefault, so what OnMouseMove
+// sets (Dialog::SetCursor) holds until the next move. A double-click there is
+// a second LeftDown; a release reaches the hooks alone.
 struct MouseInput {
     unsigned keys = 0;             // MouseKeys held; a press adds kMkLButton, a release takes it out
     std::optional<Point> point{};  // the window's client pixels; nothing: the middle of the control
@@ -275,6 +283,7 @@ struct WindowSnapshot {
     std::vector<std::pair<int, std::string>> systemMenu;  // id 0 = separator
     int icon = 0;                                         // picture resource of the window's icon, 0 none
     unsigned minimizeRequests = 0;                        // how often it was minimised
+    int cursor = kCursorDefault;                          // over its own area at the mouse's place
     std::vector<ControlSnapshot> controls;                // template order, then those made later
 };
 

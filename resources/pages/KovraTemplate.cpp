@@ -1,4 +1,5 @@
 #include "platform/ui/Dialog.h"
+#include "resources/MakerSettings.h"
 #include "resources/ResourceIds.h"
 #include "resources/pages/PageTemplates.h"
 
@@ -10,14 +11,15 @@ using ui::ControlTemplate;
 
 constexpr int kStatic = -1;
 
-// The about page: the maker, its home page as a link that reports clicks,
-// and the download page.
+// The about page: the maker, its home page as a link and the download page.
+// The link reports no clicks: the mouse over it reaches the page, which
+// tells the link by its place.
 constexpr ControlTemplate kControls[] = {
     {ControlKind::Picture, kAboutIconControl, "", 40, 30, 21, 20},
-    {ControlKind::Static, kStatic, "柯沃拉智能科技有限公司", 72, 30, 300, 10},
-    {ControlKind::Static, kStatic, "Kovra Intelligent Technology Co., Ltd.", 72, 44, 300, 10},
+    {ControlKind::Static, kStatic, kMakerName, 72, 30, 300, 10},
+    {ControlKind::Static, kStatic, kMakerLatinName, 72, 44, 300, 10},
     {ControlKind::Static, kStatic, "公司主页: ", 72, 70, 40, 10},
-    {ControlKind::Static, 1902, "http://www.kovra.example", 112, 70, 160, 10, ui::kNotify},
+    {ControlKind::Static, 1902, kHomePageAddress, 112, 70, 160, 10},
     {ControlKind::PushButton, 1913, "资料下载", 72, 96, 60, 16},
 };
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CDownLoadDialog.h"
 #include "app/CExitDialog.h"
 #include "app/CGhostTitle.h"
 #include "app/CKovra.h"
@@ -539,6 +540,12 @@ Ids TestDialogIds() {
     };
 }
 
+Ids DownLoadIds() {
+    return {
+        {"kBrowser", CDownLoadDialog::kBrowser, Kind::Browser},
+    };
+}
+
 Ids TitleIds() {
     return {
         {"kNotice", CTitleDialog::kNotice, Kind::Static},
@@ -649,6 +656,7 @@ const DialogIds kDialogs[] = {
     {"CKovra", resources::kKovraDialog, KovraIds},
     {"CExitDialog", resources::kExitDialog, ExitIds},
     {"CTestDilaog", resources::kTestDialog, TestDialogIds},
+    {"CDownLoadDialog", resources::kDownLoadDialog, DownLoadIds},
     {"CTitleDialog", resources::kTitleDialog, TitleIds},
     {"CGhostTitle", resources::kGhostTitleDialog, GhostTitleIds},
 };

@@ -337,6 +337,44 @@ TEST_F(ControlStateTest, MinimisingKeepsTheWindowShownAndCountsTheRequests) {
     RunModal(dlg, [&](Dialog&) { EXPECT_EQ(dlg.MinimizeRequests(), 0u); });
 }
 
+// A browser shows the address it is sent to and hands it to the desktop's
+// browser, again on a click on its link; only web addresses go there. Any
+// other control ignores the call.
+TEST_F(ControlStateTest, ABrowserShowsItsAddressAndHandsOnlyWebAddressesOn) {
+    const struct {
+        const char* address;
+        bool handed;
+    } cases[] = {
+        {"https://share.example/s/abc", true},
+        {"http://www.example.com/", true},
+        {"HTTPS://WWW.EXAMPLE.COM", true},
+        {"file:///usr/bin/xterm", false},
+        {"javascript:alert(1)", false},
+        {"ftp://files.example/setup.exe", false},
+        {"/tmp/setup.sh", false},
+        {"http://", false},
+        {"", false},
+    };
+    Dialog d(kBrowserDlg);
+    RunModal(d, [&](Dialog&) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.address);
+            const size_t before = driver.OpenedUrls().size();
+            d.Item(kBrowser).Navigate(c.address);
+            EXPECT_EQ(d.Item(kBrowser).Text(), c.address);
+            input::Click(d, kBrowser);
+            const auto urls = driver.OpenedUrls();
+            ASSERT_EQ(urls.size(), before + (c.handed ? 2 : 0));
+            if (c.handed) EXPECT_EQ(urls.back(), c.address);
+        }
+        d.Item(kStatic).Navigate("https://share.example/s/abc");
+        EXPECT_EQ(d.Item(kStatic).Text(), "标签");
+        const size_t opened = driver.OpenedUrls().size();
+        input::Click(d, kStatic);
+        EXPECT_EQ(driver.OpenedUrls().size(), opened);
+    });
+}
+
 TEST_F(ControlStateTest, DialogUnitsMapThroughTheBaseUnits) {
     Recorder dlg;
     // The driver's font: 6 x 12 pixels; x * 6 / 4, y * 12 / 8.

@@ -51,9 +51,22 @@ public:
         log_->push_back(name_ + " " + EventName(m.event) + " " + std::to_string(m.id) + (m.onControl ? " on" : " off"));
     }
 
+    // The window's own area: logged as "panel OnMouseMove 30,40 keys 4".
+    void OnMouseMove(unsigned keys, Point p) override {
+        Log("OnMouseMove", keys, p);
+        if (p.x >= handFromX) SetCursor(kCursorHand);
+    }
+    void OnLButtonDown(unsigned keys, Point p) override { Log("OnLButtonDown", keys, p); }
+
     std::vector<MouseMessage> messages;
+    int handFromX = 1 << 30;  // moves from here to the right show the hand
 
 private:
+    void Log(const char* what, unsigned keys, Point p) {
+        log_->push_back(name_ + " " + what + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " keys " +
+                        std::to_string(keys));
+    }
+
     std::string name_;
     std::vector<std::string>* log_;
 };
@@ -367,6 +380,56 @@ TEST_F(MouseTest, AWindowThatGoesTakesItsHoldWithIt) {
         driver.Pump();
         EXPECT_EQ(log, (Log{"page down 1200 on", "host down 1200 on", "page up 1200 on", "host up 1200 on"}));
     });
+}
+
+// Where no control takes the mouse, the window's own area gets it (id 0):
+// the hooks of the page and its host, then the page's handler, in the
+// page's client pixels. A double-click there is a second press; a release
+// reaches the hooks alone; a hidden page gets nothing.
+TEST_F(MouseTest, TheWindowsOwnAreaGetsMovesAndPresses) {
+    Pointer host(kNoButtonDlg, "host", &log);
+    Pointer page(kPageDlg, "page", &log);
+    RunModal(host, [&](Dialog&) {
+        ASSERT_TRUE(page.CreateChild(host, kTab));
+        page.ShowWindow(true);
+        driver.Pump();
+        log.clear();
+        input::MouseMove(page, 0, {.keys = kMkShift, .point = Point{30, 40}});
+        input::LeftDown(page, 0, {.keys = kMkControl, .point = Point{5, 6}});
+        input::LeftUp(page, 0, {.point = Point{5, 6}});
+        input::LeftDoubleClick(page, 0, {.point = Point{7, 8}});
+        EXPECT_EQ(log, (Log{"page move 0 on", "host move 0 on", "page OnMouseMove 30,40 keys 4", "page down 0 on",
+                            "host down 0 on", "page OnLButtonDown 5,6 keys 9", "page up 0 on", "host up 0 on",
+                            "page down 0 on", "host down 0 on", "page OnLButtonDown 7,8 keys 1"}));
+        log.clear();
+        page.ShowWindow(false);
+        input::MouseMove(page, 0, {.point = Point{30, 40}});
+        input::LeftDown(page, 0, {.point = Point{30, 40}});
+        EXPECT_TRUE(log.empty());
+    });
+}
+
+// What the window's move handler sets shows until the next move, which
+// starts from the usual cursor again; a new window starts from it too.
+TEST_F(MouseTest, AMoveHandlersCursorHoldsUntilTheNextMove) {
+    panel.handFromX = 100;
+    RunPanel([&] {
+        EXPECT_EQ(panel.Cursor(), kCursorDefault);
+        input::MouseMove(panel, 0, {.point = Point{120, 5}});
+        EXPECT_EQ(panel.Cursor(), kCursorHand);
+        EXPECT_EQ(Snapshot(panel)->cursor, kCursorHand);
+        input::MouseMove(panel, 0, {.point = Point{130, 5}});
+        EXPECT_EQ(panel.Cursor(), kCursorHand);
+        input::MouseMove(panel, 0, {.point = Point{20, 5}});
+        EXPECT_EQ(panel.Cursor(), kCursorDefault);
+        // Straight from the hand onto a control: its own cursor shows there.
+        input::MouseMove(panel, 0, {.point = Point{120, 5}});
+        ASSERT_EQ(panel.Cursor(), kCursorHand);
+        input::MouseMove(panel, kButton);
+        EXPECT_EQ(panel.Cursor(), kCursorDefault);
+        input::MouseMove(panel, 0, {.point = Point{120, 5}});
+    });
+    RunPanel([&] { EXPECT_EQ(panel.Cursor(), kCursorDefault); });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ enum : int {
     kDefButtonDlg = 9003,
     kOkOnlyDlg = 9004,
     kNoButtonDlg = 9005,
+    kBrowserDlg = 9006,
     kUnregisteredDlg = 9099,
 };
 
@@ -48,6 +49,7 @@ enum : int {
     kStatic = 1071,
     kDefButton = 1100,
     kPageButton = 1200,
+    kBrowser = 1300,
 };
 
 inline constexpr std::array kPanelControls{
@@ -98,12 +100,18 @@ inline constexpr std::array kNoButtonControls{
     ControlTemplate{ControlKind::Tab, kTab, "", 5, 25, 200, 100},
 };
 
+inline constexpr std::array kBrowserControls{
+    ControlTemplate{ControlKind::Browser, kBrowser, "", 0, 0, 200, 100},
+    ControlTemplate{ControlKind::Static, kStatic, "标签", 5, 105, 40, 8},
+};
+
 inline void RegisterTestTemplates() {
     RegisterTemplate({kPanelDlg, 320, 310, "面板", "宋体", 9, kDsCaption | kDsSysMenu, kPanelControls});
     RegisterTemplate({kPageDlg, 100, 60, "", "宋体", 9, kDsChild, kPageControls});
     RegisterTemplate({kDefButtonDlg, 210, 130, "默认按钮", "宋体", 9, kDsCaption, kDefButtonControls});
     RegisterTemplate({kOkOnlyDlg, 210, 130, "确定", "宋体", 9, kDsCaption, kOkOnlyControls});
     RegisterTemplate({kNoButtonDlg, 210, 130, "无", "宋体", 9, kDsCaption, kNoButtonControls});
+    RegisterTemplate({kBrowserDlg, 200, 120, "浏览", "宋体", 9, kDsCaption | kDsThickFrame, kBrowserControls});
 }
 
 // A test name from a case's description: letters and digits kept, the rest

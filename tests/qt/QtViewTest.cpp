@@ -57,6 +57,8 @@ constexpr int kMainId = 9101;
 constexpr int kPageId = 9102;
 constexpr int kPictureId = 300;
 constexpr int kTwoFramePictureId = 301;
+constexpr int kResizableId = 9103;
+constexpr int kCursorResourceId = 302;  // hot spot at (5, 1)
 
 enum : int {
     kEdit = 1101,
@@ -107,6 +109,19 @@ constexpr ControlTemplate kPageControls[] = {
     {ControlKind::PushButton, kPageButton, "测试", 5, 20, 40, 14},
 };
 constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPageControls};
+
+constexpr int kBrowser = 1301;
+constexpr ControlTemplate kResizableControls[] = {
+    {ControlKind::Browser, kBrowser, "", 0, 0, 160, 90},
+};
+constexpr DialogTemplate kResizable{kResizableId,
+                                    160,
+                                    90,
+                                    "可调",
+                                    "宋体",
+                                    9,
+                                    kDsCaption | kDsSysMenu | kDsMinimizeBox | kDsMaximizeBox | kDsThickFrame,
+                                    kResizableControls};
 
 // A dialog that records what reaches it. Run() works the window from inside
 // its modal run, then ends it (unless the body ended it already).
@@ -790,6 +805,100 @@ TEST(QtViewTest, ALabelThatTakesTheMouseReportsItsPressesAndMoves) {
     });
 }
 
+// Where no control takes the mouse (a label that reports no clicks lets it
+// through) the window's own area gets it: its moves and left presses reach
+// the hooks with id 0 and the window's handlers; the cursor a move handler
+// sets shows on the window, a cursor resource from its picture and hot spot.
+class AreaDialog : public TestDialog {
+public:
+    void OnMouseMove(unsigned, Point p) override {
+        if (p.x < handBelowX) SetCursor(cursor);
+    }
+    void OnLButtonDown(unsigned keys, Point p) override { presses.emplace_back(keys, p); }
+
+    int cursor = kCursorHand;
+    int handBelowX = 0;
+    std::vector<std::pair<unsigned, Point>> presses;
+};
+
+TEST(QtViewTest, TheMouseOverAPlainLabelReachesItsWindowWhichSetsTheCursor) {
+    AreaDialog dlg;
+    dlg.Run([](TestDialog& base) {
+        auto& d = static_cast<AreaDialog&>(base);
+        QWidget* window = qt::WidgetFor(d, 0);
+        auto* label = Find<QLabel>(d, kStatus);
+        ASSERT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const QPoint overLabel = label->geometry().center();
+        d.handBelowX = overLabel.x() + 10;
+
+        SendMouse(window, QEvent::MouseMove, overLabel, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+        ASSERT_FALSE(d.mouse.empty());
+        EXPECT_EQ(d.mouse.back(), (MouseMessage{MouseEvent::Move, 0, {overLabel.x(), overLabel.y()}, kMkShift, true}));
+        EXPECT_TRUE(Until([&] { return window->cursor().shape() == Qt::PointingHandCursor; }));
+        SendMouse(window, QEvent::MouseButtonPress, overLabel, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        SendMouse(window, QEvent::MouseButtonRelease, overLabel, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(d.presses.size(), 1u);
+        EXPECT_EQ(d.presses[0].first, kMkLButton | kMkControl);
+        EXPECT_EQ(d.presses[0].second, (Point{overLabel.x(), overLabel.y()}));
+        // A right press is no left press.
+        SendMouse(window, QEvent::MouseButtonPress, overLabel, Qt::RightButton, Qt::RightButton);
+        EXPECT_EQ(d.presses.size(), 1u);
+
+        // Beyond the handler's place the window's usual cursor is back.
+        SendMouse(window, QEvent::MouseMove, overLabel + QPoint(20, 0), Qt::NoButton, Qt::NoButton);
+        EXPECT_TRUE(Until([&] { return window->cursor().shape() == Qt::ArrowCursor; }));
+
+        // A button takes the mouse itself: the window's area hears nothing.
+        const size_t messages = d.mouse.size();
+        auto* button = Find<QPushButton>(d, kButton);
+        SendMouse(window, QEvent::MouseButtonPress, button->geometry().center(), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(d.presses.size(), 1u);
+        EXPECT_EQ(d.mouse.size(), messages);
+
+        d.cursor = kCursorResourceId;
+        SendMouse(window, QEvent::MouseMove, overLabel, Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(Until([&] { return window->cursor().shape() == Qt::BitmapCursor; }));
+        EXPECT_EQ(window->cursor().hotSpot(), QPoint(5, 1));
+        EXPECT_FALSE(window->cursor().pixmap().isNull());
+
+        // Straight onto a button, which would show the window's cursor: the
+        // usual one is back.
+        SendMouse(button, QEvent::MouseMove, Center(button), Qt::NoButton, Qt::NoButton);
+        EXPECT_TRUE(Until([&] { return window->cursor().shape() == Qt::ArrowCursor; }));
+        EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+    });
+}
+
+// A window with a sizing border and a maximise box: the user may resize it,
+// and its controls keep their places and sizes from the template. Its
+// browser shows its address as a link.
+TEST(QtViewTest, AResizableWindowKeepsItsControlsAndItsBrowserShowsALink) {
+    TestDialog dlg(kResizableId);
+    dlg.Run([](TestDialog& d) {
+        QWidget* window = qt::WidgetFor(d, 0);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_NE(window->minimumSize(), window->maximumSize()) << "not of a fixed size";
+        auto* browser = Find<QLabel>(d, kBrowser);
+        ASSERT_NE(browser, nullptr);
+        const QRect place = browser->geometry();
+        EXPECT_EQ(place.size(), window->size());
+        window->resize(window->width() + 120, window->height() + 80);
+        EXPECT_TRUE(Until([&] { return window->size() == place.size() + QSize(120, 80); }));
+        EXPECT_EQ(browser->geometry(), place);
+        // A refresh of the window leaves the user's size.
+        d.SetWindowText("可调窗口");
+        ASSERT_TRUE(Until([&] { return window->windowTitle() == QStringLiteral("可调窗口"); }));
+        EXPECT_EQ(window->size(), place.size() + QSize(120, 80));
+
+        // Set as text: a Navigate here would hand it to the desktop.
+        d.Item(kBrowser).SetText("https://share.example/s/a&b");
+        ASSERT_TRUE(Until([&] { return browser->text().contains(QStringLiteral("href")); }));
+        EXPECT_TRUE(browser->text().contains(QStringLiteral("https://share.example/s/a&amp;b")));
+        EXPECT_EQ(browser->accessibleName(), QStringLiteral("https://share.example/s/a&b"));
+    });
+}
+
 // --- keys, close, system menu, timers -----------------------------------------------
 
 TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
@@ -1037,6 +1146,7 @@ int main(int argc, char** argv) {
     ui::qt::TestApp app;
     ui::RegisterTemplate(kMain);
     ui::RegisterTemplate(kPage);
+    ui::RegisterTemplate(kResizable);
     const std::vector<uint8_t> picture = RedSquarePng();
     // One pixel, black in the first frame and white in the second, looping.
     const std::vector<uint8_t> twoFrames{
@@ -1048,6 +1158,9 @@ int main(int argc, char** argv) {
     ui::qt::SetPictureProvider([picture, twoFrames](int id) {
         if (id == kTwoFramePictureId) return twoFrames;
         return id == kPictureId ? picture : std::vector<uint8_t>{};
+    });
+    ui::qt::SetCursorProvider([picture](int id) {
+        return id == kCursorResourceId ? ui::qt::CursorImage{picture, 5, 1} : ui::qt::CursorImage{};
     });
     return RUN_ALL_TESTS();
 }
