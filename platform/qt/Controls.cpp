@@ -685,7 +685,7 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
             const auto& m = *static_cast<QMouseEvent*>(e);
             if (m.button() != Qt::LeftButton) return false;
             const QPoint p = area->mapTo(t->parentWidget(), m.position().toPoint());
-            input::LeftDoubleClick(*wire.dlg, wire.id, {KeysOf(m), Point{p.x(), p.y()}, true});
+            input::LeftDoubleClick(*wire.dlg, wire.id, {MouseKeysOf(m), Point{p.x(), p.y()}, true});
             return false;
         });
     }

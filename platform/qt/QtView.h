@@ -80,8 +80,6 @@ private:
         bool shown = false;             // a modal run has shown it
         int icon = 0;                   // the icon last applied
         unsigned minimizeRequests = 0;  // the last request minimised
-        bool shown = false;             // a modal run has shown it
-        int icon = 0;                   // the icon last applied
         int cursor = kCursorDefault;    // over its own area, as last applied
         QSize size;                     // the size last applied
         std::map<int, ControlView> controls;
