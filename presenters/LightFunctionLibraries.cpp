@@ -2,6 +2,7 @@
 
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "libraries/Dialog8.h"
 #include "presenters/LightFunction.h"
 
 namespace {
@@ -23,6 +24,10 @@ void LightFunction::ShowSceneEffectLibraryChannels(std::span<const uint8_t, 20> 
 
 void LightFunction::ShowVoiceEffectLibraryChannels(std::span<const uint8_t, 20> values) {
     ShowLibraryChannels(g_VoiceLightsDlg, values);
+}
+
+void LightFunction::ShowSceneEffectChannels(std::span<const uint8_t, 20> values) {
+    ShowLibraryChannels(g_OldSceneLightsDlg, values);
 }
 
 void LightFunction::ShowVoiceLibrarySlideFlags(std::span<const uint8_t, 20> flags) {
