@@ -98,23 +98,32 @@ void CLibraryEditor::ShowSlideFlags(std::span<const uint8_t> reply) const {
 }
 
 void CLibraryEditor::ShowStepCount(std::span<const uint8_t> reply, bool moveStep) const {
+    const std::optional<int> shown = moveStep ? std::optional<int>(g_LibraryStep) : std::nullopt;
+    libraryeditor::ShowStepCount(*this, {kStepCombo, kTotalStepsCombo, kConsoleModeCombo}, reply, shown);
+}
+
+namespace libraryeditor {
+
+void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<const uint8_t> reply,
+                   std::optional<int> stepShown) {
     if (reply.size() <= libraries::kPageByte) return;
     const int steps = reply[libraries::kStepByte];
-    Item(kTotalStepsCombo).SetCurSel(steps - 1);
-    ui::Control stepList = Item(kStepCombo);
+    dlg.Item(lists.total).SetCurSel(steps - 1);
+    ui::Control stepList = dlg.Item(lists.step);
     stepList.ResetContent();
     for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
-    if (moveStep) {
-        const int chosen = Item(kTotalStepsCombo).CurSel() + 1;
-        const int current = g_LibraryStep;
-        stepList.SetCurSel(chosen >= current ? current - 1 : 0);
+    if (stepShown) {
+        const int chosen = dlg.Item(lists.total).CurSel() + 1;
+        stepList.SetCurSel(chosen >= *stepShown ? *stepShown - 1 : 0);
     }
     const uint8_t console = reply[libraries::kPageByte];
     if (console == libraries::kConsole192)
-        Item(kConsoleModeCombo).SetCurSel(0);
+        dlg.Item(lists.console).SetCurSel(0);
     else if (console >= libraries::kConsoleAbove)
-        Item(kConsoleModeCombo).SetCurSel(kConsoleAboveItem);
+        dlg.Item(lists.console).SetCurSel(kConsoleAboveItem);
 }
+
+}  // namespace libraryeditor
 
 void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
                                    std::span<const std::string_view> runModes,

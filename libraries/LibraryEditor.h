@@ -80,6 +80,20 @@ inline constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
     {2, true, "是否复制前一步骤号到当前步骤号？"},
 }};
 
+// The step lists of an editor: the step, the number of steps, the console
+// channel mode.
+struct StepLists {
+    int step;
+    int total;
+    int console;
+};
+// A step-count reply into them: the number of steps [5], the step list
+// refilled "1" to it and, given the step shown, put on it while it is within
+// the steps, else on step 1; the console channel mode from [6] (C0 "192", C8
+// and above "200以上", others leave it).
+void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<const uint8_t> reply,
+                   std::optional<int> stepShown);
+
 }  // namespace libraryeditor
 
 class CLibraryEditor : public ui::Dialog {
@@ -154,10 +168,8 @@ public:
     // The boxes under the channels from the flags [30..49] of a select reply;
     // a flag other than 0 or 1 leaves its box.
     void ShowSlideFlags(std::span<const uint8_t> reply) const;
-    // A step-count reply: the number of steps [5], the step list refilled
-    // "1" to it, and, with `moveStep`, the step list on the step last shown
-    // while it is within the steps, else on step 1; the console channel mode
-    // from [6] (C0 "192", C8 and above "200以上", others leave it).
+    // A step-count reply (libraryeditor::ShowStepCount), with `moveStep` the
+    // step list on the step last shown (g_LibraryStep).
     void ShowStepCount(std::span<const uint8_t> reply, bool moveStep) const;
 
 protected:

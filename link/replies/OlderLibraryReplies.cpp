@@ -9,11 +9,15 @@
 #include "link/replies/OlderLibraryReplies.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "libraries/CSceneLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
+#include "libraries/LibraryEditor.h"
 #include "libraries/LibraryFrames.h"
 #include "libraries/LibraryState.h"
 #include "link/HeldRecords.h"
@@ -142,6 +146,18 @@ void EndCopySequence() {
 void ShowCopyProgress(int position) {
     g_OldVoiceLightsDlg.Item(Dialog9::kProgressBar).Show(true);
     g_OldVoiceLightsDlg.Item(Dialog9::kProgressBar).SetPos(position);
+}
+
+// The step of the last older voice page or step record, for its step count.
+std::atomic<int> g_OldVoiceStepShown{0};
+constexpr uint8_t kRunModeThirdItem = 0xAC;
+
+// The run style [7]: 1 "单步", 0 "全部", 2 "双步"; other values leave the
+// radios.
+void ShowRunStyle(uint8_t style) {
+    constexpr int kRadioOfStyle[] = {Dialog9::kRunAllRadio, Dialog9::kRunSingleRadio, Dialog9::kRunDoubleRadio};
+    if (style >= std::size(kRadioOfStyle)) return;
+    for (int id : Dialog9::kRunStyleRadios) g_OldVoiceLightsDlg.Item(id).SetCheck(id == kRadioOfStyle[style] ? 1 : 0);
 }
 
 uint8_t HeldByte(size_t index) {
@@ -277,7 +293,46 @@ Next OnLearnExitReply(std::span<const uint8_t> reply) {
     KeepLearnedStep(reply);
     return Next::Continue;
 }
-Next OnOldVoiceLibraryReply(std::span<const uint8_t>) { return Next::Continue; }
-Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t>) { return Next::Continue; }
+Next OnOldVoiceLibraryReply(std::span<const uint8_t> reply) {
+    g_PendingRequest = PENDING_NONE;
+    if (reply.size() < kStepLength || !SumHoldsOrTell(reply, kSumByte)) return Next::Stop;
+    const Dialog9& dlg = g_OldVoiceLightsDlg;
+    const int step = reply[libraries::kStepByte];
+    ShowRunStyle(reply[libraries::kRunByte]);
+    g_OldVoiceStepShown = step;
+    dlg.Item(Dialog9::kStepCombo).SetCurSel(step - 1);
+    const int duration = reply[libraries::kDurationByte] * 256 + reply[libraries::kDurationByte + 1];
+    dlg.Item(Dialog9::kDurationSlider).SetPos(duration);
+    dlg.Item(Dialog9::kDurationEdit).SetText(std::to_string(duration));
+    g_LightFunction.ShowVoiceEffectChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
+    const uint8_t run = reply[libraries::kVoiceRunByte];
+    dlg.Item(Dialog9::kRunModeCombo).SetCurSel(run == kRunModeThirdItem ? 2 : run);
+    if (step >= 1) {
+        for (int id : Dialog9::kCopyPrevButtons) dlg.Item(id).Enable(step >= 2);
+        for (int id : Dialog9::kCopyPrev2Buttons) dlg.Item(id).Enable(step >= 3);
+        for (int id : Dialog9::kRunStyleRadios) dlg.Item(id).Enable(step == 1);
+    }
+    ShowRunStyle(reply[libraries::kRunByte]);
+    if (reply[2] == CMD_OLD_VOICE_LIB_SELECT && step == 1 && reply[libraries::kPageByte] == 1) {
+        for (int id : Dialog9::kCopyPrevButtons) dlg.Item(id).Enable(false);
+        for (int id : Dialog9::kCopyPrev2Buttons) dlg.Item(id).Enable(false);
+        libraries::RequestOldVoiceStepCount();
+        for (int id : Dialog9::kRunStyleRadios) dlg.Item(id).Enable(true);
+        dlg.Item(Dialog9::kRunStyleLabel).Enable(true);
+    }
+    dlg.Item(Dialog9::kLoopCountCombo).SetCurSel(reply[libraries::kLoopCountByte] - 1);
+    records::CopyIn(records::Buffer::LightStep, reply.first(kStepLength), records::Held::OldVoiceLibraryStep,
+                    reply[libraries::kModeByte]);
+    return Next::Continue;
+}
+
+Next OnOldVoiceLibraryStepCountReply(std::span<const uint8_t> reply) {
+    const int copy = g_OldVoiceLightsCopy;
+    const std::optional<int> shown = copy == 0 || copy == 1 ? std::optional<int>(g_OldVoiceStepShown) : std::nullopt;
+    libraryeditor::ShowStepCount(g_OldVoiceLightsDlg,
+                                 {Dialog9::kStepCombo, Dialog9::kTotalStepsCombo, Dialog9::kConsoleModeCombo}, reply,
+                                 shown);
+    return Next::Continue;
+}
 
 }  // namespace replies
