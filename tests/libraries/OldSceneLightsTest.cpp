@@ -187,6 +187,10 @@ TEST_F(OldSceneLightsTest, SlideFlagsStepsAndTheCopyListsSendTheirOwnFrames) {
 
         input::ChooseItem(lib, D::kCopySourceStepCombo, 32);
         EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), 10);
+        // A step written back shows its step, and leaves the copy's page.
+        Route(StepReply(0xF1, kMode3, 4, 1));
+        EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), 10);
+        EXPECT_EQ(lib.Item(D::kStepCombo).CurSel(), 3);
 
         // From another mode: "全部" sends FF FF; the editor waits for the end.
         input::ChooseItem(lib, D::kCopySourceModeCombo, 6);
