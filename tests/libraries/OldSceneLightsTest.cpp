@@ -303,3 +303,26 @@ TEST_F(OldSceneLightsTest, OlderRepliesWhoseSumFailsAreToldOrAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Console learning answers with a step: the older editor's step list shows
+// it, and at step 1 the copy from the step before is withdrawn.
+TEST_F(OldSceneLightsTest, LearningRepliesMoveTheStepList) {
+    InEditor([&](ui::Dialog& lib) {
+        Route(StepReply(0xF2, kMode3, 4, 1));
+        EXPECT_TRUE(lib.Item(D::kCopyPrevAllButton).Enabled());
+        Route(StepReply(0x9E, kMode3, 5, 2));
+        EXPECT_EQ(lib.Item(D::kStepCombo).CurSel(), 4);
+        EXPECT_EQ(g_LibraryStep, 5);
+        Route(StepReply(0x9F, kMode3, 1, 1));
+        EXPECT_EQ(lib.Item(D::kStepCombo).CurSel(), 0);
+        EXPECT_FALSE(lib.Item(D::kCopyPrevAllButton).Enabled());
+        // The learned step is the record the next edit goes out over.
+        SentUpToMarker();
+        input::Click(lib, D::kTestButton);
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 08 F0 B3 02 00 00 A7"});
+    });
+}
+
+}  // namespace
