@@ -45,14 +45,6 @@ std::optional<long long> WholeNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// The page byte of the writes that name the page chosen last; nothing
-// before a step reply has named one.
-std::optional<StepPatch> PagePatch() {
-    const int page = g_CurrentFixture;
-    if (!libraries::IsPage(page)) return std::nullopt;
-    return StepPatch{libraries::kPageByte, static_cast<uint8_t>(page)};
-}
-
 }  // namespace
 
 const ui::Dialog::Entry<CLibraryEditor> CLibraryEditor::kMessageMap[] = {
@@ -76,7 +68,7 @@ const ui::Dialog::Entry<CLibraryEditor> CLibraryEditor::kMessageMap[] = {
 
 CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
     : ui::Dialog(templateId), m_Editor{kind.library, 0, 0}, m_Kind(kind) {
-    MapRun<CLibraryEditor>(ui::Notify::Clicked, kPageButtons, &CLibraryEditor::OnFixturePage);
+    MapRun<CLibraryEditor>(ui::Notify::Clicked, m_Kind.pageButtons, &CLibraryEditor::OnFixturePage);
     MapRun<CLibraryEditor>(ui::Notify::SliderDraw, kChannelSliders, &CLibraryEditor::OnChannelSliderDraw);
     MapRun<CLibraryEditor>(ui::Notify::SliderReleased, kChannelSliders, &CLibraryEditor::OnChannelSliderRelease);
     MapRun<CLibraryEditor>(ui::Notify::Clicked, kEarlierStepButtons, &CLibraryEditor::OnEarlierStepCopy);
@@ -91,8 +83,51 @@ void CLibraryEditor::ShowStepAndDuration(std::span<const uint8_t> step) const {
     Item(kDurationEdit).SetText(std::to_string(duration));
 }
 
+void CLibraryEditor::EnableEarlierStepCopies(int step) const {
+    if (step == 0) return;
+    for (int id : {kCopyPrevAllButton, kCopyPrevPageButton}) Item(id).Enable(step >= 2);
+    for (int id : {kCopyPrev2AllButton, kCopyPrev2PageButton}) Item(id).Enable(step >= 3);
+}
+
+void CLibraryEditor::ShowSlideFlags(std::span<const uint8_t> reply) const {
+    if (reply.size() < libraries::kFirstSlideByte + kChannelBoxes.size()) return;
+    for (size_t k = 0; k < kChannelBoxes.size(); ++k) {
+        const uint8_t flag = reply[libraries::kFirstSlideByte + k];
+        if (flag == 0 || flag == 1) Item(kChannelBoxes[k]).SetCheck(flag);
+    }
+}
+
+void CLibraryEditor::ShowStepCount(std::span<const uint8_t> reply, bool moveStep) const {
+    const std::optional<int> shown = moveStep ? std::optional<int>(g_LibraryStep) : std::nullopt;
+    libraryeditor::ShowStepCount(*this, {kStepCombo, kTotalStepsCombo, kConsoleModeCombo}, reply, shown);
+}
+
+namespace libraryeditor {
+
+void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<const uint8_t> reply,
+                   std::optional<int> stepShown) {
+    if (reply.size() <= libraries::kPageByte) return;
+    const int steps = reply[libraries::kStepByte];
+    dlg.Item(lists.total).SetCurSel(steps - 1);
+    ui::Control stepList = dlg.Item(lists.step);
+    stepList.ResetContent();
+    for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
+    if (stepShown) {
+        const int chosen = dlg.Item(lists.total).CurSel() + 1;
+        stepList.SetCurSel(chosen >= *stepShown ? *stepShown - 1 : 0);
+    }
+    const uint8_t console = reply[libraries::kPageByte];
+    if (console == libraries::kConsole192)
+        dlg.Item(lists.console).SetCurSel(0);
+    else if (console >= libraries::kConsoleAbove)
+        dlg.Item(lists.console).SetCurSel(kConsoleAboveItem);
+}
+
+}  // namespace libraryeditor
+
 void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
-                                   std::span<const std::string_view> runModes) {
+                                   std::span<const std::string_view> runModes,
+                                   std::span<const std::string> sourcePages) {
     m_Editor = editor;
     libraries::SetOpenEditor(m_Editor);
     for (size_t k = 0; k < kChannels.size(); ++k) Item(kChannelEdits[k]).SetText(std::to_string(m_ChannelValues[k]));
@@ -100,7 +135,7 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
         Item(id).SetRange(0, kTopValue);
         Item(id).SetPos(kTopValue);
     }
-    for (int p = 1; p <= libraries::kPages; ++p) {
+    for (int p = 1; m_Kind.fixturePages && p <= libraries::kPages; ++p) {
         const size_t i = static_cast<size_t>(p - 1);
         m_PageButtons[i].SubclassDlgItem(kPageButtons[i], *this);
         Item(kPageButtons[i]).SetText(NameOfPage(p));
@@ -111,7 +146,10 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
     FillNumbers(Item(kTotalStepsCombo), 1, libraries::kSteps);
     Item(kTotalStepsCombo).SetCurSel(0);
     Item(kCopySourcePageCombo).AddString("全部");
-    for (int p = 1; p <= libraries::kPages; ++p) Item(kCopySourcePageCombo).AddString(NameOfPage(p));
+    if (m_Kind.fixturePages) {
+        for (int p = 1; p <= libraries::kPages; ++p) Item(kCopySourcePageCombo).AddString(NameOfPage(p));
+    }
+    for (const std::string& page : sourcePages) Item(kCopySourcePageCombo).AddString(page);
     Item(kCopySourceStepCombo).AddString("全部");
     FillNumbers(Item(kCopySourceStepCombo), 1, libraries::kSteps);
     for (std::string_view mode : sourceModes) Item(kCopySourceModeCombo).AddString(mode);
@@ -123,7 +161,7 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
     Item(kLearnedSteps).SetText("0");
     for (const char* mode : {"192", "200以上"}) Item(kConsoleModeCombo).AddString(mode);
     Item(kConsoleModeCombo).SetCurSel(0);
-    ShowPageChosen(1);
+    if (m_Kind.fixturePages) ShowPageChosen(1);
     Item(kCopyStatus).Show(false);
     Item(kProgressBar).Show(false);
     m_Kind.relabel(0);
@@ -181,19 +219,21 @@ void CLibraryEditor::OnChannelSliderDraw(int index) {
     }
 }
 
-int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches) {
-    const auto page = PagePatch();
-    if (!page) return 0;
+int CLibraryEditor::CurrentPage() const { return g_CurrentFixture; }
+
+int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches, std::optional<int> pageGiven) {
+    const int page = pageGiven.value_or(CurrentPage());
+    if (!libraries::IsPageOf(m_Editor.library, page)) return 0;
     std::vector<StepPatch> all(patches.begin(), patches.end());
-    all.push_back(*page);
+    all.push_back({libraries::kPageByte, static_cast<uint8_t>(page)});
     return libraries::SendStepWrite(m_Editor, all);
 }
 
-int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches) {
+int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches, std::optional<int> page) {
     std::vector<StepPatch> all(patches.begin(), patches.end());
     if (m_Kind.marksSlideUnchanged)
         all.insert(all.end(), libraries::kSlideUnchanged.begin(), libraries::kSlideUnchanged.end());
-    return WriteOnPage(all);
+    return WriteOnPage(all, page);
 }
 
 void CLibraryEditor::OnChannelSliderRelease(int index) {
@@ -222,7 +262,7 @@ void CLibraryEditor::EnterChannel(size_t k) {
 // --- step, number of steps, console channel mode ----------------------------------------
 
 void CLibraryEditor::OnCurrentStepChange() {
-    libraries::SendSelect(m_Editor, Item(kStepCombo).CurSel() + 1, g_CurrentFixture);
+    libraries::SendSelect(m_Editor, Item(kStepCombo).CurSel() + 1, CurrentPage());
 }
 
 void CLibraryEditor::OnTotalStepsChange() {

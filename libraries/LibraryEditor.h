@@ -16,7 +16,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "libraries/CColorButton.h"
@@ -62,6 +64,35 @@ inline constexpr std::array<int, libraries::kPages> kPageButtons = [] {
     for (int p = 0; p < libraries::kPages; ++p) ids[static_cast<size_t>(p)] = kFirstPageButton + p;
     return ids;
 }();
+
+// The copies from an earlier step, in the order of the editors'
+// kEarlierStepButtons: how many steps back, from the page shown or from
+// every page, and their question.
+struct EarlierStepCopy {
+    int back;
+    bool allPages;
+    std::string_view question;
+};
+inline constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
+    {1, false, "是否复制上一步骤当前通道到当前步骤通道号？"},
+    {2, false, "是否复制前一步骤当前通道到当前步骤通道号？"},
+    {1, true, "是否复制上一步骤号到当前步骤号？"},
+    {2, true, "是否复制前一步骤号到当前步骤号？"},
+}};
+
+// The step lists of an editor: the step, the number of steps, the console
+// channel mode.
+struct StepLists {
+    int step;
+    int total;
+    int console;
+};
+// A step-count reply into them: the number of steps [5], the step list
+// refilled "1" to it and, given the step shown, put on it while it is within
+// the steps, else on step 1; the console channel mode from [6] (C0 "192", C8
+// and above "200以上", others leave it).
+void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<const uint8_t> reply,
+                   std::optional<int> stepShown);
 
 }  // namespace libraryeditor
 
@@ -120,6 +151,10 @@ public:
         // channel edit names the page chosen.
         bool marksSlideUnchanged;
         bool enterNamesPage;
+        // The page buttons, and whether they are fixture pages (named from
+        // the fixture list, in colours) or the older editors' channel pages.
+        std::span<const int> pageButtons = libraryeditor::kPageButtons;
+        bool fixturePages = true;
     };
 
     // The library and mode this opening edits, as its frames name them.
@@ -127,6 +162,15 @@ public:
 
     // The step and its duration (10000 at most) of a step record.
     void ShowStepAndDuration(std::span<const uint8_t> step) const;
+    // The copies from an earlier step offered only where that step exists
+    // (nothing changes for step 0).
+    void EnableEarlierStepCopies(int step) const;
+    // The boxes under the channels from the flags [30..49] of a select reply;
+    // a flag other than 0 or 1 leaves its box.
+    void ShowSlideFlags(std::span<const uint8_t> reply) const;
+    // A step-count reply (libraryeditor::ShowStepCount), with `moveStep` the
+    // step list on the step last shown (g_LibraryStep).
+    void ShowStepCount(std::span<const uint8_t> reply, bool moveStep) const;
 
 protected:
     CLibraryEditor(int templateId, const Kind& kind);
@@ -136,25 +180,31 @@ protected:
     bool PreTranslateKey(int key) override;
     void OnCancel() override;
 
-    // The set-up both editors make, for an opening of `editor`: the channel
-    // edits and sliders, the page buttons and their colours, the step lists,
-    // the copy source lists with the source modes given, the duration, the
-    // run modes given, the learning counter and the console channel mode,
-    // 1808 and 1446 hidden, the channels of page 1. Sends nothing.
+    // The set-up the editors make, for an opening of `editor`: the channel
+    // edits and sliders, the fixture page buttons and their colours, the step
+    // lists, the copy source lists with the source modes and pages given (the
+    // fixture names without), the duration, the run modes given, the
+    // learning counter and the console channel mode, 1808 and 1446 hidden,
+    // the channels of page 1. Sends nothing.
     void SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
-                       std::span<const std::string_view> runModes);
+                       std::span<const std::string_view> runModes, std::span<const std::string> sourcePages = {});
 
-    // A step write of the patches with [6] := the page chosen last; nothing
-    // before a step reply has named a page.
-    int WriteOnPage(std::span<const libraries::StepPatch> patches);
+    // The page the step frames name: the page chosen last (g_CurrentFixture);
+    // the page clear and fill name, the same unless the editor says otherwise.
+    virtual int CurrentPage() const;
+    virtual int FillPage() const { return CurrentPage(); }
+
+    // A step write of the patches with [6] := the page given, else
+    // CurrentPage(); nothing while that names no page of the library.
+    int WriteOnPage(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt);
     // The same with FF FF in [30..31] where the editor marks it.
-    int WriteOnPageMarked(std::span<const libraries::StepPatch> patches);
+    int WriteOnPageMarked(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt);
 
-    void OnFixturePage(int index);
+    virtual void OnFixturePage(int index);
     void OnChannelSliderDraw(int index);
     void OnChannelSliderRelease(int index);
-    void OnCurrentStepChange();
-    void OnTotalStepsChange();
+    virtual void OnCurrentStepChange();
+    virtual void OnTotalStepsChange();
     void OnConsoleChannelModeChange();
     void OnDurationSliderDraw();
     void OnDurationSliderRelease();
@@ -163,11 +213,11 @@ protected:
     void OnClearAllSteps();
     void OnFillAllSteps();
     void OnEffectTest();
-    void OnEarlierStepCopy(int index);
+    virtual void OnEarlierStepCopy(int index);
     void OnLearnStepByStep();
     void OnLearnBatch();
     void OnLearnExit();
-    void OnCopyToCurrent();
+    virtual void OnCopyToCurrent();
     void OnBackupLibrary();
     void OnLoadLibrary();
 

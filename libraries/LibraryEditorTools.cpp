@@ -11,20 +11,6 @@ using libraries::StepPatch;
 
 constexpr uint8_t kFull = 0xFF;
 
-// The earlier-step copies, in the order of kEarlierStepButtons: how many
-// steps back, from the page shown or from every page, and their question.
-struct EarlierStepCopy {
-    int back;
-    bool allPages;
-    std::string_view question;
-};
-constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
-    {1, false, "是否复制上一步骤当前通道到当前步骤通道号？"},
-    {2, false, "是否复制前一步骤当前通道到当前步骤通道号？"},
-    {1, true, "是否复制上一步骤号到当前步骤号？"},
-    {2, true, "是否复制前一步骤号到当前步骤号？"},
-}};
-
 }  // namespace
 
 // --- clear and fill ------------------------------------------------------------------------
@@ -32,7 +18,7 @@ constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
 void CLibraryEditor::FillStep(uint8_t value) {
     std::array<StepPatch, libraries::kChannels> patches{};
     for (size_t k = 0; k < patches.size(); ++k) patches[k] = {libraries::kFirstChannelByte + k, value};
-    WriteOnPageMarked(patches);
+    WriteOnPageMarked(patches, FillPage());
 }
 
 void CLibraryEditor::OnClearStep() { FillStep(0); }
@@ -44,7 +30,7 @@ void CLibraryEditor::OnEffectTest() { libraries::SendLibraryTest(m_Editor); }
 // --- copies from an earlier step ----------------------------------------------------------
 
 void CLibraryEditor::OnEarlierStepCopy(int index) {
-    const EarlierStepCopy& copy = kEarlierStepCopies[static_cast<size_t>(index)];
+    const auto& copy = libraryeditor::kEarlierStepCopies[static_cast<size_t>(index)];
     if (ui::MessageBox(copy.question, "警告！", ui::MB_YESNO) != ui::IDYES) return;
     g_CopyRequester = m_Kind.copyRequester;
     // Shown before the frame goes out: the copy's end may come at once and

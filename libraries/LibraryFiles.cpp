@@ -16,10 +16,19 @@ constexpr int kSceneModes = 16;
 constexpr int kVoiceModes = 8;
 constexpr int kCheerMode = 7;
 constexpr int kBooMode = 8;
-constexpr int kSceneSource = 1;
-constexpr int kVoiceSource = 2;
-
-int SourceOf(const Editor& opening) { return opening.library == Library::Scene ? kSceneSource : kVoiceSource; }
+int SourceOf(const Editor& opening) {
+    switch (opening.library) {
+        case Library::Voice:
+            return transfer::kVoiceLibrarySource;
+        case Library::OldScene:
+            return transfer::kOldSceneLibrarySource;
+        case Library::OldVoice:
+            return transfer::kOldVoiceLibrarySource;
+        case Library::Scene:
+            break;
+    }
+    return transfer::kSceneLibrarySource;
+}
 
 // The mode of the opening, or nothing after the user has been told.
 std::optional<int> ModeOrRefusal(const Editor& opening) {
@@ -31,22 +40,24 @@ std::optional<int> ModeOrRefusal(const Editor& opening) {
 }  // namespace
 
 std::optional<int> FileModeOf(const Editor& opening) {
-    const bool scene = opening.library == Library::Scene;
+    const bool scene = IsSceneSide(opening.library);
     const int mode = scene ? opening.mode + 1 : opening.mode;
     if (mode < 1 || mode > (scene ? kSceneModes : kVoiceModes)) return std::nullopt;
     return mode;
 }
 
 std::string DefaultLibraryFileName(Library library, int fileMode) {
+    // The older editors say "效果灯" where the library editors say "灯库".
+    const std::string kind = IsOlder(library) ? "效果灯" : "灯库";
     std::string name = LightFunction::GetModelName(g_DeviceModel);
-    if (library == Library::Scene)
-        name += "场景灯库模式" + std::to_string(fileMode);
+    if (IsSceneSide(library))
+        name += "场景" + kind + "模式" + std::to_string(fileMode);
     else if (fileMode == kCheerMode)
-        name += "声控灯库喝彩模式";
+        name += "声控" + kind + "喝彩模式";
     else if (fileMode == kBooMode)
-        name += "声控灯库倒彩模式";
+        name += "声控" + kind + "倒彩模式";
     else
-        name += "声控灯库模式" + std::to_string(fileMode);
+        name += "声控" + kind + "模式" + std::to_string(fileMode);
     return name + ".kvr";
 }
 

@@ -18,7 +18,8 @@ namespace libraries {
 std::optional<int> FileModeOf(const Editor& opening);
 // The name a backup proposes: the model's name (none for a model without
 // one), "场景灯库模式" and the mode, or "声控灯库模式" and the mode,
-// "声控灯库喝彩模式", "声控灯库倒彩模式", then ".kvr".
+// "声控灯库喝彩模式", "声控灯库倒彩模式", then ".kvr"; the older editors say
+// "效果灯" for "灯库" ("场景效果灯模式3.kvr").
 std::string DefaultLibraryFileName(Library library, int fileMode);
 
 // An opening of a mode without a window is told "此模式不可备份或加载!"

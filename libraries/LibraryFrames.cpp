@@ -26,15 +26,74 @@ constexpr uint8_t kSceneLibraryByte = 2;
 constexpr uint8_t kVoiceLibraryByte = 1;
 constexpr size_t kCopyTargets[] = {9, 13};
 
-uint8_t LibraryByte(Library library) { return library == Library::Scene ? kSceneLibraryByte : kVoiceLibraryByte; }
+uint8_t LibraryByte(Library library) { return IsSceneSide(library) ? kSceneLibraryByte : kVoiceLibraryByte; }
+
+// The command set of a library: its commands, whether its select, number
+// of steps and test are the 8-byte requests of g_RequestFrame, and what its
+// step replies are noted as.
+struct CommandSet {
+    uint8_t step;
+    uint8_t select;
+    uint8_t stepCount;
+    uint8_t test;
+    uint8_t copy;
+    uint8_t fill;
+    bool shortRequests;
+    records::Held held;
+};
+
+const CommandSet& CommandsOf(Library library) {
+    static constexpr CommandSet kScene{CMD_SCENE_LIB_STEP,
+                                       CMD_SCENE_LIB_SELECT,
+                                       CMD_SCENE_LIB_STEPS_WRITE,
+                                       CMD_SCENE_LIB_TEST,
+                                       CMD_LIB_COPY,
+                                       CMD_LIB_FILL,
+                                       false,
+                                       records::Held::SceneLibraryStep};
+    static constexpr CommandSet kVoice{CMD_VOICE_LIB_STEP,
+                                       CMD_VOICE_LIB_SELECT,
+                                       CMD_VOICE_LIB_STEPS_WRITE,
+                                       CMD_VOICE_LIB_TEST,
+                                       CMD_LIB_COPY,
+                                       CMD_LIB_FILL,
+                                       false,
+                                       records::Held::VoiceLibraryStep};
+    static constexpr CommandSet kOldScene{CMD_OLD_SCENE_LIB_STEP,
+                                          CMD_OLD_SCENE_LIB_SELECT,
+                                          CMD_OLD_SCENE_LIB_STEPS_WRITE,
+                                          CMD_SCENE_LIB_TEST,
+                                          CMD_OLD_LIB_COPY,
+                                          CMD_OLD_LIB_FILL,
+                                          true,
+                                          records::Held::OldSceneLibraryStep};
+    static constexpr CommandSet kOldVoice{CMD_OLD_VOICE_LIB_STEP,
+                                          CMD_OLD_VOICE_LIB_SELECT,
+                                          CMD_OLD_VOICE_LIB_STEPS_WRITE,
+                                          CMD_VOICE_LIB_TEST,
+                                          CMD_OLD_LIB_COPY,
+                                          CMD_OLD_LIB_FILL,
+                                          true,
+                                          records::Held::OldVoiceLibraryStep};
+    switch (library) {
+        case Library::Voice:
+            return kVoice;
+        case Library::OldScene:
+            return kOldScene;
+        case Library::OldVoice:
+            return kOldVoice;
+        case Library::Scene:
+            break;
+    }
+    return kScene;
+}
 
 // Under the frame lock: the record is a step of the editor's library and
 // mode that came since it opened.
 bool HoldsStepOfLocked(const Editor& editor) {
     if (!IsMode(editor.library, editor.mode)) return false;
     const records::HeldRecord held = records::HeldInLocked(records::Buffer::LightStep);
-    const records::Held own =
-        editor.library == Library::Scene ? records::Held::SceneLibraryStep : records::Held::VoiceLibraryStep;
+    const records::Held own = CommandsOf(editor.library).held;
     return (held.kind == own || held.kind == records::Held::LearnedStep) && held.key == editor.mode &&
            held.arrival >= editor.openedAt;
 }
@@ -44,27 +103,26 @@ bool HoldsStepOfLocked(const Editor& editor) {
 // the unchanged slide mark [30..31], the loop count and the run mode.
 bool IsStepData(Library library, size_t index) {
     if (index >= kPageByte && index < kFirstChannelByte + kChannels) return true;
-    return library == Library::Voice &&
+    return !IsSceneSide(library) &&
            (index == kSlideChangeByte || index == kSlideFlagByte || index == kLoopCountByte || index == kVoiceRunByte);
 }
 
-uint8_t SelectCommand(Library library) {
-    return library == Library::Scene ? CMD_SCENE_LIB_SELECT : CMD_VOICE_LIB_SELECT;
-}
-uint8_t StepCountCommand(Library library) {
-    return library == Library::Scene ? CMD_SCENE_LIB_STEPS_WRITE : CMD_VOICE_LIB_STEPS_WRITE;
-}
+constexpr size_t kRequestLength = 8;
 
 using ControlFill = std::function<void(std::span<uint8_t> frame, std::span<const uint8_t> record)>;
 
 // A control frame; with `fromRecord` only over a step of the editor's, the
-// fill reading the record under the same lock.
-int SendControl(const Editor& editor, uint8_t command, bool fromRecord, const ControlFill& fill) {
+// fill reading the record under the same lock. `request` names the older
+// 8-byte frames of g_RequestFrame.
+int SendControl(const Editor& editor, uint8_t command, bool fromRecord, const ControlFill& fill, bool request = false) {
     if (!IsMode(editor.library, editor.mode)) return 0;
     const uint8_t model = g_DeviceModel;
-    return SendFrameIf(g_CommandFrame10, kControlLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+    const std::span<uint8_t> buffer =
+        request ? std::span<uint8_t>(g_RequestFrame) : std::span<uint8_t>(g_CommandFrame10);
+    const size_t length = request ? kRequestLength : kControlLength;
+    return SendFrameIf(buffer, length, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         if (fromRecord && !HoldsStepOfLocked(editor)) return false;
-        WriteCommandHead(f, kControlLength, command, model);
+        WriteCommandHead(f, length, command, model);
         fill(f, g_LightStepFrame);
         return true;
     });
@@ -77,6 +135,12 @@ bool HoldsStepOf(const Editor& editor) {
     return HoldsStepOfLocked(editor);
 }
 
+std::optional<int> HeldStepOf(const Editor& editor) {
+    const auto lock = LockFrames();
+    if (!HoldsStepOfLocked(editor)) return std::nullopt;
+    return g_LightStepFrame[kStepByte];
+}
+
 // --- the step write -----------------------------------------------------------------
 
 int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std::optional<SlideChange> slide) {
@@ -84,16 +148,38 @@ int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std:
                                     [&](const StepPatch& p) { return IsStepData(editor.library, p.index); });
     if (!inside || !IsMode(editor.library, editor.mode)) return 0;
     if (slide && (editor.library != Library::Scene || slide->channel < 1 || slide->channel > kChannels)) return 0;
-    const uint8_t command = editor.library == Library::Scene ? CMD_SCENE_LIB_STEP : CMD_VOICE_LIB_STEP;
+    const bool pageInside = std::all_of(patches.begin(), patches.end(), [&](const StepPatch& p) {
+        return p.index != kPageByte || IsPageOf(editor.library, p.value);
+    });
+    if (!pageInside) return 0;
+    const uint8_t command = CommandsOf(editor.library).step;
     const uint8_t model = g_DeviceModel;
     return SendFrameIf(g_LightStepFrame, kStepLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         if (!HoldsStepOfLocked(editor)) return false;
         WriteCommandHead(f, kStepLength, command, model);
         for (const StepPatch& p : patches) f[p.index] = p.value;
-        if (editor.library == Library::Scene) {
+        if (IsSceneSide(editor.library)) {
             f[kSlideChangeByte] = slide ? static_cast<uint8_t>(slide->channel) : kNoSlideChange;
             f[kSlideFlagByte] = slide ? static_cast<uint8_t>(slide->on ? 1 : 0) : kNoSlideChange;
         }
+        std::copy(std::begin(kTrailer), std::end(kTrailer), f.begin() + kTrailerByte);
+        return true;
+    });
+}
+
+int SendSlideStep(const Editor& editor, SlideChange slide) {
+    if (editor.library != Library::OldScene || !IsMode(editor.library, editor.mode) || slide.channel < 1 ||
+        slide.channel > kChannels)
+        return 0;
+    const uint8_t model = g_DeviceModel;
+    return SendFrameIf(g_DataFrame64, kStepLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        if (!HoldsStepOfLocked(editor)) return false;
+        WriteCommandHead(f, kStepLength, CMD_OLD_SCENE_LIB_STEP, model);
+        std::copy(g_LightStepFrame.begin() + kModeByte, g_LightStepFrame.begin() + kSlideChangeByte,
+                  f.begin() + kModeByte);
+        f[kSlideChangeByte] = static_cast<uint8_t>(slide.channel);
+        f[kSlideFlagByte] = slide.on ? 1 : 0;
+        std::fill(f.begin() + kSlideFlagByte + 1, f.begin() + kTrailerByte, uint8_t{0});
         std::copy(std::begin(kTrailer), std::end(kTrailer), f.begin() + kTrailerByte);
         return true;
     });
@@ -113,51 +199,64 @@ std::optional<StepPatch> ChannelPatch(int channel, int value) {
 // --- control frames -------------------------------------------------------------------
 
 int SendSelect(const Editor& editor, std::optional<int> step, int page) {
-    if (!IsPage(page) || (step && !IsStep(*step))) return 0;
-    return SendControl(editor, SelectCommand(editor.library), false,
-                       [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
-                           f[kModeByte] = static_cast<uint8_t>(editor.mode);
-                           if (step)
-                               f[kStepByte] = static_cast<uint8_t>(*step);
-                           else
-                               f[kStepByte] = HoldsStepOfLocked(editor) ? record[kStepByte] : uint8_t{1};
-                           f[kPageByte] = static_cast<uint8_t>(page);
-                       });
+    if (!IsPageOf(editor.library, page) || (step && !IsStep(*step))) return 0;
+    const CommandSet& set = CommandsOf(editor.library);
+    return SendControl(
+        editor, set.select, false,
+        [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
+            f[kModeByte] = static_cast<uint8_t>(editor.mode);
+            if (step)
+                f[kStepByte] = static_cast<uint8_t>(*step);
+            else
+                f[kStepByte] = HoldsStepOfLocked(editor) ? record[kStepByte] : uint8_t{1};
+            f[kPageByte] = static_cast<uint8_t>(page);
+        },
+        set.shortRequests);
 }
 
 int SendReselect(const Editor& editor) {
-    return SendControl(editor, SelectCommand(editor.library), true,
-                       [](std::span<uint8_t> f, std::span<const uint8_t> record) {
-                           std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
-                       });
+    const CommandSet& set = CommandsOf(editor.library);
+    return SendControl(
+        editor, set.select, true,
+        [](std::span<uint8_t> f, std::span<const uint8_t> record) {
+            std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
+        },
+        set.shortRequests);
 }
 
 int SendStepCount(const Editor& editor, int steps, int page) {
-    if (!IsStep(steps) || !IsPage(page)) return 0;
-    return SendControl(editor, StepCountCommand(editor.library), false,
-                       [&](std::span<uint8_t> f, std::span<const uint8_t>) {
-                           f[kModeByte] = static_cast<uint8_t>(editor.mode);
-                           f[kStepByte] = static_cast<uint8_t>(steps);
-                           f[kPageByte] = static_cast<uint8_t>(page);
-                       });
+    if (!IsStep(steps) || !IsPageOf(editor.library, page)) return 0;
+    const CommandSet& set = CommandsOf(editor.library);
+    return SendControl(
+        editor, set.stepCount, false,
+        [&](std::span<uint8_t> f, std::span<const uint8_t>) {
+            f[kModeByte] = static_cast<uint8_t>(editor.mode);
+            f[kStepByte] = static_cast<uint8_t>(steps);
+            f[kPageByte] = static_cast<uint8_t>(page);
+        },
+        set.shortRequests);
 }
 
 int SendConsoleMode(const Editor& editor, int steps, bool above200) {
     if (!IsStep(steps)) return 0;
-    return SendControl(editor, StepCountCommand(editor.library), true,
-                       [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
-                           f[kModeByte] = record[kModeByte];
-                           f[kStepByte] = static_cast<uint8_t>(steps);
-                           f[kPageByte] = above200 ? kConsoleAbove : kConsole192;
-                       });
+    const CommandSet& set = CommandsOf(editor.library);
+    return SendControl(
+        editor, set.stepCount, true,
+        [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
+            f[kModeByte] = record[kModeByte];
+            f[kStepByte] = static_cast<uint8_t>(steps);
+            f[kPageByte] = above200 ? kConsoleAbove : kConsole192;
+        },
+        set.shortRequests);
 }
 
 int SendFillAll(const Editor& editor, bool fill) {
-    return SendControl(editor, CMD_LIB_FILL, true, [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
-        std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
-        f[kOptionByte] = LibraryByte(editor.library);
-        f[kFillByte] = fill ? kFillValue : uint8_t{0};
-    });
+    return SendControl(editor, CommandsOf(editor.library).fill, true,
+                       [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
+                           std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
+                           f[kOptionByte] = LibraryByte(editor.library);
+                           f[kFillByte] = fill ? kFillValue : uint8_t{0};
+                       });
 }
 
 int SendLearnStep(const Editor& editor) {
@@ -182,16 +281,17 @@ int SendLearnExit(const Editor& editor) {
 }
 
 int SendLibraryTest(const Editor& editor) {
-    const uint8_t command = editor.library == Library::Scene ? CMD_SCENE_LIB_TEST : CMD_VOICE_LIB_TEST;
-    return SendControl(editor, command, true,
-                       [](std::span<uint8_t> f, std::span<const uint8_t> record) { f[kModeByte] = record[kModeByte]; });
+    const CommandSet& set = CommandsOf(editor.library);
+    return SendControl(
+        editor, set.test, true,
+        [](std::span<uint8_t> f, std::span<const uint8_t> record) { f[kModeByte] = record[kModeByte]; },
+        set.shortRequests);
 }
 
 // --- reads the replies send -------------------------------------------------------------
 
 namespace {
 
-constexpr size_t kRequestLength = 8;
 constexpr size_t kEnableLength = 35;
 constexpr size_t kEnableStepByte = 7;  // and 8, high byte first
 constexpr size_t kFirstEnableByte = 9;
@@ -214,6 +314,32 @@ int RequestSceneStepCount(int mode) {
 int RequestVoiceStepCount(int mode) {
     return IsMode(Library::Voice, mode) ? RequestStepCount(CMD_VOICE_LIB_STEPS_READ, mode) : 0;
 }
+
+namespace {
+
+int RequestAfterSelect(uint8_t command) {
+    return SendFrame(g_RequestFrame, kRequestLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[0] = 0xFA;
+        f[2] = command;
+    });
+}
+
+}  // namespace
+
+int RequestOldSceneStepCount() { return RequestAfterSelect(CMD_OLD_SCENE_LIB_FOLLOWUP_READ); }
+int RequestOldVoiceStepCount() { return RequestAfterSelect(CMD_OLD_VOICE_LIB_STEPS_READ); }
+
+int RequestOldVoicePage(int mode, int step, int page) {
+    if (!IsMode(Library::OldVoice, mode) || !IsStep(step) || !IsPageOf(Library::OldVoice, page)) return 0;
+    return SendFrame(g_RequestFrame, kRequestLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        f[2] = CMD_OLD_VOICE_LIB_SELECT;
+        f[kModeByte] = static_cast<uint8_t>(mode);
+        f[kStepByte] = static_cast<uint8_t>(step);
+        f[kPageByte] = static_cast<uint8_t>(page);
+    });
+}
+
+int RepeatRequest() { return SendFrame(g_RequestFrame, kRequestLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
 
 int RequestChannelEnables(int page) {
     if (!IsPage(page)) return 0;
@@ -256,7 +382,7 @@ namespace {
 
 bool IsSource(Library library, const CopySource& source) {
     const bool step = IsStep(source.step) || source.step == kAll;
-    const bool page = IsPage(source.page) || source.page == kAll;
+    const bool page = IsPageOf(library, source.page) || source.page == kAll;
     return IsMode(library, source.mode) && step && page;
 }
 
@@ -275,7 +401,7 @@ int SendCopy(const Editor& editor, const SourceOf& sourceOf) {
         const uint8_t targetStep = g_LightStepFrame[kStepByte];
         const uint8_t targetPage = g_LightStepFrame[kPageByte];
         std::fill(f.begin(), f.begin() + kCopyLength, kAll);
-        WriteCommandHead(f, kCopyLength, CMD_LIB_COPY, model);
+        WriteCommandHead(f, kCopyLength, CommandsOf(editor.library).copy, model);
         f[kModeByte] = static_cast<uint8_t>(source->mode);
         f[kStepByte] = static_cast<uint8_t>(source->step);
         f[kPageByte] = static_cast<uint8_t>(source->page);
@@ -303,6 +429,12 @@ int SendEarlierStepCopy(const Editor& editor, int back, bool allPages) {
         if (!IsStep(step)) return std::nullopt;
         return CopySource{editor.mode, step, allPages ? int{kAll} : int{record[kPageByte]}};
     });
+}
+
+std::optional<int> EarlierStepOf(const Editor& editor, int back) {
+    const std::optional<int> step = HeldStepOf(editor);
+    if (!step || (back != 1 && back != 2) || !IsStep(*step - back)) return std::nullopt;
+    return *step - back;
 }
 
 }  // namespace libraries

@@ -22,14 +22,19 @@
 
 namespace libraries {
 
-// The two kinds of library and how their frames name a mode.
+// The libraries and how their frames name a mode. The older editors speak
+// the older command set (F0 to F9, 9B, 9C) over pages 1 to 10 of 20
+// channels; the library editors the newer one over fixture pages 1 to 30.
 enum class Library : uint8_t {
-    Scene,  // the 16 scene effect-light modes, 0 to 15 in every frame
-    Voice,  // voice modes 1 to 6, cheer 7, boo 8
+    Scene,     // the 16 scene effect-light modes, 0 to 15 in every frame
+    Voice,     // voice modes 1 to 6, cheer 7, boo 8
+    OldScene,  // the older scene-mode editor's, numbered as Scene
+    OldVoice,  // the older voice-mode editor's, numbered as Voice
 };
 
 inline constexpr int kSteps = 64;
 inline constexpr int kPages = 30;
+inline constexpr int kOldPages = 10;
 inline constexpr int kChannels = 20;
 inline constexpr int kMaxDuration = 10000;
 inline constexpr uint8_t kConsole192 = 0xC0;    // "192"
@@ -48,11 +53,16 @@ inline constexpr size_t kFirstSlideByte = 30;   // in a reply: channel k's flag 
 inline constexpr size_t kLoopCountByte = 59;
 inline constexpr size_t kVoiceRunByte = 60;
 
+constexpr bool IsSceneSide(Library library) { return library == Library::Scene || library == Library::OldScene; }
+constexpr bool IsOlder(Library library) { return library == Library::OldScene || library == Library::OldVoice; }
 constexpr bool IsMode(Library library, int mode) {
-    return library == Library::Scene ? mode >= 0 && mode <= 15 : mode >= 1 && mode <= 8;
+    return IsSceneSide(library) ? mode >= 0 && mode <= 15 : mode >= 1 && mode <= 8;
 }
 constexpr bool IsStep(int step) { return step >= 1 && step <= kSteps; }
 constexpr bool IsPage(int page) { return page >= 1 && page <= kPages; }
+constexpr bool IsPageOf(Library library, int page) {
+    return page >= 1 && page <= (IsOlder(library) ? kOldPages : kPages);
+}
 
 // Who edits: the library and mode the open editor shows and the arrival
 // number it took when it opened (records::NextArrival()).
@@ -66,6 +76,8 @@ struct Editor {
 // that came since it opened: a step or select reply of its library, or a
 // learning reply, with its mode in [4]. Takes the frame lock.
 bool HoldsStepOf(const Editor& editor);
+// The step [5] of that record, nothing without one.
+std::optional<int> HeldStepOf(const Editor& editor);
 
 // --- the step write -----------------------------------------------------------------
 // One byte of the step the write changes: the page [6], the run [7], the
@@ -83,8 +95,9 @@ struct SlideChange {
     bool on;
 };
 
-// FA 40 21 (scene) or FA 40 27 (voice), [3] := g_DeviceModel, the patches,
-// in a scene write [30..31] := the slide change or FF FF, [61..62] := 55 FF,
+// FA 40 21 (scene) or FA 40 27 (voice), older F1 or F7, [3] := g_DeviceModel,
+// the patches, in a scene write [30..31] := the slide change or FF FF (the
+// older scene write always FF FF), [61..62] := 55 FF,
 // the sum, the write and the clear. Every other byte goes back as the
 // controller sent it. Nothing is sent and 0 returned unless the record is a
 // step of the editor's, or for a patch outside the bytes a write may set or
@@ -95,11 +108,18 @@ int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches,
 std::optional<std::array<StepPatch, 2>> DurationPatches(int ms);
 std::optional<StepPatch> ChannelPatch(int channel, int value);
 
+// The older scene write of one slide flag, FA 40 F1 from g_DataFrame64:
+// [3] := g_DeviceModel, [4..29] := the record's, [30] := the channel (1 to
+// 20), [31] := 1 or 0, [32..60] := 0, 55 FF, the sum. Only over a step of the
+// older scene editor's.
+int SendSlideStep(const Editor& editor, SlideChange slide);
+
 // --- control frames: FA 0A command model [4..8] sum, clear ---------------------------
 // A sender sets only the bytes named; the others go out as the last user of
-// g_CommandFrame10 left them.
+// g_CommandFrame10 left them. The older select, number of steps and test
+// are 8-byte frames FA 08 command model [4..6] sum from g_RequestFrame.
 
-// Select 0x22 (scene) or 0x25 (voice): [4] := the editor's mode, [5] := the step
+// Select 0x22 (scene) or 0x25 (voice), older F2 or F5: [4] := the editor's mode, [5] := the step
 // given, else the record's step, [6] := the page. Without a step of the
 // editor's in the record a select with no step given selects step 1: the
 // page buttons and the step list are how an editor whose record never came
@@ -110,7 +130,7 @@ int SendSelect(const Editor& editor, std::optional<int> step, int page);
 // the controller (all steps filled, a batch learned). Only over a step of
 // the editor's.
 int SendReselect(const Editor& editor);
-// The number of steps 0x24 (scene) or 0x29 (voice), total form: [4] := the editor's mode, [5] :=
+// The number of steps 0x24 (scene) or 0x29 (voice), older F4 or F9, total form: [4] := the editor's mode, [5] :=
 // steps (1 to 64), [6] := the page (g_CurrentFixture). Built from no
 // record, so sent whatever the record is.
 int SendStepCount(const Editor& editor, int steps, int page);
@@ -118,7 +138,7 @@ int SendStepCount(const Editor& editor, int steps, int page);
 // [5] := steps, [6] := kConsole192 or kConsoleAbove. Only over a step of
 // the editor's.
 int SendConsoleMode(const Editor& editor, int steps, bool above200);
-// Clear-all or fill-all 0x2C: [4..6] := the record's mode, step and page,
+// Clear-all or fill-all 0x2C, older 0x9C: [4..6] := the record's mode, step and page,
 // [7] := 2 scene or 1 voice, [8] := 00 or FF. Only over a step of the
 // editor's.
 int SendFillAll(const Editor& editor, bool fill);
@@ -138,6 +158,16 @@ int SendLibraryTest(const Editor& editor);
 // Nothing for a mode that is none of the library's.
 int RequestSceneStepCount(int mode);
 int RequestVoiceStepCount(int mode);
+// The older editors' step-count reads after their select reply: FA .. F3
+// (scene) or F8 (voice) with [1] and [3..6] as the select left them.
+int RequestOldSceneStepCount();
+int RequestOldVoiceStepCount();
+// The older voice editor's select F5 [4] := the mode (1 to 8), [5] := the
+// step, [6] := the page (1 to 10), [0..1] and [3] as the last request left
+// them: the older copy's next page.
+int RequestOldVoicePage(int mode, int step, int page);
+// The last 8-byte request once more, as it stands: no new sum, no clear.
+int RepeatRequest();
 // FA 0A 71 [3] := g_DeviceModel, [4] := the record's mode, [5] := the page,
 // [6] := FF, [7..8] as the buffer holds them, from g_CommandFrame10: the
 // voice-side channel enables. Nothing for a page out of range.
@@ -151,9 +181,9 @@ int RequestChannelEnables(int page);
 // step 1 to 64.
 int SendChannelEnables(const Editor& editor, int page, int step, std::optional<int> channel, bool on);
 
-// --- the step copy: FA 14 2B, 20 bytes from g_CommandFrame20, all set ----------------
+// --- the step copy: FA 14 2B (older 9B), 20 bytes from g_CommandFrame20, all set -----
 // The source: its mode in the library's numbering, a step 1 to 64 or kAll,
-// a page 1 to 30 or kAll.
+// a page of the library or kAll.
 struct CopySource {
     int mode;
     int step;
@@ -167,6 +197,9 @@ int SendStepCopy(const Editor& editor, const CopySource& source);
 // The copy from the step `back` (1 or 2) before the record's, from its page
 // alone or from all pages, into the record's step. Nothing when that step
 // is before step 1.
+// The source step of that copy over the record held now, nothing without a
+// step of the editor's or before step 1.
+std::optional<int> EarlierStepOf(const Editor& editor, int back);
 int SendEarlierStepCopy(const Editor& editor, int back, bool allPages);
 
 }  // namespace libraries

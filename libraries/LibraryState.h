@@ -23,10 +23,27 @@ extern std::atomic<int> g_CopyRequester;
 // which then asks for the channel enables.
 extern std::atomic<int> g_VoiceLibraryJustOpened;
 
+// The older editors. 0 from the older scene editor's construction and
+// set-up until a page button 2 to 10 or its run mode is chosen; then 1, and
+// its step frames name the page chosen (g_CurrentFixture + 1) instead of 1.
+extern std::atomic<int> g_OldScenePageChosen;
+// Which older editor asked for the last copy: 1 the scene-mode editor, 2 the
+// voice-mode editor.
+extern std::atomic<int> g_OldCopyRequester;
+// 1 once a copy button of the older scene or voice editor was used; their
+// step-count replies keep the step list only while it is 0 or 1.
+extern std::atomic<int> g_OldSceneLightsCopy;
+extern std::atomic<int> g_OldVoiceLightsCopy;
+// The mode (1 to 16) the older scene-mode editor was opened for, as its
+// opener handed it over; the watch thread's delayed page select names it.
+extern std::atomic<int> g_OldSceneLightsMode;
+
 namespace libraries {
 
 inline constexpr int kSceneCopyRequester = 1;
 inline constexpr int kVoiceCopyRequester = 2;
+inline constexpr int kOldSceneCopyRequester = 1;
+inline constexpr int kOldVoiceCopyRequester = 2;
 
 // The library editor whose window is open, as its senders name it: set by
 // its set-up, cleared when it ends. Replies that select the record's step

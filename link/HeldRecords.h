@@ -19,10 +19,12 @@ enum class Held : uint8_t {
     EffectRecord,  // FD 36 33/34: key is its scene
     // Library steps (FD 40 ..): key is the mode as the library's frames
     // carry it, scene 0 to 15, voice-side 1 to 8.
-    SceneLibraryStep,  // FD 40 21/22
-    VoiceLibraryStep,  // FD 40 25/27
-    LearnedStep,       // FD 40 9E/9F: either library's, told apart by nothing but the editor that asked
-    ProgramStep,       // FD 5F 35/36: key is its mode (1 to 6 voice, 7 cheer, 8 boo)
+    SceneLibraryStep,     // FD 40 21/22
+    VoiceLibraryStep,     // FD 40 25/27
+    LearnedStep,          // FD 40 9E/9F: either library's, told apart by nothing but the editor that asked
+    OldSceneLibraryStep,  // FD 40 F1/F2 (the DMX test's too, as mode 0x10)
+    OldVoiceLibraryStep,  // FD 40 F5/F7
+    ProgramStep,          // FD 5F 35/36: key is its mode (1 to 6 voice, 7 cheer, 8 boo)
 };
 
 struct HeldRecord {

@@ -152,6 +152,9 @@ public:
     // value in decimal.
     void ShowSceneEffectLibraryChannels(std::span<const uint8_t, 20> values);
     void ShowVoiceEffectLibraryChannels(std::span<const uint8_t, 20> values);
+    // The older scene-mode and voice-mode editors' (Dialog8, Dialog9).
+    void ShowSceneEffectChannels(std::span<const uint8_t, 20> values);
+    void ShowVoiceEffectChannels(std::span<const uint8_t, 20> values);
     // The 20 channel-enable flags of a reply into the voice editor's boxes
     // as they are (0 clear, 1 ticked); "全选" ticked when all are 1, "取消"
     // when all are 0, both clear otherwise.

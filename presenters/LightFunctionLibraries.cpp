@@ -2,13 +2,15 @@
 
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
 #include "presenters/LightFunction.h"
 
 namespace {
 
 constexpr int kTopValue = 255;
 
-void ShowLibraryChannels(const CLibraryEditor& dlg, std::span<const uint8_t, 20> values) {
+void ShowLibraryChannels(const ui::Dialog& dlg, std::span<const uint8_t, 20> values) {
     for (size_t k = 0; k < values.size(); ++k) {
         dlg.Item(CLibraryEditor::kChannelSliders[k]).SetPos(kTopValue - values[k]);
         dlg.Item(CLibraryEditor::kChannelEdits[k]).SetText(std::to_string(values[k]));
@@ -23,6 +25,14 @@ void LightFunction::ShowSceneEffectLibraryChannels(std::span<const uint8_t, 20> 
 
 void LightFunction::ShowVoiceEffectLibraryChannels(std::span<const uint8_t, 20> values) {
     ShowLibraryChannels(g_VoiceLightsDlg, values);
+}
+
+void LightFunction::ShowSceneEffectChannels(std::span<const uint8_t, 20> values) {
+    ShowLibraryChannels(g_OldSceneLightsDlg, values);
+}
+
+void LightFunction::ShowVoiceEffectChannels(std::span<const uint8_t, 20> values) {
+    ShowLibraryChannels(g_OldVoiceLightsDlg, values);
 }
 
 void LightFunction::ShowVoiceLibrarySlideFlags(std::span<const uint8_t, 20> flags) {

@@ -1,5 +1,7 @@
 // A backup of scene library mode 1 (32 blocks) and a load of that file into
-// it, each through the scene-mode library editor's "备份" and "加载", against
+// it, each through the scene-mode library editor's "备份" and "加载" (and the
+// older scene-mode editor's, whose blocks go as configuration blocks and
+// whose load pauses 30 ms before each record), against
 // the fake controller, whose line is paced at the port's rate (115200 baud,
 // "高速"): each byte costs 10 bit times in both directions.
 //
@@ -8,7 +10,8 @@
 //   wire_ms     the bytes of both directions on the line
 //   pauses_ms   the sleeps the transfer steps take on purpose (20 ms before
 //               each backup request after the first, 150 ms before each
-//               loaded record after the first)
+//               loaded record after the first, 30 ms in the older editor's
+//               load)
 //   beyond_ms   elapsed - wire - pauses: the tool's own cost, the watch
 //               thread's waits for the end of each reply included
 //   ratio       elapsed / (wire + pauses)
@@ -32,7 +35,9 @@
 #include "bench/support/PauseCountingClock.h"
 #include "bench/support/TransferTotals.h"
 #include "libraries/CSceneLights.h"
+#include "libraries/Dialog8.h"
 #include "link/ComLink.h"
+#include "link/Protocol.h"
 #include "link/replies/BlockTransfer.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
@@ -55,8 +60,9 @@ bench::PauseCountingClock g_clock;
 bool KeepPriority() { return true; }
 
 enum class Direction { Backup, Load };
+enum class Editor { Library, Older };
 
-void RunLibraryTransfer(benchmark::State& state, Direction direction) {
+void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor editor) {
     app::SetPriorityRaiser(KeepPriority);
     platform::SetClock(&g_clock);
     resources::RegisterTemplates();
@@ -96,7 +102,8 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction) {
     };
 
     bench::TransferTotals totals;
-    driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+    const bool older = editor == Editor::Older;
+    driver.OnModal(older ? resources::kOldSceneLightsDialog : resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
         line.PaceAtLineRate(true);
         // The load's file: a backup of the mode as it stands.
         if (direction == Direction::Load &&
@@ -138,6 +145,11 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction) {
         ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
             state.SkipWithError("the connect did not complete");
+        } else if (older) {
+            // As the older scene editor opens it.
+            g_OldSceneLightsDlg.SetMode(kMode1Item);
+            g_PendingRequest = PENDING_OLD_PAGE_SELECT;
+            g_OldSceneLightsDlg.DoModal();
         } else {
             g_SceneProgDlg.DoModal();
         }
@@ -156,12 +168,18 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_SceneLibraryModeBackup(benchmark::State& state) { RunLibraryTransfer(state, Direction::Backup); }
-void BM_SceneLibraryModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load); }
+void BM_SceneLibraryModeBackup(benchmark::State& state) {
+    RunLibraryTransfer(state, Direction::Backup, Editor::Library);
+}
+void BM_SceneLibraryModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::Library); }
+void BM_OlderSceneModeBackup(benchmark::State& state) { RunLibraryTransfer(state, Direction::Backup, Editor::Older); }
+void BM_OlderSceneModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::Older); }
 
 }  // namespace
 
 BENCHMARK(BM_SceneLibraryModeBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLibraryModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OlderSceneModeBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OlderSceneModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "link/Protocol.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockStream.h"
 #include "link/replies/BlockTransfer.h"
 #include "link/replies/LegacyTransfer.h"
 #include "link/replies/SerialWatchThread.h"
@@ -243,39 +244,65 @@ bool PrepareBlockLoad(const LoadPart& part) {
     return true;
 }
 
-ui::Dialog* LibraryEditor(int source) {
+std::optional<transfer::stream::EditorControls> LibraryEditor(int source) {
     switch (source) {
-        case 1:
-            return &g_SceneLightsDlg;
-        case 2:
-            return &g_VoiceLightsDlg;
+        case transfer::kSceneLibrarySource:
+            return transfer::stream::SceneEditor();
+        case transfer::kVoiceLibrarySource:
+            return transfer::stream::VoiceEditor();
+        case transfer::kOldSceneLibrarySource:
+            return transfer::stream::OldSceneEditor();
+        case transfer::kOldVoiceLibrarySource:
+            return transfer::stream::OldVoiceEditor();
         default:
-            return nullptr;
+            return std::nullopt;
     }
 }
 
+bool IsSceneSource(int source) {
+    return source == transfer::kSceneLibrarySource || source == transfer::kOldSceneLibrarySource;
+}
+bool IsOlderSource(int source) {
+    return source == transfer::kOldSceneLibrarySource || source == transfer::kOldVoiceLibrarySource;
+}
+
 std::optional<int> FirstLibraryBlock(int source, int mode) {
-    if (source == 1 && mode >= 1 && mode <= 16) return transfer::SceneLibraryWindow(mode).first;
-    if (source == 2 && mode >= 1 && mode <= 8) return transfer::VoiceLibraryWindow(mode).first;
+    if (IsSceneSource(source) && mode >= 1 && mode <= 16) return transfer::SceneLibraryWindow(mode).first;
+    if (!IsSceneSource(source) && mode >= 1 && mode <= 8) return transfer::VoiceLibraryWindow(mode).first;
     return std::nullopt;
 }
 
 void SetLibraryMode(int source, int mode) {
-    if (source == 1)
+    if (IsSceneSource(source))
         g_SceneLibraryMode = mode;
+    else if (source == transfer::kOldVoiceLibrarySource)
+        g_OldVoiceLibraryMode = mode;
     else
         g_VoiceLibraryMode = mode;
 }
 
+// Which editor runs the transfer: the library editors by their source, the
+// older ones by their own two flags each.
+void MarkLibraryTransfer(int source, bool backup) {
+    if (!IsOlderSource(source)) {
+        (backup ? g_LibraryBackupSource : g_LibraryLoadSource) = source;
+        return;
+    }
+    const bool scene = source == transfer::kOldSceneLibrarySource;
+    if (backup)
+        (scene ? g_OldSceneBackupActive : g_OldVoiceBackupActive) = 1;
+    else
+        (scene ? g_OldSceneLoadActive : g_OldVoiceLoadActive) = 1;
+}
+
 // The editor's buttons disabled and its status shown; the block text too
 // unless it waits for the first block.
-void ShowEditorTransfer(ui::Dialog& editor, const char* status, bool blockText) {
-    namespace ids = libraries::ids;
-    editor.Item(ids::kBackupButton).Enable(false);
-    editor.Item(ids::kLoadButton).Enable(false);
-    editor.Item(ids::kStatusText).SetText(status);
-    editor.Item(ids::kStatusText).Show(true);
-    if (blockText) editor.Item(ids::kBlockText).Show(true);
+void ShowEditorTransfer(const transfer::stream::EditorControls& editor, const char* status, bool blockText) {
+    editor.dialog->Item(editor.backupButton).Enable(false);
+    editor.dialog->Item(editor.loadButton).Enable(false);
+    editor.dialog->Item(editor.statusText).SetText(status);
+    editor.dialog->Item(editor.statusText).Show(true);
+    if (blockText) editor.dialog->Item(editor.blockText).Show(true);
 }
 
 }  // namespace
@@ -380,18 +407,19 @@ std::optional<std::string> ChooseFile(FileChoice kind, const std::string& defaul
 void SetDateText(DateText source) { g_dateText = source; }
 
 bool StartLibraryBackup(int source, int mode, const std::string& path) {
-    ui::Dialog* editor = LibraryEditor(source);
+    const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing()) return false;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!CreateTransferFile(path)) return false;
-    g_LibraryBackupSource = source;
+    MarkLibraryTransfer(source, true);
     SetLibraryMode(source, mode);
     ShowEditorTransfer(*editor, kLibraryBackingUp, true);
     {
         const auto lock = LockFrames();
-        WriteCommandHead(g_RequestFrame, 0x08, CMD_LIB_BLOCK_READ, g_DeviceModel);
+        const uint8_t read = IsOlderSource(source) ? CMD_CONFIG_BLOCK_READ : CMD_LIB_BLOCK_READ;
+        WriteCommandHead(g_RequestFrame, 0x08, read, g_DeviceModel);
         g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
         g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(*first >> 8);
         g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(*first & 0xFF);
@@ -401,7 +429,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
 }
 
 bool StartLibraryLoad(int source, int mode, const std::string& path) {
-    ui::Dialog* editor = LibraryEditor(source);
+    const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing()) return false;
     const WatchThreadHeld held;
@@ -418,16 +446,17 @@ bool StartLibraryLoad(int source, int mode, const std::string& path) {
         return false;
     }
     static_assert(LIBRARY_FILE_SIZE == kLibraryRecords * BLOCK_RECORD_SIZE);
-    g_LibraryLoadSource = source;
+    MarkLibraryTransfer(source, false);
     SetLibraryMode(source, mode);
-    // The voice editor shows its block text with the first acknowledgement.
-    ShowEditorTransfer(*editor, kLibraryLoading, source == 1);
+    // The voice editors show their block text with the first acknowledgement.
+    ShowEditorTransfer(*editor, kLibraryLoading, IsSceneSource(source));
     {
         // The mode goes into the target mode's window, whichever mode the
-        // file was backed up from, and as a library block whatever direction
-        // the file's record carries.
+        // file was backed up from, and as a library block (a configuration
+        // block from the older editors) whatever direction the file's
+        // record carries: the controller acknowledges in that direction.
         const auto lock = LockFrames();
-        g_BlockRecord[block::kKindByte] = CMD_LIB_BLOCK_WRITE;
+        g_BlockRecord[block::kKindByte] = IsOlderSource(source) ? CMD_CONFIG_BLOCK_WRITE : CMD_LIB_BLOCK_WRITE;
         g_BlockRecord[block::kBlockHigh] = static_cast<uint8_t>(*first >> 8);
         g_BlockRecord[block::kBlockLow] = static_cast<uint8_t>(*first & 0xFF);
     }

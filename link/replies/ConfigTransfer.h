@@ -29,9 +29,15 @@ enum class FileChoice { Save, Open, OpenMany };
 std::optional<std::string> ChooseFile(FileChoice kind, const std::string& defaultExt, const std::string& defaultName);
 
 // The library editors' transfers: `source` 1 the scene library editor (modes
-// 1 to 16), 2 the voice library editor (modes 1 to 8). Each opens or creates
-// the file first; false, with the user told and nothing sent, when that
-// fails or the file is not a library file.
+// 1 to 16), 2 the voice library editor (modes 1 to 8), 3 and 4 the older
+// scene and voice editors (the same modes; their blocks go as configuration
+// blocks: 0x81 requests, records stored and sent with 0x80, acknowledged
+// FD 0A 80). Each opens or creates the file first; false, with the user told
+// and nothing sent, when that fails or the file is not a library file.
+inline constexpr int kSceneLibrarySource = 1;
+inline constexpr int kVoiceLibrarySource = 2;
+inline constexpr int kOldSceneLibrarySource = 3;
+inline constexpr int kOldVoiceLibrarySource = 4;
 bool StartLibraryBackup(int source, int mode, const std::string& path);
 bool StartLibraryLoad(int source, int mode, const std::string& path);
 

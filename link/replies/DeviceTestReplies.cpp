@@ -1,13 +1,15 @@
 // Replies of the settings page's device tests: the 64-byte page and step
 // records of the older scene library command set (FD 40 F2, FD 40 F1), which
 // the DMX channel test reads its channel values from. The older scene
-// library editor, which nothing opens, speaks the same two replies.
+// library editor speaks the same two replies (OlderLibraryReplies.cpp); every
+// such record becomes the step its next edit is built from.
 #include <algorithm>
 #include <string_view>
 
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
+#include "link/replies/OlderLibraryReplies.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
@@ -37,7 +39,8 @@ void ShowDmxTestChannels(std::span<const uint8_t> reply) {
 // as soon as the page shows goes out beside that page's channels, not the
 // last page's.
 void KeepRecord(std::span<const uint8_t> reply) {
-    records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::Nothing, 0);
+    records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::OldSceneLibraryStep,
+                    reply[kModeByte]);
 }
 
 }  // namespace
@@ -47,14 +50,20 @@ namespace replies {
 Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply) {
     if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
     KeepRecord(reply);
-    if (g_DmxTestOpen == 1) ShowDmxTestChannels(reply);
+    if (g_DmxTestOpen == 1)
+        ShowDmxTestChannels(reply);
+    else
+        ShowOldScenePage(reply);
     return Next::Continue;
 }
 
 Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply) {
     if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
     KeepRecord(reply);
-    if (reply[kModeByte] == kDmxTestMode) ShowDmxTestChannels(reply);
+    if (reply[kModeByte] == kDmxTestMode)
+        ShowDmxTestChannels(reply);
+    else if (reply[kModeByte] < kDmxTestMode)
+        ShowOldSceneStep(reply);
     return Next::Continue;
 }
 

@@ -50,10 +50,6 @@ bool IsOpeningStep(std::span<const uint8_t> reply) {
 // --- the editors' controls --------------------------------------------------------------
 // Written whether or not the window is open: a closed window takes nothing.
 
-constexpr int kStepCountByte = 5;
-constexpr int kConsoleModeByte = 6;
-constexpr int kConsoleAboveItem = 1;
-
 // The channels, the step, the run mode and the duration of a step reply.
 void ShowSceneStep(std::span<const uint8_t> reply) {
     CSceneLights& dlg = g_SceneLightsDlg;
@@ -63,39 +59,6 @@ void ShowSceneStep(std::span<const uint8_t> reply) {
 }
 
 void ShowVoiceStep(std::span<const uint8_t> reply) { g_VoiceLightsDlg.ShowStep(reply); }
-
-// The copies from an earlier step are offered only where that step exists.
-void EnableEarlierStepCopies(const CLibraryEditor& dlg, int step) {
-    if (step == 0) return;
-    for (int id : {CLibraryEditor::kCopyPrevAllButton, CLibraryEditor::kCopyPrevPageButton})
-        dlg.Item(id).Enable(step >= 2);
-    for (int id : {CLibraryEditor::kCopyPrev2AllButton, CLibraryEditor::kCopyPrev2PageButton})
-        dlg.Item(id).Enable(step >= 3);
-}
-
-void ShowSlideFlags(std::span<const uint8_t> reply) {
-    for (size_t k = 0; k < CSceneLights::kSlideBoxes.size(); ++k) {
-        const uint8_t flag = reply[libraries::kFirstSlideByte + k];
-        if (flag == 0 || flag == 1) g_SceneLightsDlg.Item(CSceneLights::kSlideBoxes[k]).SetCheck(flag);
-    }
-}
-
-void ShowStepCount(const CLibraryEditor& dlg, std::span<const uint8_t> reply) {
-    if (reply.size() <= static_cast<size_t>(kConsoleModeByte)) return;
-    const int steps = reply[kStepCountByte];
-    dlg.Item(CLibraryEditor::kTotalStepsCombo).SetCurSel(steps - 1);
-    ui::Control stepList = dlg.Item(CLibraryEditor::kStepCombo);
-    stepList.ResetContent();
-    for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
-    const int chosen = dlg.Item(CLibraryEditor::kTotalStepsCombo).CurSel() + 1;
-    const int current = g_LibraryStep;
-    stepList.SetCurSel(chosen >= current ? current - 1 : 0);
-    const uint8_t console = reply[kConsoleModeByte];
-    if (console == libraries::kConsole192)
-        dlg.Item(CLibraryEditor::kConsoleModeCombo).SetCurSel(0);
-    else if (console >= libraries::kConsoleAbove)
-        dlg.Item(CLibraryEditor::kConsoleModeCombo).SetCurSel(kConsoleAboveItem);
-}
 
 void ReadChannelEnablesAfterPause() {
     platform::Sleep(kChannelEnablesPauseMs);
@@ -116,15 +79,15 @@ Next OnSceneLibraryStepReply(std::span<const uint8_t> reply) {
 Next OnSceneLibrarySelectReply(std::span<const uint8_t> reply) {
     if (!IsStepRecord(reply)) return Next::Continue;
     ShowSceneStep(reply);
-    EnableEarlierStepCopies(g_SceneLightsDlg, reply[libraries::kStepByte]);
+    g_SceneLightsDlg.EnableEarlierStepCopies(reply[libraries::kStepByte]);
     if (IsOpeningStep(reply)) libraries::RequestSceneStepCount(reply[libraries::kModeByte]);
-    ShowSlideFlags(reply);
+    g_SceneLightsDlg.ShowSlideFlags(reply);
     KeepStep(reply, records::Held::SceneLibraryStep);
     return Next::Continue;
 }
 
 Next OnSceneLibraryStepCountReply(std::span<const uint8_t> reply) {
-    ShowStepCount(g_SceneLightsDlg, reply);
+    g_SceneLightsDlg.ShowStepCount(reply, true);
     return Next::Continue;
 }
 
@@ -138,7 +101,7 @@ Next OnVoiceLibraryStepReply(std::span<const uint8_t> reply) {
 Next OnVoiceLibrarySelectReply(std::span<const uint8_t> reply) {
     if (!IsStepRecord(reply)) return Next::Continue;
     ShowVoiceStep(reply);
-    EnableEarlierStepCopies(g_VoiceLightsDlg, reply[libraries::kStepByte]);
+    g_VoiceLightsDlg.EnableEarlierStepCopies(reply[libraries::kStepByte]);
     if (IsOpeningStep(reply)) libraries::RequestVoiceStepCount(reply[libraries::kModeByte]);
     KeepStep(reply, records::Held::VoiceLibraryStep);
     if (g_VoiceLibraryJustOpened == 0) ReadChannelEnablesAfterPause();
@@ -146,7 +109,7 @@ Next OnVoiceLibrarySelectReply(std::span<const uint8_t> reply) {
 }
 
 Next OnVoiceLibraryStepCountReply(std::span<const uint8_t> reply) {
-    ShowStepCount(g_VoiceLightsDlg, reply);
+    g_VoiceLightsDlg.ShowStepCount(reply, true);
     if (g_VoiceLibraryJustOpened.exchange(0) == 1) ReadChannelEnablesAfterPause();
     return Next::Continue;
 }

@@ -115,13 +115,14 @@ void EndLibraryLoad(int source, const char* message) {
     params::SetPortToNormalSpeed();
 }
 
+// The older editors' flags stay set until the normal speed's reply, which
+// clears them and selects the editor's page again (SystemParams.cpp).
 void EndOlderLoad(const EditorControls& editor, const char* message) {
     ShowEnd(message);
     CloseTransferFile();
     editor.dialog->Item(editor.statusText).Show(false);
     editor.dialog->Item(editor.backupButton).Enable(true);
     editor.dialog->Item(editor.loadButton).Enable(true);
-    ClearOlderFlags();
     g_PendingRequest = PENDING_NONE;
     params::SendReturnSpeed();
 }

@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "app/OpenHook.h"
 #include "climate/CCenterControl.h"
+#include "libraries/LibraryState.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
@@ -45,7 +46,6 @@ SerialWatchLimits ThreadLimits() {
 
 // The effect-light mode combo of the scene programming dialog, whose item
 // names the library page the older editor selects.
-constexpr int kScenePageCombo = CSceneProg::kEffectModeCombo;
 
 // The type a failed load leaves in the record in flight.
 constexpr uint8_t kBlockTypeNone = 5;
@@ -283,7 +283,7 @@ void ProbeAt4800(const SerialWatchLimits& limits) {
 }
 
 // The request goes out again, as it was, until the controller answers.
-void SendRequestAgain() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
+void SendRequestAgain() { libraries::RepeatRequest(); }
 
 void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_BackupRequestTick);
@@ -338,14 +338,16 @@ void CheckMissingReply(const SerialWatchLimits& limits) {
     }
 }
 
-// Bytes 0, 1 and 3 stay as the previous request left them.
+// Bytes 0, 1 and 3 stay as the previous request left them. The mode is the
+// one the older scene-mode editor's opener handed over: the scene dialog
+// whose list once named it is closed by then.
 void SelectPageLater(const SerialWatchLimits& limits) {
     if (g_PendingRequest != PENDING_OLD_PAGE_SELECT) return;
     platform::Sleep(limits.pageSelectDelayMs);
-    const int page = g_SceneProgDlg.Item(kScenePageCombo).CurSel();
+    const int mode = g_OldSceneLightsMode;
     SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
         f[2] = CMD_OLD_SCENE_LIB_SELECT;
-        f[4] = static_cast<uint8_t>(page - 1);
+        f[4] = static_cast<uint8_t>(mode - 1);
         f[5] = 0x01;
         f[6] = 0x01;
     });

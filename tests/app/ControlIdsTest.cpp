@@ -29,6 +29,7 @@
 #include "climate/Dialog7.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
+#include "libraries/Dialog8.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -563,9 +564,14 @@ Ids GhostTitleIds() {
 // The ids both library editors name, and the run of boxes under the
 // channels under the dialog's own name for them.
 template <typename D>
-Ids LibraryEditorIds(const char* boxes, const Ids& own) {
+Ids LibraryEditorIds(const char* boxes, const Ids& own, bool fixturePages = true) {
+    Ids fixtures;
+    if (fixturePages)
+        fixtures = Join({ListIds("kAddressLabels", D::kAddressLabels, Kind::Static),
+                         ListIds("kPageButtons", D::kPageButtons, Kind::PushButton)});
     return Join({
         own,
+        fixtures,
         {
             {"kStepCombo", D::kStepCombo, Kind::ComboBox},
             {"kTotalStepsCombo", D::kTotalStepsCombo, Kind::ComboBox},
@@ -595,8 +601,6 @@ Ids LibraryEditorIds(const char* boxes, const Ids& own) {
         ListIds("kChannelSliders", D::kChannelSliders, Kind::Slider),
         ListIds("kChannelEdits", D::kChannelEdits, Kind::Edit),
         ListIds(boxes, D::kChannelBoxes, Kind::CheckBox),
-        ListIds("kAddressLabels", D::kAddressLabels, Kind::Static),
-        ListIds("kPageButtons", D::kPageButtons, Kind::PushButton),
         ListIds("kEarlierStepButtons", D::kEarlierStepButtons, Kind::PushButton),
     });
 }
@@ -604,6 +608,22 @@ Ids LibraryEditorIds(const char* boxes, const Ids& own) {
 Ids SceneLightsIds() {
     using D = CSceneLights;
     return LibraryEditorIds<D>("kSlideBoxes", {{"kLoadText", D::kLoadText, Kind::Static}});
+}
+
+Ids OldSceneLightsIds() {
+    using D = Dialog8;
+    return Join({
+        LibraryEditorIds<D>("kSlideBoxes",
+                            {
+                                {"kBlockText", D::kBlockText, Kind::Static},
+                                {"kEmptyText", D::kEmptyText, Kind::Static},
+                            },
+                            false),
+        ListIds("kChannelPageButtons", D::kChannelPageButtons, Kind::PushButton),
+        ListIds("kPageLabels", D::kPageLabels, Kind::Static),
+        ListIds("kPageMarks", D::kPageMarks, Kind::Static),
+        ListIds("kChannelNumbers", D::kChannelNumbers, Kind::Static),
+    });
 }
 
 Ids VoiceLightsIds() {
@@ -638,6 +658,7 @@ const DialogIds kDialogs[] = {
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
     {"CVoiceLights", resources::kVoiceLightsDialog, VoiceLightsIds},
+    {"Dialog8", resources::kOldSceneLightsDialog, OldSceneLightsIds},
     {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
     {"CCheerProg", resources::kCheerProgDialog, CheerProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},

@@ -133,7 +133,8 @@ TEST_F(LibraryEntryTest, ABackupFileThatCannotBeCreatedOrABadModeSendsNothing) {
     struct Case {
         int source, mode;
     };
-    for (const Case c : {Case{0, 1}, Case{3, 1}, Case{1, 0}, Case{1, 17}, Case{2, 9}, Case{2, -1}}) {
+    for (const Case c :
+         {Case{0, 1}, Case{5, 1}, Case{1, 0}, Case{1, 17}, Case{2, 9}, Case{2, -1}, Case{3, 17}, Case{4, 9}}) {
         EXPECT_FALSE(transfer::StartLibraryBackup(c.source, c.mode, PathOf("bad.kvr")));
         EXPECT_FALSE(transfer::StartLibraryLoad(c.source, c.mode, PathOf("bad.kvr")));
     }

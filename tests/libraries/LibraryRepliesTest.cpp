@@ -14,7 +14,9 @@
 #include "link/Protocol.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
+#include "scenes/SceneRecords.h"
 #include "tests/libraries/LibraryLine.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -154,6 +156,58 @@ TEST_F(LibraryRepliesTest, LearningRepliesEndThePendingRequest) {
         Route(StepReply(command, 4, 7, 2));
         EXPECT_EQ(g_PendingRequest, PENDING_NONE) << int{command};
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The older voice editor's records: its steps, kept for its edits; step 1
+// of page 1 of a select asks for the number of steps with the bytes the
+// select left; a record whose sum fails is told and kept out.
+TEST_F(LibraryRepliesTest, OlderVoiceRecordsBecomeItsStepsAndItsOpeningAsksForTheSteps) {
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame = {0xFA, 0x08, 0xF5, 0xB3, 0x07, 0x01, 0x01, 0xB3};
+    }
+    Route(StepReply(0xF5, 7, 1, 1));
+    EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 08 F8 B3 07 01 01 B6"});
+    EXPECT_EQ(records::HeldIn(records::Buffer::LightStep).kind, Held::OldVoiceLibraryStep);
+    EXPECT_EQ(records::HeldIn(records::Buffer::LightStep).key, 7);
+    EXPECT_EQ(Record(), StepReply(0xF5, 7, 1, 1));
+
+    Route(StepReply(0xF7, 7, 1, 1));
+    EXPECT_TRUE(SentUpToMarker().empty()) << "a step written back asks nothing";
+
+    driver.ClearBoxes();
+    Bytes bad = StepReply(0xF5, 8, 1, 1);
+    bad[63] ^= 1;
+    Route(bad);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes()[0].request.text, "数据未接收完全，请重新发送！");
+    EXPECT_TRUE(SentUpToMarker().empty());
+    EXPECT_EQ(Record(), StepReply(0xF7, 7, 1, 1));
+}
+
+// The older voice copy: the controller's record of the copied step goes
+// back as 0x92 addressed to the step held, and the next reply ends the
+// sequence.
+TEST_F(LibraryRepliesTest, TheOlderVoiceCopyWritesTheCopiedStepBackToTheStepHeld) {
+    Route(StepReply(0xF5, 7, 3, 1));
+    SentUpToMarker();
+    g_LearnState = 3;
+    Route(StepReply(0x93, 7, 2, 1));
+    Bytes echo = StepReply(0x93, 7, 2, 1);
+    echo[0] = 0xFA;
+    echo[2] = 0x92;
+    echo[5] = 3;
+    EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{fake::Hex(fake::Sealed(echo))});
+    EXPECT_EQ(g_LearnState, 4);
+    EXPECT_EQ(clock.Sleeps().back(), 10u);
+    Route(StepReply(0x92, 7, 3, 1));
+    EXPECT_EQ(g_LearnState, 0);
+    EXPECT_EQ(Record(), StepReply(0xF5, 7, 3, 1)) << "the copy's records are not the editor's steps";
+    g_LearnState = 0;
 }
 
 }  // namespace

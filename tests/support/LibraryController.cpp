@@ -37,10 +37,48 @@ constexpr uint8_t kLearn = 0x9E;
 constexpr uint8_t kLearnExit = 0x9F;
 constexpr uint8_t kSceneTest = 0xF0;
 constexpr uint8_t kVoiceTest = 0xF6;
-constexpr uint8_t kHeardCommands[] = {kSceneWrite,  kSceneSelect, kSceneStepsRead, kSceneStepsWrite,
-                                      kVoiceSelect, kVoiceWrite,  kVoiceStepsRead, kVoiceStepsWrite,
-                                      kCopy,        kFill,        kEnables,        kEnablesRead,
-                                      kLearn,       kLearnExit,   kSceneTest,      kVoiceTest};
+constexpr uint8_t kOldSceneWrite = 0xF1;
+constexpr uint8_t kOldSceneSelect = 0xF2;
+constexpr uint8_t kOldSceneStepsRead = 0xF3;
+constexpr uint8_t kOldSceneStepsWrite = 0xF4;
+constexpr uint8_t kOldVoiceSelect = 0xF5;
+constexpr uint8_t kOldVoiceWrite = 0xF7;
+constexpr uint8_t kOldVoiceStepsRead = 0xF8;
+constexpr uint8_t kOldVoiceStepsWrite = 0xF9;
+constexpr uint8_t kOldStepEcho = 0x92;
+constexpr uint8_t kOldCopyStep = 0x93;
+constexpr uint8_t kOldCopy = 0x9B;
+constexpr uint8_t kOldFill = 0x9C;
+constexpr uint8_t kHeardCommands[] = {kSceneWrite,
+                                      kSceneSelect,
+                                      kSceneStepsRead,
+                                      kSceneStepsWrite,
+                                      kVoiceSelect,
+                                      kVoiceWrite,
+                                      kVoiceStepsRead,
+                                      kVoiceStepsWrite,
+                                      kCopy,
+                                      kFill,
+                                      kEnables,
+                                      kEnablesRead,
+                                      kLearn,
+                                      kLearnExit,
+                                      kSceneTest,
+                                      kVoiceTest,
+                                      kOldSceneWrite,
+                                      kOldSceneSelect,
+                                      kOldSceneStepsRead,
+                                      kOldSceneStepsWrite,
+                                      kOldVoiceSelect,
+                                      kOldVoiceWrite,
+                                      kOldVoiceStepsRead,
+                                      kOldVoiceStepsWrite,
+                                      kOldStepEcho,
+                                      kOldCopy,
+                                      kOldFill};
+constexpr int kPlaces = 2 * (kSceneLibraries + kVoiceLibraries);
+constexpr int kOldScenePlace = kSceneLibraries + kVoiceLibraries;
+constexpr int kOldVoicePlace = kOldScenePlace + kSceneLibraries;
 
 // [7] of 0x2C and 0x2B.
 constexpr uint8_t kSceneLibraryByte = 0x02;
@@ -88,8 +126,8 @@ std::vector<uint8_t> LightStepReply(uint8_t cmd, uint8_t model, const LightStepB
     return b;
 }
 
-std::vector<uint8_t> CopyReport(uint8_t model, bool done) {
-    std::vector<uint8_t> report{kFd, kReadLength, kCopy, model, done ? kCopyDone : kCopyRunning, 0, 0, 0};
+std::vector<uint8_t> CopyReport(uint8_t model, bool done, uint8_t command) {
+    std::vector<uint8_t> report{kFd, kReadLength, command, model, done ? kCopyDone : kCopyRunning, 0, 0, 0};
     Seal(report);
     return report;
 }
@@ -111,8 +149,10 @@ struct LibraryController::State {
     mutable std::mutex mu;
     std::condition_variable cv;
     Setup setup;
-    std::vector<Pages> libraries = std::vector<Pages>(kSceneLibraries + kVoiceLibraries);
-    std::array<int, kSceneLibraries + kVoiceLibraries> currentPage{};
+    std::vector<Pages> libraries = std::vector<Pages>(kPlaces);
+    std::array<int, kPlaces> currentPage{};
+    // The older voice copy's target, while its step written back is awaited.
+    bool oldVoiceCopyRuns = false;
     std::vector<Ask> withheld;
     std::map<uint8_t, std::vector<std::vector<uint8_t>>> heard;
     std::deque<Paced> paced;
@@ -123,11 +163,25 @@ struct LibraryController::State {
     // The library's place 0 to 23 for a mode byte as its frames carry it;
     // -1 for a byte that names no mode of that side.
     static int Place(Library library, int mode) {
-        if (library == Library::Scene) return mode >= 0 && mode < kSceneLibraries ? mode : -1;
-        return mode >= 1 && mode <= kVoiceLibraries ? kSceneLibraries + mode - 1 : -1;
+        switch (library) {
+            case Library::Scene:
+                return mode >= 0 && mode < kSceneLibraries ? mode : -1;
+            case Library::Voice:
+                return mode >= 1 && mode <= kVoiceLibraries ? kSceneLibraries + mode - 1 : -1;
+            case Library::OldScene:
+                return mode >= 0 && mode < kSceneLibraries ? kOldScenePlace + mode : -1;
+            case Library::OldVoice:
+                return mode >= 1 && mode <= kVoiceLibraries ? kOldVoicePlace + mode - 1 : -1;
+        }
+        return -1;
     }
+    static bool IsOld(Library library) { return library == Library::OldScene || library == Library::OldVoice; }
+    static bool IsScene(Library library) { return library == Library::Scene || library == Library::OldScene; }
     static bool ValidStep(int step) { return step >= 1 && step <= kLibrarySteps; }
     static bool ValidPage(int page) { return page >= 1 && page <= kLibraryPages; }
+    static bool ValidPageOf(Library library, int page) {
+        return page >= 1 && page <= (IsOld(library) ? kOldLibraryPages : kLibraryPages);
+    }
 
     Page& PageOf(int place, int page) { return libraries[static_cast<size_t>(place)][static_cast<size_t>(page - 1)]; }
     LightStepBytes& StepOf(int place, int step, int page) {
@@ -223,9 +277,9 @@ struct LibraryController::State {
     bool Copy(Library library, const std::vector<uint8_t>& c) {
         const int from = Place(library, c[4]);
         const int to = Place(library, c[9]);
-        if (from < 0 || to < 0 || !ValidStep(c[10]) || !ValidPage(c[11])) return false;
+        if (from < 0 || to < 0 || !ValidStep(c[10]) || !ValidPageOf(library, c[11])) return false;
         if (c[5] != kAll && !ValidStep(c[5])) return false;
-        if (c[6] != kAll && !ValidPage(c[6])) return false;
+        if (c[6] != kAll && !ValidPageOf(library, c[6])) return false;
         // Copied through a snapshot, so that a source overlapping its
         // target reads what it held before.
         const Pages source = libraries[static_cast<size_t>(from)];
@@ -248,9 +302,85 @@ struct LibraryController::State {
         cv.notify_all();
     }
 
+    // Under mu: the older command set's answers.
+    std::vector<std::vector<uint8_t>> AnswerOld(const std::vector<uint8_t>& b) {
+        const uint8_t cmd = b[2];
+        const bool voice = cmd == kOldVoiceSelect || cmd == kOldVoiceWrite || cmd == kOldVoiceStepsRead ||
+                           cmd == kOldVoiceStepsWrite || cmd == kOldStepEcho;
+        Library library = voice ? Library::OldVoice : Library::OldScene;
+        if (cmd == kOldFill || cmd == kOldCopy) {
+            if (b.size() <= kRun || (b[kRun] != kSceneLibraryByte && b[kRun] != kVoiceLibraryByte)) return {};
+            library = b[kRun] == kVoiceLibraryByte ? Library::OldVoice : Library::OldScene;
+        }
+        const int place = Place(library, b[4]);
+        switch (cmd) {
+            case kOldSceneSelect:
+            case kOldVoiceSelect: {
+                if (b.size() != kReadSize || place < 0 || !ValidStep(b[5]) || !ValidPageOf(library, b[6])) return {};
+                Current(place) = b[6];
+                if (Withheld(cmd, b[4], b[6])) return {};
+                return {LightStepReply(cmd, setup.model, StepOf(place, b[5], b[6]))};
+            }
+            case kOldSceneWrite:
+            case kOldVoiceWrite:
+            case kOldStepEcho: {
+                if (b.size() != kLightStepSize || place < 0 || !ValidStep(b[5]) || !ValidPageOf(library, b[6]))
+                    return {};
+                Store(place, IsScene(library), b);
+                if (Withheld(cmd, b[4], b[6])) return {};
+                std::vector<std::vector<uint8_t>> out{LightStepReply(cmd, setup.model, StepOf(place, b[5], b[6]))};
+                if (cmd == kOldStepEcho && oldVoiceCopyRuns) {
+                    oldVoiceCopyRuns = false;
+                    out.push_back(CopyReport(setup.model, true, kOldCopy));
+                }
+                return out;
+            }
+            case kOldSceneStepsRead:
+            case kOldVoiceStepsRead:
+                if (b.size() != kReadSize || place < 0 || Withheld(cmd, b[4], Current(place))) return {};
+                return {StepsReply(cmd, place, b[4])};
+            case kOldSceneStepsWrite:
+            case kOldVoiceStepsWrite: {
+                if (b.size() != kReadSize || place < 0 || !ValidStep(b[5])) return {};
+                int page = b[6];
+                if (IsConsoleMode(b[6])) {
+                    page = Current(place);
+                    PageOf(place, page).console = b[6];
+                } else if (!ValidPageOf(library, page)) {
+                    return {};
+                }
+                PageOf(place, page).total = b[5];
+                if (Withheld(cmd, b[4], page)) return {};
+                return {Echo(b)};
+            }
+            case kOldFill: {
+                if (b.size() != kControlSize || (b[8] != 0x00 && b[8] != kAll)) return {};
+                if (place < 0 || !ValidStep(b[5]) || !ValidPageOf(library, b[6])) return {};
+                for (LightStepBytes& r : PageOf(place, b[6]).steps)
+                    std::fill(r.begin() + kChannels, r.begin() + kChannels + kLibraryChannels, b[8]);
+                if (Withheld(cmd, b[4], b[6])) return {};
+                return {Echo(b)};
+            }
+            case kOldCopy: {
+                if (b.size() != kCopySize || !Copy(library, b) || Withheld(cmd, b[9], b[11])) return {};
+                if (library == Library::OldScene) return {CopyReport(setup.model, true, kOldCopy)};
+                // The voice side hands the copied step over to be written
+                // back: the target's step as it now holds it.
+                oldVoiceCopyRuns = true;
+                const LightStepBytes& copied = StepOf(Place(library, b[9]), b[10], b[11]);
+                return {LightStepReply(kOldCopyStep, setup.model, copied)};
+            }
+            default:
+                return {};
+        }
+    }
+
     // Under mu: what the request brings back at once; paced replies queued.
     std::vector<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& b) {
         const uint8_t cmd = b[2];
+        if ((cmd >= kOldSceneWrite && cmd <= kOldVoiceStepsWrite && cmd != kVoiceTest) || cmd == kOldStepEcho ||
+            cmd == kOldCopy || cmd == kOldFill)
+            return AnswerOld(b);
         const bool voice = cmd == kVoiceSelect || cmd == kVoiceWrite || cmd == kVoiceStepsRead ||
                            cmd == kVoiceStepsWrite || cmd == kEnables || cmd == kEnablesRead || cmd == kVoiceTest;
         Library library = voice ? Library::Voice : Library::Scene;
@@ -374,6 +504,8 @@ LibraryController::LibraryController(FakeController& line, Setup setup)
     state_->setup = setup;
     for (int m = 0; m < kSceneLibraries; ++m) state_->Fill(State::Place(Library::Scene, m), m, true);
     for (int m = 1; m <= kVoiceLibraries; ++m) state_->Fill(State::Place(Library::Voice, m), m, false);
+    for (int m = 0; m < kSceneLibraries; ++m) state_->Fill(State::Place(Library::OldScene, m), m, true);
+    for (int m = 1; m <= kVoiceLibraries; ++m) state_->Fill(State::Place(Library::OldVoice, m), m, false);
     const std::shared_ptr<State> state = state_;
     line.Expect([](const Frame& f) {
             const auto& b = f.bytes;
@@ -424,10 +556,10 @@ void LibraryController::Pace() {
 LightStepBytes LibraryController::Step(Library library, int mode, int step, int page) const {
     std::lock_guard lock(state_->mu);
     const int place = State::Place(library, mode);
-    if (place < 0 || !State::ValidStep(step) || !State::ValidPage(page)) return {};
+    if (place < 0 || !State::ValidStep(step) || !State::ValidPageOf(library, page)) return {};
     const LightStepBytes& r = state_->StepOf(place, step, page);
-    const std::vector<uint8_t> sent =
-        LightStepReply(library == Library::Scene ? kSceneSelect : kVoiceSelect, state_->setup.model, r);
+    const uint8_t selects[] = {kSceneSelect, kVoiceSelect, kOldSceneSelect, kOldVoiceSelect};
+    const std::vector<uint8_t> sent = LightStepReply(selects[static_cast<size_t>(library)], state_->setup.model, r);
     LightStepBytes out{};
     std::copy(sent.begin(), sent.end(), out.begin());
     return out;

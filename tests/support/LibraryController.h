@@ -20,6 +20,17 @@
 // paced, until 0x9F; the steps keep their values. The tests 0xF0 and 0xF6
 // are heard, unanswered.
 //
+// The older editors' libraries beside them, 16 scene and 8 voice-side modes
+// of 10 pages, filled as the others: the scene side's select F2 (8 bytes)
+// answered with FD 40 F2, the write F1 stored and echoed FD 40 F1, the read
+// F3 with FD 08 F3 (steps and console mode of the mode's current page), F4
+// carried out and echoed; voice side F5 / FD 40 F5, F7 / FD 40 F7, F8 / FD 08
+// F8, F9. 0x9C ([7] 2 scene, 1 voice) fills or clears every step of the page
+// and is echoed. 0x9B ([7] 2 or 1) copies as 0x2B does; the scene side
+// reports FD 08 9B with 0x64; the voice side first sends the target's step
+// (step and page of [10..11]) as FD 40 93 and reports FD 08 9B with 0x64 on
+// the 0x92 that writes it back, which it stores and echoes.
+//
 // Requests with a bad sum are not heard. Any answer can be withheld, keyed
 // on the command, the mode byte and the page the request is about; a
 // withheld request is still carried out.
@@ -50,12 +61,14 @@ inline constexpr size_t kChannelEnableSize = 35;
 using LightStepBytes = std::array<uint8_t, kLightStepSize>;
 using ChannelFlags = std::array<uint8_t, kLibraryChannels>;
 
-enum class Library : uint8_t { Scene, Voice };
+enum class Library : uint8_t { Scene, Voice, OldScene, OldVoice };
+inline constexpr int kOldLibraryPages = 10;
 
 // FD 40 cmd model, the step's bytes [4..60], 55 FF, sum.
 std::vector<uint8_t> LightStepReply(uint8_t cmd, uint8_t model, const LightStepBytes& step);
-// FD 08 2B model 63 00 00 sum, the copy under way, or with 64 the copy done.
-std::vector<uint8_t> CopyReport(uint8_t model, bool done);
+// FD 08 2B model 63 00 00 sum, the copy under way, or with 64 the copy done;
+// `command` 9B for the older copy.
+std::vector<uint8_t> CopyReport(uint8_t model, bool done, uint8_t command = 0x2B);
 
 class LibraryController {
 public:

@@ -187,7 +187,7 @@ TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
         expected.push_back(ReturnSpeed(0x48));
         EXPECT_EQ(frames, expected);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-        EXPECT_EQ(g_OldSceneLoadActive, 0);
+        EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
         EXPECT_FALSE(g_TransferFile.is_open());
         const auto sleeps = NewSleeps();
         EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);

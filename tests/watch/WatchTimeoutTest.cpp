@@ -11,6 +11,7 @@
 
 #include "app/CTitleDialog.h"
 #include "climate/Dialog4.h"
+#include "libraries/LibraryState.h"
 #include "link/TransferState.h"
 #include "tests/watch/WatchFixture.h"
 #include "voice/CVoiceProg.h"
@@ -558,23 +559,33 @@ INSTANTIATE_TEST_SUITE_P(Watch, MissingReplyTest, ::testing::ValuesIn(kMissingRe
 
 // --- delayed page select ------------------------------------------------------------------
 
-TEST_F(WatchTest, PendingPageSelectWithoutSelectionSendsF2WithFE) {
-    {
-        const auto lock = LockFrames();
-        g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0x00};
+TEST_F(WatchTest, PendingPageSelectNamesTheModeTheOpenerHandedOver) {
+    // The scene programming dialog is closed by then; its list names no mode.
+    const struct {
+        int mode;
+        uint8_t modeByte;
+    } cases[] = {{3, 0x02}, {16, 0x0F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame = {0xFA, 0x08, 0x35, kModel, 0x01, 0x01, 0x00, 0x00};
+        }
+        g_OldSceneLightsMode = c.mode;
+        g_PendingRequest = PENDING_OLD_PAGE_SELECT;
+
+        SerialWatchPass();
+
+        Bytes select{0xFA, 0x08, 0xF2, kModel, c.modeByte, 0x01, 0x01, 0};
+        select[7] = Sum(select, 7);
+        EXPECT_EQ(Hex(Sent()), Hex({select}));
+        EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, 12}));
+        EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+        SerialWatchPass();
+        EXPECT_TRUE(Sent().empty());
+        NewSleeps();
     }
-    g_PendingRequest = PENDING_OLD_PAGE_SELECT;
-
-    SerialWatchPass();
-
-    // The scene programming dialog is not open: its combo has no selection.
-    Bytes select{0xFA, 0x08, 0xF2, kModel, 0xFE, 0x01, 0x01, 0};
-    select[7] = Sum(select, 7);
-    EXPECT_EQ(Hex(Sent()), Hex({select}));
-    EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{kPass, 12}));
-    EXPECT_EQ(g_PendingRequest, PENDING_NONE);
-    SerialWatchPass();
-    EXPECT_TRUE(Sent().empty());
+    g_OldSceneLightsMode = 0;
 }
 
 // --- no port ----------------------------------------------------------------------------
