@@ -82,7 +82,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kAboutDialog, 255, 55, "智能控制器管理系统", kFont, kPointSize, kPopup, kAboutControls},
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
-    {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
     {kOldSceneLightsDialog, 600, 420, "摇头灯场景设置", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 600, 400, "下载界面", kFont, kPointSize, kPopup | ui::kDsMinimizeBox, {}},
@@ -99,11 +98,11 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page :
-             {SceneTabTemplate,      VoiceProgTemplate, AirConTabTemplate, CentralTabTemplate,  StaticSetTemplate,
-              DeviceInfoTabTemplate, KovraTemplate,     DmxTestTemplate,   LedTestTemplate,     NewAddTemplate,
-              AirtestTemplate,       InstructTemplate,  SceneProgTemplate, DimmingTemplate,     SceneLightsTemplate,
-              VoiceLightsTemplate,   ColorLedTemplate,  CheerProgTemplate, IrMultiCodeTemplate, RdmTemplate,
-              RdmLightSetTemplate,   PreviewTemplate})
+             {SceneTabTemplate,      VoiceProgTemplate,   AirConTabTemplate, CentralTabTemplate,   StaticSetTemplate,
+              DeviceInfoTabTemplate, KovraTemplate,       DmxTestTemplate,   LedTestTemplate,      NewAddTemplate,
+              AirtestTemplate,       InstructTemplate,    SceneProgTemplate, OldSceneProgTemplate, DimmingTemplate,
+              SceneLightsTemplate,   VoiceLightsTemplate, ColorLedTemplate,  CheerProgTemplate,    IrMultiCodeTemplate,
+              RdmTemplate,           RdmLightSetTemplate, PreviewTemplate})
             ui::RegisterTemplate(page());
     });
 }

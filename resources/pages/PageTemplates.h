@@ -19,6 +19,7 @@ const ui::DialogTemplate& NewAddTemplate();         // CNewAddDialog, 220
 const ui::DialogTemplate& AirtestTemplate();        // CAirtestDialog, 189
 const ui::DialogTemplate& InstructTemplate();       // CInstructDialog, 193
 const ui::DialogTemplate& SceneProgTemplate();      // CSceneProg, 224
+const ui::DialogTemplate& OldSceneProgTemplate();   // Dialog6, 135
 const ui::DialogTemplate& DimmingTemplate();        // Dialog5, 134
 const ui::DialogTemplate& SceneLightsTemplate();    // CSceneLights, 219
 const ui::DialogTemplate& VoiceLightsTemplate();    // CVoiceLights, 221
