@@ -120,6 +120,8 @@ bool Dialog6::OnInitDialog() {
         for (int id : {c.slider, c.modeCombo, c.valueCombo}) Item(id).Enable(false);
     }
     Item(kShakeIntervalCombo).SetCurSel(g_ShakeMicInterval);
+    // The window's first paint draws every slider.
+    for (size_t i = 0; i < kMirroredSliders.size(); ++i) OnSliderCustomDraw(static_cast<int>(i));
     return true;
 }
 

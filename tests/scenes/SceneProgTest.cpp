@@ -24,6 +24,7 @@
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
+#include "scenes/Dialog6.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
@@ -520,26 +521,40 @@ TEST_F(SceneProgTest, TheShakeParametersGoOutAsTheControllerLastReportedThem) {
     });
 }
 
+// The scene programming dialog and the older scene editor alike.
 TEST_F(SceneProgTest, EnterIsSwallowedEscapeCancelsAndTheCloseBoxPausesTheSceneButtons) {
+    struct Row {
+        const char* what;
+        ui::Dialog& dialog;
+        int templateId;
+    };
+    const Row rows[] = {
+        {"CSceneProg", g_SceneProgDlg, resources::kSceneProgDialog},
+        {"Dialog6", g_OldSceneProgDlg, resources::kOldSceneProgDialog},
+    };
     pagetest::WithPage(driver, g_SceneTabDlg, [&] {
         const ui::Control scene5 = g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]);
-        g_LightFunction.EnableSceneButtons();
-        std::vector<bool> enabledInPause;
-        clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
-        g_SceneNumberText = "5";
-        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
-            EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
-            EXPECT_TRUE(dlg.HasWindow());
-            input::KeyDown(dlg, ui::kKeyEscape);
-        });
-        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
-        EXPECT_TRUE(clock.sleeps.empty()) << "Escape does not pass through the close";
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            clock.sleeps.clear();
+            g_LightFunction.EnableSceneButtons();
+            std::vector<bool> enabledInPause;
+            clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
+            g_SceneNumberText = "5";
+            driver.OnModal(row.templateId, [&](ui::Dialog& dlg) {
+                EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
+                EXPECT_TRUE(dlg.HasWindow());
+                input::KeyDown(dlg, ui::kKeyEscape);
+            });
+            EXPECT_EQ(row.dialog.DoModal(), ui::IDCANCEL);
+            EXPECT_TRUE(clock.sleeps.empty()) << "Escape does not pass through the close";
 
-        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
-        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
-        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100}));
-        EXPECT_EQ(enabledInPause, (std::vector<bool>{false})) << "the scene buttons are off during the pause";
-        EXPECT_TRUE(scene5.Enabled()) << "and on again after it";
+            driver.OnModal(row.templateId, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
+            EXPECT_EQ(row.dialog.DoModal(), ui::IDCANCEL);
+            EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100}));
+            EXPECT_EQ(enabledInPause, (std::vector<bool>{false})) << "the scene buttons are off during the pause";
+            EXPECT_TRUE(scene5.Enabled()) << "and on again after it";
+        }
     });
 }
 
