@@ -88,6 +88,8 @@ bool Dialog6::OnInitDialog() {
     sceneprog::FillEffectModes(Item(kGradientModeCombo), kGradientModes, kNoControl);
     sceneprog::FillEffectModes(Item(kBassVoiceCombo), kBassVoiceModes, kNoControl);
     sceneprog::FillEffectModes(Item(kEffectModeCombo), scenes::kLastEffectMode, kNoControl);
+    // "关" is chosen: there is no mode to open the editor on.
+    Item(kEffectLibraryButton).Enable(false);
     for (const char* mode : {"关", "摇麦1", "摇麦2", "不控"}) Item(kShakeMicCombo).AddString(mode);
     Item(kShakeMicCombo).SetCurSel(0);
     FillNumbers(Item(kShakeIntervalCombo), 0, kLongestShakeInterval);

@@ -208,6 +208,7 @@ TEST_F(OldSceneProgTest, SetUpNamesTheSceneFillsTheCombosAndDisablesLamps7To12) 
         EXPECT_EQ(Old(D::kColorSpeedSlider).RangeMax(), 255);
         EXPECT_EQ(Old(D::kLampSlots[0].slider).Pos(), 100);
         EXPECT_EQ(Old(D::kLampSlots[0].slider).TicFreq(), 2);
+        EXPECT_FALSE(Old(D::kEffectLibraryButton).Enabled()) << "no mode chosen";
         for (size_t i = 0; i < D::kLampSlots.size(); ++i) {
             const bool on = i < D::kFirstDisabledLamp;
             for (int id : {D::kLampSlots[i].slider, D::kLampSlots[i].modeCombo, D::kLampSlots[i].valueCombo})
