@@ -27,6 +27,7 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
+#include "tests/support/PageCheck.h"
 #include "tests/support/PageLayout.h"
 
 namespace {
@@ -171,16 +172,8 @@ TEST_F(OldSceneProgTest, SetUpNamesTheSceneFillsTheCombosAndDisablesLamps7To12) 
     }
 
     g_ShakeMicInterval = 0;
-    Open(kScene, [&](ui::Dialog&) {
-        struct Combo {
-            int id;
-            int count;
-            int selected;
-            const char* first;
-            const char* last;
-        };
-        // A value combo shows what its slider's first paint puts there.
-        const Combo combos[] = {
+    Open(kScene, [&](ui::Dialog& dlg) {
+        const pagetest::ComboRow combos[] = {
             {D::kLampSlots[0].modeCombo, 3, 0, "开", "不控制"},
             {D::kLedChannels[14].modeCombo, 3, 0, "开", "不控"},
             {D::kLampSlots[0].valueCombo, 51, 0, "0", "100"},
@@ -195,13 +188,7 @@ TEST_F(OldSceneProgTest, SetUpNamesTheSceneFillsTheCombosAndDisablesLamps7To12) 
             {D::kCopySourceCombo, 37, 0, "0", "36"},
             {D::kShakeIntervalCombo, 61, 0, "0", "60"},
         };
-        for (const Combo& c : combos) {
-            SCOPED_TRACE(c.id);
-            EXPECT_EQ(Old(c.id).Count(), c.count);
-            EXPECT_EQ(Old(c.id).CurSel(), c.selected);
-            EXPECT_EQ(Old(c.id).ItemText(0), c.first);
-            EXPECT_EQ(Old(c.id).ItemText(c.count - 1), c.last);
-        }
+        pagetest::ExpectCombos(dlg, combos);
         EXPECT_EQ(Old(D::kCopySourceCombo).ItemText(25), "空白");
         EXPECT_EQ(Old(D::kColorModeCombo).ItemText(0x81), "80");
         EXPECT_EQ(Old(D::kColorModeSlider).RangeMax(), 256);

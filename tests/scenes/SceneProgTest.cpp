@@ -30,6 +30,7 @@
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
+#include "tests/support/PageCheck.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
 #include "voice/CColorLedDialog.h"
@@ -220,16 +221,8 @@ TEST_F(SceneProgTest, SetUpNamesTheSceneAndShowsTheShakeControlsForScenes27And28
     }
 
     g_ShakeMicInterval = 0;
-    Open(kScene, [&](ui::Dialog&) {
-        struct Combo {
-            int id;
-            int count;
-            int selected;
-            const char* first;
-            const char* last;
-        };
-        // Value combos stand where their slider's first paint puts them.
-        const Combo combos[] = {
+    Open(kScene, [&](ui::Dialog& dlg) {
+        const pagetest::ComboRow combos[] = {
             {P::kLampSlots[0].modeCombo, 3, 0, "开", "保持"},  {P::kLedChannels[14].modeCombo, 3, 0, "开", "保持"},
             {P::kLampSlots[11].valueCombo, 51, 0, "0", "100"}, {P::kLedChannels[0].valueCombo, 51, 0, "0", "100"},
             {P::kGlobalBrightnessCombo, 51, 0, "0", "100"},    {P::kGradientUpperCombo, 51, 0, "0", "100"},
@@ -238,13 +231,7 @@ TEST_F(SceneProgTest, SetUpNamesTheSceneAndShowsTheShakeControlsForScenes27And28
             {P::kShakeMicCombo, 4, 0, "关", "保持"},           {P::kEffectModeCombo, 18, 0, "关", "保持"},
             {P::kShakeIntervalCombo, 61, 0, "0", "60"},        {P::kCopySourceCombo, 37, 0, "0", "36"},
         };
-        for (const Combo& c : combos) {
-            SCOPED_TRACE(c.id);
-            EXPECT_EQ(Prog(c.id).Count(), c.count);
-            EXPECT_EQ(Prog(c.id).CurSel(), c.selected);
-            EXPECT_EQ(Prog(c.id).ItemText(0), c.first);
-            EXPECT_EQ(Prog(c.id).ItemText(c.count - 1), c.last);
-        }
+        pagetest::ExpectCombos(dlg, combos);
         EXPECT_EQ(Prog(P::kShakeMicCombo).ItemText(1), "摇麦1");
         EXPECT_EQ(Prog(P::kCopySourceCombo).ItemText(25), "空白");
         EXPECT_EQ(Prog(P::kLampSlots[0].slider).Pos(), 100);
