@@ -1,5 +1,6 @@
 #include "scenes/Dialog6.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/Globals.h"
@@ -122,12 +123,54 @@ bool Dialog6::OnInitDialog() {
         for (int id : {c.slider, c.modeCombo, c.valueCombo}) Item(id).Enable(false);
     }
     Item(kShakeIntervalCombo).SetCurSel(g_ShakeMicInterval);
+    SetScrollInfo(kScrollStart);
     // The window's first paint draws every slider.
     for (size_t i = 0; i < kMirroredSliders.size(); ++i) OnSliderCustomDraw(static_cast<int>(i));
     return true;
 }
 
 bool Dialog6::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
+
+void Dialog6::OnVScroll(ui::ScrollCode code, int thumb) {
+    const ui::ScrollInfo info = GetScrollInfo();
+    // A step of `lines` positions, taken only while it stays in the range.
+    const auto step = [&](int lines) {
+        const int pos = info.pos + lines;
+        if (pos < info.min || pos > info.max) return;
+        SetScrollPos(pos);
+        ScrollWindow(-lines * kScrollLinePixels);
+    };
+    const auto jump = [&](int pos) {
+        ScrollWindow((info.pos - pos) * kScrollLinePixels);
+        SetScrollPos(pos);
+    };
+    switch (code) {
+        case ui::ScrollCode::LineUp:
+            step(-1);
+            break;
+        case ui::ScrollCode::LineDown:
+            step(1);
+            break;
+        case ui::ScrollCode::PageUp:
+            step(-kScrollPageLines);
+            break;
+        case ui::ScrollCode::PageDown:
+            step(kScrollPageLines);
+            break;
+        case ui::ScrollCode::ThumbTrack:
+            jump(std::clamp(thumb, info.min, info.max));
+            break;
+        case ui::ScrollCode::Top:
+            jump(info.min);
+            break;
+        case ui::ScrollCode::Bottom:
+            jump(info.max);
+            break;
+        case ui::ScrollCode::ThumbPosition:
+        case ui::ScrollCode::EndScroll:
+            break;
+    }
+}
 
 void Dialog6::OnClose() {
     sceneprog::PauseSceneButtons();

@@ -45,6 +45,11 @@ public:
         sceneprog::Concat(sceneprog::Concat(kLampLevelCombos, kLedLevelCombos),
                           std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo}),
         std::array<int, 3>{kColorModeCombo, kColorSpeedCombo, kColorBrightnessCombo});
+    // The window's own scroll bar: positions 1 to 100, a page of 50; a line
+    // moves the contents 10 pixels, a page 5 lines.
+    static constexpr ui::ScrollInfo kScrollStart{1, 100, 50, 1};
+    static constexpr int kScrollLinePixels = 10;
+    static constexpr int kScrollPageLines = 5;
     // The full-colour mode slider runs one past 255: its position 0 is "不控".
     static constexpr int kColorModeSliderMax = 256;
     static constexpr int kColorValueMax = 255;
@@ -57,6 +62,9 @@ public:
     // The close box: the scene buttons go off and on again, then the run
     // ends. Escape ends it through OnCancel without passing here.
     void OnClose() override;
+    // The window's scroll bar: the position moves within the range and the
+    // contents move with it, 10 pixels a position.
+    void OnVScroll(ui::ScrollCode code, int thumb) override;
 
     // --- the older scene block (Dialog6Edits.cpp) -------------------------------------
     void OnLampModeChange(int lamp);  // index into kLampSlots

@@ -26,6 +26,7 @@
 class QEvent;
 class QEventLoop;
 class QObject;
+class QScrollBar;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -74,6 +75,10 @@ private:
         bool shown = false;  // a modal run has shown it
         int icon = 0;        // the icon last applied
         std::map<int, ControlView> controls;
+        // A window with its own vertical scroll bar: the controls lie on a
+        // panel that the scroll offset moves, the bar on its right.
+        QPointer<QWidget> content;
+        QPointer<QScrollBar> vbar;
     };
     struct ModalRun {
         QEventLoop* loop = nullptr;

@@ -83,6 +83,7 @@ enum DialogStyle : uint32_t {
     kDsChild = 1u << 3,    // a page hosted in another window (tab page)
     kDsTopmost = 1u << 4,  // wait boxes
     kDsModalFrame = 1u << 5,
+    kDsVScroll = 1u << 6,  // the window's own vertical scroll bar (WS_VSCROLL)
 };
 
 struct DialogTemplate {

@@ -249,6 +249,8 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.hostControlId = ws->hostControlId;
     s.systemMenu = ws->systemMenu;
     s.icon = ws->icon;
+    s.vscroll = ws->vscroll;
+    s.scrollOffset = ws->scrollOffset;
     s.controls.reserve(ws->controls.size());
     const detail::MouseHolder& holder = detail::Holder();
     const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;

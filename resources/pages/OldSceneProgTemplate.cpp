@@ -10,12 +10,13 @@ using ui::ControlTemplate;
 
 constexpr int kStatic = -1;
 constexpr uint32_t kLevelSlider = ui::kVertical;
-constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame;
+constexpr uint32_t kPopup = ui::kDsCaption | ui::kDsSysMenu | ui::kDsModalFrame | ui::kDsVScroll;
 
 // The older editor of one scene: the controls and ids of the scene
 // programming dialog, with all twelve lamps in number order, the five LEDs
 // of the older block and the full-colour LED of the switch masks in place of
-// the LED pages. The caption is set when the dialog opens.
+// the LED pages, and a vertical scroll bar of the window's own. The caption
+// is set when the dialog opens.
 constexpr ControlTemplate kControls[] = {
     // The twelve lamps, "灯1" to "灯12" left to right.
     {ControlKind::GroupBox, kStatic, "亮度设置", 4, 4, 464, 146},

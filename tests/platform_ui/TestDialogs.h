@@ -21,6 +21,7 @@ enum : int {
     kDefButtonDlg = 9003,
     kOkOnlyDlg = 9004,
     kNoButtonDlg = 9005,
+    kScrollDlg = 9006,  // a window with its own vertical scroll bar
     kUnregisteredDlg = 9099,
 };
 
@@ -104,6 +105,7 @@ inline void RegisterTestTemplates() {
     RegisterTemplate({kDefButtonDlg, 210, 130, "默认按钮", "宋体", 9, kDsCaption, kDefButtonControls});
     RegisterTemplate({kOkOnlyDlg, 210, 130, "确定", "宋体", 9, kDsCaption, kOkOnlyControls});
     RegisterTemplate({kNoButtonDlg, 210, 130, "无", "宋体", 9, kDsCaption, kNoButtonControls});
+    RegisterTemplate({kScrollDlg, 210, 130, "滚动", "宋体", 9, kDsCaption | kDsVScroll, kNoButtonControls});
 }
 
 // A test name from a case's description: letters and digits kept, the rest

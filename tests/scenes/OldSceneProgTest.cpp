@@ -386,4 +386,40 @@ TEST_F(OldSceneProgTest, WithTheOlderSelectorTheButtonPreparesTheOlderModeEditor
     }
 }
 
+// The window's own scroll bar from its start at 1: each step moves the
+// contents 10 pixels a position, and a step past either end does nothing.
+TEST_F(OldSceneProgTest, TheScrollBarMovesTheContentsTenPixelsAPositionWithinItsRange) {
+    struct Step {
+        const char* what;
+        ui::ScrollCode code;
+        int thumb;
+        int pos;
+        int offset;
+    };
+    using C = ui::ScrollCode;
+    const Step steps[] = {
+        {"line up at the top", C::LineUp, 0, 1, 0},
+        {"line down", C::LineDown, 0, 2, -10},
+        {"page down", C::PageDown, 0, 7, -60},
+        {"page up", C::PageUp, 0, 2, -10},
+        {"page up past the top", C::PageUp, 0, 2, -10},
+        {"thumb dragged to 40", C::ThumbTrack, 40, 40, -390},
+        {"thumb released", C::ThumbPosition, 40, 40, -390},
+        {"bottom", C::Bottom, 0, 100, -990},
+        {"line down at the bottom", C::LineDown, 0, 100, -990},
+        {"top", C::Top, 0, 1, 0},
+        {"thumb past the range", C::ThumbTrack, 500, 100, -990},
+    };
+    Open(kScene, [&](ui::Dialog& dlg) {
+        EXPECT_EQ(dlg.GetScrollInfo(), (ui::ScrollInfo{1, 100, 50, 1}));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            input::VScroll(dlg, step.code, step.thumb);
+            EXPECT_EQ(dlg.GetScrollInfo().pos, step.pos);
+            EXPECT_EQ(dlg.ScrollOffset(), step.offset);
+        }
+        EXPECT_TRUE(SentHex().empty());
+    });
+}
+
 }  // namespace
