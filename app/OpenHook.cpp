@@ -1,23 +1,60 @@
 #include "app/OpenHook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/CExitDialog.h"
 #include "app/CTestDilaog.h"
+#include "app/Globals.h"
+#include "libraries/Dialog8.h"
 #include "platform/ui/Ui.h"
+#include "scenes/Dialog6.h"
+#include "scenes/SceneRecords.h"
 #include "settings/CRdmDialog.h"
 
 namespace app {
 namespace {
+
+// The whole text as a number from first to last; nothing for anything else.
+std::optional<int> NumberIn(std::string_view text, int first, int last) {
+    int n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n < first || n > last) return std::nullopt;
+    return n;
+}
+
+void NoWindowFor(std::string_view what, std::string_view text) {
+    std::fprintf(stderr, "VELMORA_OPEN: %.*s takes no \"%.*s\"\n", static_cast<int>(what.size()), what.data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
+// The older scene editor on a scene, as the scene buttons open an editor.
+void OpenOldSceneEditor(std::string_view text) {
+    const auto scene = NumberIn(text, 0, scenes::kLastScene);
+    if (!scene) return NoWindowFor("Dialog6", text);
+    g_SceneNumberText = std::to_string(*scene);
+    g_OldSceneProgDlg.DoModal();
+}
+
+// The older scene-mode editor on a mode, as the older scene editor opens it.
+void OpenOldSceneModeEditor(std::string_view text) {
+    const auto mode = NumberIn(text, 1, Dialog8::kModes);
+    if (!mode) return NoWindowFor("Dialog8", text);
+    scenes::OpenOldSceneLights(*mode);
+}
 
 // clang-format off
 constexpr OpenRow kOpenTable[] = {
     {"CRdmDialog",  [](std::string_view) { g_RdmDlg.DoModal(); }},
     {"CExitDialog", [](std::string_view) { g_ExitDlg.DoModal(); }},
     {"CTestDilaog", [](std::string_view) { CTestDilaog dlg; dlg.DoModal(); }},
+    {"Dialog6",     OpenOldSceneEditor},
+    {"Dialog8",     OpenOldSceneModeEditor},
 };
 // clang-format on
 

@@ -9,7 +9,6 @@
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
-#include "scenes/CSceneProg.h"
 #include "scenes/SceneRecords.h"
 
 namespace {
@@ -42,9 +41,9 @@ CSceneLights::CSceneLights() : CLibraryEditor(resources::kSceneLightsDialog, kSc
 }
 
 bool CSceneLights::OnInitDialog() {
-    // The mode chosen in the scene dialog holds for the whole opening: a late
-    // answer there must not move this editor to another mode halfway.
-    const int modeItem = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo).CurSel();
+    // The mode handed over holds for the whole opening: a late answer in the
+    // opener must not move this editor to another mode halfway.
+    const int modeItem = m_Mode;
     g_SceneLibraryModeText = std::to_string(modeItem);
     SetWindowText("场景灯库设置  模式" + g_SceneLibraryModeText);
     SetUpControls({libraries::Library::Scene, modeItem - 1, records::NextArrival()}, kSourceModes, kRunModes);

@@ -3,7 +3,7 @@
 // flags, for one step of one mode at a time, every change sent at once.
 //
 // What it shares with the voice-mode editor is libraries/LibraryEditor.h;
-// here are its own: the set-up for the mode chosen in the scene dialog, the
+// here are its own: the set-up for the mode its opener hands over, the
 // slide flags carried in the step record and the run mode in [7].
 #pragma once
 
@@ -20,6 +20,10 @@ public:
 
     CSceneLights();
 
+    // The scene mode 1 to 16 the next opening edits, as the opener's
+    // effect-light combo shows it; it holds for the whole opening.
+    void SetMode(int mode) { m_Mode = mode; }
+
 protected:
     bool OnInitDialog() override;
 
@@ -28,6 +32,8 @@ private:
 
     void OnSlideFlag(int index);
     void OnRunModeChange();
+
+    int m_Mode = 1;
 };
 
 extern CSceneLights g_SceneLightsDlg;

@@ -39,6 +39,8 @@ public:
                                                                            1734, 1735, 1736, 1737, 1738, 1739};
     static constexpr auto kSlideBoxes = kChannelBoxes;
 
+    static constexpr int kModes = 16;  // the modes it edits, 1 to 16
+
     Dialog8();
 
     // The mode 1 to 16 the next opening edits, from its opener; its step

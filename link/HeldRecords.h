@@ -25,6 +25,8 @@ enum class Held : uint8_t {
     OldSceneLibraryStep,  // FD 40 F1/F2 (the DMX test's too, as mode 0x10)
     OldVoiceLibraryStep,  // FD 40 F5/F7
     ProgramStep,          // FD 5F 35/36: key is its mode (1 to 6 voice, 7 cheer, 8 boo)
+    OldSceneBlock,        // FD 40 C1/C2: key is its scene
+    SceneSwitches,        // FD 14 C8/CA: key is its scene
 };
 
 struct HeldRecord {
@@ -40,8 +42,14 @@ enum class Buffer : uint8_t {
     UpperLimit,  // g_UpperLimitFrame: scene 26 as the dimming dialog read it
     Effect,      // g_SceneEffectFrame
     LightStep,   // g_LightStepFrame: the library step the open library editor shows
+    // g_DataFrame64 and g_CommandFrame20 are also where other frames are
+    // built (the LED test, the library steps and copies), by senders that
+    // note nothing here: a record in them counts only while the bytes still
+    // carry its head, the length byte and a command of its family.
+    OldSceneBlock,  // g_DataFrame64: [1] 0x40, [2] 0xC1 or 0xC2
+    Switches,       // g_CommandFrame20: [1] 0x14, [2] 0xC8 or 0xCA
 };
-inline constexpr size_t kBuffers = 4;
+inline constexpr size_t kBuffers = 6;
 
 // What a buffer holds now (takes the frame lock).
 HeldRecord HeldIn(Buffer buffer);

@@ -102,7 +102,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kAboutDialog, 255, 55, "智能控制器管理系统", kFont, kPointSize, kPopup, kAboutControls},
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
-    {kOldSceneProgDialog, 647, 462, "", kFont, kPointSize, kPopup, {}},
     {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 500, 320, "下载界面", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox | ui::kDsMaximizeBox | ui::kDsThickFrame, kDownLoadControls},
@@ -120,11 +119,11 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
         for (auto page :
-             {SceneTabTemplate,      VoiceProgTemplate, AirConTabTemplate,     CentralTabTemplate,  StaticSetTemplate,
-              DeviceInfoTabTemplate, KovraTemplate,     DmxTestTemplate,       LedTestTemplate,     NewAddTemplate,
-              AirtestTemplate,       InstructTemplate,  SceneProgTemplate,     DimmingTemplate,     SceneLightsTemplate,
-              VoiceLightsTemplate,   ColorLedTemplate,  CheerProgTemplate,     IrMultiCodeTemplate, RdmTemplate,
-              RdmLightSetTemplate,   PreviewTemplate,   OldSceneLightsTemplate})
+             {SceneTabTemplate,      VoiceProgTemplate,   AirConTabTemplate, CentralTabTemplate,    StaticSetTemplate,
+              DeviceInfoTabTemplate, KovraTemplate,       DmxTestTemplate,   LedTestTemplate,       NewAddTemplate,
+              AirtestTemplate,       InstructTemplate,    SceneProgTemplate, OldSceneProgTemplate,  DimmingTemplate,
+              SceneLightsTemplate,   VoiceLightsTemplate, ColorLedTemplate,  CheerProgTemplate,     IrMultiCodeTemplate,
+              RdmTemplate,           RdmLightSetTemplate, PreviewTemplate,   OldSceneLightsTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -1,18 +1,18 @@
 #include "scenes/CSceneProg.h"
 #include "link/HeldRecords.h"
 
-#include <charconv>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include "app/Globals.h"
 #include "link/ControllerState.h"
-#include "platform/time/Clock.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneRecords.h"
 
 namespace {
+
+using sceneprog::FillNumbers;
 
 constexpr int kLevelTop = 0;
 constexpr int kLevelBottom = 100;
@@ -21,29 +21,10 @@ constexpr int kLongestShakeInterval = 60;
 constexpr int kGradientSpeeds = 10;
 constexpr int kGradientModes = 10;
 constexpr int kBassVoiceModes = 6;
-
-// The scene number of the caption text; -1 for a text that is none.
-int SceneOfText(const std::string& text) {
-    int scene = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scene);
-    if (error != std::errc() || end != text.data() + text.size() || !scenes::IsScene(scene)) return -1;
-    return scene;
-}
-
-void FillNumbers(ui::Control combo, int first, int last, int step = 1) {
-    for (int n = first; n <= last; n += step) combo.AddString(std::to_string(n));
-}
+constexpr std::string_view kKeep = "保持";
 
 void FillModes(ui::Control combo) {
     for (const char* mode : {"开", "关", "保持"}) combo.AddString(mode);
-    combo.SetCurSel(0);
-}
-
-// "关", "1" ... "n", "保持": item 0 selected.
-void FillEffectModes(ui::Control combo, int modes) {
-    combo.AddString("关");
-    FillNumbers(combo, 1, modes);
-    combo.AddString("保持");
     combo.SetCurSel(0);
 }
 
@@ -96,16 +77,8 @@ bool CSceneProg::OnInitDialog() {
     SetWindowText("场景" + g_SceneNumberText + "  编程");
     SetIcon(resources::kMainIcon);
 
-    const int scene = SceneOfText(g_SceneNumberText);
-    const bool shakeScene = scene == kShakeScene1 || scene == kShakeScene2;
-    for (int id : kShakeParamControls) Item(id).Show(shakeScene);
-    if (shakeScene) {
-        const int hold = g_ShakeMicHold;
-        if (hold == 1 || hold == 0) {
-            Item(kShakeHoldOnRadio).SetCheck(hold == 1 ? 1 : 0);
-            Item(kShakeHoldOffRadio).SetCheck(hold == 1 ? 0 : 1);
-        }
-    }
+    const int scene = sceneprog::SceneOfText(g_SceneNumberText);
+    sceneprog::ShowShakeParams(*this, scene);
     g_SceneLedPage = 0;
     g_ColorLedForScene = 0;
 
@@ -114,9 +87,9 @@ bool CSceneProg::OnInitDialog() {
 
     FillNumbers(Item(kShakeIntervalCombo), 0, kLongestShakeInterval);
     Item(kShakeIntervalCombo).SetCurSel(0);
-    FillEffectModes(Item(kGradientModeCombo), kGradientModes);
-    FillEffectModes(Item(kBassVoiceCombo), kBassVoiceModes);
-    FillEffectModes(Item(kEffectModeCombo), scenes::kLastEffectMode);
+    sceneprog::FillEffectModes(Item(kGradientModeCombo), kGradientModes, kKeep);
+    sceneprog::FillEffectModes(Item(kBassVoiceCombo), kBassVoiceModes, kKeep);
+    sceneprog::FillEffectModes(Item(kEffectModeCombo), scenes::kLastEffectMode, kKeep);
     Item(kEffectLibraryButton).Enable(false);
     for (const char* mode : {"关", "摇麦1", "摇麦2", "保持"}) Item(kShakeMicCombo).AddString(mode);
     Item(kShakeMicCombo).SetCurSel(0);
@@ -137,9 +110,7 @@ bool CSceneProg::OnInitDialog() {
     for (int id : kLampLevelSliders) Item(id).SetPos(kLevelBottom);
     for (int id : kLedLevelSliders) Item(id).SetPos(kLevelBottom);
 
-    for (int n = 0; n <= scenes::kLastScene; ++n)
-        Item(kCopySourceCombo).AddString(n == kBlankSourceItem ? "空白" : std::to_string(n));
-    Item(kCopySourceCombo).SetCurSel(0);
+    sceneprog::FillCopySources(Item(kCopySourceCombo));
 
     Item(kShakeIntervalCombo).SetCurSel(g_ShakeMicInterval);
     g_LightFunction.DisableSceneLampControls();
@@ -155,9 +126,7 @@ bool CSceneProg::OnInitDialog() {
 bool CSceneProg::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
 
 void CSceneProg::OnClose() {
-    g_LightFunction.DisableSceneButtons();
-    platform::Sleep(kCloseButtonsPauseMs);
-    g_LightFunction.EnableSceneButtons();
+    sceneprog::PauseSceneButtons();
     ui::Dialog::OnClose();
 }
 

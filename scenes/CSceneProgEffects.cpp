@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int kLimitMax = 100;
+using sceneprog::LimitOf;
+using sceneprog::LimitOfItem;
+
 constexpr const char* kToggleOn = "开";
 constexpr const char* kToggleOff = "关";
 
@@ -32,19 +34,6 @@ int SendEffectByte(const scenes::Editor& editor, size_t index, std::optional<uin
     if (!value) return 0;
     const scenes::Patch patch{index, *value};
     return SendEffect(editor, {&patch, 1}, head);
-}
-
-// A gradient limit is the slider position itself, 0 to 100.
-std::optional<uint8_t> LimitOf(int position) {
-    if (position < 0 || position > kLimitMax) return std::nullopt;
-    return static_cast<uint8_t>(position);
-}
-
-std::optional<uint8_t> LimitOfItem(ui::Control combo, ui::Control slider) {
-    const int item = combo.CurSel();
-    if (!scenes::LevelOfComboItem(item)) return std::nullopt;
-    slider.SetPos(2 * item);
-    return LimitOf(slider.Pos());
 }
 
 bool IsLibraryMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
@@ -134,6 +123,7 @@ void CSceneProg::OnEffectLightScene() {
     const int item = Item(kEffectModeCombo).CurSel();
     if (!IsLibraryMode(item)) return;
     scenes::SendSceneLibrarySelect(item - 1);
+    g_SceneLightsDlg.SetMode(item);
     g_SceneLightsDlg.DoModal();
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kLevelBottom = 100;
 constexpr uint8_t kFixed = 1;  // "固定"
 constexpr uint8_t kSwitchOrInherit = 0;
 
@@ -21,15 +20,6 @@ int SendByte(const scenes::Editor& editor, std::optional<size_t> index, std::opt
     if (!index || !value) return 0;
     const scenes::Patch patch{*index, *value};
     return scenes::SendSceneRecordEdit(editor, {&patch, 1}, {.clear = clear});
-}
-
-// A value combo's item moves its slider (which draws it, so the mirror
-// selects the item again); the level is then read back from the slider.
-std::optional<uint8_t> MoveSliderToItem(ui::Control combo, ui::Control slider) {
-    const int item = combo.CurSel();
-    if (!scenes::LevelOfComboItem(item)) return std::nullopt;
-    slider.SetPos(kLevelBottom - 2 * item);
-    return scenes::LevelOfSliderPos(slider.Pos());
 }
 
 }  // namespace
@@ -47,7 +37,8 @@ void CSceneProg::OnLampLevelReleased(int slot) {
 
 void CSceneProg::OnLampValueChange(int slot) {
     const LevelColumn& c = kLampSlots.at(static_cast<size_t>(slot));
-    SendByte(m_Editor, scenes::LampLevelByte(slot + 1), MoveSliderToItem(Item(c.valueCombo), Item(c.slider)));
+    SendByte(m_Editor, scenes::LampLevelByte(slot + 1),
+             sceneprog::MoveLevelSliderToItem(Item(c.valueCombo), Item(c.slider)));
 }
 
 void CSceneProg::OnLedModeChange(int channel) {
@@ -65,7 +56,7 @@ void CSceneProg::OnLedLevelReleased(int channel) {
 void CSceneProg::OnLedValueChange(int channel) {
     const LevelColumn& c = kLedChannels.at(static_cast<size_t>(channel));
     SendByte(m_Editor, scenes::LedLevelByte(channel + 1, g_SceneLedPage),
-             MoveSliderToItem(Item(c.valueCombo), Item(c.slider)));
+             sceneprog::MoveLevelSliderToItem(Item(c.valueCombo), Item(c.slider)));
 }
 
 void CSceneProg::OnGlobalBrightnessReleased() {
@@ -89,8 +80,8 @@ void CSceneProg::OnBrightnessModeInherit() { SendByte(m_Editor, scenes::kBrightn
 void CSceneProg::OnSliderCustomDraw(int index) {
     const size_t i = static_cast<size_t>(index);
     if (i >= kMirroredSliders.size()) return;
-    const int pos = Item(kMirroredSliders[i]).Pos();
-    Item(kMirrorCombos[i]).SetCurSel(i < kInvertedMirrors ? (kLevelBottom - pos) / 2 : pos / 2);
+    sceneprog::MirrorSlider(Item(kMirroredSliders[i]), Item(kMirrorCombos[i]),
+                            i < kInvertedMirrors ? sceneprog::Mirror::Level : sceneprog::Mirror::Half);
 }
 
 void CSceneProg::MirrorAllSliders() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "link/Protocol.h"
 
@@ -53,34 +54,58 @@ struct RecordBuffer {
     uint8_t command;
 };
 
-int SendEdit(const RecordBuffer& record, const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+// Whether the held record is the one the edit may go out over: of its
+// buffer's kind, and what else the editor asks of it.
+using HeldCheck = std::function<bool(const records::HeldRecord&)>;
+
+void Apply(std::span<uint8_t> f, std::span<const Patch> patches) {
+    for (const Patch& p : patches) {
+        switch (p.op) {
+            case Patch::Op::Set:
+                f[p.index] = p.value;
+                break;
+            case Patch::Op::SetBits:
+                f[p.index] |= p.value;
+                break;
+            case Patch::Op::ClearBits:
+                f[p.index] &= static_cast<uint8_t>(~p.value);
+                break;
+        }
+    }
+}
+
+int SendChecked(const RecordBuffer& record, const HeldCheck& check, std::span<const Patch> patches, WriteHead head) {
     // The head (bytes 0 to 3) and the sum are the send path's; the rest is data.
     const size_t last = record.bytes.size() - 1;
     const bool inside = std::all_of(patches.begin(), patches.end(),
                                     [last](const Patch& p) { return p.index >= kSceneByte && p.index < last; });
-    if (!inside || !IsScene(editor.scene)) return 0;
+    if (!inside) return 0;
     const unsigned flags = head.clear ? SEND_DEFAULT : SEND_NO_CLEAR;
     return SendFrameIf(record.bytes, record.bytes.size(), flags, [&](std::span<uint8_t> f) {
         const records::HeldRecord held = records::HeldInLocked(record.buffer);
-        if (held.kind != record.kind || held.key != editor.scene || held.arrival < editor.openedAt) return false;
+        if (held.kind != record.kind || !check(held)) return false;
         f[0] = FRAME_COMMAND;
         if (head.length) f[1] = record.length;
         f[2] = record.command;
-        for (const Patch& p : patches) {
-            switch (p.op) {
-                case Patch::Op::Set:
-                    f[p.index] = p.value;
-                    break;
-                case Patch::Op::SetBits:
-                    f[p.index] |= p.value;
-                    break;
-                case Patch::Op::ClearBits:
-                    f[p.index] &= static_cast<uint8_t>(~p.value);
-                    break;
-            }
-        }
+        Apply(f, patches);
         return true;
     });
+}
+
+int SendEdit(const RecordBuffer& record, const Editor& editor, std::span<const Patch> patches, WriteHead head) {
+    if (!IsScene(editor.scene)) return 0;
+    return SendChecked(
+        record,
+        [&editor](const records::HeldRecord& held) {
+            return held.key == editor.scene && held.arrival >= editor.openedAt;
+        },
+        patches, head);
+}
+
+// The scene of the older block g_DataFrame64 holds, under the frame lock.
+std::optional<uint8_t> OldBlockSceneLocked() {
+    if (records::HeldInLocked(records::Buffer::OldSceneBlock).kind != records::Held::OldSceneBlock) return std::nullopt;
+    return g_DataFrame64[kSceneByte];
 }
 
 }  // namespace
@@ -100,47 +125,38 @@ int RequestEffectRecord(int scene) { return SendRequest(CMD_SCENE_EFFECT_READ, s
 
 int RequestOldSceneBlock(int scene) { return SendRequest(CMD_OLD_SCENE_BLOCK_READ, scene, false); }
 
-int RequestOldSceneFollowUp(std::optional<int> scene) {
-    if (scene && !IsScene(*scene)) return 0;
-    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [scene](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRequestSize);
-        f[2] = CMD_OLD_SCENE_FOLLOWUP_READ;
-        if (scene) f[kSceneByte] = static_cast<uint8_t>(*scene);
-        f[5] = f[6] = 0;
-    });
-}
+int RequestOldSceneFollowUp(int scene) { return SendRequest(CMD_OLD_SCENE_FOLLOWUP_READ, scene, true); }
 
 int SendOldSceneCopy(std::span<const uint8_t> copyReply) {
     if (copyReply.size() != g_SceneCopyFrame.size()) return 0;
-    return SendFrame(g_SceneCopyFrame, g_SceneCopyFrame.size(), SEND_DEFAULT, [copyReply](std::span<uint8_t> f) {
+    return SendFrameIf(g_SceneCopyFrame, g_SceneCopyFrame.size(), SEND_DEFAULT, [copyReply](std::span<uint8_t> f) {
+        const std::optional<uint8_t> target = OldBlockSceneLocked();
+        if (!target) return false;
         std::copy(copyReply.begin(), copyReply.end(), f.begin());
         f[0] = FRAME_COMMAND;
         f[2] = CMD_OLD_SCENE_BLOCK_WRITE;
-        f[kSceneByte] = g_DataFrame64[kSceneByte];
+        f[kSceneByte] = *target;
+        return true;
     });
 }
 
-namespace {
-
-constexpr size_t kSwitchBytes = 20;
-
-}  // namespace
-
 int SendOldCopySwitches(std::span<const uint8_t> maskReply) {
     if (maskReply.size() != g_CommandFrame20.size()) return 0;
-    return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_NO_CLEAR, [maskReply](std::span<uint8_t> f) {
+    return SendFrameIf(g_CommandFrame20, g_CommandFrame20.size(), SEND_NO_CLEAR, [maskReply](std::span<uint8_t> f) {
+        const std::optional<uint8_t> target = OldBlockSceneLocked();
+        if (!target) return false;
         std::copy(maskReply.begin(), maskReply.end(), f.begin());
         f[0] = FRAME_COMMAND;
         f[2] = CMD_SCENE_SWITCHES;
-        f[kSceneByte] = g_DataFrame64[kSceneByte];
+        f[kSceneByte] = *target;
+        return true;
     });
 }
 
 int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply) {
-    if (effectReply.size() < kSwitchBytes) return 0;
+    if (effectReply.size() < kSwitchesSize) return 0;
     return SendFrame(g_SceneEffectFrame, g_SceneEffectFrame.size(), SEND_NO_CLEAR, [effectReply](std::span<uint8_t> f) {
-        std::copy_n(effectReply.begin(), kSwitchBytes, f.begin());
+        std::copy_n(effectReply.begin(), kSwitchesSize, f.begin());
         f[0] = FRAME_COMMAND;
         f[2] = CMD_SCENE_SWITCHES;
         records::ForgetHeldLocked(records::Buffer::Effect);
@@ -163,6 +179,60 @@ int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, W
     return SendEdit({records::Buffer::Effect, g_SceneEffectFrame, records::Held::EffectRecord, kEffectRecordLength,
                      CMD_SCENE_EFFECT_WRITE},
                     editor, patches, head);
+}
+
+// --- the older scene editor ------------------------------------------------------------
+
+std::optional<int> HeldOldBlockScene() {
+    const auto lock = LockFrames();
+    const std::optional<uint8_t> scene = OldBlockSceneLocked();
+    if (!scene) return std::nullopt;
+    return *scene;
+}
+
+int SendOldBlockEdit(std::span<const Patch> patches) {
+    return SendChecked(
+        {records::Buffer::OldSceneBlock, g_DataFrame64, records::Held::OldSceneBlock, 0, CMD_OLD_SCENE_BLOCK_WRITE},
+        [](const records::HeldRecord&) { return true; }, patches, {.length = false});
+}
+
+int SendSwitchesEdit(std::span<const Patch> patches) {
+    return SendChecked(
+        {records::Buffer::Switches, g_CommandFrame20, records::Held::SceneSwitches, 0, CMD_SCENE_SWITCHES},
+        [](const records::HeldRecord&) { return true; }, patches, {.length = false});
+}
+
+int SendSwitchesEffectMode(uint8_t mode) {
+    return SendFrameIf(g_CommandFrame20, g_CommandFrame20.size(), SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        const std::optional<uint8_t> scene = OldBlockSceneLocked();
+        if (!scene || records::HeldInLocked(records::Buffer::Switches).kind != records::Held::SceneSwitches)
+            return false;
+        f[0] = FRAME_COMMAND;
+        f[2] = CMD_SCENE_SWITCHES;
+        f[kSceneByte] = *scene;
+        f[kEffectModeByte] = mode;
+        return true;
+    });
+}
+
+int RequestOldSceneModePage(int mode) {
+    if (mode < 0 || mode >= kLastEffectMode) return 0;
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        WriteCommandHead(f, kRequestSize, CMD_OLD_SCENE_LIB_SELECT, g_DeviceModel);
+        f[kSceneByte] = static_cast<uint8_t>(mode);
+        f[5] = f[6] = 1;
+    });
+}
+
+int RequestOldSceneCopy(int source) {
+    if (!IsScene(source)) return 0;
+    return SendFrameIf(g_RequestFrame, kRequestSize, SEND_DEFAULT, [source](std::span<uint8_t> f) {
+        if (!OldBlockSceneLocked()) return false;
+        f[2] = CMD_OLD_SCENE_COPY;
+        f[kSceneByte] = static_cast<uint8_t>(source);
+        g_OldSceneCopySource = source;
+        return true;
+    });
 }
 
 // --- the scene programming dialog ----------------------------------------------------

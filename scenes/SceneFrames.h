@@ -36,18 +36,19 @@ int RequestEffectRecord(int scene);
 // --- the older scene editor's frames, sent by the dispatcher --------------------------
 // FA 08 C1 [3] n [5] [6]: the older scene block of scene n.
 int RequestOldSceneBlock(int scene);
-// FA 08 CA [3] [4] 00 00: the switch masks that follow an older scene block;
-// with a scene, [4] := it, else [4] as the last request left it.
-int RequestOldSceneFollowUp(std::optional<int> scene);
+// FA 08 CA [3] n 00 00: the switch masks of scene n that follow its older
+// scene block.
+int RequestOldSceneFollowUp(int scene);
 // The older scene copy: the 64-byte copy reply sent back as an older scene
 // block write, FA 40 C2 with [4] := the scene of the older block held in
-// g_DataFrame64, from g_SceneCopyFrame, sum and clear.
+// g_DataFrame64, from g_SceneCopyFrame, sum and clear. With no older block
+// held there is no scene to copy into: nothing is sent and 0 returned.
 int SendOldSceneCopy(std::span<const uint8_t> copyReply);
 // The end of the older scene copy: bytes 0 to 19 of the reply written over
 // the buffer, FA into [0], C8 into [2], the sum, no clear; the 20-byte mask
-// reply from g_CommandFrame20 with [4] := the scene of g_DataFrame64, the
-// 54-byte effect record from g_SceneEffectFrame (which then holds no record
-// an editor may send).
+// reply from g_CommandFrame20 with [4] := the scene of the older block held
+// (nothing sent without one), the 54-byte effect record from
+// g_SceneEffectFrame (which then holds no record an editor may send).
 int SendOldCopySwitches(std::span<const uint8_t> maskReply);
 int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply);
 
@@ -85,6 +86,32 @@ struct WriteHead {
 int SendSceneRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
 int SendUpperLimitEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
 int SendEffectRecordEdit(const Editor& editor, std::span<const Patch> patches, WriteHead head = {});
+
+// --- the older scene editor ------------------------------------------------------------
+// It reads nothing itself: it edits the older block and the switch masks the
+// dispatcher last kept (link/HeldRecords.h), whichever scene they are of.
+// The scene of the older block g_DataFrame64 holds; nothing when it holds none.
+std::optional<int> HeldOldBlockScene();
+// The held older block with the patches, FA into [0], C2 into [2], [1], [3],
+// [4] and the other bytes as held, sum and clear, from g_DataFrame64. Nothing
+// is sent and 0 returned without an older block held or for a patch outside
+// bytes 4 to 62.
+int SendOldBlockEdit(std::span<const Patch> patches);
+// The held switch masks with the patches, FA into [0], C8 into [2], the
+// rest as held, sum and clear, from g_CommandFrame20; as SendOldBlockEdit.
+int SendSwitchesEdit(std::span<const Patch> patches);
+// The switch masks with the effect-light mode [5] := mode and [4] := the
+// scene of the older block held: sent only while both are held.
+int SendSwitchesEffectMode(uint8_t mode);
+// FA 08 F2 [3] := g_DeviceModel, mode 0 to 15, step 1, page 1 from
+// g_RequestFrame, sum and clear: the first page of an older scene mode.
+// Another mode sends nothing and returns 0.
+int RequestOldSceneModePage(int mode);
+// FA 08 C4 [3] source [5] [6] from g_RequestFrame, sum and clear: the copy of
+// scene `source` (0 to 36) into the scene of the older block held, which the
+// dispatcher writes back (the copy chain). Asked only while an older block
+// is held; the source is kept in g_OldSceneCopySource.
+int RequestOldSceneCopy(int source);
 
 // --- the scene programming dialog ----------------------------------------------------
 // FA 08 ED [3] n [5] [6] from g_RequestFrame, sum and clear: the gradient

@@ -10,6 +10,8 @@ std::atomic<int> g_SceneTestMode{0};
 std::atomic<int> g_SceneLedPage{0};
 std::atomic<int> g_ColorLedForScene{0};
 std::atomic<int> g_LearnState{0};
+std::atomic<int> g_OldSceneCopySource{0};
+std::atomic<int> g_LegacyFrameSelector{0};
 
 namespace scenes {
 

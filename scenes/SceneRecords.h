@@ -73,6 +73,32 @@ inline constexpr uint8_t kKeep = 0xAC;
 inline constexpr uint8_t kColorLedApplies = 1;
 inline constexpr int kLastEffectMode = 16;
 
+// --- the older scene editor's frames ---------------------------------------------
+// The older scene block (64 bytes, FA/FD 40 C1/C2): lamp n (1 to 12) has its
+// mode at [4 + n] and its level at [31 + n], LED channel c (1 to 15) its mode
+// at [16 + c] and its level at [43 + c]; the switch and brightness modes and
+// the global brightness follow; [62] is carried as it came. Scenes 25 and 26
+// keep the adjustable flags at [5..8] and the limits at [32..35].
+inline constexpr size_t kOldBlockSize = 64;
+inline constexpr size_t kOldLampModes = 5;
+inline constexpr size_t kOldChannelModes = 5;  // [5..31]: the 12 lamps, then the 15 LED channels
+inline constexpr size_t kOldLedModes = 17;
+inline constexpr size_t kOldLampLevels = 32;
+inline constexpr size_t kOldLimits = 32;  // [32..35] in the blocks of scenes 25 and 26
+inline constexpr size_t kOldLedLevels = 44;
+inline constexpr size_t kOldSwitchModeByte = 59;
+inline constexpr size_t kOldBrightnessModeByte = 60;
+inline constexpr size_t kOldGlobalBrightnessByte = 61;
+// The switch masks (20 bytes, FA/FD 14 C8/CA): [4] to [14] as in the scene
+// effect record (kEffectModeByte ... kShakeMicByte, the first mask at [7]),
+// then the full-colour LED's mode, speed and brightness and whether the
+// controller sets them (kColorLedApplies or kKeep).
+inline constexpr size_t kSwitchesSize = 20;
+inline constexpr size_t kSwitchColorModeByte = 15;
+inline constexpr size_t kSwitchColorSpeedByte = 16;
+inline constexpr size_t kSwitchColorBrightnessByte = 17;
+inline constexpr size_t kSwitchColorControlByte = 18;
+
 // --- encodings --------------------------------------------------------------------
 // Level 0 (dark) to 100 (full) from a level slider, whose top is position 0:
 // RoundDownEven(100 - position). Nothing for a position outside 0 to 100.
@@ -133,3 +159,12 @@ extern std::atomic<int> g_ColorLedForScene;
 // 10 the older scene copy.
 extern std::atomic<int> g_LearnState;
 inline constexpr int LEARN_OLD_SCENE_COPY = 10;
+// The source scene of the last older scene copy asked for (byte [4] of the
+// 0xC4 request): the copy chain reads that scene's switch masks. Written by
+// the request's sender.
+extern std::atomic<int> g_OldSceneCopySource;
+// Nothing in the controller's replies or the tool's pages writes it; at
+// kLegacyFrameSelectorOlder the older scene editor's effect-light button opens
+// the older scene-mode editor instead of the library editor.
+extern std::atomic<int> g_LegacyFrameSelector;
+inline constexpr int kLegacyFrameSelectorOlder = 0xFF;

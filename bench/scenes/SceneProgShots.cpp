@@ -2,7 +2,8 @@
 // virtual display with VELMORA_SCREENSHOT=<file.png>): "led1" and "led2"
 // show scene 5 on either LED page, "scene27" the shake-the-microphone
 // scene; the records are routed as the controller would send them, and the
-// window closes two seconds later.
+// window closes two seconds later. "dialog6" shows the older scene editor on
+// scene 5 as it opens (nothing fills its controls).
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@
 #include "presenters/LightFunction.h"
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
+#include "scenes/Dialog6.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/Frames.h"
 
@@ -78,6 +80,14 @@ int main(int argc, char** argv) {
         g_ShakeMicInterval = 10;
         const uint8_t scene = which == "scene27" ? 27 : 5;
         g_SceneNumberText = std::to_string(scene);
+        if (which == "dialog6") {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                g_OldSceneProgDlg.PostClose();
+            }).detach();
+            g_OldSceneProgDlg.DoModal();
+            return 0;
+        }
         ui::Post([which, scene] {
             if (which == "led2") {
                 g_LightFunction.SetSceneLedCaptions(1);

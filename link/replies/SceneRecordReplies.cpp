@@ -26,14 +26,6 @@ namespace {
 constexpr uint32_t kSceneRecordPauseMs = 100;
 constexpr uint32_t kOldBlockPauseMs = 500;
 
-constexpr size_t kOldBlockSize = 64;
-constexpr size_t kOldBlockModes = 5;    // [5..31]: 27 mode codes; scene 25: [5..8] adjustable flags
-constexpr size_t kOldBlockLimits = 32;  // [32..35]
-constexpr size_t kOldBlockSwitchMode = 59;
-constexpr size_t kOldBlockBrightnessMode = 60;
-constexpr size_t kOldBlockGlobalBrightness = 61;
-constexpr size_t kMaskReplySize = 20;
-
 // Effect-light modes the library editor has a window for.
 constexpr bool IsEffectMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
 
@@ -149,52 +141,54 @@ Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
 }
 
 Next OnOldSceneBlockReply(std::span<const uint8_t> reply) {
-    if (reply.size() != kOldBlockSize) return Next::Continue;
+    if (reply.size() != scenes::kOldBlockSize) return Next::Continue;
     if (!SumShown(reply)) return Next::Stop;
     const uint8_t scene = reply[scenes::kSceneByte];
-    // Inside the copy the follow-up keeps asking for the copy's source.
+    // Inside the copy the follow-up asks for the copy's source, whose
+    // switch masks go to the scene copied into.
     const bool copying = g_LearnState == LEARN_OLD_SCENE_COPY;
-    if (copying) scenes::RequestOldSceneFollowUp(std::nullopt);
+    const int source = g_OldSceneCopySource;
+    if (copying) scenes::RequestOldSceneFollowUp(source);
 
     if (scene == scenes::kDimmingScene) {
-        g_LightFunction.ShowDimmingAdjustableFlags(reply.subspan(kOldBlockModes));
-        g_LightFunction.ShowDimmingLowerLimits(reply.subspan(kOldBlockLimits));
+        g_LightFunction.ShowDimmingAdjustableFlags(reply.subspan(scenes::kOldChannelModes));
+        g_LightFunction.ShowDimmingLowerLimits(reply.subspan(scenes::kOldLimits));
         scenes::RequestOldSceneBlock(scenes::kUpperLimitScene);
         g_PendingRequest = PENDING_UPPER_LIMIT;
-        Copy(reply, g_DataFrame64);
+        records::CopyIn(records::Buffer::OldSceneBlock, reply, records::Held::OldSceneBlock, scene);
         return Next::Continue;
     }
     if (scene == scenes::kUpperLimitScene && g_PendingRequest == PENDING_UPPER_LIMIT) {
         g_PendingRequest = PENDING_NONE;
-        g_LightFunction.ShowDimmingUpperLimits(reply.subspan(kOldBlockLimits));
+        g_LightFunction.ShowDimmingUpperLimits(reply.subspan(scenes::kOldLimits));
         Copy(reply, g_DimmingLimitFrame);
         return Next::Continue;
     }
-    g_LightFunction.ShowSceneChannelModes(reply.subspan(kOldBlockModes));
+    g_LightFunction.ShowSceneChannelModes(reply.subspan(scenes::kOldChannelModes));
     platform::Sleep(kOldBlockPauseMs);
-    g_LightFunction.ShowSceneBrightnessMode(reply[kOldBlockBrightnessMode]);
-    g_LightFunction.ShowSceneSwitchMode(reply[kOldBlockSwitchMode]);
-    g_LightFunction.ShowSceneGlobalBrightness(reply[kOldBlockGlobalBrightness]);
+    g_LightFunction.ShowSceneBrightnessMode(reply[scenes::kOldBrightnessModeByte]);
+    g_LightFunction.ShowSceneSwitchMode(reply[scenes::kOldSwitchModeByte]);
+    g_LightFunction.ShowSceneGlobalBrightness(reply[scenes::kOldGlobalBrightnessByte]);
     if (reply[2] == CMD_OLD_SCENE_BLOCK_READ) {
-        if (copying)
-            scenes::RequestOldSceneFollowUp(std::nullopt);
-        else
-            scenes::RequestOldSceneFollowUp(scene);
+        scenes::RequestOldSceneFollowUp(copying ? source : scene);
     }
-    Copy(reply, g_DataFrame64);
+    records::CopyIn(records::Buffer::OldSceneBlock, reply, records::Held::OldSceneBlock, scene);
     return Next::Continue;
 }
 
 Next OnOldSceneCopyReply(std::span<const uint8_t> reply) {
-    if (reply.size() != kOldBlockSize) return Next::Continue;
+    if (reply.size() != scenes::kOldBlockSize) return Next::Continue;
     if (!SumShown(reply)) return Next::Stop;
+    // The copy goes to the scene of the older block held: with none held
+    // there is no scene to copy into, and no chain starts.
+    if (!scenes::HeldOldBlockScene()) return Next::Continue;
     scenes::SendOldSceneCopy(reply);
     g_LearnState = LEARN_OLD_SCENE_COPY;
     return Next::Continue;
 }
 
 Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
-    if (reply.size() != kMaskReplySize) return Next::Continue;
+    if (reply.size() != scenes::kSwitchesSize) return Next::Continue;
     if (!SumShown(reply)) return Next::Stop;
     if (g_LearnState == LEARN_OLD_SCENE_COPY) {
         g_LearnState = 0;
@@ -231,7 +225,7 @@ Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
     }
     EnableEffectLibrary(library);
 
-    Copy(reply, g_CommandFrame20);
+    records::CopyIn(records::Buffer::Switches, reply, records::Held::SceneSwitches, reply[scenes::kSceneByte]);
     g_PendingRequest = PENDING_NONE;
     return Next::Continue;
 }

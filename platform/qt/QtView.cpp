@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -358,11 +359,54 @@ void QtView::WindowCreated(Dialog& dlg) {
     // that reports no clicks lets it through), as the framework's dialogs do.
     window->setMouseTracking(true);
     new EventHook(window, [this, d = &dlg, window](QEvent* e) { return WindowMouse(d, window, e); });
+    QWidget* controlsParent = window;
+    if (wv.topLevel && (snap->style & ui::kDsVScroll)) {
+        wv.content = new QWidget(window);
+        controlsParent = wv.content;
+        auto* bar = new QScrollBar(Qt::Vertical, window);
+        wv.vbar = bar;
+        Dialog* d = &dlg;
+        QObject::connect(bar, &QScrollBar::actionTriggered, bar, [this, d, bar](int action) {
+            if (!Alive(d)) return;
+            std::optional<ScrollCode> code;
+            switch (action) {
+                case QAbstractSlider::SliderSingleStepSub:
+                    code = ScrollCode::LineUp;
+                    break;
+                case QAbstractSlider::SliderSingleStepAdd:
+                    code = ScrollCode::LineDown;
+                    break;
+                case QAbstractSlider::SliderPageStepSub:
+                    code = ScrollCode::PageUp;
+                    break;
+                case QAbstractSlider::SliderPageStepAdd:
+                    code = ScrollCode::PageDown;
+                    break;
+                case QAbstractSlider::SliderToMinimum:
+                    code = ScrollCode::Top;
+                    break;
+                case QAbstractSlider::SliderToMaximum:
+                    code = ScrollCode::Bottom;
+                    break;
+                case QAbstractSlider::SliderMove:
+                    code = ScrollCode::ThumbTrack;
+                    break;
+                default:
+                    break;
+            }
+            if (code) input::VScroll(*d, *code, bar->sliderPosition());
+            // The bar shows the position the window's state holds.
+            Refresh(*d, 0);
+        });
+        QObject::connect(bar, &QScrollBar::sliderReleased, bar, [this, d, bar] {
+            if (Alive(d)) input::VScroll(*d, ScrollCode::ThumbPosition, bar->sliderPosition());
+        });
+    }
 
     std::vector<QWidget*> built;
     std::vector<QWidget*> frames;
     for (const ControlSnapshot& c : snap->controls) {
-        QWidget* w = BuildControl(*this, &dlg, c, window);
+        QWidget* w = BuildControl(*this, &dlg, c, controlsParent);
         const Rect r = dlg.MapDialogRect(c.duRect);
         // A combo's template height is that of its dropped list; the closed
         // box is as high as the font makes it.
@@ -495,7 +539,10 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
             wv.icon = s.icon;
             w->setWindowIcon(s.icon ? QIcon(PictureFor(s.icon)) : QIcon());
         }
-        const QSize size(r.width, r.height);
+        // The scroll bar stands beside the client area, as the framework's
+        // non-client bar does.
+        const int barWidth = wv.vbar ? wv.vbar->sizeHint().width() : 0;
+        const QSize size(r.width + barWidth, r.height);
         if (s.style & kDsThickFrame) {
             // The user sizes it; code only when it gives a new size.
             if (wv.size != size) w->resize(size);
@@ -503,6 +550,14 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
             w->setFixedSize(size);
         }
         wv.size = size;
+        if (wv.vbar) {
+            const QSignalBlocker block(wv.vbar);
+            wv.vbar->setGeometry(r.width, 0, barWidth, r.height);
+            wv.vbar->setRange(s.vscroll.min, std::max(s.vscroll.min, s.vscroll.max - std::max(0, s.vscroll.page - 1)));
+            wv.vbar->setPageStep(std::max(1, s.vscroll.page));
+            wv.vbar->setValue(s.vscroll.pos);
+        }
+        if (wv.content) wv.content->setGeometry(0, s.scrollOffset, r.width, r.height);
         // Before its modal run shows it, a top-level window stays hidden;
         // after that it follows the dialog's ShowWindow calls.
         if (wv.shown && w->isVisible() != s.visible) w->setVisible(s.visible);

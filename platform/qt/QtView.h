@@ -28,6 +28,7 @@
 class QEvent;
 class QEventLoop;
 class QObject;
+class QScrollBar;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -83,6 +84,10 @@ private:
         int cursor = kCursorDefault;    // over its own area, as last applied
         QSize size;                     // the size last applied
         std::map<int, ControlView> controls;
+        // A window with its own vertical scroll bar: the controls lie on a
+        // panel that the scroll offset moves, the bar on its right.
+        QPointer<QWidget> content;
+        QPointer<QScrollBar> vbar;
     };
     struct ModalRun {
         QEventLoop* loop = nullptr;

@@ -987,6 +987,26 @@ void Dialog::SetWindowText(std::string_view title) {
     WriteWindow(this, [title](WindowState& ws) { ws.title = std::string(title); });
 }
 
+void Dialog::SetScrollInfo(const ScrollInfo& info) {
+    WriteWindow(this, [&info](WindowState& ws) { ws.vscroll = info; });
+}
+
+ScrollInfo Dialog::GetScrollInfo() const {
+    return ReadWindow(this, ScrollInfo{}, [](const WindowState& ws) { return ws.vscroll; });
+}
+
+void Dialog::SetScrollPos(int pos) {
+    WriteWindow(this, [pos](WindowState& ws) { ws.vscroll.pos = pos; });
+}
+
+void Dialog::ScrollWindow(int dy) {
+    WriteWindow(this, [dy](WindowState& ws) { ws.scrollOffset += dy; });
+}
+
+int Dialog::ScrollOffset() const {
+    return ReadWindow(this, 0, [](const WindowState& ws) { return ws.scrollOffset; });
+}
+
 void Dialog::SetIcon(int pictureId) {
     WriteWindow(this, [pictureId](WindowState& ws) { ws.icon = pictureId; });
 }

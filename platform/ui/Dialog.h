@@ -360,6 +360,29 @@ private:
     int id_;
 };
 
+// The window's own vertical scroll bar (a template with kDsVScroll): its
+// range, page and position, as the framework's SCROLLINFO.
+struct ScrollInfo {
+    int min = 0;
+    int max = 0;
+    int page = 0;
+    int pos = 0;
+    bool operator==(const ScrollInfo&) const = default;
+};
+
+// What the user did on the window's scroll bar (WM_VSCROLL's SB_ codes).
+enum class ScrollCode : uint8_t {
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    ThumbPosition,  // the thumb released at a position
+    ThumbTrack,     // the thumb dragged to a position
+    Top,
+    Bottom,
+    EndScroll,
+};
+
 // Base of every window of the system (the framework's dialog class).
 class Dialog {
 public:
@@ -446,6 +469,17 @@ public:
 
     Control Item(int id) const { return Control(this, id); }
 
+    // --- the window's vertical scroll bar ---------------------------------
+    // The bar shows on a window whose template has kDsVScroll; code sets its
+    // state, the bar follows. A move of the contents (ScrollWindow, pixels,
+    // down for dy > 0) adds up to the offset every control is drawn at;
+    // nothing else about the controls changes.
+    void SetScrollInfo(const ScrollInfo& info);
+    ScrollInfo GetScrollInfo() const;
+    void SetScrollPos(int pos);
+    void ScrollWindow(int dy);
+    int ScrollOffset() const;
+
     // --- timers (WM_TIMER) -----------------------------------------------
     // Periods under 10 ms run at 10 ms, as the framework's do. A timer stops
     // with its window.
@@ -496,6 +530,12 @@ public:
     // While the window is being destroyed (after its pages went, before the
     // view lets it go): its controls still read.
     virtual void OnDestroy() {}
+    // The user on the window's vertical scroll bar (WM_VSCROLL): the code and,
+    // for the thumb, the position it is at. The default does nothing.
+    virtual void OnVScroll(ScrollCode code, int thumb) {
+        (void)code;
+        (void)thumb;
+    }
 
     // --- message map -----------------------------------------------------
     using Handler = std::function<void()>;

@@ -436,6 +436,17 @@ void Command(Dialog& dlg, int commandId) {
     if (HasWindow(dlg)) dlg.OnCommand(commandId);
 }
 
+void VScroll(Dialog& dlg, ScrollCode code, int thumb) {
+    if (detail::InputHeld()) return;
+    bool scrolls = false;
+    {
+        std::lock_guard lock(StateMutex());
+        const WindowState* ws = FindWindow(&dlg);
+        scrolls = ws && (ws->style & kDsVScroll) && ws->enabled;
+    }
+    if (scrolls) dlg.OnVScroll(code, thumb);
+}
+
 void Timer(Dialog& dlg, int timerId) {
     if (detail::InputHeld()) return;
     bool running = false;

@@ -87,6 +87,8 @@ struct WindowState {
     int result = IDCANCEL;
     std::vector<std::pair<int, std::string>> systemMenu;
     int icon = 0;                          // picture resource of the window's icon, 0 none
+    ScrollInfo vscroll;                    // the window's own vertical scroll bar
+    int scrollOffset = 0;                  // pixels the contents are moved by (down > 0)
     std::vector<ControlState> controls;    // template order
     std::unordered_map<int, size_t> byId;  // id -> index in controls
     std::map<int, unsigned> timers;        // running timers: id -> period

@@ -91,6 +91,7 @@ enum DialogStyle : uint32_t {
     // A sizing border (WS_THICKFRAME): the user may resize the window; its
     // controls keep their places and sizes from the template.
     kDsThickFrame = 1u << 7,
+    kDsVScroll = 1u << 8,  // the window's own vertical scroll bar (WS_VSCROLL)
 };
 
 struct DialogTemplate {

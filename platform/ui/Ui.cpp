@@ -322,6 +322,8 @@ std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     s.icon = ws->icon;
     s.minimizeRequests = ws->minimizeRequests;
     s.cursor = ws->cursor;
+    s.vscroll = ws->vscroll;
+    s.scrollOffset = ws->scrollOffset;
     s.controls.reserve(ws->controls.size());
     const detail::MouseHolder& holder = detail::Holder();
     const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;

@@ -194,6 +194,8 @@ void CloseWindow(Dialog& dlg);  // title-bar close
 void SystemMenu(Dialog& dlg, int commandId);
 void Command(Dialog& dlg, int commandId);  // pop-up menu item
 void Timer(Dialog& dlg, int timerId);      // a timer period elapsed
+// The user on the window's vertical scroll bar (a window with kDsVScroll).
+void VScroll(Dialog& dlg, ScrollCode code, int thumb = 0);
 
 // The mouse on a control. Each message goes to the hooks of the window and
 // its hosts (Dialog::PreTranslateMouse), then to the control: a left press
@@ -284,6 +286,8 @@ struct WindowSnapshot {
     int icon = 0;                                         // picture resource of the window's icon, 0 none
     unsigned minimizeRequests = 0;                        // how often it was minimised
     int cursor = kCursorDefault;                          // over its own area at the mouse's place
+    ScrollInfo vscroll;                                   // the window's own vertical scroll bar
+    int scrollOffset = 0;                                 // pixels its contents are moved by
     std::vector<ControlSnapshot> controls;                // template order, then those made later
 };
 

@@ -36,6 +36,7 @@
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "scenes/Dialog5.h"
+#include "scenes/Dialog6.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
 #include "settings/CNewAddDialog.h"
@@ -176,9 +177,10 @@ Ids SceneTabIds() {
     });
 }
 
-Ids SceneProgIds() {
-    using D = CSceneProg;
-    const std::initializer_list<Field<D::LevelColumn>> columnFields = {
+// The controls the scene programming dialog and the older scene editor share.
+template <class D>
+Ids SharedSceneProgIds() {
+    const std::initializer_list<Field<typename D::LevelColumn>> columnFields = {
         {"modeCombo", &D::LevelColumn::modeCombo, Kind::ComboBox},
         {"slider", &D::LevelColumn::slider, Kind::Slider},
         {"valueCombo", &D::LevelColumn::valueCombo, Kind::ComboBox},
@@ -195,9 +197,6 @@ Ids SceneProgIds() {
             {"kGlobalBrightnessLabel", D::kGlobalBrightnessLabel, Kind::Static},
             {"kSwitchModeGroup", D::kSwitchModeGroup, Kind::GroupBox},
             {"kBrightnessModeGroup", D::kBrightnessModeGroup, Kind::GroupBox},
-            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
-            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
-            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
             {"kGradientGroup", D::kGradientGroup, Kind::GroupBox},
             {"kGradientModeLabel", D::kGradientModeLabel, Kind::Static},
             {"kGradientModeCombo", D::kGradientModeCombo, Kind::ComboBox},
@@ -232,11 +231,39 @@ Ids SceneProgIds() {
         RowIds("kLampSlots", D::kLampSlots, columnFields),
         RowIds("kLedChannels", D::kLedChannels, columnFields),
         ListIds("kLedGroupBoxes", D::kLedGroupBoxes, Kind::GroupBox),
-        ListIds("kGradientToggles", D::kGradientToggles, Kind::PushButton),
+        ListIds("kFirstGradientToggles", D::kFirstGradientToggles, Kind::PushButton),
         ListIds("kFirstGradientGroups", D::kFirstGradientGroups, Kind::GroupBox),
-        ListIds("kSecondGradientGroups", D::kSecondGradientGroups, Kind::GroupBox),
         ListIds("kMirroredSliders", D::kMirroredSliders, Kind::Slider),
         ListIds("kMirrorCombos", D::kMirrorCombos, Kind::ComboBox),
+    });
+}
+
+Ids SceneProgIds() {
+    using D = CSceneProg;
+    return Join({
+        SharedSceneProgIds<D>(),
+        {
+            {"kLedPage1Button", D::kLedPage1Button, Kind::PushButton},
+            {"kLedPage2Button", D::kLedPage2Button, Kind::PushButton},
+            {"kFullColorLedButton", D::kFullColorLedButton, Kind::PushButton},
+        },
+        ListIds("kGradientToggles", D::kGradientToggles, Kind::PushButton),
+        ListIds("kSecondGradientGroups", D::kSecondGradientGroups, Kind::GroupBox),
+    });
+}
+
+Ids OldSceneProgIds() {
+    using D = Dialog6;
+    return Join({
+        SharedSceneProgIds<D>(),
+        {
+            {"kColorModeSlider", D::kColorModeSlider, Kind::Slider},
+            {"kColorModeCombo", D::kColorModeCombo, Kind::ComboBox},
+            {"kColorSpeedSlider", D::kColorSpeedSlider, Kind::Slider},
+            {"kColorSpeedCombo", D::kColorSpeedCombo, Kind::ComboBox},
+            {"kColorBrightnessSlider", D::kColorBrightnessSlider, Kind::Slider},
+            {"kColorBrightnessCombo", D::kColorBrightnessCombo, Kind::ComboBox},
+        },
     });
 }
 
@@ -655,6 +682,7 @@ const DialogIds kDialogs[] = {
     {"CVoiceProg", resources::kVoiceProgDialog, VoiceProgIds},
     {"Dialog1", resources::kSceneTabDialog, SceneTabIds},
     {"CSceneProg", resources::kSceneProgDialog, SceneProgIds},
+    {"Dialog6", resources::kOldSceneProgDialog, OldSceneProgIds},
     {"Dialog5", resources::kDimmingDialog, DimmingIds},
     {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
     {"CVoiceLights", resources::kVoiceLightsDialog, VoiceLightsIds},

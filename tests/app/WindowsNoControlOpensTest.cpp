@@ -236,20 +236,30 @@ TEST_F(WindowsNoControlOpensTest, ASecondCellReusesTheEditAndTheFirstKeepsItsTex
 TEST_F(WindowsNoControlOpensTest, EachNameOfTheHookOpensItsWindowAndAnUnknownOneNothing) {
     struct Case {
         const char* request;
+        bool named;  // the table has the name
         int window;  // 0: none
     };
     const Case cases[] = {
-        {"CRdmDialog", resources::kRdmDialog},
-        {"CExitDialog", resources::kExitDialog},
-        {"CTestDilaog:ignored", resources::kTestDialog},
-        {"NoSuchWindow", 0},
-        {"", 0},
+        {"CRdmDialog", true, resources::kRdmDialog},
+        {"CExitDialog", true, resources::kExitDialog},
+        {"CTestDilaog:ignored", true, resources::kTestDialog},
+        {"Dialog6:5", true, resources::kOldSceneProgDialog},
+        {"Dialog6:36", true, resources::kOldSceneProgDialog},
+        {"Dialog8:16", true, resources::kOldSceneLightsDialog},
+        // A scene or mode that is none opens nothing.
+        {"Dialog6:37", true, 0},
+        {"Dialog6:", true, 0},
+        {"Dialog6:5x", true, 0},
+        {"Dialog8:0", true, 0},
+        {"Dialog8:-3", true, 0},
+        {"NoSuchWindow", false, 0},
+        {"", false, 0},
     };
-    EXPECT_EQ(app::OpenTable().size(), 3u);
+    EXPECT_EQ(app::OpenTable().size(), 5u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         const size_t runs = driver.ModalRuns().size();
-        EXPECT_EQ(app::OpenNamed(c.request), c.window != 0);
+        EXPECT_EQ(app::OpenNamed(c.request), c.named);
         driver.Pump();
         const auto after = driver.ModalRuns();
         if (c.window == 0) {

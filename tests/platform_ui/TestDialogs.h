@@ -22,6 +22,7 @@ enum : int {
     kOkOnlyDlg = 9004,
     kNoButtonDlg = 9005,
     kBrowserDlg = 9006,
+    kScrollDlg = 9007,  // a window with its own vertical scroll bar
     kUnregisteredDlg = 9099,
 };
 
@@ -112,6 +113,7 @@ inline void RegisterTestTemplates() {
     RegisterTemplate({kOkOnlyDlg, 210, 130, "确定", "宋体", 9, kDsCaption, kOkOnlyControls});
     RegisterTemplate({kNoButtonDlg, 210, 130, "无", "宋体", 9, kDsCaption, kNoButtonControls});
     RegisterTemplate({kBrowserDlg, 200, 120, "浏览", "宋体", 9, kDsCaption | kDsThickFrame, kBrowserControls});
+    RegisterTemplate({kScrollDlg, 210, 130, "滚动", "宋体", 9, kDsCaption | kDsVScroll, kNoButtonControls});
 }
 
 // A test name from a case's description: letters and digits kept, the rest

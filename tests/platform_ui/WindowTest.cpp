@@ -401,5 +401,46 @@ TEST_F(WindowTest, SystemMenuAndCommandsReachTheirOverridables) {
     EXPECT_EQ(dlg.got, (std::vector<int>{16, -2}));
 }
 
+// A window with its own vertical scroll bar: code keeps the bar's state and
+// the contents' offset; the user's scrolling reaches OnVScroll there only.
+class Scrolling : public Dialog {
+public:
+    explicit Scrolling(int templateId) : Dialog(templateId) {}
+    void OnVScroll(ScrollCode code, int thumb) override { calls.emplace_back(code, thumb); }
+    std::vector<std::pair<ScrollCode, int>> calls;
+};
+
+TEST_F(WindowTest, TheWindowsScrollBarKeepsItsStateAndReportsTheUsersScrolling) {
+    Scrolling dlg(kScrollDlg);
+    EXPECT_EQ(dlg.GetScrollInfo(), ScrollInfo{}) << "no window";
+    dlg.ScrollWindow(10);
+    EXPECT_EQ(dlg.ScrollOffset(), 0);
+    RunModal(dlg, [&](Dialog&) {
+        dlg.SetScrollInfo({1, 100, 50, 1});
+        dlg.SetScrollPos(7);
+        EXPECT_EQ(dlg.GetScrollInfo(), (ScrollInfo{1, 100, 50, 7}));
+        dlg.ScrollWindow(-10);
+        dlg.ScrollWindow(-50);
+        EXPECT_EQ(dlg.ScrollOffset(), -60);
+        const auto snap = Snapshot(dlg);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(snap->scrollOffset, -60);
+        EXPECT_EQ(snap->vscroll, (ScrollInfo{1, 100, 50, 7}));
+        input::VScroll(dlg, ScrollCode::LineDown);
+        input::VScroll(dlg, ScrollCode::ThumbTrack, 40);
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.calls,
+              (std::vector<std::pair<ScrollCode, int>>{{ScrollCode::LineDown, 0}, {ScrollCode::ThumbTrack, 40}}));
+    EXPECT_EQ(dlg.ScrollOffset(), 0) << "the window is gone";
+
+    Scrolling plain(kPanelDlg);
+    RunModal(plain, [&](Dialog&) {
+        input::VScroll(plain, ScrollCode::LineDown);
+        plain.EndDialog(IDOK);
+    });
+    EXPECT_TRUE(plain.calls.empty()) << "a window without the bar";
+}
+
 }  // namespace
 }  // namespace ui::testing_support

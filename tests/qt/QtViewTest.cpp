@@ -23,6 +23,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -55,9 +56,10 @@ using namespace ui;
 
 constexpr int kMainId = 9101;
 constexpr int kPageId = 9102;
+constexpr int kScrollId = 9103;  // the main controls with a vertical scroll bar of the window
 constexpr int kPictureId = 300;
 constexpr int kTwoFramePictureId = 301;
-constexpr int kResizableId = 9103;
+constexpr int kResizableId = 9104;
 constexpr int kCursorResourceId = 302;  // hot spot at (5, 1)
 
 enum : int {
@@ -109,6 +111,8 @@ constexpr ControlTemplate kPageControls[] = {
     {ControlKind::PushButton, kPageButton, "测试", 5, 20, 40, 14},
 };
 constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPageControls};
+constexpr DialogTemplate kScrolled{kScrollId,    300, 220, "滚动窗口", "宋体", 9, kDsCaption | kDsSysMenu | kDsVScroll,
+                                   kMainControls};
 
 constexpr int kBrowser = 1301;
 constexpr ControlTemplate kResizableControls[] = {
@@ -695,6 +699,49 @@ TEST(QtViewTest, TheSliderShowsItsTickFrequency) {
     });
 }
 
+// The window's own scroll bar: the user's actions reach OnVScroll, the bar
+// shows the position the window's state holds, and the contents move by the
+// offset code scrolled them by.
+class ScrollingDialog : public TestDialog {
+public:
+    ScrollingDialog() : TestDialog(kScrollId) {}
+    void OnVScroll(ScrollCode code, int thumb) override {
+        scrolls.emplace_back(code, thumb);
+        if (code == ScrollCode::LineDown) {
+            SetScrollPos(GetScrollInfo().pos + 1);
+            ScrollWindow(-10);
+        }
+    }
+    std::vector<std::pair<ScrollCode, int>> scrolls;
+};
+
+TEST(QtViewTest, TheWindowsScrollBarReportsTheUserAndMovesTheContentsByTheOffset) {
+    ScrollingDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        d.SetScrollInfo({1, 100, 50, 1});
+        QWidget* window = qt::WidgetFor(d, 0);
+        ASSERT_NE(window, nullptr);
+        auto* bar = window->findChild<QScrollBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(Until([&] { return bar->maximum() == 51 && bar->pageStep() == 50 && bar->value() == 1; }));
+        QWidget* button = qt::WidgetFor(d, kButton);
+        const int top = button->mapTo(window, QPoint(0, 0)).y();
+        EXPECT_GE(bar->geometry().left(), button->mapTo(window, QPoint(button->width(), 0)).x())
+            << "the bar stands beside the controls";
+
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ASSERT_TRUE(Until([&] { return button->mapTo(window, QPoint(0, 0)).y() == top - 10; }));
+        EXPECT_TRUE(Until([&] { return bar->value() == 2; }));
+        EXPECT_EQ(d.GetScrollInfo().pos, 2);
+        // A page step the dialog takes no notice of leaves the bar where the
+        // state has it.
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_TRUE(Until([&] { return bar->value() == 2; }));
+    });
+    EXPECT_EQ(dlg.scrolls,
+              (std::vector<std::pair<ScrollCode, int>>{{ScrollCode::LineDown, 2}, {ScrollCode::PageDown, 51}}));
+}
+
 // --- the mouse ----------------------------------------------------------------------
 
 // The point of a widget's local position in its window's client pixels.
@@ -1147,6 +1194,7 @@ int main(int argc, char** argv) {
     ui::RegisterTemplate(kMain);
     ui::RegisterTemplate(kPage);
     ui::RegisterTemplate(kResizable);
+    ui::RegisterTemplate(kScrolled);
     const std::vector<uint8_t> picture = RedSquarePng();
     // One pixel, black in the first frame and white in the second, looping.
     const std::vector<uint8_t> twoFrames{

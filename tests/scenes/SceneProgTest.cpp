@@ -24,11 +24,13 @@
 #include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
+#include "scenes/Dialog6.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
+#include "tests/support/PageCheck.h"
 #include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
 #include "voice/CColorLedDialog.h"
@@ -219,16 +221,8 @@ TEST_F(SceneProgTest, SetUpNamesTheSceneAndShowsTheShakeControlsForScenes27And28
     }
 
     g_ShakeMicInterval = 0;
-    Open(kScene, [&](ui::Dialog&) {
-        struct Combo {
-            int id;
-            int count;
-            int selected;
-            const char* first;
-            const char* last;
-        };
-        // Value combos stand where their slider's first paint puts them.
-        const Combo combos[] = {
+    Open(kScene, [&](ui::Dialog& dlg) {
+        const pagetest::ComboRow combos[] = {
             {P::kLampSlots[0].modeCombo, 3, 0, "开", "保持"},  {P::kLedChannels[14].modeCombo, 3, 0, "开", "保持"},
             {P::kLampSlots[11].valueCombo, 51, 0, "0", "100"}, {P::kLedChannels[0].valueCombo, 51, 0, "0", "100"},
             {P::kGlobalBrightnessCombo, 51, 0, "0", "100"},    {P::kGradientUpperCombo, 51, 0, "0", "100"},
@@ -237,13 +231,7 @@ TEST_F(SceneProgTest, SetUpNamesTheSceneAndShowsTheShakeControlsForScenes27And28
             {P::kShakeMicCombo, 4, 0, "关", "保持"},           {P::kEffectModeCombo, 18, 0, "关", "保持"},
             {P::kShakeIntervalCombo, 61, 0, "0", "60"},        {P::kCopySourceCombo, 37, 0, "0", "36"},
         };
-        for (const Combo& c : combos) {
-            SCOPED_TRACE(c.id);
-            EXPECT_EQ(Prog(c.id).Count(), c.count);
-            EXPECT_EQ(Prog(c.id).CurSel(), c.selected);
-            EXPECT_EQ(Prog(c.id).ItemText(0), c.first);
-            EXPECT_EQ(Prog(c.id).ItemText(c.count - 1), c.last);
-        }
+        pagetest::ExpectCombos(dlg, combos);
         EXPECT_EQ(Prog(P::kShakeMicCombo).ItemText(1), "摇麦1");
         EXPECT_EQ(Prog(P::kCopySourceCombo).ItemText(25), "空白");
         EXPECT_EQ(Prog(P::kLampSlots[0].slider).Pos(), 100);
@@ -520,26 +508,40 @@ TEST_F(SceneProgTest, TheShakeParametersGoOutAsTheControllerLastReportedThem) {
     });
 }
 
+// The scene programming dialog and the older scene editor alike.
 TEST_F(SceneProgTest, EnterIsSwallowedEscapeCancelsAndTheCloseBoxPausesTheSceneButtons) {
+    struct Row {
+        const char* what;
+        ui::Dialog& dialog;
+        int templateId;
+    };
+    const Row rows[] = {
+        {"CSceneProg", g_SceneProgDlg, resources::kSceneProgDialog},
+        {"Dialog6", g_OldSceneProgDlg, resources::kOldSceneProgDialog},
+    };
     pagetest::WithPage(driver, g_SceneTabDlg, [&] {
         const ui::Control scene5 = g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]);
-        g_LightFunction.EnableSceneButtons();
-        std::vector<bool> enabledInPause;
-        clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
-        g_SceneNumberText = "5";
-        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
-            EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
-            EXPECT_TRUE(dlg.HasWindow());
-            input::KeyDown(dlg, ui::kKeyEscape);
-        });
-        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
-        EXPECT_TRUE(clock.sleeps.empty()) << "Escape does not pass through the close";
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            clock.sleeps.clear();
+            g_LightFunction.EnableSceneButtons();
+            std::vector<bool> enabledInPause;
+            clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
+            g_SceneNumberText = "5";
+            driver.OnModal(row.templateId, [&](ui::Dialog& dlg) {
+                EXPECT_TRUE(input::KeyDown(dlg, ui::kKeyEnter));
+                EXPECT_TRUE(dlg.HasWindow());
+                input::KeyDown(dlg, ui::kKeyEscape);
+            });
+            EXPECT_EQ(row.dialog.DoModal(), ui::IDCANCEL);
+            EXPECT_TRUE(clock.sleeps.empty()) << "Escape does not pass through the close";
 
-        driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
-        EXPECT_EQ(g_SceneProgDlg.DoModal(), ui::IDCANCEL);
-        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100}));
-        EXPECT_EQ(enabledInPause, (std::vector<bool>{false})) << "the scene buttons are off during the pause";
-        EXPECT_TRUE(scene5.Enabled()) << "and on again after it";
+            driver.OnModal(row.templateId, [&](ui::Dialog& dlg) { input::CloseWindow(dlg); });
+            EXPECT_EQ(row.dialog.DoModal(), ui::IDCANCEL);
+            EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100}));
+            EXPECT_EQ(enabledInPause, (std::vector<bool>{false})) << "the scene buttons are off during the pause";
+            EXPECT_TRUE(scene5.Enabled()) << "and on again after it";
+        }
     });
 }
 

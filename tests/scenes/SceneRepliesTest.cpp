@@ -424,6 +424,10 @@ TEST_F(SceneRepliesTest, AnOlderBlockIsShownInTwoHalvesAndAsksForItsMasks) {
 TEST_F(SceneRepliesTest, TheOlderCopyWritesTheBlockBackAndEndsWithTheMasksOfItsSource) {
     InSceneProg([&] {
         Route(Fd(64, 0xC1, {{4, 3}}));  // the older block of scene 3 is held
+        scenes::RequestOldSceneCopy(9);
+        EXPECT_EQ(fake::Hex(Request()), fake::Hex(Sealed({0xFA, 0x08, 0xC4, kModel, 0x09, 0x00, 0x00, 0x00})));
+        // The request buffer names another scene before the chain's read.
+        scenes::RequestOldSceneBlock(30);
         const Bytes copy = Fd(64, 0xC4, {{4, 9}, {10, 0x55}});
         Route(copy);
         Bytes sent = copy;
@@ -433,11 +437,12 @@ TEST_F(SceneRepliesTest, TheOlderCopyWritesTheBlockBackAndEndsWithTheMasksOfItsS
         EXPECT_EQ(fake::Hex(Held(g_SceneCopyFrame)), fake::Hex(Sealed(sent)));
         EXPECT_EQ(g_LearnState, LEARN_OLD_SCENE_COPY);
 
-        // Inside the copy the mask read keeps asking for the source (scene 3).
+        // Inside the copy the mask read asks for the copy's source, scene 9,
+        // whichever block comes and whatever the last request named.
         Route(Fd(64, 0xC1, {{4, 8}}));
-        EXPECT_EQ(fake::Hex(Request()), fake::Hex(Sealed({0xFA, 0x08, 0xCA, kModel, 0x03, 0x00, 0x00, 0x00})));
+        EXPECT_EQ(fake::Hex(Request()), fake::Hex(Sealed({0xFA, 0x08, 0xCA, kModel, 0x09, 0x00, 0x00, 0x00})));
 
-        const Bytes masks = Fd(20, 0xCA, {{4, 8}, {7, 0xFF}, {9, 2}});
+        const Bytes masks = Fd(20, 0xCA, {{4, 9}, {7, 0xFF}, {9, 2}});
         Prog(CSceneProg::kFirstGradientToggles[0]).SetText("x");
         Route(masks);
         Bytes rebuilt = masks;
@@ -447,6 +452,48 @@ TEST_F(SceneRepliesTest, TheOlderCopyWritesTheBlockBackAndEndsWithTheMasksOfItsS
         EXPECT_EQ(fake::Hex(Held(g_CommandFrame20)), fake::Hex(Sealed(rebuilt)));
         EXPECT_EQ(g_LearnState, 0);
         EXPECT_EQ(Prog(CSceneProg::kFirstGradientToggles[0]).Text(), "x") << "the copy's masks are not shown";
+
+        // Outside the chain the read names the block's own scene.
+        Route(Fd(64, 0xC1, {{4, 12}}));
+        EXPECT_EQ(fake::Hex(Request()), fake::Hex(Sealed({0xFA, 0x08, 0xCA, kModel, 0x0C, 0x00, 0x00, 0x00})));
+    });
+}
+
+// A copy has no scene to go to while no older block is held: the block is
+// not written back as one of scene 0 (or of whatever the buffer was built
+// into since), and no chain starts.
+TEST_F(SceneRepliesTest, AnOlderCopyWithNoOlderBlockHeldWritesNothingAndStartsNoChain) {
+    struct Row {
+        const char* what;
+        std::function<void()> before;
+    };
+    const Row rows[] = {
+        {"nothing received", [] {}},
+        {"the block's buffer rebuilt into another frame since",
+         [] {
+             Route(Fd(64, 0xC1, {{4, 3}}));
+             const auto lock = LockFrames();
+             g_DataFrame64[1] = 0x40;
+             g_DataFrame64[2] = 0xEC;
+         }},
+    };
+    InSceneProg([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            {
+                const auto lock = LockFrames();
+                g_DataFrame64.fill(0);
+                g_SceneCopyFrame.fill(0);
+            }
+            g_LearnState = 0;
+            row.before();
+            const Bytes request = Request();
+            scenes::RequestOldSceneCopy(9);
+            EXPECT_EQ(Request(), request) << "no copy is asked for";
+            Route(Fd(64, 0xC4, {{4, 9}}));
+            EXPECT_EQ(Held(g_SceneCopyFrame), Bytes(64, 0));
+            EXPECT_EQ(g_LearnState, 0);
+        }
     });
 }
 

@@ -150,4 +150,15 @@ void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui:
     }
 }
 
+void ExpectCombos(const ui::Dialog& dlg, std::span<const ComboRow> rows) {
+    for (const ComboRow& c : rows) {
+        SCOPED_TRACE(c.id);
+        const ui::Control combo = dlg.Item(c.id);
+        EXPECT_EQ(combo.Count(), c.count);
+        EXPECT_EQ(combo.CurSel(), c.selected);
+        EXPECT_EQ(combo.ItemText(0), c.first);
+        EXPECT_EQ(combo.ItemText(c.count - 1), c.last);
+    }
+}
+
 }  // namespace pagetest

@@ -50,6 +50,17 @@ protected:
 // The snapshot's controls are exactly `rows`, in order.
 void ExpectControls(const ui::WindowSnapshot& snap, std::span<const ControlRow> rows);
 
+// A combo as a dialog's set-up leaves it: how many items, which is chosen
+// (-1 none), the first and the last item.
+struct ComboRow {
+    int id;
+    int count;
+    int selected;
+    std::string first;
+    std::string last;
+};
+void ExpectCombos(const ui::Dialog& dlg, std::span<const ComboRow> rows);
+
 // Texts that code writes into a control later, checked for fit as well.
 struct LaterText {
     int id;

@@ -22,6 +22,12 @@ constexpr size_t kCopySize = 20;
 constexpr size_t kCopySource = 4;
 constexpr size_t kCopyTarget = 9;
 constexpr uint8_t kCountedCommands[] = {0x22, 0xED, 0xD9};
+constexpr uint8_t kOldBlockRead = 0xC1;
+constexpr uint8_t kOldBlockWrite = 0xC2;
+constexpr uint8_t kOldCopy = 0xC4;
+constexpr uint8_t kSwitchesWrite = 0xC8;
+constexpr uint8_t kSwitchesRead = 0xCA;
+constexpr uint8_t kModeOff = 11;  // "关"
 
 uint8_t Sum(const uint8_t* bytes, size_t n) {
     uint8_t sum = 0;
@@ -54,6 +60,8 @@ struct SceneController::State {
     Setup setup;
     std::array<SceneRecordBytes, kScenes> records{};
     std::array<EffectRecordBytes, kScenes> effects{};
+    std::array<OldBlockBytes, kScenes> oldBlocks{};
+    std::array<SwitchesBytes, kScenes> switches{};
     std::array<int, kScenes> sceneWrites{};
     std::array<int, kScenes> effectWrites{};
     std::map<uint8_t, int> heard;
@@ -106,6 +114,16 @@ SceneController::SceneController(FakeController& line, Setup setup) : state_(std
         for (size_t i = 5; i + 1 < kEffectRecordSize; ++i) e[i] = static_cast<uint8_t>((n * 5 + i) % 17);
         e[4] = static_cast<uint8_t>(n);
     }
+    for (int n = 0; n < kScenes; ++n) {
+        OldBlockBytes& b = state_->oldBlocks[static_cast<size_t>(n)];
+        b[4] = static_cast<uint8_t>(n);
+        std::fill(b.begin() + 5, b.begin() + 32, kModeOff);
+        b[59] = b[60] = 1;
+        b[61] = 100;
+        SwitchesBytes& m = state_->switches[static_cast<size_t>(n)];
+        for (size_t i = 5; i + 1 < kSwitchesSize; ++i) m[i] = static_cast<uint8_t>((n * 3 + i) % 11);
+        m[4] = static_cast<uint8_t>(n);
+    }
     SceneRecordBytes& lower = state_->records[0x19];
     SceneRecordBytes& upper = state_->records[0x1A];
     for (size_t k = 0; k < 4; ++k) {
@@ -146,6 +164,41 @@ SceneController::SceneController(FakeController& line, Setup setup) : state_(std
                     return {};
                 case 0x34:
                     if (state->setup.echoWrites) return {RecordReply(0x34, model, state->effects[index])};
+                    return {};
+            }
+            return {};
+        });
+
+    // The older editor's blocks and switch masks, and the older copy.
+    line.Expect([](const Frame& f) {
+            if (f.bytes.size() < 8 || f.bytes[0] != kFa) return false;
+            const uint8_t cmd = f.bytes[2];
+            return cmd == kOldBlockRead || cmd == kOldBlockWrite || cmd == kOldCopy || cmd == kSwitchesWrite ||
+                   cmd == kSwitchesRead;
+        })
+        .Respond([state, model](const Frame& f) -> std::vector<std::vector<uint8_t>> {
+            const std::vector<uint8_t>& b = f.bytes;
+            std::lock_guard lock(state->mu);
+            const uint8_t cmd = b[2];
+            const int n = b[4];
+            if (n >= kScenes || b.size() != b[1] || b.back() != Sum(b.data(), b.size() - 1)) return {};
+            const size_t index = static_cast<size_t>(n);
+            if (cmd == kOldBlockWrite && b.size() == kOldBlockSize)
+                std::copy(b.begin(), b.end(), state->oldBlocks[index].begin());
+            if (cmd == kSwitchesWrite && b.size() == kSwitchesSize)
+                std::copy(b.begin(), b.end(), state->switches[index].begin());
+            if (!state->answer) return {};
+            switch (cmd) {
+                case kOldBlockRead:
+                case kOldCopy:
+                    return {RecordReply(cmd, model, state->oldBlocks[index])};
+                case kSwitchesRead:
+                    return {RecordReply(cmd, model, state->switches[index])};
+                case kOldBlockWrite:
+                    if (state->setup.echoWrites) return {RecordReply(cmd, model, state->oldBlocks[index])};
+                    return {};
+                case kSwitchesWrite:
+                    if (state->setup.echoWrites) return {RecordReply(cmd, model, state->switches[index])};
                     return {};
             }
             return {};
@@ -219,6 +272,22 @@ EffectRecordBytes SceneController::Effect(int scene) const {
     const auto b = RecordReply(0x33, state_->setup.model, state_->effects.at(static_cast<size_t>(scene)));
     std::copy(b.begin(), b.end(), r.begin());
     return r;
+}
+
+std::vector<uint8_t> SceneController::OldBlockReply(uint8_t cmd, int scene) const {
+    std::lock_guard lock(state_->mu);
+    return RecordReply(cmd, state_->setup.model, state_->oldBlocks.at(static_cast<size_t>(scene)));
+}
+
+std::vector<uint8_t> SceneController::SwitchesReply(uint8_t cmd, int scene) const {
+    std::lock_guard lock(state_->mu);
+    return RecordReply(cmd, state_->setup.model, state_->switches.at(static_cast<size_t>(scene)));
+}
+
+void SceneController::SetOldBlock(int scene, const OldBlockBytes& block) {
+    std::lock_guard lock(state_->mu);
+    OldBlockBytes& b = state_->oldBlocks.at(static_cast<size_t>(scene));
+    std::copy(block.begin() + 5, block.end() - 1, b.begin() + 5);
 }
 
 int SceneController::RoomLevel() const {

@@ -6,6 +6,10 @@
 // The copy FA 14 C0 writes the source's two records over the target's
 // (source [4], target [9]), unanswered; the library selections 0x22, the
 // gradient tests 0xED and the restarts 0xD9 are counted, unanswered.
+// Each scene also keeps the older editor's block (64 bytes: read 0xC1,
+// written 0xC2 and echoed) and switch masks (20 bytes: read 0xCA, written
+// 0xC8 and echoed); the older copy FA 08 C4 is answered with the source's
+// block as FD 40 C4.
 // Attaches its rules to a line beside the Controller of the same model.
 #pragma once
 
@@ -21,9 +25,13 @@ namespace fake {
 inline constexpr size_t kSceneRecordSize = 95;
 inline constexpr size_t kEffectRecordSize = 54;
 inline constexpr int kScenes = 37;
+inline constexpr size_t kOldBlockSize = 64;
+inline constexpr size_t kSwitchesSize = 20;
 
 using SceneRecordBytes = std::array<uint8_t, kSceneRecordSize>;
 using EffectRecordBytes = std::array<uint8_t, kEffectRecordSize>;
+using OldBlockBytes = std::array<uint8_t, kOldBlockSize>;
+using SwitchesBytes = std::array<uint8_t, kSwitchesSize>;
 
 // FD 5F cmd model scene ... sum, from a record's data bytes [5..93].
 std::vector<uint8_t> SceneRecordReply(uint8_t cmd, uint8_t model, const SceneRecordBytes& record);
@@ -50,6 +58,14 @@ public:
     // other's.
     SceneRecordBytes Record(int scene) const;
     EffectRecordBytes Effect(int scene) const;
+    // Scene n's older block and switch masks, as it would send them with
+    // `cmd` (FD, length, cmd, model, n, the data, the sum). Every block starts
+    // with all lamps and channels "关" at level 0, both modes "固定" and the
+    // global brightness at 100; the masks differ from scene to scene.
+    std::vector<uint8_t> OldBlockReply(uint8_t cmd, int scene) const;
+    std::vector<uint8_t> SwitchesReply(uint8_t cmd, int scene) const;
+    // Replaces the data bytes [5..62] of scene n's older block.
+    void SetOldBlock(int scene, const OldBlockBytes& block);
     int RoomLevel() const;
     int RoomScene() const;
     // Writes it heard with a good sum, per scene.

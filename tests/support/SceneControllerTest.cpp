@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "platform/serial/SerialPort.h"
 #include "tests/support/Frames.h"
@@ -71,6 +72,56 @@ TEST_F(SceneControllerTest, TheLibrarySelectionGradientTestAndRestartAreCountedW
     EXPECT_EQ(scenes.FramesOf(0xD9), 1);
     EXPECT_EQ(scenes.FramesOf(0x31), 0);
     EXPECT_EQ(line.BytesSent(), 0u);
+}
+
+TEST_F(SceneControllerTest, OlderBlocksAndSwitchMasksAreReadWrittenEchoedAndCopied) {
+    fake::SceneController scenes(line, {.model = 0xB3});
+    const Bytes block5 = scenes.OldBlockReply(0xC1, 5);
+    EXPECT_EQ(fake::Hex(Bytes(block5.begin(), block5.begin() + 8)), "FD 40 C1 B3 05 0B 0B 0B");
+    EXPECT_NE(scenes.SwitchesReply(0xCA, 5), scenes.SwitchesReply(0xCA, 6)) << "the masks differ by scene";
+
+    Bytes write = scenes.OldBlockReply(0xC2, 7);
+    write[0] = 0xFA;
+    write[40] = 0x22;
+    write = Sealed(write);
+    Bytes bad = write;
+    bad[41] = 0x33;  // the sum no longer holds: not heard
+    Send(bad);
+    Send(write);
+    Bytes masks = scenes.SwitchesReply(0xC8, 8);
+    masks[0] = 0xFA;
+    masks[9] = 0x05;
+    masks = Sealed(masks);
+    Send(masks);
+    Send(Sealed({0xFA, 0x08, 0xC1, 0xB3, 0x05, 0x00, 0x00, 0x00}));
+    Send(Sealed({0xFA, 0x08, 0xCA, 0xB3, 0x08, 0x00, 0x00, 0x00}));
+    Send(Sealed({0xFA, 0x08, 0xC4, 0xB3, 0x07, 0x00, 0x00, 0x00}));
+
+    Bytes echo = write;
+    echo[0] = 0xFD;
+    echo = Sealed(echo);
+    Bytes masksEcho = masks;
+    masksEcho[0] = 0xFD;
+    masksEcho = Sealed(masksEcho);
+    Bytes copy = echo;
+    copy[2] = 0xC4;
+    copy = Sealed(copy);
+    Bytes masksRead = masksEcho;
+    masksRead[2] = 0xCA;
+    masksRead = Sealed(masksRead);
+    const Bytes expected = [&] {
+        Bytes all;
+        for (const Bytes& b : {echo, masksEcho, block5, masksRead, copy}) all.insert(all.end(), b.begin(), b.end());
+        return all;
+    }();
+    Bytes got(expected.size());
+    size_t have = 0;
+    ASSERT_TRUE(fake::WaitFor([&] {
+        have += port.Read(std::span(got).subspan(have));
+        return have == got.size();
+    }));
+    EXPECT_EQ(fake::Hex(got), fake::Hex(expected));
+    EXPECT_EQ(scenes.OldBlockReply(0xC2, 7), echo);
 }
 
 }  // namespace
