@@ -36,6 +36,7 @@
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
+#include "tests/e2e/LibraryFileTest.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/e2e/VoiceEditorOpening.h"
 #include "tests/support/ConfigMemory.h"
@@ -58,31 +59,8 @@ constexpr int kScene5Button = 1014;
 constexpr size_t kLibraryFileBytes = 16864;
 constexpr uint8_t kLibraryKind = fake::kKindEffectLights;
 
-class LibraryFilesE2eTest : public e2e::MainWindowTest {
+class LibraryFilesE2eTest : public e2e::LibraryFileTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        char pattern[] = "/tmp/velmora-library-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        g_SceneTestMode = 0;
-        g_PendingRequest = 0;
-        g_CurrentFixture = 0;
-        g_LibraryStep = 0;
-        g_VoiceLibraryJustOpened = 0;
-        g_CopyRequester = 0;
-        const auto lock = LockFrames();
-        g_CommandFrame10.fill(0);
-        g_CommandFrame20.fill(0);
-        g_LightStepFrame.fill(0);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        transfer::Abandon();
-        std::filesystem::remove_all(dir);
-    }
-
     // Connected; the scene-mode editor open on effect mode `modeItem`
     // (OpenSceneEditor), `work` inside it.
     void InEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
@@ -154,8 +132,6 @@ protected:
         });
     }
 
-    bool PumpLongUntil(const std::function<bool()>& pred) { return PumpUntil(pred, 4 * fake::kGenerousMs); }
-
     // The end of a transfer: its box, the editor's controls as before it,
     // both ends of the line back at the settings page's speed.
     void WaitForTheEnd(ui::Dialog& lib, const std::string& box) {
@@ -173,10 +149,6 @@ protected:
     static FileAnswer Chosen(const std::string& path) { return std::vector<std::string>{path}; }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
-    static Bytes ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
     static void WriteFile(const std::string& path, const Bytes& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -214,7 +186,6 @@ protected:
         return file;
     }
 
-    std::string dir;
     fake::Controller controller{line, {.model = kModel}};
     fake::SceneController scenes{line, {.model = kModel}};
     fake::LibraryController libraries{line, {.model = kModel}};

@@ -25,6 +25,7 @@
 #include "link/replies/BlockTransfer.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
+#include "tests/e2e/LibraryFileTest.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
@@ -46,29 +47,8 @@ constexpr uint8_t kModel = 0xB3;
 constexpr size_t kLibraryFileBytes = 16864;
 constexpr size_t kRecordBytes = 527;
 
-class OldSceneLightsE2eTest : public e2e::MainWindowTest {
+class OldSceneLightsE2eTest : public e2e::LibraryFileTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        char pattern[] = "/tmp/velmora-old-scene-lights-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        g_PendingRequest = 0;
-        g_CurrentFixture = 0;
-        g_LibraryStep = 0;
-        g_OldCopyRequester = 0;
-        const auto lock = LockFrames();
-        g_CommandFrame10.fill(0);
-        g_CommandFrame20.fill(0);
-        g_LightStepFrame.fill(0);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        transfer::Abandon();
-        std::filesystem::remove_all(dir);
-    }
-
     // The editor opened for `mode` as the older scene editor opens it; `work`
     // runs once the controller's answers to the opening are shown (the page,
     // then its steps), and Escape ends it.
@@ -106,14 +86,6 @@ protected:
         return Bytes(bytes.begin(), bytes.end());
     }
 
-    bool PumpLongUntil(const std::function<bool()>& pred) { return PumpUntil(pred, 4 * fake::kGenerousMs); }
-
-    static Bytes ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string dir;
     fake::Controller controller{line, {.model = kModel}};
     fake::LibraryController libraries{line, {.model = kModel}};
     fake::ConfigMemory memory{
