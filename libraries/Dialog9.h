@@ -67,6 +67,7 @@ public:
                               kLearnedSteps,   kEarlierStepButtons, kCopyStatus,    kBackupButton,    kLoadButton};
 
     static constexpr int kLoopCounts = 10;  // "1" to "10"
+    static constexpr int kModes = 8;        // voice 1 to 6, cheer 7, boo 8
 
     Dialog9();
 
