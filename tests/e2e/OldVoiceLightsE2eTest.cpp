@@ -7,7 +7,12 @@
 // button, all steps cleared, the copy from another mode and the step copy.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,10 +21,12 @@
 #include "libraries/LibraryState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneRecords.h"
 #include "tests/e2e/MainWindowTest.h"
+#include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
@@ -36,6 +43,8 @@ namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
 constexpr uint8_t kSelect = 0xF5;
+constexpr size_t kLibraryFileBytes = 16864;
+constexpr size_t kRecordBytes = 527;
 
 class OldVoiceLightsE2eTest : public e2e::MainWindowTest {
 protected:
@@ -47,39 +56,56 @@ protected:
         g_OldCopyRequester = 0;
         g_OldVoiceLightsCopy = 0;
         g_LearnState = 0;
+        char pattern[] = "/tmp/velmora-old-voice-lights-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
         const auto lock = LockFrames();
         g_CommandFrame10.fill(0);
         g_CommandFrame20.fill(0);
         g_LightStepFrame.fill(0);
     }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        transfer::Abandon();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
 
     // The editor opened on `mode`; `work` runs once the controller's step 1
     // of page 1, sent unasked, is held and its step count read, and Escape
     // ends it.
-    void InEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
-        MainWindowTest::RunConnected([&](ui::Dialog&) {
-            driver.OnModal(resources::kOldVoiceLightsDialog, [&](ui::Dialog& lib) {
-                SentBeforeMarker();
-                const size_t reads = libraries.Heard(0xF8).size();
-                line.Send(fake::LightStepReply(kSelect, kModel, libraries.Step(Library::OldVoice, mode, 1, 1)));
-                ASSERT_TRUE(PumpUntil([&] {
-                    return libraries::HoldsStepOf(g_OldVoiceLightsDlg.EditorOfOpening()) &&
-                           libraries.Heard(0xF8).size() > reads;
-                }));
-                ASSERT_TRUE(line.WaitForRepliesSent());
-                PassesOn();
-                driver.Pump();
-                work(lib);
-                input::KeyDown(lib, ui::kKeyEscape);
-            });
-            {
-                const auto lock = LockFrames();
-                g_RequestFrame[4] = static_cast<uint8_t>(mode);
-                g_RequestFrame[5] = 0;
-                g_RequestFrame[6] = 0;
-            }
-            g_OldVoiceLightsDlg.DoModal();
+    void OpenEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
+        driver.OnModal(resources::kOldVoiceLightsDialog, [&](ui::Dialog& lib) {
+            SentBeforeMarker();
+            const size_t reads = libraries.Heard(0xF8).size();
+            line.Send(fake::LightStepReply(kSelect, kModel, libraries.Step(Library::OldVoice, mode, 1, 1)));
+            ASSERT_TRUE(PumpUntil([&] {
+                return libraries::HoldsStepOf(g_OldVoiceLightsDlg.EditorOfOpening()) &&
+                       libraries.Heard(0xF8).size() > reads;
+            }));
+            ASSERT_TRUE(line.WaitForRepliesSent());
+            PassesOn();
+            driver.Pump();
+            work(lib);
+            input::KeyDown(lib, ui::kKeyEscape);
         });
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame[4] = static_cast<uint8_t>(mode);
+            g_RequestFrame[5] = 0;
+            g_RequestFrame[6] = 0;
+        }
+        g_OldVoiceLightsDlg.DoModal();
+    }
+
+    void InEditor(int mode, const std::function<void(ui::Dialog&)>& work) {
+        MainWindowTest::RunConnected([&](ui::Dialog&) { OpenEditor(mode, work); });
+    }
+
+    bool PumpLongUntil(const std::function<bool()>& pred) { return PumpUntil(pred, 4 * fake::kGenerousMs); }
+
+    static Bytes ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
     Bytes StepOf(int mode, int step, int page) const {
@@ -95,8 +121,11 @@ protected:
         return fake::Hex(Sealed(step));
     }
 
+    std::string dir;
     fake::Controller controller{line, {.model = kModel}};
     fake::LibraryController libraries{line, {.model = kModel}};
+    fake::ConfigMemory memory{
+        line, {.model = kModel, .seed = 7}, [this](std::optional<unsigned> rate) { return controller.Hears(rate); }};
 };
 
 TEST_F(OldVoiceLightsE2eTest, TheCheerModeOpensWithItsTitleAndCopiesFromAnotherMode) {
@@ -195,6 +224,52 @@ TEST_F(OldVoiceLightsE2eTest, AVoiceModeNamesPageOneUntilAPageButtonAndItsStepCo
         EXPECT_FALSE(libraries.Heard(0x92).empty());
         ASSERT_TRUE(PumpUntil([&] { return !lib.Item(D::kCopyStatus).Visible(); }));
         EXPECT_EQ(libraries.Step(Library::OldVoice, 3, 3, 5)[10], libraries.Step(Library::OldVoice, 3, 2, 5)[10]);
+    });
+}
+
+TEST_F(OldVoiceLightsE2eTest, TheCheerModeBackedUpLoadsIntoTheBooMode) {
+    const std::string path = dir + "/cheer.kvr";
+    MainWindowTest::RunConnected([&](ui::Dialog&) {
+        OpenEditor(7, [&](ui::Dialog& lib) {
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({std::vector<std::string>{path}});
+            driver.ClearBoxes();
+            input::Click(lib, D::kBackupButton);
+            ASSERT_EQ(driver.FileDialogs().size(), 1u);
+            EXPECT_EQ(driver.FileDialogs()[0].request.defaultName, "HX-930声控效果灯喝彩模式.kvr");
+            ASSERT_TRUE(PumpLongUntil([&] { return BoxShown("备份完成!") && lib.Item(D::kLoadButton).Enabled(); }));
+            EXPECT_TRUE(Sent(fake::FromHex("FA 08 81 B3 04 03 19 56"))) << "block 793";
+            const Bytes file = ReadFile(path);
+            ASSERT_EQ(file.size(), kLibraryFileBytes);
+            for (size_t r = 0; r < 32; ++r) {
+                EXPECT_EQ(file[r * kRecordBytes + 6], 0x80) << r;
+                EXPECT_EQ(file[r * kRecordBytes + 9] * 256 + file[r * kRecordBytes + 10], static_cast<int>(793 + r));
+            }
+            ASSERT_TRUE(PumpLongUntil([&] { return line.BaudRate() == 9600u && controller.CurrentBaud() == 9600u; }));
+        });
+        OpenEditor(8, [&](ui::Dialog& lib) {
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({std::vector<std::string>{path}});
+            driver.ClearBoxes();
+            const size_t writesBefore = memory.Writes().size();
+            input::Click(lib, D::kLoadButton);
+            EXPECT_EQ(lib.Item(D::kCopyStatus).Text(), "正在加载,请稍候…………");
+            ASSERT_TRUE(PumpLongUntil([&] { return BoxShown("加载完成!") && lib.Item(D::kLoadButton).Enabled(); }));
+            const auto writes = memory.Writes();
+            ASSERT_EQ(writes.size(), writesBefore + 32);
+            for (int i = 0; i < 32; ++i) {
+                EXPECT_EQ(writes[writesBefore + static_cast<size_t>(i)],
+                          (std::pair<uint8_t, int>{fake::kKindEffectLights, 825 + i}));
+                EXPECT_TRUE(memory.Block(fake::kKindEffectLights, 825 + i) ==
+                            memory.Block(fake::kKindEffectLights, 793 + i));
+            }
+            // The normal-speed reply ends the load: the flags cleared, the
+            // mode's first step selected again.
+            ASSERT_TRUE(PumpLongUntil([&] {
+                return g_OldVoiceLoadActive + g_OldVoiceBackupActive == 0 &&
+                       Sent(fake::FromHex("FA 08 F5 B3 08 01 01 B4"));
+            }));
+        });
     });
 }
 
