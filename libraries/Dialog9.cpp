@@ -1,5 +1,6 @@
 #include "libraries/Dialog9.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,18 @@ bool Dialog9::OnInitDialog() {
     Item(kCopyStatus).SetTextColor(kStatusColor);
     g_OldVoicePageChosen = 0;
     return true;
+}
+
+// Enter in the duration edit or a channel edit writes the step as a pending
+// edit, like every other step write of this editor.
+bool Dialog9::PreTranslateKey(int key) {
+    if (key == ui::kKeyEnter) {
+        const int focus = GetFocus();
+        if (focus == kDurationEdit ||
+            std::find(kChannelEdits.begin(), kChannelEdits.end(), focus) != kChannelEdits.end())
+            g_PendingRequest = PENDING_OTHER;
+    }
+    return CLibraryEditor::PreTranslateKey(key);
 }
 
 void Dialog9::OnClose() {

@@ -73,6 +73,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool PreTranslateKey(int key) override;
     void OnClose() override;
 
     int CurrentPage() const override;

@@ -227,6 +227,45 @@ TEST_F(OldVoiceLightsE2eTest, AVoiceModeNamesPageOneUntilAPageButtonAndItsStepCo
     });
 }
 
+TEST_F(OldVoiceLightsE2eTest, EnterWritesTheTypedValueOnThePageAndNeverEndsTheWindow) {
+    InEditor(3, [&](ui::Dialog& lib) {
+        SentBeforeMarker();
+        const Bytes held = Held(g_LightStepFrame);
+        driver.ClearBoxes();
+        input::Type(lib, D::kDurationEdit, "12000");
+        input::KeyDown(lib, ui::kKeyEnter);
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  std::vector<std::string>{WriteOf(held, {{6, 0x01}, {8, 0x27}, {9, 0x10}, {61, 0x55}, {62, 0xFF}})});
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-10000)");
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        PassesOn();
+        driver.Pump();
+        SentBeforeMarker();
+
+        // Channel 2 at 300: 255 in [11], its slider at the top, no message.
+        driver.ClearBoxes();
+        const Bytes echoed = Held(g_LightStepFrame);
+        input::Type(lib, D::kChannelEdits[1], "300");
+        input::KeyDown(lib, ui::kKeyEnter);
+        EXPECT_EQ(SentTextBeforeMarker(),
+                  std::vector<std::string>{WriteOf(echoed, {{6, 0x01}, {11, 0xFF}, {61, 0x55}, {62, 0xFF}})});
+        EXPECT_EQ(lib.Item(D::kChannelSliders[1]).Pos(), 0);
+        EXPECT_TRUE(driver.Boxes().empty());
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        PassesOn();
+        driver.Pump();
+        SentBeforeMarker();
+
+        // Enter on a button sends nothing and keeps the window.
+        input::TakeFocus(lib, D::kFillButton);
+        input::KeyDown(lib, ui::kKeyEnter);
+        driver.Pump();
+        EXPECT_TRUE(SentTextBeforeMarker().empty());
+        EXPECT_TRUE(lib.IsWindowVisible());
+    });
+}
+
 TEST_F(OldVoiceLightsE2eTest, TheCheerModeBackedUpLoadsIntoTheBooMode) {
     const std::string path = dir + "/cheer.kvr";
     MainWindowTest::RunConnected([&](ui::Dialog&) {
