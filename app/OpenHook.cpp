@@ -12,6 +12,9 @@
 #include "app/CTestDilaog.h"
 #include "app/Globals.h"
 #include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
+#include "libraries/LibraryFrames.h"
+#include "link/Protocol.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Dialog6.h"
 #include "scenes/SceneRecords.h"
@@ -48,6 +51,18 @@ void OpenOldSceneModeEditor(std::string_view text) {
     scenes::OpenOldSceneLights(*mode);
 }
 
+// The older voice-mode editor on a mode: its set-up takes the mode from the
+// last 8-byte request, so the mode goes into that request's mode byte first.
+void OpenOldVoiceModeEditor(std::string_view text) {
+    const auto mode = NumberIn(text, 1, Dialog9::kModes);
+    if (!mode) return NoWindowFor("Dialog9", text);
+    {
+        const auto lock = LockFrames();
+        g_RequestFrame[libraries::kModeByte] = static_cast<uint8_t>(*mode);
+    }
+    g_OldVoiceLightsDlg.DoModal();
+}
+
 // clang-format off
 constexpr OpenRow kOpenTable[] = {
     {"CRdmDialog",  [](std::string_view) { g_RdmDlg.DoModal(); }},
@@ -55,6 +70,7 @@ constexpr OpenRow kOpenTable[] = {
     {"CTestDilaog", [](std::string_view) { CTestDilaog dlg; dlg.DoModal(); }},
     {"Dialog6",     OpenOldSceneEditor},
     {"Dialog8",     OpenOldSceneModeEditor},
+    {"Dialog9",     OpenOldVoiceModeEditor},
 };
 // clang-format on
 

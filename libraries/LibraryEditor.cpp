@@ -50,20 +50,23 @@ std::optional<long long> WholeNumber(std::string_view text) {
 const ui::Dialog::Entry<CLibraryEditor> CLibraryEditor::kMessageMap[] = {
     {ui::Notify::SelChange, kStepCombo, &CLibraryEditor::OnCurrentStepChange},
     {ui::Notify::SelChange, kTotalStepsCombo, &CLibraryEditor::OnTotalStepsChange},
-    {ui::Notify::SelChange, kConsoleModeCombo, &CLibraryEditor::OnConsoleChannelModeChange},
-    {ui::Notify::SliderDraw, kDurationSlider, &CLibraryEditor::OnDurationSliderDraw},
-    {ui::Notify::SliderReleased, kDurationSlider, &CLibraryEditor::OnDurationSliderRelease},
     {ui::Notify::Clicked, kClearButton, &CLibraryEditor::OnClearStep},
     {ui::Notify::Clicked, kFillButton, &CLibraryEditor::OnFillStep},
     {ui::Notify::Clicked, kClearAllButton, &CLibraryEditor::OnClearAllSteps},
-    {ui::Notify::Clicked, kFillAllButton, &CLibraryEditor::OnFillAllSteps},
     {ui::Notify::Clicked, kTestButton, &CLibraryEditor::OnEffectTest},
-    {ui::Notify::Clicked, kLearnStepButton, &CLibraryEditor::OnLearnStepByStep},
-    {ui::Notify::Clicked, kLearnBatchButton, &CLibraryEditor::OnLearnBatch},
     {ui::Notify::Clicked, kLearnExitButton, &CLibraryEditor::OnLearnExit},
     {ui::Notify::Clicked, kCopyToCurrentButton, &CLibraryEditor::OnCopyToCurrent},
-    {ui::Notify::Clicked, kBackupButton, &CLibraryEditor::OnBackupLibrary},
-    {ui::Notify::Clicked, kLoadButton, &CLibraryEditor::OnLoadLibrary},
+};
+
+const CLibraryEditor::IdEntry CLibraryEditor::kIdMessageMap[] = {
+    {ui::Notify::SelChange, &Ids::consoleModeCombo, &CLibraryEditor::OnConsoleChannelModeChange},
+    {ui::Notify::SliderDraw, &Ids::durationSlider, &CLibraryEditor::OnDurationSliderDraw},
+    {ui::Notify::SliderReleased, &Ids::durationSlider, &CLibraryEditor::OnDurationSliderRelease},
+    {ui::Notify::Clicked, &Ids::fillAllButton, &CLibraryEditor::OnFillAllSteps},
+    {ui::Notify::Clicked, &Ids::learnStepButton, &CLibraryEditor::OnLearnStepByStep},
+    {ui::Notify::Clicked, &Ids::learnBatchButton, &CLibraryEditor::OnLearnBatch},
+    {ui::Notify::Clicked, &Ids::backupButton, &CLibraryEditor::OnBackupLibrary},
+    {ui::Notify::Clicked, &Ids::loadButton, &CLibraryEditor::OnLoadLibrary},
 };
 
 CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
@@ -71,22 +74,29 @@ CLibraryEditor::CLibraryEditor(int templateId, const Kind& kind)
     MapRun<CLibraryEditor>(ui::Notify::Clicked, m_Kind.pageButtons, &CLibraryEditor::OnFixturePage);
     MapRun<CLibraryEditor>(ui::Notify::SliderDraw, kChannelSliders, &CLibraryEditor::OnChannelSliderDraw);
     MapRun<CLibraryEditor>(ui::Notify::SliderReleased, kChannelSliders, &CLibraryEditor::OnChannelSliderRelease);
-    MapRun<CLibraryEditor>(ui::Notify::Clicked, kEarlierStepButtons, &CLibraryEditor::OnEarlierStepCopy);
+    MapRun<CLibraryEditor>(ui::Notify::Clicked, m_Kind.ids.earlierStepButtons, &CLibraryEditor::OnEarlierStepCopy);
     UseMessageMap<CLibraryEditor>(kMessageMap);
+    for (const IdEntry& e : kIdMessageMap) {
+        const auto fn = e.fn;
+        Map(e.notify, m_Kind.ids.*e.id, [this, fn] { (this->*fn)(); });
+    }
 }
 
 void CLibraryEditor::ShowStepAndDuration(std::span<const uint8_t> step) const {
     Item(kStepCombo).SetCurSel(step[libraries::kStepByte] - 1);
     const int duration =
         std::min(step[libraries::kDurationByte] * 256 + step[libraries::kDurationByte + 1], libraries::kMaxDuration);
-    Item(kDurationSlider).SetPos(duration);
+    Item(m_Kind.ids.durationSlider).SetPos(duration);
     Item(kDurationEdit).SetText(std::to_string(duration));
 }
 
 void CLibraryEditor::EnableEarlierStepCopies(int step) const {
     if (step == 0) return;
-    for (int id : {kCopyPrevAllButton, kCopyPrevPageButton}) Item(id).Enable(step >= 2);
-    for (int id : {kCopyPrev2AllButton, kCopyPrev2PageButton}) Item(id).Enable(step >= 3);
+    // The buttons in the order of libraryeditor::kEarlierStepCopies.
+    for (size_t i = 0; i < libraryeditor::kEarlierStepCopies.size(); ++i) {
+        const int back = libraryeditor::kEarlierStepCopies[i].back;
+        Item(m_Kind.ids.earlierStepButtons[i]).Enable(step >= back + 1);
+    }
 }
 
 void CLibraryEditor::ShowSlideFlags(std::span<const uint8_t> reply) const {
@@ -99,7 +109,7 @@ void CLibraryEditor::ShowSlideFlags(std::span<const uint8_t> reply) const {
 
 void CLibraryEditor::ShowStepCount(std::span<const uint8_t> reply, bool moveStep) const {
     const std::optional<int> shown = moveStep ? std::optional<int>(g_LibraryStep) : std::nullopt;
-    libraryeditor::ShowStepCount(*this, {kStepCombo, kTotalStepsCombo, kConsoleModeCombo}, reply, shown);
+    libraryeditor::ShowStepCount(*this, {kStepCombo, kTotalStepsCombo, m_Kind.ids.consoleModeCombo}, reply, shown);
 }
 
 namespace libraryeditor {
@@ -154,15 +164,15 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
     FillNumbers(Item(kCopySourceStepCombo), 1, libraries::kSteps);
     for (std::string_view mode : sourceModes) Item(kCopySourceModeCombo).AddString(mode);
     for (int id : {kCopySourcePageCombo, kCopySourceStepCombo, kCopySourceModeCombo}) Item(id).SetCurSel(0);
-    Item(kDurationSlider).SetRange(0, libraries::kMaxDuration);
-    Item(kDurationSlider).SetTicFreq(kDurationTicks);
+    Item(m_Kind.ids.durationSlider).SetRange(0, libraries::kMaxDuration);
+    Item(m_Kind.ids.durationSlider).SetTicFreq(kDurationTicks);
     for (std::string_view run : runModes) Item(kRunModeCombo).AddString(run);
     Item(kRunModeCombo).SetCurSel(0);
-    Item(kLearnedSteps).SetText("0");
-    for (const char* mode : {"192", "200以上"}) Item(kConsoleModeCombo).AddString(mode);
-    Item(kConsoleModeCombo).SetCurSel(0);
+    Item(m_Kind.ids.learnedSteps).SetText("0");
+    for (const char* mode : {"192", "200以上"}) Item(m_Kind.ids.consoleModeCombo).AddString(mode);
+    Item(m_Kind.ids.consoleModeCombo).SetCurSel(0);
     if (m_Kind.fixturePages) ShowPageChosen(1);
-    Item(kCopyStatus).Show(false);
+    Item(m_Kind.ids.copyStatus).Show(false);
     Item(kProgressBar).Show(false);
     m_Kind.relabel(0);
 }
@@ -271,17 +281,18 @@ void CLibraryEditor::OnTotalStepsChange() {
 
 void CLibraryEditor::OnConsoleChannelModeChange() {
     libraries::SendConsoleMode(m_Editor, Item(kTotalStepsCombo).CurSel() + 1,
-                               Item(kConsoleModeCombo).CurSel() == kConsoleAboveItem);
+                               Item(m_Kind.ids.consoleModeCombo).CurSel() == kConsoleAboveItem);
 }
 
 // --- duration ------------------------------------------------------------------------------
 
 void CLibraryEditor::OnDurationSliderDraw() {
-    Item(kDurationEdit).SetText(std::to_string(Item(kDurationSlider).Pos()));
+    Item(kDurationEdit).SetText(std::to_string(Item(m_Kind.ids.durationSlider).Pos()));
 }
 
 void CLibraryEditor::OnDurationSliderRelease() {
-    if (const auto duration = libraries::DurationPatches(Item(kDurationSlider).Pos())) WriteOnPageMarked(*duration);
+    if (const auto duration = libraries::DurationPatches(Item(m_Kind.ids.durationSlider).Pos()))
+        WriteOnPageMarked(*duration);
 }
 
 void CLibraryEditor::EnterDuration() {

@@ -140,6 +140,26 @@ public:
     static constexpr std::array<int, 4> kEarlierStepButtons{kCopyPrevPageButton, kCopyPrev2PageButton,
                                                             kCopyPrevAllButton, kCopyPrev2AllButton};
 
+    // The controls the shared handlers address where an editor's template
+    // numbers them apart from the library editors' (the older voice-mode
+    // editor's); the others are the same in every template.
+    struct Ids {
+        int durationSlider;
+        int consoleModeCombo;
+        int fillAllButton;
+        int learnStepButton;
+        int learnBatchButton;
+        int learnedSteps;
+        // In the order of libraryeditor::kEarlierStepCopies.
+        std::array<int, 4> earlierStepButtons;
+        int copyStatus;
+        int backupButton;
+        int loadButton;
+    };
+    static constexpr Ids kLibraryIds{kDurationSlider,   kConsoleModeCombo, kFillAllButton,      kLearnStepButton,
+                                     kLearnBatchButton, kLearnedSteps,     kEarlierStepButtons, kCopyStatus,
+                                     kBackupButton,     kLoadButton};
+
     // What sets the two editors apart in the handlers they share.
     struct Kind {
         libraries::Library library;
@@ -155,6 +175,7 @@ public:
         // the fixture list, in colours) or the older editors' channel pages.
         std::span<const int> pageButtons = libraryeditor::kPageButtons;
         bool fixturePages = true;
+        Ids ids = kLibraryIds;
     };
 
     // The library and mode this opening edits, as its frames name them.
@@ -223,8 +244,17 @@ protected:
 
     libraries::Editor m_Editor;
 
+    const Ids& IdsOfEditor() const { return m_Kind.ids; }
+
 private:
+    // A row of the message map, its control named by the editor's Ids.
+    struct IdEntry {
+        ui::Notify notify;
+        int Ids::*id;
+        void (CLibraryEditor::*fn)();
+    };
     static const Entry<CLibraryEditor> kMessageMap[];
+    static const IdEntry kIdMessageMap[];
 
     void FillStep(uint8_t value);
     void ShowPageChosen(int page);

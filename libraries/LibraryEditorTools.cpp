@@ -35,9 +35,10 @@ void CLibraryEditor::OnEarlierStepCopy(int index) {
     g_CopyRequester = m_Kind.copyRequester;
     // Shown before the frame goes out: the copy's end may come at once and
     // hides it.
-    Item(kCopyStatus).SetText("正在复制,请稍候…………");
-    Item(kCopyStatus).Show(true);
-    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) Item(kCopyStatus).Show(false);
+    Item(IdsOfEditor().copyStatus).SetText("正在复制,请稍候…………");
+    Item(IdsOfEditor().copyStatus).Show(true);
+    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0)
+        Item(IdsOfEditor().copyStatus).Show(false);
 }
 
 // --- console learning -----------------------------------------------------------------------
@@ -45,12 +46,12 @@ void CLibraryEditor::OnEarlierStepCopy(int index) {
 void CLibraryEditor::OnLearnStepByStep() { libraries::SendLearnStep(m_Editor); }
 
 void CLibraryEditor::OnLearnBatch() {
-    Item(kLearnedSteps).SetText("0");
+    Item(IdsOfEditor().learnedSteps).SetText("0");
     if (ui::MessageBox("批量学习将会重置通道数据,确定要继续吗?", "提示!", ui::MB_YESNO) != ui::IDYES) return;
     libraries::SendLearnBatch(m_Editor);
 }
 
 void CLibraryEditor::OnLearnExit() {
-    Item(kLearnedSteps).SetText("0");
+    Item(IdsOfEditor().learnedSteps).SetText("0");
     libraries::SendLearnExit(m_Editor);
 }

@@ -9,6 +9,7 @@ std::atomic<int> g_CurrentFixture{0};
 std::atomic<int> g_CopyRequester{0};
 std::atomic<int> g_VoiceLibraryJustOpened{0};
 std::atomic<int> g_OldScenePageChosen{0};
+std::atomic<int> g_OldVoicePageChosen{0};
 std::atomic<int> g_OldCopyRequester{0};
 std::atomic<int> g_OldSceneLightsCopy{0};
 std::atomic<int> g_OldVoiceLightsCopy{0};

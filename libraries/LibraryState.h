@@ -27,6 +27,9 @@ extern std::atomic<int> g_VoiceLibraryJustOpened;
 // set-up until a page button 2 to 10 or its run mode is chosen; then 1, and
 // its step frames name the page chosen (g_CurrentFixture + 1) instead of 1.
 extern std::atomic<int> g_OldScenePageChosen;
+// The same for the older voice-mode editor, which every page button, page 1
+// included, sets to 1.
+extern std::atomic<int> g_OldVoicePageChosen;
 // Which older editor asked for the last copy: 1 the scene-mode editor, 2 the
 // voice-mode editor.
 extern std::atomic<int> g_OldCopyRequester;

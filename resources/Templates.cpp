@@ -102,7 +102,6 @@ constexpr DialogTemplate kTemplates[] = {
     {kAboutDialog, 255, 55, "智能控制器管理系统", kFont, kPointSize, kPopup, kAboutControls},
     {kMainDialog, 583, 465, "Zentra智能控制器管理系统V1.30", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox, kMainControls},
-    {kOldVoiceLightsDialog, 600, 420, "", kFont, kPointSize, kPopup, {}},
     {kDownLoadDialog, 500, 320, "下载界面", kFont, kPointSize,
      ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox | ui::kDsMaximizeBox | ui::kDsThickFrame, kDownLoadControls},
     {kTitleDialog, 219, 51, "温馨提示:", kFont, kPointSize, kPopup | ui::kDsTopmost, kTitleControls},
@@ -118,12 +117,13 @@ void RegisterTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const auto& t : kTemplates) ui::RegisterTemplate(t);
-        for (auto page :
-             {SceneTabTemplate,      VoiceProgTemplate,   AirConTabTemplate, CentralTabTemplate,    StaticSetTemplate,
-              DeviceInfoTabTemplate, KovraTemplate,       DmxTestTemplate,   LedTestTemplate,       NewAddTemplate,
-              AirtestTemplate,       InstructTemplate,    SceneProgTemplate, OldSceneProgTemplate,  DimmingTemplate,
-              SceneLightsTemplate,   VoiceLightsTemplate, ColorLedTemplate,  CheerProgTemplate,     IrMultiCodeTemplate,
-              RdmTemplate,           RdmLightSetTemplate, PreviewTemplate,   OldSceneLightsTemplate})
+        for (auto page : {SceneTabTemplate,      VoiceProgTemplate,     AirConTabTemplate, CentralTabTemplate,
+                          StaticSetTemplate,     DeviceInfoTabTemplate, KovraTemplate,     DmxTestTemplate,
+                          LedTestTemplate,       NewAddTemplate,        AirtestTemplate,   InstructTemplate,
+                          SceneProgTemplate,     OldSceneProgTemplate,  DimmingTemplate,   SceneLightsTemplate,
+                          VoiceLightsTemplate,   ColorLedTemplate,      CheerProgTemplate, IrMultiCodeTemplate,
+                          RdmTemplate,           RdmLightSetTemplate,   PreviewTemplate,   OldSceneLightsTemplate,
+                          OldVoiceLightsTemplate})
             ui::RegisterTemplate(page());
     });
 }

@@ -34,7 +34,10 @@ EditorControls VoiceEditor() {
     return {&g_VoiceLightsDlg, D::kBackupBlockText, D::kCopyStatus, D::kBackupButton, D::kLoadButton};
 }
 EditorControls OldSceneEditor() { return {&g_OldSceneLightsDlg, 1891, 1808, 1889, 1892}; }
-EditorControls OldVoiceEditor() { return {&g_OldVoiceLightsDlg, 1892, 1810, 1890, 1891}; }
+EditorControls OldVoiceEditor() {
+    return {&g_OldVoiceLightsDlg, Dialog9::kBlockText, Dialog9::kCopyStatus, Dialog9::kBackupButton,
+            Dialog9::kLoadButton};
+}
 
 ui::Control Main(int id) { return g_MainDlg.Item(id); }
 

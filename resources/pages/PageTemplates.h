@@ -29,6 +29,7 @@ const ui::DialogTemplate& RdmTemplate();             // CRdmDialog, 230
 const ui::DialogTemplate& RdmLightSetTemplate();     // CRdmLightSetDialog, 232
 const ui::DialogTemplate& PreviewTemplate();         // CPreviewDialog, 233
 const ui::DialogTemplate& OldSceneLightsTemplate();  // Dialog8, 145
+const ui::DialogTemplate& OldVoiceLightsTemplate();  // Dialog9, 149
 const ui::DialogTemplate& OldSceneProgTemplate();    // Dialog6, 135
 
 }  // namespace resources

@@ -30,6 +30,7 @@
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -627,7 +628,7 @@ Ids LibraryEditorIds(const char* boxes, const Ids& own, bool fixturePages = true
         },
         ListIds("kChannelSliders", D::kChannelSliders, Kind::Slider),
         ListIds("kChannelEdits", D::kChannelEdits, Kind::Edit),
-        ListIds(boxes, D::kChannelBoxes, Kind::CheckBox),
+        boxes ? ListIds(boxes, D::kChannelBoxes, Kind::CheckBox) : Ids{},
         ListIds("kEarlierStepButtons", D::kEarlierStepButtons, Kind::PushButton),
     });
 }
@@ -650,6 +651,29 @@ Ids OldSceneLightsIds() {
         ListIds("kPageLabels", D::kPageLabels, Kind::Static),
         ListIds("kPageMarks", D::kPageMarks, Kind::Static),
         ListIds("kChannelNumbers", D::kChannelNumbers, Kind::Static),
+    });
+}
+
+Ids OldVoiceLightsIds() {
+    using D = Dialog9;
+    return Join({
+        LibraryEditorIds<D>(nullptr,
+                            {
+                                {"kBlockText", D::kBlockText, Kind::Static},
+                                {"kRunSingleRadio", D::kRunSingleRadio, Kind::RadioButton},
+                                {"kRunAllRadio", D::kRunAllRadio, Kind::RadioButton},
+                                {"kRunDoubleRadio", D::kRunDoubleRadio, Kind::RadioButton},
+                                {"kRunStyleLabel", D::kRunStyleLabel, Kind::Static},
+                                {"kLoopCountCombo", D::kLoopCountCombo, Kind::ComboBox},
+                                {"kLoopCountLabel", D::kLoopCountLabel, Kind::Static},
+                            },
+                            false),
+        ListIds("kChannelPageButtons", D::kChannelPageButtons, Kind::PushButton),
+        ListIds("kPageMarks", D::kPageMarks, Kind::Static),
+        ListIds("kChannelNumbers", D::kChannelNumbers, Kind::Static),
+        ListIds("kCopyPrevButtons", D::kCopyPrevButtons, Kind::PushButton),
+        ListIds("kCopyPrev2Buttons", D::kCopyPrev2Buttons, Kind::PushButton),
+        ListIds("kRunStyleRadios", D::kRunStyleRadios, Kind::RadioButton),
     });
 }
 
@@ -687,6 +711,7 @@ const DialogIds kDialogs[] = {
     {"CSceneLights", resources::kSceneLightsDialog, SceneLightsIds},
     {"CVoiceLights", resources::kVoiceLightsDialog, VoiceLightsIds},
     {"Dialog8", resources::kOldSceneLightsDialog, OldSceneLightsIds},
+    {"Dialog9", resources::kOldVoiceLightsDialog, OldVoiceLightsIds},
     {"CColorLedDialog", resources::kColorLedDialog, ColorLedIds},
     {"CCheerProg", resources::kCheerProgDialog, CheerProgIds},
     {"Dialog2", resources::kAirConTabDialog, AirConTabIds},

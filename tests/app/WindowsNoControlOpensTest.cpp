@@ -246,16 +246,19 @@ TEST_F(WindowsNoControlOpensTest, EachNameOfTheHookOpensItsWindowAndAnUnknownOne
         {"Dialog6:5", true, resources::kOldSceneProgDialog},
         {"Dialog6:36", true, resources::kOldSceneProgDialog},
         {"Dialog8:16", true, resources::kOldSceneLightsDialog},
+        {"Dialog9:7", true, resources::kOldVoiceLightsDialog},
         // A scene or mode that is none opens nothing.
         {"Dialog6:37", true, 0},
         {"Dialog6:", true, 0},
         {"Dialog6:5x", true, 0},
         {"Dialog8:0", true, 0},
         {"Dialog8:-3", true, 0},
+        {"Dialog9:9", true, 0},
+        {"Dialog9:0", true, 0},
         {"NoSuchWindow", false, 0},
         {"", false, 0},
     };
-    EXPECT_EQ(app::OpenTable().size(), 5u);
+    EXPECT_EQ(app::OpenTable().size(), 6u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         const size_t runs = driver.ModalRuns().size();
