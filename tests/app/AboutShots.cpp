@@ -43,11 +43,7 @@ void CloseLater(ui::Dialog& dlg) {
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
-    ui::qt::SetPictureProvider([](int id) {
-        const auto picture = resources::Picture(id);
-        if (!picture) return std::vector<uint8_t>{};
-        return std::vector<uint8_t>(picture->bytes.begin(), picture->bytes.end());
-    });
+    ui::qt::SetPictureProvider(resources::PictureBytes);
     const std::string which = argc > 1 ? argv[1] : "about";
     return ui::qt::RunApplication(argc, argv, [which] {
         NoBrowser noBrowser;
