@@ -25,6 +25,7 @@
 #include "platform/ui/TestDriver.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneRecords.h"
+#include "tests/e2e/LibraryFileTest.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
@@ -46,28 +47,13 @@ constexpr uint8_t kSelect = 0xF5;
 constexpr size_t kLibraryFileBytes = 16864;
 constexpr size_t kRecordBytes = 527;
 
-class OldVoiceLightsE2eTest : public e2e::MainWindowTest {
+class OldVoiceLightsE2eTest : public e2e::LibraryFileTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        LibraryFileTest::SetUp();
         if (HasFatalFailure()) return;
-        g_PendingRequest = 0;
-        g_CurrentFixture = 0;
-        g_OldCopyRequester = 0;
         g_OldVoiceLightsCopy = 0;
         g_LearnState = 0;
-        char pattern[] = "/tmp/velmora-old-voice-lights-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        const auto lock = LockFrames();
-        g_CommandFrame10.fill(0);
-        g_CommandFrame20.fill(0);
-        g_LightStepFrame.fill(0);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        transfer::Abandon();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
     // The editor opened on `mode`; `work` runs once the controller's step 1
@@ -101,13 +87,6 @@ protected:
         MainWindowTest::RunConnected([&](ui::Dialog&) { OpenEditor(mode, work); });
     }
 
-    bool PumpLongUntil(const std::function<bool()>& pred) { return PumpUntil(pred, 4 * fake::kGenerousMs); }
-
-    static Bytes ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-
     Bytes StepOf(int mode, int step, int page) const {
         const auto bytes = libraries.Step(Library::OldVoice, mode, step, page);
         return Bytes(bytes.begin(), bytes.end());
@@ -121,7 +100,6 @@ protected:
         return fake::Hex(Sealed(step));
     }
 
-    std::string dir;
     fake::Controller controller{line, {.model = kModel}};
     fake::LibraryController libraries{line, {.model = kModel}};
     fake::ConfigMemory memory{
