@@ -1,7 +1,8 @@
 // A backup of scene library mode 1 (32 blocks) and a load of that file into
 // it, each through the scene-mode library editor's "备份" and "加载" (and the
-// older scene-mode editor's, whose blocks go as configuration blocks and
-// whose load pauses 30 ms before each record), against
+// older scene-mode editor's, and the older voice-mode editor's on voice mode
+// 1, whose blocks go as configuration blocks and whose load pauses 30 ms
+// before each record), against
 // the fake controller, whose line is paced at the port's rate (115200 baud,
 // "高速"): each byte costs 10 bit times in both directions.
 //
@@ -36,6 +37,7 @@
 #include "bench/support/TransferTotals.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/replies/BlockTransfer.h"
@@ -54,13 +56,33 @@ namespace {
 constexpr unsigned kLineRate = 115200;
 constexpr int kDeadlineMs = 60000;
 constexpr int kMode1Item = 1;
+constexpr uint8_t kVoiceMode1 = 1;
 
 bench::PauseCountingClock g_clock;
 
 bool KeepPriority() { return true; }
 
 enum class Direction { Backup, Load };
-enum class Editor { Library, Older };
+enum class Editor { Library, OlderScene, OlderVoice };
+
+// The editor's window and its two buttons.
+struct EditorIds {
+    int dialog;
+    int backup;
+    int load;
+};
+
+EditorIds IdsOf(Editor editor) {
+    switch (editor) {
+        case Editor::Library:
+            return {resources::kSceneLightsDialog, CSceneLights::kBackupButton, CSceneLights::kLoadButton};
+        case Editor::OlderScene:
+            return {resources::kOldSceneLightsDialog, Dialog8::kBackupButton, Dialog8::kLoadButton};
+        case Editor::OlderVoice:
+            break;
+    }
+    return {resources::kOldVoiceLightsDialog, Dialog9::kBackupButton, Dialog9::kLoadButton};
+}
 
 void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor editor) {
     app::SetPriorityRaiser(KeepPriority);
@@ -94,20 +116,19 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
     const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller.CurrentBaud() == 9600u; };
 
     // One transfer through the editor's button, to its end message.
+    const EditorIds ids = IdsOf(editor);
     const auto transfer = [&](ui::Dialog& lib, int button, const char* end) {
         driver.ClearBoxes();
         driver.AnswerFileDialogs({std::vector<std::string>{path}});
         ui::input::Click(lib, button);
-        return pumpUntil([&] { return boxShown(end) && lib.Item(CSceneLights::kLoadButton).Enabled(); });
+        return pumpUntil([&] { return boxShown(end) && lib.Item(ids.load).Enabled(); });
     };
 
     bench::TransferTotals totals;
-    const bool older = editor == Editor::Older;
-    driver.OnModal(older ? resources::kOldSceneLightsDialog : resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+    driver.OnModal(ids.dialog, [&](ui::Dialog& lib) {
         line.PaceAtLineRate(true);
         // The load's file: a backup of the mode as it stands.
-        if (direction == Direction::Load &&
-            (!transfer(lib, CSceneLights::kBackupButton, "备份完成!") || !pumpUntil(atNormalSpeed))) {
+        if (direction == Direction::Load && (!transfer(lib, ids.backup, "备份完成!") || !pumpUntil(atNormalSpeed))) {
             state.SkipWithError("the backup for the load's file did not end");
             lib.EndDialog(ui::IDCANCEL);
             return;
@@ -117,8 +138,7 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
             const uint64_t pausedBefore = g_clock.PausedMs();
             const auto start = std::chrono::steady_clock::now();
-            if (!transfer(lib, backup ? CSceneLights::kBackupButton : CSceneLights::kLoadButton,
-                          backup ? "备份完成!" : "加载完成!")) {
+            if (!transfer(lib, backup ? ids.backup : ids.load, backup ? "备份完成!" : "加载完成!")) {
                 const std::string seen = "the transfer did not end: " + std::to_string(memory.BlockRequests().size()) +
                                          " block requests, " + std::to_string(memory.Writes().size()) + " writes";
                 state.SkipWithError(seen.c_str());
@@ -145,11 +165,18 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
         ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
             state.SkipWithError("the connect did not complete");
-        } else if (older) {
+        } else if (editor == Editor::OlderScene) {
             // As the older scene editor opens it.
             g_OldSceneLightsDlg.SetMode(kMode1Item);
             g_PendingRequest = PENDING_OLD_PAGE_SELECT;
             g_OldSceneLightsDlg.DoModal();
+        } else if (editor == Editor::OlderVoice) {
+            // Its mode is the last request's.
+            {
+                const auto lock = LockFrames();
+                g_RequestFrame[4] = kVoiceMode1;
+            }
+            g_OldVoiceLightsDlg.DoModal();
         } else {
             g_SceneProgDlg.DoModal();
         }
@@ -172,8 +199,14 @@ void BM_SceneLibraryModeBackup(benchmark::State& state) {
     RunLibraryTransfer(state, Direction::Backup, Editor::Library);
 }
 void BM_SceneLibraryModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::Library); }
-void BM_OlderSceneModeBackup(benchmark::State& state) { RunLibraryTransfer(state, Direction::Backup, Editor::Older); }
-void BM_OlderSceneModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::Older); }
+void BM_OlderSceneModeBackup(benchmark::State& state) {
+    RunLibraryTransfer(state, Direction::Backup, Editor::OlderScene);
+}
+void BM_OlderSceneModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::OlderScene); }
+void BM_OlderVoiceModeBackup(benchmark::State& state) {
+    RunLibraryTransfer(state, Direction::Backup, Editor::OlderVoice);
+}
+void BM_OlderVoiceModeLoad(benchmark::State& state) { RunLibraryTransfer(state, Direction::Load, Editor::OlderVoice); }
 
 }  // namespace
 
@@ -181,5 +214,7 @@ BENCHMARK(BM_SceneLibraryModeBackup)->UseManualTime()->Iterations(3)->Unit(bench
 BENCHMARK(BM_SceneLibraryModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OlderSceneModeBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OlderSceneModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OlderVoiceModeBackup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OlderVoiceModeLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
