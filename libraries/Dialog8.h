@@ -24,19 +24,14 @@ public:
         kEmptyText = 1893,
     };
 
-    // The channel pages "通道1-20" to "通道181-200".
-    static constexpr std::array<int, libraries::kOldPages> kChannelPageButtons{1001, 1003, 1006, 1007, 1014,
-                                                                               1015, 1016, 1017, 1018, 1019};
-    // "Page1" to "Page10" above them, the current-page marks "当前通道1" to
-    // "当前通道10" below.
+    // The channel pages "通道1-20" to "通道181-200", "Page1" to "Page10"
+    // above them, the current-page marks "当前通道1" to "当前通道10" below,
+    // the channel number of each row on the page shown.
+    static constexpr auto kChannelPageButtons = libraryeditor::kOldChannelPageButtons;
     static constexpr std::array<int, libraries::kOldPages> kPageLabels{1879, 1880, 1881, 1882, 1883,
                                                                        1884, 1885, 1886, 1887, 1888};
-    static constexpr std::array<int, libraries::kOldPages> kPageMarks{1463, 1465, 1596, 1466, 1467,
-                                                                      1468, 1469, 1470, 1471, 1472};
-    // The channel number of each row on the page shown.
-    static constexpr std::array<int, libraries::kChannels> kChannelNumbers{1720, 1721, 1722, 1723, 1724, 1725, 1726,
-                                                                           1727, 1728, 1729, 1730, 1731, 1732, 1733,
-                                                                           1734, 1735, 1736, 1737, 1738, 1739};
+    static constexpr auto kPageMarks = libraryeditor::kOldPageMarks;
+    static constexpr auto kChannelNumbers = libraryeditor::kOldChannelNumbers;
     static constexpr auto kSlideBoxes = kChannelBoxes;
 
     static constexpr int kModes = 16;  // the modes it edits, 1 to 16

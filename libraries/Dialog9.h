@@ -48,16 +48,11 @@ public:
     static constexpr std::array<int, 3> kRunStyleRadios{kRunSingleRadio, kRunAllRadio, kRunDoubleRadio};
     static constexpr std::array<uint8_t, 3> kRunStyles{1, 0, 2};
 
-    // The channel pages "通道1-20" to "通道181-200", the current-page marks
-    // "当前通道1" to "当前通道10" below them.
-    static constexpr std::array<int, libraries::kOldPages> kChannelPageButtons{1001, 1003, 1006, 1007, 1014,
-                                                                               1015, 1016, 1017, 1018, 1019};
-    static constexpr std::array<int, libraries::kOldPages> kPageMarks{1463, 1465, 1596, 1466, 1467,
-                                                                      1468, 1469, 1470, 1471, 1472};
-    // The channel number of each row on the page shown.
-    static constexpr std::array<int, libraries::kChannels> kChannelNumbers{1720, 1721, 1722, 1723, 1724, 1725, 1726,
-                                                                           1727, 1728, 1729, 1730, 1731, 1732, 1733,
-                                                                           1734, 1735, 1736, 1737, 1738, 1739};
+    // The channel pages, their current-page marks and the rows' channel
+    // numbers, as in the older scene-mode editor.
+    static constexpr auto kChannelPageButtons = libraryeditor::kOldChannelPageButtons;
+    static constexpr auto kPageMarks = libraryeditor::kOldPageMarks;
+    static constexpr auto kChannelNumbers = libraryeditor::kOldChannelNumbers;
 
     // In the order of libraryeditor::kEarlierStepCopies.
     static constexpr std::array<int, 4> kEarlierStepButtons{kCopyPrevPageButton, kCopyPrev2PageButton,

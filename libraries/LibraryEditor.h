@@ -65,6 +65,17 @@ inline constexpr std::array<int, libraries::kPages> kPageButtons = [] {
     return ids;
 }();
 
+// The older editors' channel pages "通道1-20" to "通道181-200", the marks
+// "当前通道1" to "当前通道10" below them, and the channel number of each
+// row on the page shown.
+inline constexpr std::array<int, libraries::kOldPages> kOldChannelPageButtons{1001, 1003, 1006, 1007, 1014,
+                                                                              1015, 1016, 1017, 1018, 1019};
+inline constexpr std::array<int, libraries::kOldPages> kOldPageMarks{1463, 1465, 1596, 1466, 1467,
+                                                                     1468, 1469, 1470, 1471, 1472};
+inline constexpr std::array<int, libraries::kChannels> kOldChannelNumbers{1720, 1721, 1722, 1723, 1724, 1725, 1726,
+                                                                          1727, 1728, 1729, 1730, 1731, 1732, 1733,
+                                                                          1734, 1735, 1736, 1737, 1738, 1739};
+
 // The copies from an earlier step, in the order of the editors'
 // kEarlierStepButtons: how many steps back, from the page shown or from
 // every page, and their question.

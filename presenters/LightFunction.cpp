@@ -24,6 +24,7 @@
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "scenes/Dialog5.h"
+#include "settings/CDmxTestDialog.h"
 #include "settings/CStaticSetDialog.h"
 #include "voice/CCheerProg.h"
 #include "voice/CVoiceProg.h"
@@ -38,11 +39,11 @@ void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
 constexpr std::array<int, 5> kSceneLedGroups = CSceneProg::kLedGroupBoxes;
 // "当前通道" beside the page buttons of pages 1 to 10: the older effect-light
 // editors (Dialog8, Dialog9) and the DMX test (CDmxTestDialog).
-constexpr std::array<int, 10> kEffectPageMarkers{1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
+constexpr std::array<int, 10> kEffectPageMarkers = libraryeditor::kOldPageMarks;
+static_assert(kEffectPageMarkers == CDmxTestDialog::kPageMarkers);
 // Channels 1 to 20: the older effect-light editors and the library editors
 // (CSceneLights, CVoiceLights).
-constexpr std::array<int, 20> kChannelSliders{1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
-                                              1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
+constexpr std::array<int, 20> kChannelSliders = CLibraryEditor::kChannelSliders;
 
 }  // namespace presenter
 
@@ -173,24 +174,18 @@ constexpr int kDimmingExtraGroups[] = {
 };
 
 // --- older effect-light editors (Dialog8, Dialog9) ---------------------------------
-constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572,
-                                 1573, 1574, 1575, 1576, 1582, 1583, 1584, 1585, 1586, 1587};
-constexpr int kEffectPageButtons[] = {1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019};
-constexpr int kSceneEffectEditorControls[] = {
-    1593, 1597,              // step and total-steps combos
-    1666,                    // "复制上一步"
-    1445,                    // "效果灯测试"
-    1706, 1709, 1707,        // "逐步学习", "批量学习", "退出学习"
-    1718,                    // console combo
-    1803, 1592,              // duration slider and edit
-    1520, 1598, 1521, 1522,  // "清零", "满值", "全部清零", "全部满值"
-    1667, 1664, 1100, 1663,
-    1665,  // "复制到当前"
+constexpr auto kChannelEdits = CLibraryEditor::kChannelEdits;
+constexpr auto kEffectPageButtons = libraryeditor::kOldChannelPageButtons;
+// Each editor's own controls, "复制上一步" the only step copy among them.
+template <class D>
+constexpr std::array<int, 19> kEffectEditorControls{
+    D::kStepCombo,           D::kTotalStepsCombo,     D::kCopyPrevAllButton,   D::kTestButton,
+    D::kLearnStepButton,     D::kLearnBatchButton,    D::kLearnExitButton,     D::kConsoleModeCombo,
+    D::kDurationSlider,      D::kDurationEdit,        D::kClearButton,         D::kFillButton,
+    D::kClearAllButton,      D::kFillAllButton,       D::kRunModeCombo,        D::kCopySourceModeCombo,
+    D::kCopySourceStepCombo, D::kCopySourcePageCombo, D::kCopyToCurrentButton,
 };
-constexpr int kVoiceEffectEditorControls[] = {
-    1593, 1597, 1448, 1445, 1447, 1449, 1707, 1719, 1098, 1592, 1520, 1598, 1521, 1599, 1667, 1664, 1100, 1663, 1665,
-};
-constexpr int kVoiceEffectRadiosOff[] = {1008, 1009};  // "单步", "全部"
+constexpr int kVoiceEffectRadiosOff[] = {Dialog9::kRunSingleRadio, Dialog9::kRunAllRadio};
 
 void EnableEffectEditor(const ui::Dialog& dlg, Ids ownControls, bool on) {
     EnableAll(dlg, kChannelSliders, on);
@@ -347,21 +342,21 @@ void LightFunction::ShowSceneEffectPage(int page) { ShowEffectPage(g_OldSceneLig
 void LightFunction::ShowVoiceEffectPage(int page) { ShowEffectPage(g_OldVoiceLightsDlg, page); }
 
 void LightFunction::DisableSceneEffectEditor() {
-    EnableEffectEditor(g_OldSceneLightsDlg, kSceneEffectEditorControls, false);
+    EnableEffectEditor(g_OldSceneLightsDlg, kEffectEditorControls<Dialog8>, false);
 }
 
 void LightFunction::EnableSceneEffectEditor() {
-    EnableEffectEditor(g_OldSceneLightsDlg, kSceneEffectEditorControls, true);
+    EnableEffectEditor(g_OldSceneLightsDlg, kEffectEditorControls<Dialog8>, true);
 }
 
 void LightFunction::DisableVoiceEffectEditor() {
-    EnableEffectEditor(g_OldVoiceLightsDlg, kVoiceEffectEditorControls, false);
+    EnableEffectEditor(g_OldVoiceLightsDlg, kEffectEditorControls<Dialog9>, false);
     EnableAll(g_OldVoiceLightsDlg, kVoiceEffectRadiosOff, false);
 }
 
 void LightFunction::EnableVoiceEffectEditor() {
-    EnableEffectEditor(g_OldVoiceLightsDlg, kVoiceEffectEditorControls, true);
-    EnableAll(g_OldVoiceLightsDlg, kRunStyleRadios, true);
+    EnableEffectEditor(g_OldVoiceLightsDlg, kEffectEditorControls<Dialog9>, true);
+    EnableAll(g_OldVoiceLightsDlg, Dialog9::kRunStyleRadios, true);
 }
 
 // --- disabling sets of the network models ----------------------------------------

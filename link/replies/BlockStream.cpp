@@ -33,7 +33,10 @@ EditorControls VoiceEditor() {
     using D = CVoiceLights;
     return {&g_VoiceLightsDlg, D::kBackupBlockText, D::kCopyStatus, D::kBackupButton, D::kLoadButton};
 }
-EditorControls OldSceneEditor() { return {&g_OldSceneLightsDlg, 1891, 1808, 1889, 1892}; }
+EditorControls OldSceneEditor() {
+    using D = Dialog8;
+    return {&g_OldSceneLightsDlg, D::kBackupBlockText, D::kCopyStatus, D::kBackupButton, D::kLoadButton};
+}
 EditorControls OldVoiceEditor() {
     return {&g_OldVoiceLightsDlg, Dialog9::kBlockText, Dialog9::kCopyStatus, Dialog9::kBackupButton,
             Dialog9::kLoadButton};
