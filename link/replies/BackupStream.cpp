@@ -314,7 +314,7 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     }
 }
 
-void stream::ForgetStoredRecord() { g_StoredKey = -1; }
+void ForgetStoredRecord() { g_StoredKey = -1; }
 
 }  // namespace transfer
 

@@ -69,9 +69,4 @@ void ClearOlderFlags();
 // The end's message, caption "提示".
 void ShowEnd(const char* message);
 
-// What a new transfer must not meet of an earlier one: the record a backup
-// stored last, the searches a configuration load made.
-void ForgetStoredRecord();
-void ForgetSearches();
-
 }  // namespace transfer::stream

@@ -54,4 +54,9 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 // paused, and by a new transfer that finds an earlier one unfinished.
 void Abandon();
 
+// What a new transfer must not meet of an earlier one, however that ended:
+// the record a backup stored last, the searches a configuration load made.
+void ForgetStoredRecord();
+void ForgetSearches();
+
 }  // namespace transfer

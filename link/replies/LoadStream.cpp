@@ -400,7 +400,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
 
 }  // namespace
 
-void transfer::stream::ForgetSearches() { g_SearchesMade = 0; }
+void transfer::ForgetSearches() { g_SearchesMade = 0; }
 
 namespace replies {
 

@@ -183,6 +183,7 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
+    transfer::ForgetSearches();
     platform::Sleep(limits.loadFailureFrameDelayMs);
 
     ReturnToNormalSpeed();

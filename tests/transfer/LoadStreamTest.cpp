@@ -380,6 +380,41 @@ TEST_F(LoadStreamTest, TheJumpsOfTheWalkSendTheRecordsTheyAreFor) {
     });
 }
 
+// A load the watch thread gives up on after its search for the kind-6
+// records: the next load of the same file makes that search again instead
+// of taking it for one made already and ending with "此文件缺少所需数据".
+TEST_F(LoadStreamTest, ALoadGivenUpOnLeavesNoSearchForTheNextLoad) {
+    WithWindows([&] {
+        const std::vector<Bytes> file = StoredFile(kStandardFile);
+        const std::string path = Path("given-up.kvr");
+        WriteFile(path, file);
+        // No probe and no missing-reply check in the watch thread's passes.
+        g_ReplyCount = 1;
+        const Bytes firstKindSix = AsSent(file[64], 6, 1);
+        Walk w{"given up", {}, 0, Radio::None, 3, {}, {}, "", false};
+        StartConfigLoad(*this, path, w, 63);
+        Feed(Ack(0x80, 3, 16));
+        ASSERT_EQ(Sent(), std::vector<Bytes>{firstKindSix});
+
+        // Unacknowledged: sent again six times, then the load fails.
+        for (int pass = 0; pass < 10 && BoxTexts().empty(); ++pass) {
+            clock.Advance(10001);
+            SerialWatchPass();
+        }
+        ASSERT_EQ(BoxTexts(), std::vector<std::string>{"加载数据失败,请重新加载!"});
+        EXPECT_EQ(g_LoadActive, 0);
+        Sent();
+
+        driver.ClearBoxes();
+        StartConfigLoad(*this, path, w, 63);
+        Feed(Ack(0x80, 3, 16));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{firstKindSix});
+        EXPECT_TRUE(BoxTexts().empty());
+        g_TransferFile.close();
+        g_ReplyCount = 0;
+    });
+}
+
 TEST_F(LoadStreamTest, BadAndRepeatedConfigurationAcknowledgements) {
     WithWindows([&] {
         const std::vector<Bytes> file = StoredFile(kStandardFile);

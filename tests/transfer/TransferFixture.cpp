@@ -12,6 +12,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
@@ -51,6 +52,10 @@ void ResetTransferState() {
     g_OldVoiceBackupActive = 0;
     g_OldVoiceLoadActive = 0;
     g_StaticSetDlg.m_BaudIndex = 0;
+    // A test that stops a transfer by closing its file leaves the record a
+    // backup stored last and the searches a load made.
+    transfer::ForgetStoredRecord();
+    transfer::ForgetSearches();
     if (g_TransferFile.is_open()) g_TransferFile.close();
     g_TransferFile.clear();
     const auto lock = LockFrames();
