@@ -18,45 +18,7 @@
 #include "platform/ui/Ui.h"
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
-
-namespace {
-
-void Seal(std::vector<uint8_t>& b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-}
-
-// FD 40 F5 B3 mode, step 1, page 1, run style 1, 500 ms, channel k = k * 12,
-// loop count 2, run mode 1, 55 FF and the sum.
-std::vector<uint8_t> Step(uint8_t mode) {
-    std::vector<uint8_t> b(64, 0);
-    b[0] = 0xFD;
-    b[1] = 0x40;
-    b[2] = 0xF5;
-    b[3] = 0xB3;
-    b[4] = mode;
-    b[5] = 1;
-    b[6] = 1;
-    b[7] = 1;
-    b[8] = 0x01;
-    b[9] = 0xF4;
-    for (size_t k = 1; k <= 20; ++k) b[9 + k] = static_cast<uint8_t>(k * 12);
-    b[59] = 2;
-    b[60] = 1;
-    b[61] = 0x55;
-    b[62] = 0xFF;
-    Seal(b);
-    return b;
-}
-
-// FD 08 F8: 16 steps, console channels 192.
-std::vector<uint8_t> StepCount(uint8_t mode) {
-    std::vector<uint8_t> b{0xFD, 0x08, 0xF8, 0xB3, mode, 0x10, 0xC0, 0};
-    Seal(b);
-    return b;
-}
-
-}  // namespace
+#include "tests/libraries/ShotSteps.h"
 
 int main(int argc, char** argv) {
     const int chosen = argc > 1 ? std::atoi(argv[1]) : 3;
@@ -70,8 +32,8 @@ int main(int argc, char** argv) {
             g_RequestFrame[4] = mode;
         }
         ui::Post([mode] {
-            replies::RouteBurst(Step(mode));
-            replies::RouteBurst(StepCount(mode));
+            replies::RouteBurst(shotsteps::Step({.command = 0xF5, .mode = mode, .voice = true}));
+            replies::RouteBurst(shotsteps::StepCount(0xF8, mode));
         });
         std::thread closer([] {
             std::this_thread::sleep_for(std::chrono::seconds(4));

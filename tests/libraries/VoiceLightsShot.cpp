@@ -19,37 +19,11 @@
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/qt/QtApp.h"
 #include "platform/ui/Ui.h"
+#include "resources/Pictures.h"
 #include "resources/Templates.h"
+#include "tests/libraries/ShotSteps.h"
 
 namespace {
-
-void Seal(std::vector<uint8_t>& b) {
-    b.back() = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) b.back() = static_cast<uint8_t>(b.back() + b[i]);
-}
-
-// FD 40 25 B3 mode, step 1, page 1, run style 1, 500 ms, channel k = k * 12,
-// loop count 2, run mode 1, 55 FF and the sum.
-std::vector<uint8_t> Step(uint8_t mode) {
-    std::vector<uint8_t> b(64, 0);
-    b[0] = 0xFD;
-    b[1] = 0x40;
-    b[2] = 0x25;
-    b[3] = 0xB3;
-    b[4] = mode;
-    b[5] = 1;
-    b[6] = 1;
-    b[7] = 1;
-    b[8] = 0x01;
-    b[9] = 0xF4;
-    for (size_t k = 1; k <= 20; ++k) b[9 + k] = static_cast<uint8_t>(k * 12);
-    b[59] = 2;
-    b[60] = 1;
-    b[61] = 0x55;
-    b[62] = 0xFF;
-    Seal(b);
-    return b;
-}
 
 // FD 23 71: every channel enabled but the fourth.
 std::vector<uint8_t> Enables(uint8_t mode) {
@@ -57,7 +31,7 @@ std::vector<uint8_t> Enables(uint8_t mode) {
     b.resize(29, 1);
     b[12] = 0;
     b.resize(35, 0);
-    Seal(b);
+    shotsteps::Seal(b);
     return b;
 }
 
@@ -67,6 +41,7 @@ int main(int argc, char** argv) {
     const int chosen = argc > 1 ? std::atoi(argv[1]) : 3;
     const auto mode = static_cast<uint8_t>(chosen >= 1 && chosen <= 8 ? chosen : 3);
     resources::RegisterTemplates();
+    ui::qt::SetPictureProvider(resources::PictureBytes);
     {
         std::lock_guard lock(g_FixtureArraysMutex);
         for (int p = 1; p <= 30; ++p) {
@@ -84,11 +59,8 @@ int main(int argc, char** argv) {
         }
         libraries::NoteVoiceEditorOpening();
         ui::Post([mode] {
-            replies::RouteBurst(Step(mode));
-            const std::vector<uint8_t> steps{0xFD, 0x08, 0x28, 0xB3, mode, 0x10, 0xC0, 0x00};
-            std::vector<uint8_t> sealed = steps;
-            Seal(sealed);
-            replies::RouteBurst(sealed);
+            replies::RouteBurst(shotsteps::Step({.command = 0x25, .mode = mode, .voice = true}));
+            replies::RouteBurst(shotsteps::StepCount(0x28, mode));
             replies::RouteBurst(Enables(mode));
         });
         std::thread closer([] {
