@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/Globals.h"
 #include "libraries/LibraryState.h"
@@ -22,19 +21,11 @@ constexpr int kRunModeItems = 2;
 constexpr std::string_view kRunModes[] = {"单次运行", "循环运行"};
 constexpr std::string_view kSourceModes[] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
                                              "9", "10", "11", "12", "13", "14", "15", "16"};
-constexpr int kAllItem = 0;        // "全部" heads the copy step and page lists
-constexpr int kLastPageStep = 32;  // choosing it as copy step shows "page10"
-constexpr int kLastPageItem = 10;
+constexpr int kAllItem = 0;  // "全部" heads the copy step and page lists
 constexpr ui::Color kStatusColor{0, 0, 255};
 constexpr ui::Color kMarkColor{100, 0, 200};
 
-// The numbers of the channels on page `index` (0 to 9).
-void NumberChannels(int index) {
-    for (size_t n = 0; n < Dialog8::kChannelNumbers.size(); ++n) {
-        const int channel = index * libraries::kChannels + static_cast<int>(n) + 1;
-        g_OldSceneLightsDlg.Item(Dialog8::kChannelNumbers[n]).SetText(std::to_string(channel));
-    }
-}
+void NumberChannels(int index) { libraryeditor::NumberOldChannels(g_OldSceneLightsDlg, index); }
 
 const CLibraryEditor::Kind kOldSceneKind{
     libraries::Library::OldScene,
@@ -46,17 +37,11 @@ const CLibraryEditor::Kind kOldSceneKind{
     false,
 };
 
-std::vector<std::string> PageItems() {
-    std::vector<std::string> items;
-    for (int p = 1; p <= libraries::kOldPages; ++p) items.push_back("page" + std::to_string(p));
-    return items;
-}
-
 }  // namespace
 
 const ui::Dialog::Entry<Dialog8> Dialog8::kMessageMap[] = {
     {ui::Notify::SelChange, kRunModeCombo, &Dialog8::OnRunModeChange},
-    {ui::Notify::SelChange, kCopyStepList, &Dialog8::OnCopyStepChange},
+    {ui::Notify::SelChange, kCopyStepList, &Dialog8::OnOldCopyStepChange},
 };
 
 Dialog8::Dialog8() : CLibraryEditor(resources::kOldSceneLightsDialog, kOldSceneKind) {
@@ -75,7 +60,8 @@ bool Dialog8::OnInitDialog() {
     const int mode = g_OldSceneLightsMode;
     g_SceneLibraryModeText = std::to_string(mode);
     SetWindowText("效果灯模式  模式" + g_SceneLibraryModeText);
-    SetUpControls({libraries::Library::OldScene, mode - 1, m_OpenedAt}, kSourceModes, kRunModes, PageItems());
+    SetUpControls({libraries::Library::OldScene, mode - 1, m_OpenedAt}, kSourceModes, kRunModes,
+                  libraryeditor::OldPageItems());
     Item(kPageMarks[0]).Show(true);
     g_OldScenePageChosen = 0;
     for (int id : kPageLabels) Item(id).Show(true);
@@ -176,8 +162,4 @@ void Dialog8::OnCopyToCurrent() {
         Item(kCopyStatus).Show(false);
         g_LightFunction.EnableSceneEffectEditor();
     }
-}
-
-void Dialog8::OnCopyStepChange() {
-    if (Item(kCopyStepList).CurSel() == kLastPageStep) Item(kCopySourcePageCombo).SetCurSel(kLastPageItem);
 }

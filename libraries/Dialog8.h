@@ -60,7 +60,6 @@ private:
 
     void OnSlideFlag(int index);
     void OnRunModeChange();
-    void OnCopyStepChange();
 
     uint64_t m_OpenedAt = 0;
 };

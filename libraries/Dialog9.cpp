@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/Globals.h"
 #include "libraries/LibraryState.h"
@@ -26,9 +25,7 @@ constexpr int kRunModeItems = 2;
 constexpr std::string_view kRunModes[] = {"不运行", "运行"};
 // The source modes of the copy group, item i being mode i + 1.
 constexpr std::string_view kSourceModes[] = {"1", "2", "3", "4", "5", "6", "喝彩", "倒彩"};
-constexpr int kAllItem = 0;        // "全部" heads the copy step and page lists
-constexpr int kLastPageStep = 32;  // choosing it as copy step shows "page10"
-constexpr int kLastPageItem = 10;
+constexpr int kAllItem = 0;  // "全部" heads the copy step and page lists
 constexpr ui::Color kStatusColor{0, 0, 255};
 
 // The questions of the copies from an earlier step, in the order of
@@ -40,13 +37,7 @@ constexpr std::array<std::string_view, 4> kEarlierStepQuestions{
     "是否复制前一步骤号到当前步骤号？",
 };
 
-// The numbers of the channels on page `index` (0 to 9).
-void NumberChannels(int index) {
-    for (size_t n = 0; n < Dialog9::kChannelNumbers.size(); ++n) {
-        const int channel = index * libraries::kChannels + static_cast<int>(n) + 1;
-        g_OldVoiceLightsDlg.Item(Dialog9::kChannelNumbers[n]).SetText(std::to_string(channel));
-    }
-}
+void NumberChannels(int index) { libraryeditor::NumberOldChannels(g_OldVoiceLightsDlg, index); }
 
 const CLibraryEditor::Kind kOldVoiceKind{
     libraries::Library::OldVoice,
@@ -59,18 +50,12 @@ const CLibraryEditor::Kind kOldVoiceKind{
     Dialog9::kIds,
 };
 
-std::vector<std::string> PageItems() {
-    std::vector<std::string> items;
-    for (int p = 1; p <= libraries::kOldPages; ++p) items.push_back("page" + std::to_string(p));
-    return items;
-}
-
 }  // namespace
 
 const ui::Dialog::Entry<Dialog9> Dialog9::kMessageMap[] = {
     {ui::Notify::SelChange, kRunModeCombo, &Dialog9::OnRunModeChange},
     {ui::Notify::SelChange, kLoopCountCombo, &Dialog9::OnLoopCountChange},
-    {ui::Notify::SelChange, kCopySourceStepCombo, &Dialog9::OnCopyStepChange},
+    {ui::Notify::SelChange, kCopySourceStepCombo, &Dialog9::OnOldCopyStepChange},
 };
 
 Dialog9::Dialog9() : CLibraryEditor(resources::kOldVoiceLightsDialog, kOldVoiceKind) {
@@ -100,7 +85,8 @@ bool Dialog9::OnInitDialog() {
     if (voice || cheerOrBoo) {
         for (int id : {kLoopCountLabel, kLoopCountCombo}) Item(id).Enable(cheerOrBoo);
     }
-    SetUpControls({libraries::Library::OldVoice, mode, records::NextArrival()}, kSourceModes, kRunModes, PageItems());
+    SetUpControls({libraries::Library::OldVoice, mode, records::NextArrival()}, kSourceModes, kRunModes,
+                  libraryeditor::OldPageItems());
     for (int n = 1; n <= kLoopCounts; ++n) Item(kLoopCountCombo).AddString(std::to_string(n));
     Item(kLoopCountCombo).SetCurSel(0);
     Item(kPageMarks[0]).Show(true);
@@ -216,8 +202,4 @@ void Dialog9::OnCopyToCurrent() {
         Item(kCopyStatus).Show(false);
         g_LightFunction.EnableVoiceEffectEditor();
     }
-}
-
-void Dialog9::OnCopyStepChange() {
-    if (Item(kCopySourceStepCombo).CurSel() == kLastPageStep) Item(kCopySourcePageCombo).SetCurSel(kLastPageItem);
 }

@@ -85,7 +85,6 @@ private:
     void OnRunStyle(int index);
     void OnRunModeChange();
     void OnLoopCountChange();
-    void OnCopyStepChange();
 };
 
 extern Dialog9 g_OldVoiceLightsDlg;

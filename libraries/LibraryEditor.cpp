@@ -21,6 +21,8 @@ constexpr ui::Color kChosenCaption{255, 0, 0};
 constexpr ui::Color kOtherCaption{0, 0, 0};
 constexpr ui::Color kPageFace{255, 255, 255};
 constexpr int kConsoleAboveItem = 1;
+constexpr int kLastPageStep = 32;  // as the older editors' copy step, it shows "page10"
+constexpr int kLastPageItem = 10;
 
 void FillNumbers(ui::Control combo, int first, int last) {
     for (int n = first; n <= last; ++n) combo.AddString(std::to_string(n));
@@ -113,6 +115,19 @@ void CLibraryEditor::ShowStepCount(std::span<const uint8_t> reply, bool moveStep
 }
 
 namespace libraryeditor {
+
+std::vector<std::string> OldPageItems() {
+    std::vector<std::string> items;
+    for (int p = 1; p <= libraries::kOldPages; ++p) items.push_back("page" + std::to_string(p));
+    return items;
+}
+
+void NumberOldChannels(const ui::Dialog& dlg, int index) {
+    for (size_t n = 0; n < kOldChannelNumbers.size(); ++n) {
+        const int channel = index * libraries::kChannels + static_cast<int>(n) + 1;
+        dlg.Item(kOldChannelNumbers[n]).SetText(std::to_string(channel));
+    }
+}
 
 void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<const uint8_t> reply,
                    std::optional<int> stepShown) {
@@ -227,6 +242,10 @@ void CLibraryEditor::OnChannelSliderDraw(int index) {
         const std::string text = std::to_string(m_ChannelValues[c]);
         if (Item(kChannelEdits[c]).Text() != text) Item(kChannelEdits[c]).SetText(text);
     }
+}
+
+void CLibraryEditor::OnOldCopyStepChange() {
+    if (Item(kCopySourceStepCombo).CurSel() == kLastPageStep) Item(kCopySourcePageCombo).SetCurSel(kLastPageItem);
 }
 
 int CLibraryEditor::CurrentPage() const { return g_CurrentFixture; }

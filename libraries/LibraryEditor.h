@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libraries/CColorButton.h"
 #include "libraries/LibraryFrames.h"
@@ -75,6 +76,11 @@ inline constexpr std::array<int, libraries::kOldPages> kOldPageMarks{1463, 1465,
 inline constexpr std::array<int, libraries::kChannels> kOldChannelNumbers{1720, 1721, 1722, 1723, 1724, 1725, 1726,
                                                                           1727, 1728, 1729, 1730, 1731, 1732, 1733,
                                                                           1734, 1735, 1736, 1737, 1738, 1739};
+
+// The older editors' copy page list after "全部": "page1" to "page10".
+std::vector<std::string> OldPageItems();
+// The channel numbers of the older editor `dlg` for page `index` (0 to 9).
+void NumberOldChannels(const ui::Dialog& dlg, int index);
 
 // The copies from an earlier step, in the order of the editors'
 // kEarlierStepButtons: how many steps back, from the page shown or from
@@ -220,6 +226,10 @@ protected:
     // the channels of page 1. Sends nothing.
     void SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
                        std::span<const std::string_view> runModes, std::span<const std::string> sourcePages = {});
+
+    // The older editors' copy step list: its item 32 chosen shows "page10"
+    // in the copy page list.
+    void OnOldCopyStepChange();
 
     // The page the step frames name: the page chosen last (g_CurrentFixture);
     // the page clear and fill name, the same unless the editor says otherwise.

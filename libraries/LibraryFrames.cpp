@@ -339,8 +339,6 @@ int RequestOldVoicePage(int mode, int step, int page) {
     });
 }
 
-int RepeatRequest() { return SendFrame(g_RequestFrame, kRequestLength, SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
-
 int RequestChannelEnables(int page) {
     if (!IsPage(page)) return 0;
     const uint8_t model = g_DeviceModel;

@@ -166,8 +166,6 @@ int RequestOldVoiceStepCount();
 // step, [6] := the page (1 to 10), [0..1] and [3] as the last request left
 // them: the older copy's next page.
 int RequestOldVoicePage(int mode, int step, int page);
-// The last 8-byte request once more, as it stands: no new sum, no clear.
-int RepeatRequest();
 // FA 0A 71 [3] := g_DeviceModel, [4] := the record's mode, [5] := the page,
 // [6] := FF, [7..8] as the buffer holds them, from g_CommandFrame10: the
 // voice-side channel enables. Nothing for a page out of range.
@@ -197,9 +195,9 @@ int SendStepCopy(const Editor& editor, const CopySource& source);
 // The copy from the step `back` (1 or 2) before the record's, from its page
 // alone or from all pages, into the record's step. Nothing when that step
 // is before step 1.
+int SendEarlierStepCopy(const Editor& editor, int back, bool allPages);
 // The source step of that copy over the record held now, nothing without a
 // step of the editor's or before step 1.
 std::optional<int> EarlierStepOf(const Editor& editor, int back);
-int SendEarlierStepCopy(const Editor& editor, int back, bool allPages);
 
 }  // namespace libraries

@@ -56,4 +56,6 @@ int SendFrameIf(std::span<uint8_t> buffer, size_t length, unsigned flags, const 
     return written;
 }
 
+int RepeatRequest() { return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
+
 std::unique_lock<std::mutex> LockFrames() { return std::unique_lock<std::mutex>(g_SendMutex); }

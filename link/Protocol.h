@@ -188,6 +188,10 @@ int SendFrame(std::span<uint8_t> buffer, size_t length, unsigned flags, const Fr
 using CheckedFrameFill = std::function<bool(std::span<uint8_t> frame)>;
 int SendFrameIf(std::span<uint8_t> buffer, size_t length, unsigned flags, const CheckedFrameFill& fill);
 
+// The last request, g_RequestFrame, once more as it stands: no new sum, no
+// clear. For an answer lost or spoilt on the line.
+int RepeatRequest();
+
 // Holds off every send while a caller changes a frame buffer outside a send
 // (a reply copied over the record that the page later sends back). Never
 // call SendFrame while holding it.

@@ -42,9 +42,6 @@ constexpr const char* kWriteFailed = "备份文件写入失败！";
 // g_RequestFrame with `patch` applied and a new sum, without the clear.
 void SendRequest(const Patch& patch = {}) { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, patch); }
 
-// g_RequestFrame as it stands.
-void SendRequestAgain() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
-
 // The next block of a backup: the block number in bytes 5 and 6 plus one,
 // the carry into byte 5.
 void NextBlock(std::span<uint8_t> f, uint8_t command) {
@@ -247,7 +244,7 @@ void EndLibraryBackup(int source) {
 void OnLibraryBlock(std::span<const uint8_t> received) {
     if (!StringControl().ChecksumHolds(received, block::kSumByte) ||
         !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + block::kTrailerAt)) {
-        SendRequestAgain();
+        RepeatRequest();
         platform::Sleep(kPause.badLibraryRecord);
         return;
     }
@@ -329,7 +326,7 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
         request[block::kRequestCommand] != CMD_CONFIG_BACKUP_START)
         return Next::Continue;
     if (!StringControl().ChecksumHolds(reply, block::kShortReplySum)) {
-        SendRequestAgain();
+        RepeatRequest();
         return Next::Continue;
     }
     if (reply[block::kReplyType] != request[block::kRequestKind]) return Next::Continue;

@@ -4,7 +4,8 @@
 // the controller's acknowledgements. Both lay the record out by
 // link/BlockRecord.h; this header adds the record in flight and the request
 // as copies, the windows and controls a transfer shows itself in, and the
-// steps every end takes. Only the streams include it.
+// steps every end takes. Only the streams and the transfers' starts
+// (ConfigTransfer.cpp) include it.
 #pragma once
 
 #include <array>

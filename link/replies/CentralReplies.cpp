@@ -49,7 +49,7 @@ Next OnCentralCodesReply(std::span<const uint8_t> reply) {
     g_CenterControl.EnableCodeControls();
     if (!g_StringControl.ChecksumHolds(r, kGroupSumByte)) {
         // Damaged on the line: the request goes out again as it stands.
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR);
+        RepeatRequest();
         return Next::Stop;
     }
     if (r[kTargetByte] >= central::kFirstKey)

@@ -57,9 +57,6 @@ ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
 
 bool BackupRunning() { return g_TransferFile.is_open() && g_PendingRequest == PENDING_BACKUP; }
 
-// g_RequestFrame as it stands, again: the controller's answer was spoilt.
-void RepeatRequest() { SendFrame(g_RequestFrame, 8, SEND_NO_CHECKSUM | SEND_NO_CLEAR); }
-
 void EndBackup(uint8_t lastRecordLow) {
     g_BackupRequestTick = platform::TickStamp();
     g_PendingRequest = PENDING_NONE;

@@ -104,7 +104,7 @@ void EndOldCopy(bool giveBack) {
 bool CopySumHolds(std::span<const uint8_t> reply) {
     g_PendingRequest = PENDING_NONE;
     if (StringControl().ChecksumHolds(reply, kSumByte)) return true;
-    libraries::RepeatRequest();
+    RepeatRequest();
     return false;
 }
 
@@ -308,8 +308,7 @@ Next OnOldVoiceLibraryReply(std::span<const uint8_t> reply) {
     const uint8_t run = reply[libraries::kVoiceRunByte];
     dlg.Item(Dialog9::kRunModeCombo).SetCurSel(run == kRunModeThirdItem ? 2 : run);
     if (step >= 1) {
-        for (int id : Dialog9::kCopyPrevButtons) dlg.Item(id).Enable(step >= 2);
-        for (int id : Dialog9::kCopyPrev2Buttons) dlg.Item(id).Enable(step >= 3);
+        dlg.EnableEarlierStepCopies(step);
         for (int id : Dialog9::kRunStyleRadios) dlg.Item(id).Enable(step == 1);
     }
     ShowRunStyle(reply[libraries::kRunByte]);

@@ -25,7 +25,6 @@
 #include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
-#include "scenes/CSceneProg.h"
 #include "settings/CStaticSetDialog.h"
 
 std::atomic<int> g_WatchLoopCount{0};
@@ -43,9 +42,6 @@ SerialWatchLimits ThreadLimits() {
     std::lock_guard lock(g_ThreadLimitsMutex);
     return g_ThreadLimits;
 }
-
-// The effect-light mode combo of the scene programming dialog, whose item
-// names the library page the older editor selects.
 
 // The type a failed load leaves in the record in flight.
 constexpr uint8_t kBlockTypeNone = 5;
@@ -283,15 +279,12 @@ void ProbeAt4800(const SerialWatchLimits& limits) {
               [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
 }
 
-// The request goes out again, as it was, until the controller answers.
-void SendRequestAgain() { libraries::RepeatRequest(); }
-
 void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_BackupRequestTick);
     if (!elapsed) return;
     if (Within(*elapsed, limits.backupRepeatMinMs, limits.backupRepeatMaxMs)) {
         ArmNow(g_BackupRequestTick);
-        SendRequestAgain();
+        RepeatRequest();
     }
     if (*elapsed > limits.backupFailMs) FailBackup(window);
 }
@@ -317,7 +310,7 @@ void QuickResend(const SerialWatchLimits& limits) {
 void ResendRequest(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_RequestResendTick);
     if (!elapsed) return;
-    if (Within(*elapsed, limits.requestResendMinMs, limits.requestResendMaxMs)) SendRequestAgain();
+    if (Within(*elapsed, limits.requestResendMinMs, limits.requestResendMaxMs)) RepeatRequest();
     platform::Sleep(limits.requestResendSleepMs);
 }
 
