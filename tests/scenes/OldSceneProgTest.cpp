@@ -24,6 +24,7 @@
 #include "scenes/Dialog6.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
+#include "tests/scenes/SceneRecordBytes.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
@@ -40,28 +41,8 @@ constexpr uint8_t kModel = 0xB3;
 constexpr int kScene = 5;
 constexpr int kMaskScene = 9;  // the switch masks held are another scene's
 
-using fake::Sealed;
-
-// A reply whose data bytes all differ from their neighbours'.
-Bytes Reply(size_t size, uint8_t cmd, int scene) {
-    Bytes b(size, 0);
-    b[0] = 0xFD;
-    b[1] = static_cast<uint8_t>(size);
-    b[2] = cmd;
-    b[3] = kModel;
-    b[4] = static_cast<uint8_t>(scene);
-    for (size_t i = 5; i + 1 < size; ++i) b[i] = static_cast<uint8_t>(i % 101);
-    return Sealed(b);
-}
-
-// What the editor sends back: FA, the command, the bytes changed; the rest
-// (the length byte too) as held.
-Bytes Written(Bytes held, uint8_t cmd, const std::map<size_t, uint8_t>& changed) {
-    held[0] = 0xFA;
-    held[2] = cmd;
-    for (const auto& [index, value] : changed) held[index] = value;
-    return Sealed(held);
-}
+using scenetest::Record;
+using scenetest::Written;
 
 using fake::HookClock;
 
@@ -105,8 +86,8 @@ protected:
     // The older block of scene 5 and the switch masks of scene 9 arrive as
     // the dispatcher keeps them.
     void Arrive() {
-        block = Reply(scenes::kOldBlockSize, 0xC2, kScene);
-        masks = Reply(scenes::kSwitchesSize, 0xCA, kMaskScene);
+        block = Record(scenes::kOldBlockSize, 0xC2, kScene);
+        masks = Record(scenes::kSwitchesSize, 0xCA, kMaskScene);
         records::CopyIn(records::Buffer::OldSceneBlock, block, records::Held::OldSceneBlock, kScene);
         records::CopyIn(records::Buffer::Switches, masks, records::Held::SceneSwitches, kMaskScene);
     }
@@ -259,8 +240,8 @@ TEST_F(OldSceneProgTest, EachControlPatchesItsBytesOfTheHeldRecordAndSendsItWhol
                 for (int id : {c.modeCombo, c.slider, c.valueCombo}) Old(id).Enable(true);
             Arrive();
             row.work(dlg);
-            const Bytes expected =
-                row.inBlock.empty() ? Written(masks, 0xC8, row.inMasks) : Written(block, 0xC2, row.inBlock);
+            const Bytes expected = row.inBlock.empty() ? Written(masks, 0xC8, row.inMasks, false)
+                                                       : Written(block, 0xC2, row.inBlock, false);
             EXPECT_EQ(SentHex(), (std::vector<std::string>{fake::Hex(expected)}));
         });
     }
@@ -325,11 +306,11 @@ TEST_F(OldSceneProgTest, NothingGoesOutWhileNoOlderBlockOrSwitchMasksAreHeld) {
     }
     // The masks alone: the effect-light mode needs the block's scene too.
     Open(kScene, [&](ui::Dialog& dlg) {
-        const Bytes held = Reply(scenes::kSwitchesSize, 0xC8, kMaskScene);
+        const Bytes held = Record(scenes::kSwitchesSize, 0xC8, kMaskScene);
         records::CopyIn(records::Buffer::Switches, held, records::Held::SceneSwitches, kMaskScene);
         input::ChooseItem(dlg, D::kEffectModeCombo, 4);
         input::ChooseItem(dlg, D::kBassVoiceCombo, 2);
-        EXPECT_EQ(SentHex(), (std::vector<std::string>{fake::Hex(Written(held, 0xC8, {{13, 2}}))}));
+        EXPECT_EQ(SentHex(), (std::vector<std::string>{fake::Hex(Written(held, 0xC8, {{13, 2}}, false))}));
     });
 }
 

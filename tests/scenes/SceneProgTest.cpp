@@ -27,6 +27,7 @@
 #include "scenes/Dialog6.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
+#include "tests/scenes/SceneRecordBytes.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
 #include "tests/support/HookClock.h"
@@ -46,28 +47,8 @@ constexpr uint8_t kModel = 0xB3;
 constexpr int kScene = 5;
 
 using fake::Sealed;
-
-// A reply record of the scene whose data bytes all differ from their
-// neighbours' (the masks and the shake byte as the test sets them).
-Bytes Record(size_t size, uint8_t cmd, int scene) {
-    Bytes b(size, 0);
-    b[0] = 0xFD;
-    b[1] = static_cast<uint8_t>(size);
-    b[2] = cmd;
-    b[3] = kModel;
-    b[4] = static_cast<uint8_t>(scene);
-    for (size_t i = 5; i + 1 < size; ++i) b[i] = static_cast<uint8_t>(i % 101);
-    return Sealed(b);
-}
-
-// The record the dialog sends back: the head of a write, the bytes changed.
-Bytes Written(Bytes held, uint8_t cmd, const std::map<size_t, uint8_t>& changed, bool length = true) {
-    held[0] = 0xFA;
-    if (length) held[1] = static_cast<uint8_t>(held.size());
-    held[2] = cmd;
-    for (const auto& [index, value] : changed) held[index] = value;
-    return Sealed(held);
-}
+using scenetest::Record;
+using scenetest::Written;
 
 using fake::HookClock;
 
