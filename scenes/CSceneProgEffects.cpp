@@ -4,7 +4,6 @@
 // of another scene and the two sub-editors.
 #include <optional>
 
-#include "libraries/CSceneLights.h"
 #include "link/Protocol.h"
 #include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
@@ -35,8 +34,6 @@ int SendEffectByte(const scenes::Editor& editor, size_t index, std::optional<uin
     const scenes::Patch patch{index, *value};
     return SendEffect(editor, {&patch, 1}, head);
 }
-
-bool IsLibraryMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
 
 }  // namespace
 
@@ -111,7 +108,7 @@ void CSceneProg::OnShakeMicHoldOff() {
 // nothing, as "关" does. The record names the scene being edited.
 void CSceneProg::OnEffectLightModeChange() {
     const int item = Item(kEffectModeCombo).CurSel();
-    Item(kEffectLibraryButton).Enable(IsLibraryMode(item));
+    Item(kEffectLibraryButton).Enable(sceneprog::IsLibraryMode(item));
     const std::optional<uint8_t> mode = scenes::EffectCodeOfItem(item, kEffectModeKeepItem);
     if (!mode || !scenes::IsScene(m_Editor.scene)) return;
     const scenes::Patch patches[] = {{scenes::kEffectModeByte, *mode},
@@ -119,13 +116,7 @@ void CSceneProg::OnEffectLightModeChange() {
     SendEffect(m_Editor, patches, kKeepLength);
 }
 
-void CSceneProg::OnEffectLightScene() {
-    const int item = Item(kEffectModeCombo).CurSel();
-    if (!IsLibraryMode(item)) return;
-    scenes::SendSceneLibrarySelect(item - 1);
-    g_SceneLightsDlg.SetMode(item);
-    g_SceneLightsDlg.DoModal();
-}
+void CSceneProg::OnEffectLightScene() { sceneprog::OpenSceneLights(Item(kEffectModeCombo).CurSel()); }
 
 void CSceneProg::OnFullColorLed() {
     g_ColorLedForScene = 1;

@@ -65,11 +65,8 @@ void CSceneProg::OnGlobalBrightnessReleased() {
 }
 
 void CSceneProg::OnGlobalBrightnessChange() {
-    const int item = Item(kGlobalBrightnessCombo).CurSel();
-    if (!scenes::LevelOfComboItem(item)) return;
-    ui::Control slider = Item(kGlobalBrightnessSlider);
-    slider.SetPos(2 * item);
-    SendByte(m_Editor, scenes::kGlobalBrightnessByte, scenes::GlobalBrightnessOfPos(slider.Pos()), false);
+    SendByte(m_Editor, scenes::kGlobalBrightnessByte,
+             sceneprog::GlobalBrightnessOfItem(Item(kGlobalBrightnessCombo), Item(kGlobalBrightnessSlider)), false);
 }
 
 void CSceneProg::OnSwitchModeFixed() { SendByte(m_Editor, scenes::kSwitchModeByte, kFixed); }

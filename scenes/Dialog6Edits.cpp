@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "app/Globals.h"
-#include "libraries/CSceneLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/LibraryState.h"
 #include "link/Protocol.h"
@@ -49,8 +48,6 @@ std::optional<uint8_t> MoveColorSliderToItem(ui::Control combo, ui::Control slid
     return ColorValueOf(slider.Pos());
 }
 
-bool IsLibraryMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
-
 }  // namespace
 
 // --- the older scene block ------------------------------------------------------------
@@ -94,11 +91,8 @@ void Dialog6::OnGlobalBrightnessReleased() {
 }
 
 void Dialog6::OnGlobalBrightnessChange() {
-    const int item = Item(kGlobalBrightnessCombo).CurSel();
-    if (!scenes::LevelOfComboItem(item)) return;
-    ui::Control slider = Item(kGlobalBrightnessSlider);
-    slider.SetPos(2 * item);
-    SendBlockByte(scenes::kOldGlobalBrightnessByte, scenes::GlobalBrightnessOfPos(slider.Pos()));
+    SendBlockByte(scenes::kOldGlobalBrightnessByte,
+                  sceneprog::GlobalBrightnessOfItem(Item(kGlobalBrightnessCombo), Item(kGlobalBrightnessSlider)));
 }
 
 void Dialog6::OnSwitchModeFixed() { SendBlockByte(scenes::kOldSwitchModeByte, kFixed); }
@@ -206,7 +200,7 @@ void Dialog6::OnShakeMicModeChange() {
 // went last; "效果灯场景设置" is for modes 1 to 16 only.
 void Dialog6::OnEffectLightModeChange() {
     const int item = Item(kEffectModeCombo).CurSel();
-    Item(kEffectLibraryButton).Enable(IsLibraryMode(item));
+    Item(kEffectLibraryButton).Enable(sceneprog::IsLibraryMode(item));
     const std::optional<uint8_t> mode = scenes::EffectCodeOfItem(item, kEffectModeKeepItem);
     if (mode) scenes::SendSwitchesEffectMode(*mode);
 }
@@ -260,12 +254,9 @@ void scenes::OpenOldSceneLights(int mode) {
 
 void Dialog6::OnEffectLightScene() {
     const int item = Item(kEffectModeCombo).CurSel();
-    if (!IsLibraryMode(item)) return;
-    if (g_LegacyFrameSelector == kLegacyFrameSelectorOlder) {
+    if (!sceneprog::IsLibraryMode(item)) return;
+    if (g_LegacyFrameSelector == kLegacyFrameSelectorOlder)
         scenes::OpenOldSceneLights(item);
-        return;
-    }
-    scenes::SendSceneLibrarySelect(item - 1);
-    g_SceneLightsDlg.SetMode(item);
-    g_SceneLightsDlg.DoModal();
+    else
+        sceneprog::OpenSceneLights(item);
 }

@@ -4,9 +4,11 @@
 #include <system_error>
 
 #include "app/Globals.h"
+#include "libraries/CSceneLights.h"
 #include "link/ControllerState.h"
 #include "platform/time/Clock.h"
 #include "presenters/LightFunction.h"
+#include "scenes/SceneFrames.h"
 
 namespace sceneprog {
 
@@ -83,6 +85,20 @@ void MirrorSlider(ui::Control slider, ui::Control combo, Mirror mirror) {
             combo.SetCurSel(pos);
             break;
     }
+}
+
+std::optional<uint8_t> GlobalBrightnessOfItem(ui::Control combo, ui::Control slider) {
+    const int item = combo.CurSel();
+    if (!scenes::LevelOfComboItem(item)) return std::nullopt;
+    slider.SetPos(2 * item);
+    return scenes::GlobalBrightnessOfPos(slider.Pos());
+}
+
+void OpenSceneLights(int item) {
+    if (!IsLibraryMode(item)) return;
+    scenes::SendSceneLibrarySelect(item - 1);
+    g_SceneLightsDlg.SetMode(item);
+    g_SceneLightsDlg.DoModal();
 }
 
 void PauseSceneButtons() {

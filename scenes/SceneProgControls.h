@@ -163,6 +163,9 @@ std::optional<uint8_t> MoveLevelSliderToItem(ui::Control combo, ui::Control slid
 // slider, or from a limit combo's item i after the slider moved to 2i.
 std::optional<uint8_t> LimitOf(int position);
 std::optional<uint8_t> LimitOfItem(ui::Control combo, ui::Control slider);
+// The global brightness combo's item i moves its slider to 2i; the
+// brightness is read back from the slider. Nothing for no item.
+std::optional<uint8_t> GlobalBrightnessOfItem(ui::Control combo, ui::Control slider);
 // A slider's value combo follows it as it is drawn.
 enum class Mirror : uint8_t {
     Level,     // item (100 - position) / 2: the lamp and LED sliders
@@ -172,5 +175,10 @@ enum class Mirror : uint8_t {
 void MirrorSlider(ui::Control slider, ui::Control combo, Mirror mirror);
 // The closing of either dialog: the scene buttons go off and on again.
 void PauseSceneButtons();
+// The effect-light items that have a library mode: 1 to 16.
+constexpr bool IsLibraryMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
+// "效果灯场景设置" on effect item `item` (1 to 16): the library's select of
+// that mode, then the scene-mode library editor on it.
+void OpenSceneLights(int item);
 
 }  // namespace sceneprog
