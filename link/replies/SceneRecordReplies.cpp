@@ -26,9 +26,6 @@ namespace {
 constexpr uint32_t kSceneRecordPauseMs = 100;
 constexpr uint32_t kOldBlockPauseMs = 500;
 
-// Effect-light modes the library editor has a window for.
-constexpr bool IsEffectMode(int item) { return item >= 1 && item <= scenes::kLastEffectMode; }
-
 // A reply whose sum fails shows the box and goes no further.
 bool SumShown(std::span<const uint8_t> reply) { return SumHoldsOrTell(reply, reply.size() - 1); }
 
@@ -59,7 +56,7 @@ void ShowEffectSettings(std::span<const uint8_t> r) {
 // before decided ("保持", and "关" on the models without effect lights, are no
 // mode to edit).
 void EnableEffectLibrary(bool on) {
-    const bool mode = IsEffectMode(g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo).CurSel());
+    const bool mode = sceneprog::IsLibraryMode(g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo).CurSel());
     g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enable(on && mode);
 }
 
