@@ -32,6 +32,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/StartupReport.h"
 #include "platform/qt/Widgets.h"
 
 namespace ui::qt {
@@ -736,6 +737,7 @@ void QtView::RunModalLoop(Dialog& dlg) {
         w->raise();
         w->activateWindow();
         MaybeTakeScreenshot(w);
+        WatchStartup(w);
     }
     modalStack_.push_back(&dlg);
     loop.exec();

@@ -64,9 +64,15 @@ uint64_t Generation(const Dialog* dlg) {
 
 bool Alive(const Dialog* dlg, uint64_t gen) { return gen != 0 && Generation(dlg) == gen; }
 
+namespace {
+std::atomic<uint64_t> g_refreshesQueued{0};
+std::atomic<uint64_t> g_refreshesMerged{0};
+}  // namespace
+
 void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
     View* view = CurrentView();
     if (!view) return;
+    ++g_refreshesQueued;
     view->Post([dlg, gen, id] {
         if (!Alive(dlg, gen)) return;
         if (View* v = CurrentView()) v->Refresh(*dlg, id);
@@ -129,6 +135,8 @@ std::unique_ptr<WindowState> BuildFromTemplate(int templateId) {
 }  // namespace
 
 }  // namespace detail
+
+RefreshCounts QueuedRefreshes() { return {detail::g_refreshesQueued.load(), detail::g_refreshesMerged.load()}; }
 
 using detail::ControlState;
 using detail::FindWindow;

@@ -2,6 +2,7 @@
 // boxes, file dialogs, the view interface and the user's input.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -152,6 +153,15 @@ public:
     virtual int BaseUnitX() const = 0;
     virtual int BaseUnitY() const = 0;
 };
+
+// How many refreshes the writes have queued for the view since the program
+// started, and how many writes found their control's refresh still waiting
+// and were shown by it (the start-up report, benchmarks).
+struct RefreshCounts {
+    uint64_t queued = 0;
+    uint64_t merged = 0;
+};
+RefreshCounts QueuedRefreshes();
 
 // Installs the view; the calling thread becomes the GUI thread. nullptr
 // uninstalls (at exit).
