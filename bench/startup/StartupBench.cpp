@@ -6,7 +6,8 @@
 // GUI thread's time off the processor, the resident memory, the refreshes
 // queued and merged, the widgets built; and the program's times and memory
 // as multiples of the bare dialog's. The display is the one Qt finds
-// (QT_QPA_PLATFORM; offscreen or a virtual X display).
+// (QT_QPA_PLATFORM; offscreen or a virtual X display). VELMORA_BENCH_PROGRAM
+// and VELMORA_BENCH_BARE name other builds of the two to time instead.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -106,6 +107,11 @@ std::optional<Report> StartAndReport(const std::string& program, const std::vect
     return report;
 }
 
+std::string Program(const char* variable, const char* built) {
+    const char* named = std::getenv(variable);
+    return named && *named ? named : built;
+}
+
 double Number(const Report& r, const char* key) {
     auto it = r.find(key);
     return it == r.end() ? 0.0 : std::atof(it->second.c_str());
@@ -119,8 +125,10 @@ double Median(std::vector<double> v) {
 }
 
 void BM_StartUp(benchmark::State& state) {
+    const std::string programPath = Program("VELMORA_BENCH_PROGRAM", VELMORA_PROGRAM);
+    const std::string barePath = Program("VELMORA_BENCH_BARE", BARE_DIALOG_PROGRAM);
     // The bare dialog takes the size and the font the program's window has.
-    const std::optional<Report> first = StartAndReport(VELMORA_PROGRAM, {});
+    const std::optional<Report> first = StartAndReport(programPath, {});
     if (!first) {
         state.SkipWithError("the program printed no start-up report");
         return;
@@ -135,11 +143,11 @@ void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<Report> p, b;
         if (programFirst) {
-            p = StartAndReport(VELMORA_PROGRAM, {});
-            b = StartAndReport(BARE_DIALOG_PROGRAM, bareArgs);
+            p = StartAndReport(programPath, {});
+            b = StartAndReport(barePath, bareArgs);
         } else {
-            b = StartAndReport(BARE_DIALOG_PROGRAM, bareArgs);
-            p = StartAndReport(VELMORA_PROGRAM, {});
+            b = StartAndReport(barePath, bareArgs);
+            p = StartAndReport(programPath, {});
         }
         programFirst = !programFirst;
         if (!p || !b) {
