@@ -44,6 +44,10 @@ protected:
         g_LastAirconReply.fill(0);
     }
 
+    // Opens the bus test, starts it and reads seven lines of the log, then
+    // leaves the window, which tells the controller to stop.
+    void LogsTheBusUntilItStopsOnTheWayOut();
+
     // Connects and shows the air-conditioner tab; true once its status is shown.
     bool ConnectAndShowTab(ui::Dialog& dlg) {
         // The connect is handled to its end, the parameter read, before the tab is chosen.
@@ -130,7 +134,7 @@ TEST_F(ClimateTest, IndependentModeShowsAUnitTwoStatusOnUnitTwoOnly) {
     });
 }
 
-TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayOut) {
+void ClimateTest::LogsTheBusUntilItStopsOnTheWayOut() {
     fake::Controller controller(line, {.model = 0xB3});
     fake::ClimateController aircon(
         line, {.model = 0xB3, .busFrames = {fake::BusFormA(0x11), fake::BusFormC(0x44), fake::BusFormA(0x22)}});
@@ -159,6 +163,16 @@ TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayO
         EXPECT_EQ(aircon.BusTestStarts(), 1);
         EXPECT_GE(aircon.BusFramesForwarded(), 7);
     });
+}
+
+TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayOut) {
+    LogsTheBusUntilItStopsOnTheWayOut();
+}
+
+// The same at 9600 baud, each byte taking its time on the line.
+TEST_F(ClimateTest, TheBusTestLogsWhatAPacedLineForwards) {
+    line.PaceAtLineRate(true);
+    LogsTheBusUntilItStopsOnTheWayOut();
 }
 
 }  // namespace
