@@ -4,6 +4,8 @@
 // exactly the notifications the framework sends.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMovie>
@@ -79,6 +82,8 @@ enum : int {
     kPicture,
     kRadioFast,
     kRadioSlow,
+    kEditCombo,
+    kListBox,
 };
 constexpr int kPageEdit = 1201;
 constexpr int kPageButton = 1202;
@@ -102,6 +107,8 @@ constexpr ControlTemplate kMainControls[] = {
     {ControlKind::Picture, kPicture, "风扇", 250, 70, 30, 20},
     {ControlKind::RadioButton, kRadioFast, "高速", 60, 44, 32, 10, kGroup},
     {ControlKind::RadioButton, kRadioSlow, "低速", 95, 44, 32, 10},
+    {ControlKind::ComboBox, kEditCombo, "", 160, 70, 80, 60, kDropDown},
+    {ControlKind::ListBox, kListBox, "", 95, 22, 40, 18},
 };
 constexpr DialogTemplate kMain{kMainId,      300, 220, "测试窗口", "宋体", 9, kDsCaption | kDsSysMenu | kDsMinimizeBox,
                                kMainControls};
@@ -352,6 +359,212 @@ TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
         EXPECT_EQ(combo.CurSel(), 0);
         EXPECT_EQ(combo.Text(), "4800");
         EXPECT_TRUE(Until([&] { return w->currentIndex() == 0; }));
+    });
+}
+
+TEST(QtViewTest, AnEditableBoxChoosesOnlyFromItsListOrArrowKeysAndTypedTextWaitsForEnter) {
+    // However the typing ends, a text that names an item chooses nothing:
+    // it stays the box's text, and Enter reaches the window's keys.
+    struct Case {
+        const char* end;
+        QString typed;
+        bool windowTakesEnter;
+        void (*finish)(TestDialog&, QComboBox*);
+        long entersSeen;  // by the window's hook
+    };
+    const auto tab = [](TestDialog&, QComboBox* w) { QTest::keyClick(w, Qt::Key_Tab); };
+    const auto click = [](TestDialog& d, QComboBox*) {
+        auto* edit = Find<QLineEdit>(d, kEdit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, Center(edit));
+    };
+    const auto enter = [](TestDialog&, QComboBox* w) { QTest::keyClick(w, Qt::Key_Return); };
+    const Case cases[] = {
+        {"the Tab key", QStringLiteral("37"), false, tab, 0},
+        {"a click on another control", QStringLiteral("关"), false, click, 0},
+        {"Enter the window leaves alone", QStringLiteral("37"), false, enter, 1},
+        {"Enter the window takes", QStringLiteral("关"), true, enter, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        TestDialog dlg;
+        dlg.swallowEnter = c.windowTakesEnter;
+        dlg.Run([&](TestDialog& d) {
+            Control box = d.Item(kEditCombo);
+            for (const char* item : {"开", "关", "37"}) box.AddString(item);
+            box.SetCurSel(0);
+            auto* w = Find<QComboBox>(d, kEditCombo);
+            ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 0 && w->isVisible(); }));
+            w->setFocus();
+            ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            TypeIn(w, c.typed);
+            ASSERT_EQ(box.Text(), FromQString(c.typed));
+
+            c.finish(d, w);
+            EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 0);
+            EXPECT_EQ(box.CurSel(), 0);
+            EXPECT_EQ(box.Text(), FromQString(c.typed));
+            EXPECT_TRUE(Until([&] { return w->currentIndex() == 0 && w->currentText() == c.typed; }));
+            EXPECT_EQ(std::count(d.keys.begin(), d.keys.end(), kKeyEnter), c.entersSeen);
+        });
+    }
+
+    // The arrow keys and the list still choose.
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control box = d.Item(kEditCombo);
+        for (const char* item : {"开", "关", "37"}) box.AddString(item);
+        box.SetCurSel(0);
+        auto* w = Find<QComboBox>(d, kEditCombo);
+        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->isVisible(); }));
+        w->setFocus();
+        ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
+        QTest::keyClick(w, Qt::Key_Down);
+        EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 1);
+        EXPECT_EQ(box.CurSel(), 1);
+        EXPECT_EQ(box.Text(), "关");
+
+        w->showPopup();
+        QAbstractItemView* list = w->view();
+        ASSERT_TRUE(Until([&] { return list->isVisible(); }));
+        const QRect row2 = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2.center());
+        EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 2);
+        EXPECT_EQ(box.CurSel(), 2);
+        EXPECT_EQ(box.Text(), "37");
+        EXPECT_TRUE(Until([&] { return !list->isVisible() && w->currentIndex() == 2; }));
+    });
+}
+
+TEST(QtViewTest, AnAssistiveToolsActionOnAButtonIsTheUsersClick) {
+    struct Case {
+        const char* what;
+        int id;
+        QString action;
+        int checkBefore;
+        bool shown;
+        int clicks;
+        int checkAfter;
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const Case cases[] = {
+        {"a check box", kCheck, toggle, 0, true, 1, 1},
+        {"a checked check box", kCheck, toggle, 1, true, 1, 0},
+        {"a radio, whose group the layer unchecks", kRadioAir, toggle, 0, true, 1, 1},
+        {"the checked radio, which stays checked", kRadioAir, toggle, 1, true, 1, 1},
+        {"a push button", kButton, QAccessibleActionInterface::pressAction(), 0, true, 1, 0},
+        // User input reaches only shown controls.
+        {"a hidden check box", kCheck, toggle, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control button = d.Item(c.id);
+            if (c.id == kRadioAir && c.checkBefore == 0) d.Item(kRadioAll).SetCheck(1);
+            button.SetCheck(c.checkBefore);
+            button.Show(c.shown);
+            auto* w = qobject_cast<QAbstractButton*>(qt::WidgetFor(d, c.id));
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(Until([&] { return w->isChecked() == (c.checkBefore != 0) && w->isHidden() != c.shown; }));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(face->actionInterface(), nullptr);
+            ASSERT_TRUE(face->actionInterface()->actionNames().contains(c.action));
+
+            face->actionInterface()->doAction(c.action);
+            // A push button's press comes as Qt's animated click.
+            EXPECT_TRUE(Until([&] { return d.Count(Notify::Clicked, c.id) == c.clicks; }));
+            EXPECT_EQ(d.Count(Notify::Clicked, c.id), c.clicks);
+            EXPECT_EQ(button.Check(), c.checkAfter);
+            if (c.id == kRadioAir) {
+                EXPECT_EQ(d.Item(kRadioAll).Check(), 0);
+            }
+            // The widget shows what the layer decided.
+            EXPECT_TRUE(Until([&] { return w->isChecked() == (c.checkAfter != 0); }));
+        });
+    }
+}
+
+TEST(QtViewTest, AnAssistiveToolsSelectionInABoxOrListIsTheUsersChoice) {
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control combo = d.Item(kCombo);
+        for (const char* rate : {"4800", "9600", "19200"}) combo.AddString(rate);
+        combo.SetCurSel(0);
+        auto* w = Find<QComboBox>(d, kCombo);
+        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 0; }));
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(box, nullptr);
+        QAccessibleInterface* items = box->child(0);  // the box's list
+        ASSERT_NE(items, nullptr);
+        ASSERT_NE(items->tableInterface(), nullptr);
+
+        items->tableInterface()->selectRow(2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
+        EXPECT_EQ(combo.CurSel(), 2);
+        EXPECT_TRUE(Until([&] { return w->currentIndex() == 2; }));
+
+        // An item's own toggle chooses it as well.
+        QAccessibleInterface* first = items->tableInterface()->cellAt(0, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->actionInterface(), nullptr);
+        first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        EXPECT_EQ(combo.CurSel(), 0);
+
+        // Opening and closing the list chooses nothing; the tool may then
+        // choose the item the list opened on.
+        ASSERT_NE(box->actionInterface(), nullptr);
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        ASSERT_TRUE(Until([&] { return w->view()->isVisible(); }));
+        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        ASSERT_TRUE(Until([&] { return !w->view()->isVisible(); }));
+        QCoreApplication::processEvents();  // what the closing leaves to do
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        items->tableInterface()->selectRow(0);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 3);
+        EXPECT_EQ(combo.CurSel(), 0);
+
+        // Code's choice still sends nothing, and a disabled box takes no choice.
+        combo.SetCurSel(1);
+        combo.Enable(false);
+        ASSERT_TRUE(Until([&] { return w->currentIndex() == 1 && !w->isEnabled(); }));
+        items->tableInterface()->selectRow(2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 3);
+        EXPECT_EQ(combo.CurSel(), 1);
+        EXPECT_TRUE(Until([&] { return w->currentIndex() == 1; }));
+
+        Control listBox = d.Item(kListBox);
+        for (const char* item : {"一", "二", "三"}) listBox.AddString(item);
+        listBox.SetCurSel(0);
+        auto* lw = Find<QListWidget>(d, kListBox);
+        ASSERT_TRUE(Until([&] { return lw->count() == 3 && lw->currentRow() == 0; }));
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(lw);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_NE(rows->tableInterface(), nullptr);
+        rows->tableInterface()->selectRow(2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 1);
+        EXPECT_EQ(listBox.CurSel(), 2);
+        EXPECT_TRUE(Until([&] { return lw->currentRow() == 2; }));
+        // The mouse's choice still comes once.
+        QTest::mouseClick(lw->viewport(), Qt::LeftButton, {}, lw->visualItemRect(lw->item(1)).center());
+        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 2);
+        EXPECT_EQ(listBox.CurSel(), 1);
+
+        Control list = d.Item(kList);
+        list.InsertColumn(0, "序号", 40);
+        for (int i = 0; i < 3; ++i) list.InsertItem(-1, std::to_string(i + 1));
+        auto* tree = Find<QTreeWidget>(d, kList);
+        // Laid out, as a list the tool finds on the screen is.
+        ASSERT_TRUE(Until(
+            [&] { return tree->topLevelItemCount() == 3 && !tree->visualItemRect(tree->topLevelItem(2)).isEmpty(); }));
+        QAccessibleInterface* listRows = QAccessible::queryAccessibleInterface(tree);
+        ASSERT_NE(listRows, nullptr);
+        ASSERT_NE(listRows->tableInterface(), nullptr);
+        listRows->tableInterface()->selectRow(1);
+        EXPECT_EQ(list.SelectedRow(), 1);
+        EXPECT_EQ(d.Count(Notify::ItemChanged, kList), 1);
     });
 }
 
