@@ -17,7 +17,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,6 +45,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+#include "tests/qt/Typing.h"
 
 namespace ui {
 void PrintTo(const MouseMessage& m, std::ostream* os) {
@@ -218,21 +219,20 @@ private:
 
 QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
 
+// The box `id` holding `items`, `chosen` selected, as its widget shows it;
+// nullptr when the widget does not come to show it.
+QComboBox* Fill(TestDialog& d, int id, std::initializer_list<const char*> items, int chosen) {
+    Control box = d.Item(id);
+    for (const char* item : items) box.AddString(item);
+    box.SetCurSel(chosen);
+    auto* w = Find<QComboBox>(d, id);
+    const auto count = static_cast<int>(items.size());
+    return Until([&] { return w->count() == count && w->currentIndex() == chosen && w->isVisible(); }) ? w : nullptr;
+}
+
 std::string FromQString(const QString& s) { return s.toStdString(); }
 
-// Types one character after the other: ASCII as key presses, the others
-// as the input method commits them.
-void TypeIn(QWidget* w, const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(w, ch.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(ch));
-            QApplication::sendEvent(w, &commit);
-        }
-    }
-}
+using qt_test::TypeIn;
 
 // --- building --------------------------------------------------------------
 
@@ -340,10 +340,8 @@ TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
         Control combo = d.Item(kCombo);
-        for (const char* rate : {"4800", "9600", "19200"}) combo.AddString(rate);
-        combo.SetCurSel(1);
-        auto* w = Find<QComboBox>(d, kCombo);
-        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 1; }));
+        auto* w = Fill(d, kCombo, {"4800", "9600", "19200"}, 1);
+        ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->currentText(), QStringLiteral("9600"));
         combo.SetCurSel(7);  // out of range: no selection
         ASSERT_TRUE(Until([&] { return w->currentIndex() == -1; }));
@@ -390,10 +388,8 @@ TEST(QtViewTest, AnEditableBoxChoosesOnlyFromItsListOrArrowKeysAndTypedTextWaits
         dlg.swallowEnter = c.windowTakesEnter;
         dlg.Run([&](TestDialog& d) {
             Control box = d.Item(kEditCombo);
-            for (const char* item : {"开", "关", "37"}) box.AddString(item);
-            box.SetCurSel(0);
-            auto* w = Find<QComboBox>(d, kEditCombo);
-            ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 0 && w->isVisible(); }));
+            auto* w = Fill(d, kEditCombo, {"开", "关", "37"}, 0);
+            ASSERT_NE(w, nullptr);
             w->setFocus();
             ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -413,10 +409,8 @@ TEST(QtViewTest, AnEditableBoxChoosesOnlyFromItsListOrArrowKeysAndTypedTextWaits
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
         Control box = d.Item(kEditCombo);
-        for (const char* item : {"开", "关", "37"}) box.AddString(item);
-        box.SetCurSel(0);
-        auto* w = Find<QComboBox>(d, kEditCombo);
-        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->isVisible(); }));
+        auto* w = Fill(d, kEditCombo, {"开", "关", "37"}, 0);
+        ASSERT_NE(w, nullptr);
         w->setFocus();
         ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
         QTest::keyClick(w, Qt::Key_Down);
@@ -486,72 +480,91 @@ TEST(QtViewTest, AnAssistiveToolsActionOnAButtonIsTheUsersClick) {
     }
 }
 
+// The rows an assistive tool selects in: a list's, or those of a box's list.
+QAccessibleTableInterface* AccessibleRows(QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (face && face->role() == QAccessible::ComboBox) face = face->child(0);
+    return face ? face->tableInterface() : nullptr;
+}
+
 TEST(QtViewTest, AnAssistiveToolsSelectionInABoxOrListIsTheUsersChoice) {
+    struct Case {
+        const char* what;
+        int id;
+        int (*shownRow)(QWidget*);
+    };
+    const Case cases[] = {
+        {"a box's list", kCombo, [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }},
+        {"a list box", kListBox, [](QWidget* w) { return static_cast<QListWidget*>(w)->currentRow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control control = d.Item(c.id);
+            for (const char* item : {"4800", "9600", "19200"}) control.AddString(item);
+            control.SetCurSel(0);
+            QWidget* w = qt::WidgetFor(d, c.id);
+            ASSERT_TRUE(Until([&] { return w->isVisible() && c.shownRow(w) == 0; }));
+            QAccessibleTableInterface* rows = AccessibleRows(w);
+            ASSERT_NE(rows, nullptr);
+
+            rows->selectRow(2);
+            EXPECT_EQ(d.Count(Notify::SelChange, c.id), 1);
+            EXPECT_EQ(control.CurSel(), 2);
+            EXPECT_TRUE(Until([&] { return c.shownRow(w) == 2; }));
+        });
+    }
+
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
         Control combo = d.Item(kCombo);
-        for (const char* rate : {"4800", "9600", "19200"}) combo.AddString(rate);
-        combo.SetCurSel(0);
-        auto* w = Find<QComboBox>(d, kCombo);
-        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 0; }));
-        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
-        ASSERT_NE(box, nullptr);
-        QAccessibleInterface* items = box->child(0);  // the box's list
+        auto* w = Fill(d, kCombo, {"4800", "9600", "19200"}, 2);
+        ASSERT_NE(w, nullptr);
+        QAccessibleTableInterface* items = AccessibleRows(w);
         ASSERT_NE(items, nullptr);
-        ASSERT_NE(items->tableInterface(), nullptr);
-
-        items->tableInterface()->selectRow(2);
-        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
-        EXPECT_EQ(combo.CurSel(), 2);
-        EXPECT_TRUE(Until([&] { return w->currentIndex() == 2; }));
 
         // An item's own toggle chooses it as well.
-        QAccessibleInterface* first = items->tableInterface()->cellAt(0, 0);
+        QAccessibleInterface* first = items->cellAt(0, 0);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(first->actionInterface(), nullptr);
         first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
         EXPECT_EQ(combo.CurSel(), 0);
 
         // Opening and closing the list chooses nothing; the tool may then
         // choose the item the list opened on.
-        ASSERT_NE(box->actionInterface(), nullptr);
-        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QAccessibleActionInterface* box = QAccessible::queryAccessibleInterface(w)->actionInterface();
+        ASSERT_NE(box, nullptr);
+        box->doAction(QAccessibleActionInterface::showMenuAction());
         ASSERT_TRUE(Until([&] { return w->view()->isVisible(); }));
-        box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        box->doAction(QAccessibleActionInterface::showMenuAction());
         ASSERT_TRUE(Until([&] { return !w->view()->isVisible(); }));
         QCoreApplication::processEvents();  // what the closing leaves to do
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
+        items->selectRow(0);
         EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
-        items->tableInterface()->selectRow(0);
-        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 3);
         EXPECT_EQ(combo.CurSel(), 0);
 
         // Code's choice still sends nothing, and a disabled box takes no choice.
         combo.SetCurSel(1);
         combo.Enable(false);
         ASSERT_TRUE(Until([&] { return w->currentIndex() == 1 && !w->isEnabled(); }));
-        items->tableInterface()->selectRow(2);
-        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 3);
+        items->selectRow(2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
         EXPECT_EQ(combo.CurSel(), 1);
         EXPECT_TRUE(Until([&] { return w->currentIndex() == 1; }));
 
+        // A list box's choice by the mouse still comes once.
         Control listBox = d.Item(kListBox);
         for (const char* item : {"一", "二", "三"}) listBox.AddString(item);
-        listBox.SetCurSel(0);
         auto* lw = Find<QListWidget>(d, kListBox);
-        ASSERT_TRUE(Until([&] { return lw->count() == 3 && lw->currentRow() == 0; }));
-        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(lw);
-        ASSERT_NE(rows, nullptr);
-        ASSERT_NE(rows->tableInterface(), nullptr);
-        rows->tableInterface()->selectRow(2);
-        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 1);
-        EXPECT_EQ(listBox.CurSel(), 2);
-        EXPECT_TRUE(Until([&] { return lw->currentRow() == 2; }));
-        // The mouse's choice still comes once.
+        ASSERT_TRUE(Until([&] { return lw->count() == 3; }));
         QTest::mouseClick(lw->viewport(), Qt::LeftButton, {}, lw->visualItemRect(lw->item(1)).center());
-        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 1);
         EXPECT_EQ(listBox.CurSel(), 1);
 
+        // A list view's row selected by the tool is the user's selection.
         Control list = d.Item(kList);
         list.InsertColumn(0, "序号", 40);
         for (int i = 0; i < 3; ++i) list.InsertItem(-1, std::to_string(i + 1));
@@ -559,10 +572,9 @@ TEST(QtViewTest, AnAssistiveToolsSelectionInABoxOrListIsTheUsersChoice) {
         // Laid out, as a list the tool finds on the screen is.
         ASSERT_TRUE(Until(
             [&] { return tree->topLevelItemCount() == 3 && !tree->visualItemRect(tree->topLevelItem(2)).isEmpty(); }));
-        QAccessibleInterface* listRows = QAccessible::queryAccessibleInterface(tree);
+        QAccessibleTableInterface* listRows = AccessibleRows(tree);
         ASSERT_NE(listRows, nullptr);
-        ASSERT_NE(listRows->tableInterface(), nullptr);
-        listRows->tableInterface()->selectRow(1);
+        listRows->selectRow(1);
         EXPECT_EQ(list.SelectedRow(), 1);
         EXPECT_EQ(d.Count(Notify::ItemChanged, kList), 1);
     });
