@@ -59,9 +59,9 @@ enum Key : int {
 };
 
 enum class Notify : uint8_t {
-    Clicked,        // BN_CLICKED: user click or keyboard activation, never code
+    Clicked,        // BN_CLICKED: user click, keyboard activation, an assistive tool's press or toggle; never code
     DoubleClicked,  // BN_DOUBLECLICKED / NM_DBLCLK on lists
-    SelChange,      // CBN_SELCHANGE / LBN_SELCHANGE: user choice only
+    SelChange,      // CBN_SELCHANGE / LBN_SELCHANGE: user choice only (an assistive tool's too), never typed text
     EditChange,     // EN_CHANGE: typing and code setting the text
     KillFocus,      // EN_KILLFOCUS / CBN_KILLFOCUS
     SetFocus,
