@@ -246,6 +246,11 @@ TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePor
     g_MainDlg.DispatchReplies();
     EXPECT_EQ(TakeTrace(), (std::vector<Hit>{{7, false, 0, 10}}));
     EXPECT_EQ(g_SerialPort.Available(), 10u);
+    // The bytes left on the port wake the serial watch thread again: its
+    // dispatch finds the datagram routed already.
+    StartTrace(g_RxBuffer.data());
+    g_MainDlg.DispatchReplies();
+    EXPECT_TRUE(TakeTrace().empty());
 }
 
 // A datagram shorter than the one before it: only its own replies are

@@ -11,7 +11,9 @@
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/dispatch/Replies.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/FakeDevice.h"
 
@@ -134,6 +136,32 @@ TEST_F(NetworkLinkTest, DisconnectClosesTheSocketsAndParksTheThreads) {
         EXPECT_TRUE(g_UdpReceiveThread.Parked());
         for (int id : {1414, 1415, 1001, 1003, 1416, 1417, 1418, 1690, 1245, 1258, 1700, 1701})
             EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
+    });
+}
+
+// A serial connect nobody answers leaves the port open and its watch thread
+// running; network mode never reads that port, so one byte on it wakes every
+// pass of the watch thread for a dispatch.
+TEST_F(NetworkLinkTest, ADatagramIsRoutedOnceWhileAByteWaitsOnTheSerialPort) {
+    const Bytes datagram = dispatch_test::DeviceInfo(1, "once");
+    std::atomic<int> routed{0};
+    replies::SetRouteTrace([&](const replies::RouteEvent& e) {
+        if (Bytes(e.reply.begin(), e.reply.end()) == datagram) ++routed;
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        ConnectNetwork(dlg);
+        g_UdpReceiveThread.Resume();
+        ASSERT_TRUE(device.Send(g_ReceiveSocket.LocalPort().value_or(0), datagram));
+        ASSERT_TRUE(PumpUntil([&] { return routed.load() == 1; }));
+
+        const int dispatches = g_ReplyCount;
+        line.Send({0x00});
+        ASSERT_TRUE(PumpUntil([&] { return g_ReplyCount >= dispatches + 5; }));
+        EXPECT_EQ(routed.load(), 1);
+        g_ComLink.CloseNetwork();
     });
 }
 
