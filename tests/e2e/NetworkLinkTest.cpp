@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
@@ -13,6 +15,7 @@
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
+#include "scenes/Dialog1.h"
 #include "settings/Dialog11.h"
 #include "tests/dispatch/Replies.h"
 #include "tests/e2e/MainWindowTest.h"
@@ -221,6 +224,43 @@ TEST_F(NetworkLinkTest, RepliesAreTakenOnlyFromTheChosenDeviceAndNeverCut) {
         ASSERT_TRUE(PumpUntil([] { return InfoText(1) == "after"; }));
         EXPECT_EQ(InfoText(4), "");
         g_ComLink.CloseNetwork();
+    });
+}
+
+// "断开" while a device keeps answering the broadcast and sending its device
+// record: answers handled in the threads' last passes list it, show its
+// model and enable the scene buttons again, but none of that stays.
+TEST_F(NetworkLinkTest, DisconnectUnderAFloodOfAnswersLeavesNoDeviceBehind) {
+    const Bytes record = dispatch_test::Fd(0x0A, 0xC9);  // an HX-930
+    RunMain([&](ui::Dialog& dlg) {
+        ui::Control list = dlg.Item(CVelmoraDlg::kDeviceList);
+        ui::Control model = dlg.Item(CVelmoraDlg::kNetworkModelText);
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(round);
+            ConnectNetwork(dlg);
+            g_UdpReceiveThread.Resume();
+            const uint16_t discovery = g_DiscoverySocket.LocalPort().value_or(0);
+            const uint16_t receive = g_ReceiveSocket.LocalPort().value_or(0);
+            std::jthread flood([&, discovery, receive](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    device.Send(discovery, Text("x"));
+                    device.Send(receive, record);
+                    std::this_thread::yield();
+                }
+            });
+            ASSERT_TRUE(PumpUntil(
+                [&] { return model.Text() == "HX-930" && g_SceneTabDlg.Item(Dialog1::kSceneButtons[0]).Enabled(); }));
+
+            g_MainDlg.OnConnectNetwork();
+            flood.request_stop();
+            flood.join();
+            EXPECT_EQ(list.Count(), 0);
+            EXPECT_EQ(model.Text(), "");
+            EXPECT_EQ(g_MainDlg.NetworkModelText(), "");
+            int enabled = 0;
+            for (int id : Dialog1::kSceneButtons) enabled += g_SceneTabDlg.Item(id).Enabled() ? 1 : 0;
+            EXPECT_EQ(enabled, 0);
+        }
     });
 }
 
