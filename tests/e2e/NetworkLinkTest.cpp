@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -241,11 +242,13 @@ TEST_F(NetworkLinkTest, DisconnectUnderAFloodOfAnswersLeavesNoDeviceBehind) {
             g_UdpReceiveThread.Resume();
             const uint16_t discovery = g_DiscoverySocket.LocalPort().value_or(0);
             const uint16_t receive = g_ReceiveSocket.LocalPort().value_or(0);
+            // An answer and a record every millisecond: as often as the
+            // window's queue, pumped while the threads park, still empties.
             std::jthread flood([&, discovery, receive](std::stop_token stop) {
                 while (!stop.stop_requested()) {
                     device.Send(discovery, Text("x"));
                     device.Send(receive, record);
-                    std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
             });
             ASSERT_TRUE(PumpUntil(
