@@ -5,12 +5,15 @@
 // multi-code dialog through the presenter.
 #include <algorithm>
 
+#include "app/Globals.h"
 #include "climate/CCenterControl.h"
 #include "climate/CentralFrames.h"
 #include "climate/Dialog4.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 
 namespace replies {
 namespace {
@@ -24,6 +27,9 @@ constexpr size_t kCheerByte = 60;
 constexpr size_t kBooByte = 61;
 // The key table of FD 40 D6 and D7.
 constexpr size_t kKeyTableByte = 6;
+// In network mode the codes that come in the first passes of the link
+// bring the system parameters after them.
+constexpr int kParamsReadPasses = 10;
 
 // A command's entry, in the order it is shown.
 void ShowCommandCodes(std::span<const uint8_t, kGroupReplySize> r) {
@@ -56,6 +62,7 @@ Next OnCentralCodesReply(std::span<const uint8_t> reply) {
         g_CenterControl.ShowMultiCodeRow(r.subspan<kTargetByte, 6>());
     else
         ShowCommandCodes(r);
+    if (g_NetworkMode != 0 && g_WatchLoopCount < kParamsReadPasses) params::SendParamsRead();
     return Next::Continue;
 }
 

@@ -37,8 +37,9 @@ namespace {
 // thread is paused).
 std::vector<uint8_t> g_CutOffReply;
 
-// The size of the datagram the network receiver left in g_RxBuffer: only its
-// own bytes are routed, never what an earlier, longer one left behind it.
+// The size of the datagram the network receiver left in g_RxBuffer and no
+// dispatch has routed yet: only its own bytes are routed, never what an
+// earlier, longer one left behind it, and only once. 0 once routed.
 std::atomic<size_t> g_DatagramSize{0};
 
 }  // namespace
@@ -52,9 +53,12 @@ void replies::PutDatagram(std::span<const uint8_t> datagram) {
 
 void replies::Dispatch() {
     // In network mode the receiver has already put the datagram into the
-    // buffer (PutDatagram); in serial mode the buffer is refilled here.
+    // buffer (PutDatagram); in serial mode the buffer is refilled here. A
+    // datagram is routed by the first dispatch after it came: the serial
+    // watch thread, woken by a byte on the port that network mode leaves
+    // unread, finds it routed already.
     if (g_NetworkMode != 0) {
-        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.load()));
+        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.exchange(0)));
         return;
     }
     replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });

@@ -52,7 +52,8 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 bool WholeReplies(std::span<const uint8_t> received);
 
 // What CVelmoraDlg::DispatchReplies does: in network mode the datagram the
-// receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes; in
+// receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes and
+// once (a dispatch after it routes nothing until the next datagram); in
 // serial mode DispatchSerialBurst reads the port. Runs on the serial watch
 // thread, or in network mode on the network receive thread.
 void Dispatch();

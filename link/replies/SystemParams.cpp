@@ -349,6 +349,11 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     return SendParams(std::span<const ParamSet>(bytes).first(count));
 }
 
+int SendParamsRead() {
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
+                     [](std::span<uint8_t> f) { f[2] = CMD_SYS_PARAMS_READ; });
+}
+
 int SendServiceCallMode(int mode) {
     if (!InRange(mode, 0, 1)) return 0;
     return SendCentralParam(kServiceCallByte, static_cast<uint8_t>(mode));

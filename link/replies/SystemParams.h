@@ -44,6 +44,12 @@ void ContinueAtOlderTransferSpeed();
 // follows it, and the reply handler sends the transfer's first frame.
 int SendSpeedRequest(bool high, bool length, bool model);
 
+// The read of the system parameters over the last request: byte 2 :=
+// CMD_SYS_PARAMS_READ and the sum, 8 bytes of g_RequestFrame without the
+// transmit clear; the other bytes go out as the last request left them.
+// Returns what the write returned.
+int SendParamsRead();
+
 // --- the pages' parameter writes --------------------------------------------
 // Each writes FA into byte 0, D0 into byte 2 and only its own bytes of
 // g_SystemParamFrame, sums, and sends the 20 bytes with the transmit clear;

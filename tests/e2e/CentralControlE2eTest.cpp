@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
 #include "climate/Dialog4.h"
 #include "climate/Dialog7.h"
 #include "link/Protocol.h"
@@ -517,14 +518,20 @@ TEST_F(CentralControlE2eTest, MultiCodeDialogLearnsAKeyAndOpensEmpty) {
         });
         ui::input::Click(g_CentralTabDlg, D::kMultiCodeButton);
         EXPECT_TRUE(ran);
+        // Opened again in network mode: the button sends no multi-code
+        // request there either.
+        g_NetworkMode = 1;
         bool reopened = false;
         driver.OnModal(kMultiCodeDialog, [&](ui::Dialog& dlg) {
             reopened = true;
             EXPECT_TRUE(AllKeysEmpty(dlg)) << "every opening starts empty";
             dlg.EndDialog(ui::IDCANCEL);
         });
+        line.ClearFrames();
         ui::input::Click(g_CentralTabDlg, D::kMultiCodeButton);
+        g_NetworkMode = 0;
         EXPECT_TRUE(reopened);
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{});
     });
 }
 
