@@ -38,7 +38,7 @@ std::string NameOfPage(int page) {
 // still reads as beyond the limits. Nothing for any other text.
 std::optional<long long> WholeNumber(std::string_view text) {
     if (text.empty()) return 0;
-    const bool negative = !text.empty() && text.front() == '-';
+    const bool negative = text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;

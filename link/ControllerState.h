@@ -2,9 +2,9 @@
 // dispatcher so that the pages and the presenters read it without it: whether
 // the model has effect lights, the DMX source and the shake-the-microphone
 // settings, the cheer and boo switches, the devices found on the network, and
-// the entries of the fixture library. The dispatcher writes it on the serial watch thread; only the
-// one-key restore's start empties the fixture entries on the user-interface
-// thread.
+// the entries of the fixture library. The dispatcher writes it on the serial
+// watch thread; only the one-key restore's start empties the fixture entries
+// on the user-interface thread.
 #pragma once
 
 #include <array>

@@ -66,12 +66,10 @@ enum class Notify : uint8_t {
     KillFocus,      // EN_KILLFOCUS / CBN_KILLFOCUS
     SetFocus,
     SliderReleased,  // NM_RELEASEDCAPTURE: mouse release after drag or track click
-    // NM_CUSTOMDRAW: every repaint: the first showing of its window, and
-    // every move, also by code.
-    SliderDraw,
-    TabSelChange,  // TCN_SELCHANGE: user choosing a tab only
-    RightClick,    // NM_RCLICK on a list
-    ItemChanged,   // LVN_ITEMCHANGED: list selection moved
+    SliderDraw,      // NM_CUSTOMDRAW: every repaint: its window's first showing, every move (also by code)
+    TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
+    RightClick,      // NM_RCLICK on a list
+    ItemChanged,     // LVN_ITEMCHANGED: list selection moved
     // A button that held the mouse (from a left press on it to its release)
     // lost it without a release: a modal window, box, file dialog or pop-up
     // menu opened, the button, its window or a host of that window was
