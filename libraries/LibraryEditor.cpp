@@ -33,11 +33,12 @@ std::string NameOfPage(int page) {
     return entry ? entry->name : std::string();
 }
 
-// A whole number as the user typed it: digits with an optional minus.
-// Digits past what an int holds saturate, so a long number still reads as
-// beyond the limits. Nothing for any other text.
+// A whole number as the user typed it: digits with an optional minus; an
+// empty text is 0. Digits past what an int holds saturate, so a long number
+// still reads as beyond the limits. Nothing for any other text.
 std::optional<long long> WholeNumber(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
+    if (text.empty()) return 0;
+    const bool negative = text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;

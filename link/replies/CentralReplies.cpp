@@ -9,6 +9,7 @@
 #include "climate/CCenterControl.h"
 #include "climate/CentralFrames.h"
 #include "climate/Dialog4.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
@@ -40,7 +41,10 @@ void ShowCommandCodes(std::span<const uint8_t, kGroupReplySize> r) {
     g_CenterControl.ShowWallPanel4Codes(r.subspan<28, 6>());
     g_CenterControl.ShowSerialUplinkCodes(r.subspan<34, 13>());
     g_CenterControl.ShowSerialDownlinkCodes(r.subspan<47, 13>());
-    // A switch byte other than 0 or 1 leaves its list without a selection.
+    // A switch byte other than 0 or 1 leaves its list without a selection;
+    // the byte is kept first, for the switch frame a list change sends.
+    g_CheerSwitch = r[kCheerByte];
+    g_BooSwitch = r[kBooByte];
     g_CentralTabDlg.Item(Dialog4::kCheerList).SetCurSel(r[kCheerByte]);
     g_CentralTabDlg.Item(Dialog4::kBooList).SetCurSel(r[kBooByte]);
 }

@@ -192,6 +192,25 @@ void WriteWindow(Dialog* dlg, F write) {
 bool IsCombo(const ControlState& cs) { return cs.kind == ControlKind::ComboBox; }
 bool IsDropList(const ControlState& cs) { return IsCombo(cs) && (cs.style & kDropDown) == 0; }
 
+// The first time a window shows, its shown sliders paint, and a slider's
+// paint is a draw notification: a handler that mirrors a slider (into its
+// value combo or edit) runs once the window stands, also where no code moved
+// the slider.
+void PostFirstPaint(Dialog* dlg) {
+    std::vector<int> sliders;
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(dlg);
+        if (!ws || !ws->visible || ws->painted) return;
+        ws->painted = true;
+        gen = ws->generation;
+        for (const ControlState& cs : ws->controls)
+            if (cs.kind == ControlKind::Slider && cs.visible) sliders.push_back(cs.id);
+    }
+    for (int id : sliders) PostNotify(dlg, gen, Notify::SliderDraw, id);
+}
+
 int ClampPos(const ControlState& cs, int pos) {
     const int lo = std::min(cs.rangeMin, cs.rangeMax);
     const int hi = std::max(cs.rangeMin, cs.rangeMax);
@@ -823,6 +842,7 @@ int Dialog::DoModal() {
         }
     }
     OnInitDialog();
+    PostFirstPaint(this);
     // A close posted before the window was there arrives after its
     // initialisation, as a WM_CLOSE in the queue would.
     if (closePosted) PostClose();
@@ -962,6 +982,7 @@ int Dialog::GetFocus() const {
 
 void Dialog::ShowWindow(bool show) {
     WriteWindow(this, [show](WindowState& ws) { ws.visible = show; });
+    if (show) PostFirstPaint(this);
     if (!show) detail::LoseUnreachableMouse();
 }
 

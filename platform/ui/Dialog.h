@@ -66,7 +66,7 @@ enum class Notify : uint8_t {
     KillFocus,      // EN_KILLFOCUS / CBN_KILLFOCUS
     SetFocus,
     SliderReleased,  // NM_RELEASEDCAPTURE: mouse release after drag or track click
-    SliderDraw,      // NM_CUSTOMDRAW: every repaint, also after code set the position
+    SliderDraw,      // NM_CUSTOMDRAW: every repaint: its window's first showing, every move (also by code)
     TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
     RightClick,      // NM_RCLICK on a list
     ItemChanged,     // LVN_ITEMCHANGED: list selection moved

@@ -77,6 +77,8 @@ struct WindowState {
     Rect duSize;
     std::string title;
     bool visible = false;
+    // Shown once: its sliders have had the draw of their first paint.
+    bool painted = false;
     bool enabled = true;
     Rect pixelRect;
     Dialog* host = nullptr;

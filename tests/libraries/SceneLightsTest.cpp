@@ -176,7 +176,7 @@ TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
         };
         const Row rows[] = {
             {"12000", true, "27 10"}, {"-5", true, "00 00"}, {"300", false, "01 2C"},
-            {"12a", true, ""},        {"", true, ""},        {"99999999999999999999", true, "27 10"},
+            {"12a", true, ""},        {"", false, "00 00"},  {"99999999999999999999", true, "27 10"},
         };
         for (const Row& row : rows) {
             driver.ClearBoxes();
@@ -202,12 +202,20 @@ TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
         ui::input::KeyDown(lib, ui::kKeyEnter);
         EXPECT_TRUE(SentUpToMarker().empty());
         EXPECT_EQ(lib.Item(L::kChannelEdits[2]).Text(), "3");
-        ui::input::Type(lib, L::kChannelEdits[2], "300");
-        ui::input::KeyDown(lib, ui::kKeyEnter);
-        const auto sent = SentUpToMarker();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].substr(30, 8), "01 02 FF");
-        EXPECT_EQ(lib.Item(L::kChannelSliders[2]).Pos(), 0);
+        // A number goes out clamped, an empty edit as 0.
+        const struct {
+            const char* typed;
+            const char* channels;  // bytes 10 to 12 sent
+            int slider;
+        } channelRows[] = {{"300", "01 02 FF", 0}, {"", "01 02 00", 255}};
+        for (const auto& row : channelRows) {
+            ui::input::Type(lib, L::kChannelEdits[2], row.typed);
+            ui::input::KeyDown(lib, ui::kKeyEnter);
+            const auto sent = SentUpToMarker();
+            ASSERT_EQ(sent.size(), 1u) << row.typed;
+            EXPECT_EQ(sent[0].substr(30, 8), row.channels) << row.typed;
+            EXPECT_EQ(lib.Item(L::kChannelSliders[2]).Pos(), row.slider) << row.typed;
+        }
     });
 }
 

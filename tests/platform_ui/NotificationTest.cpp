@@ -139,6 +139,45 @@ TEST_F(DeliveryTest, CodeWritesNotifyOnTheGuiThreadOnly) {
     });
 }
 
+// A window's first showing paints its shown sliders, and each paint is a
+// draw: a mirror follows a slider that no code moved. A page paints when it
+// is first shown, not while hidden nor when shown again; each new window of
+// the same dialog paints afresh.
+TEST_F(DeliveryTest, AWindowsFirstShowingDrawsItsShownSliders) {
+    constexpr int kSliderPageDlg = 9010;
+    constexpr int kHiddenSlider = 1042;
+    static constexpr std::array kSliderPageControls{
+        ControlTemplate{ControlKind::Slider, kSlider, "", 5, 5, 20, 50, kVertical},
+        ControlTemplate{ControlKind::Slider, kHiddenSlider, "", 30, 5, 20, 50, kVertical | kHidden},
+    };
+    RegisterTemplate({kSliderPageDlg, 100, 60, "", "宋体", 9, kDsChild, kSliderPageControls});
+    const std::vector<Delivered> drawn{{Notify::SliderDraw, kSlider, true}};
+
+    Recorder dlg;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        dlg.delivered.clear();
+        RunModal(dlg, [&](Dialog&) {
+            EXPECT_TRUE(dlg.delivered.empty()) << "the paint comes after the set-up";
+            driver.Pump();
+            EXPECT_EQ(dlg.delivered, drawn);
+
+            Recorder page(kSliderPageDlg);
+            ASSERT_TRUE(page.CreateChild(dlg, kTab));
+            driver.Pump();
+            EXPECT_TRUE(page.delivered.empty()) << "a hidden page paints nothing";
+            page.ShowWindow(true);
+            driver.Pump();
+            EXPECT_EQ(page.delivered, drawn) << "the hidden slider is not drawn";
+            page.ShowWindow(false);
+            page.ShowWindow(true);
+            driver.Pump();
+            EXPECT_EQ(page.delivered, drawn);
+            page.DestroyWindow();
+        });
+    }
+}
+
 // The mirror pattern of the scene dialogs: a value combo follows its slider
 // through the repaint and never sends a selection change of its own.
 TEST_F(DeliveryTest, ComboMirroringItsSliderStaysSilent) {

@@ -677,6 +677,24 @@ TEST(QtViewTest, DraggingTheSliderMovesItAndReleasesOnceAtTheEnd) {
     });
 }
 
+// The window's first showing paints its sliders, and a slider's paint is a
+// draw: a handler that mirrors a slider hears of each once, though no code
+// moved them.
+TEST(QtViewTest, AWindowsFirstShowingDrawsEachSlider) {
+    struct Drawn : TestDialog {
+        Drawn() {
+            MapRange(Notify::SliderDraw, 100, 99999, [this](int id) { draws.push_back(id); });
+        }
+        std::vector<int> draws;
+    };
+    Drawn dlg;
+    dlg.Run([&](TestDialog&) {
+        ASSERT_TRUE(Until([&] { return dlg.draws.size() >= 2; }));
+        std::sort(dlg.draws.begin(), dlg.draws.end());
+        EXPECT_EQ(dlg.draws, (std::vector<int>{kSlider, kVSlider}));
+    });
+}
+
 TEST(QtViewTest, AWriteFromAnotherThreadReadsBackAtOnceAndReachesTheWidget) {
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
