@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -138,6 +139,52 @@ TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
     });
 }
 
+// The file's last record goes out whatever its type, and its
+// acknowledgement ends the load as usual; a record of another type before
+// it ends the load at once (above).
+TEST_F(LoadStreamTest, TheLastRecordOfALibraryLoadGoesOutWhateverItsType) {
+    struct Case {
+        const char* what;
+        uint8_t direction;  // of the records sent, and of the acknowledgements
+        int first;
+        std::function<void()> mark;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"scene editor, mode 1", 0x40, 9,
+         [] {
+             g_LibraryLoadSource = 1;
+             g_SceneLibraryMode = 1;
+         },
+         "加载完成!"},
+        {"older voice editor", 0x80, 601, [] { g_OldVoiceLoadActive = 1; }, "加载完成!"},
+    };
+    WithWindows([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            driver.ClearBoxes();
+            std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
+            file[31] = StoredRecord(0x40, 1, 40);
+            const std::string path = Path("last.kvr");
+            WriteFile(path, file);
+            OpenForLoad(path, 1);
+            SetRecordInFlight(AsSent(file[0], 4, c.first, c.direction));
+            c.mark();
+            Feed(Ack(c.direction, 4, c.first));
+            const auto frames = AcknowledgeRecords(c.direction);
+            const auto records = Records(frames);
+            ASSERT_EQ(records.size(), 31u);
+            EXPECT_EQ(records[29], AsSent(file[30], 4, c.first + 30, c.direction));
+            EXPECT_EQ(records[30], AsSent(file[31], 1, c.first + 31, c.direction));
+            EXPECT_TRUE(IsReturnSpeed(frames.back()));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+            g_OldVoiceLoadActive = 0;
+        }
+    });
+}
+
 TEST_F(LoadStreamTest, BadAndRepeatedLibraryAcknowledgements) {
     WithWindows([&] {
         const std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
@@ -169,29 +216,36 @@ TEST_F(LoadStreamTest, BadAndRepeatedLibraryAcknowledgements) {
 }
 
 // The older scene editor (which no control opens) loads a mode through
-// configuration acknowledgements, as far as its flags go.
+// configuration acknowledgements, as far as its flags go. Every record goes
+// out as a configuration block (0x80), also from a file a library editor
+// wrote (0x40): the controller acknowledges each in its direction.
 TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
-    WithWindows([&] {
-        const std::vector<Bytes> file = StoredFile({{4, 32}});
-        const std::string path = Path("older.kvr");
-        WriteFile(path, file);
-        AtTransferSpeed();
-        OpenForLoad(path, 1);
-        SetRecordInFlight(AsSent(file[0], 4, 41));
-        g_OldSceneLoadActive = 1;
-        NewSleeps();
-        Feed(Ack(0x80, 4, 41));
-        const auto frames = AcknowledgeRecords(0x80);
-        std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i));
-        expected.push_back(ReturnSpeed(0x48));
-        EXPECT_EQ(frames, expected);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-        EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
-        EXPECT_FALSE(g_TransferFile.is_open());
-        const auto sleeps = NewSleeps();
-        EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);
-    });
+    for (const uint8_t fileDirection : {uint8_t{0x80}, uint8_t{0x40}}) {
+        SCOPED_TRACE(static_cast<int>(fileDirection));
+        driver.ClearBoxes();
+        WithWindows([&] {
+            const std::vector<Bytes> file = StoredFile({{4, 32}}, fileDirection);
+            const std::string path = Path("older.kvr");
+            WriteFile(path, file);
+            AtTransferSpeed();
+            OpenForLoad(path, 1);
+            SetRecordInFlight(AsSent(file[0], 4, 41));
+            g_OldSceneLoadActive = 1;
+            NewSleeps();
+            Feed(Ack(0x80, 4, 41));
+            const auto frames = AcknowledgeRecords(0x80);
+            std::vector<Bytes> expected;
+            for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i, 0x80));
+            expected.push_back(ReturnSpeed(0x48));
+            EXPECT_EQ(frames, expected);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
+            EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
+            EXPECT_FALSE(g_TransferFile.is_open());
+            const auto sleeps = NewSleeps();
+            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);
+            g_OldSceneLoadActive = 0;
+        });
+    }
 }
 
 // --- configuration loads ------------------------------------------------------------
