@@ -416,14 +416,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
     MarkLibraryTransfer(source, true);
     SetLibraryMode(source, mode);
     ShowEditorTransfer(*editor, kLibraryBackingUp, true);
-    {
-        const auto lock = LockFrames();
-        const uint8_t read = IsOlderSource(source) ? CMD_CONFIG_BLOCK_READ : CMD_LIB_BLOCK_READ;
-        WriteCommandHead(g_RequestFrame, 0x08, read, g_DeviceModel);
-        g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
-        g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(*first >> 8);
-        g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(*first & 0xFF);
-    }
+    PrepareLibraryRequest(IsOlderSource(source) ? CMD_CONFIG_BLOCK_READ : CMD_LIB_BLOCK_READ, *first);
     params::SendSpeedRequest(g_HighSpeed != 0, true, true);
     return true;
 }

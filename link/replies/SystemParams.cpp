@@ -126,7 +126,8 @@ bool SetPortRate(unsigned rate) {
 
 // --- the frames a speed reply sends next --------------------------------------------
 
-// The request the transfer prepared (a block request), with a new sum.
+// The request a configuration backup prepared (its first count request),
+// with a new sum.
 void SendPreparedRequest() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT); }
 
 // The record the transfer prepared, with the model and a new sum.
@@ -151,8 +152,9 @@ void SendFirstLoadRecord() {
     SendPreparedRecord();
 }
 
-// The backup's first request is repeated like every later one when the
-// controller's answer is lost.
+// A configuration backup's first request is repeated like every later one
+// when the controller's answer is lost. The library editors' backups send
+// the request they keep (transfer::SendLibraryRequest) and repeat none.
 void SendFirstBackupRequest() {
     SendPreparedRequest();
     g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
@@ -182,9 +184,12 @@ constexpr Continuation kOlderTransferContinuations[] = {
 
 // The transfer speeds: each line is tested on its own, in this order.
 constexpr Continuation kBlockTransferContinuations[] = {
-    {BackupWaits, SendFirstBackupRequest},        {LoadWaits, SendFirstLoadRecord},
-    {OldEditorBackupWaits, SendPreparedRequest},  {OldEditorLoadWaits, SendPreparedRecord},
-    {LibraryBackupWaits, SendFirstBackupRequest}, {LibraryLoadWaits, SendPreparedRecord},
+    {BackupWaits, SendFirstBackupRequest},
+    {LoadWaits, SendFirstLoadRecord},
+    {OldEditorBackupWaits, transfer::SendLibraryRequest},
+    {OldEditorLoadWaits, SendPreparedRecord},
+    {LibraryBackupWaits, transfer::SendLibraryRequest},
+    {LibraryLoadWaits, SendPreparedRecord},
 };
 
 void Continue(std::span<const Continuation> lines) {
