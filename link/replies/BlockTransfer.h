@@ -51,7 +51,8 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 // The link is going down in the middle of a transfer: the file is closed and
 // the transfer state cleared, so that nothing of it is sent after the next
 // connect. Sends nothing. Called by the disconnect once the watch thread is
-// paused, and by a new transfer that finds an earlier one unfinished.
+// paused; a new transfer's start, refused while one runs, calls it for what
+// an ended one left.
 void Abandon();
 
 // The block request of a library editor's backup of one mode (an older
