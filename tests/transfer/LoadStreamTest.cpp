@@ -95,28 +95,6 @@ TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
     });
 }
 
-// Records that carry another direction in the file (the effect-light
-// backup stores its kind-4 records with 0x80) go out as library blocks: the
-// controller acknowledges each in the direction it was written.
-TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutAsALibraryBlock) {
-    WithWindows([&] {
-        const std::vector<Bytes> file = StoredFile({{4, 32}}, 0x80);
-        const std::string path = Path("effects.kvr");
-        WriteFile(path, file);
-        OpenForLoad(path, 1);
-        SetRecordInFlight(AsSent(file[0], 4, 9, 0x40));
-        g_LibraryLoadSource = 1;
-        g_SceneLibraryMode = 1;
-        Feed(Ack(0x40, 4, 9));
-        const auto frames = AcknowledgeRecords(0x40);
-        std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 9 + i, 0x40));
-        expected.push_back(ReturnSpeed(0x48));
-        EXPECT_EQ(frames, expected);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-    });
-}
-
 TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
     WithWindows([&] {
         std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
@@ -215,35 +193,58 @@ TEST_F(LoadStreamTest, BadAndRepeatedLibraryAcknowledgements) {
     });
 }
 
-// The older scene editor (which no control opens) loads a mode through
-// configuration acknowledgements, as far as its flags go. Every record goes
-// out as a configuration block (0x80), also from a file a library editor
-// wrote (0x40): the controller acknowledges each in its direction.
-TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
-    for (const uint8_t fileDirection : {uint8_t{0x80}, uint8_t{0x40}}) {
-        SCOPED_TRACE(static_cast<int>(fileDirection));
+// Every record of a library load goes out in the load's own direction,
+// whatever the file's records carry: as a library block (0x40) from the
+// library editors, also of a file the effect-light backup stored with 0x80;
+// as a configuration block (0x80) from the older editors (which no control
+// opens; their flags carry the load), also of a file a library editor wrote.
+// The controller acknowledges each in the direction it was written.
+TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutInTheLoadsDirection) {
+    struct Case {
+        const char* what;
+        uint8_t fileDirection;
+        uint8_t direction;  // of the records sent, and of the acknowledgements
+        int first;
+        std::function<void()> mark;
+        uint32_t pause;  // before each record
+    };
+    const Case cases[] = {
+        {"scene editor, an effect-light file", 0x80, 0x40, 9,
+         [] {
+             g_LibraryLoadSource = 1;
+             g_SceneLibraryMode = 1;
+         },
+         150},
+        {"older scene editor, its own file", 0x80, 0x80, 41, [] { g_OldSceneLoadActive = 1; }, 30},
+        {"older scene editor, a library editor's file", 0x40, 0x80, 41, [] { g_OldSceneLoadActive = 1; }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         driver.ClearBoxes();
         WithWindows([&] {
-            const std::vector<Bytes> file = StoredFile({{4, 32}}, fileDirection);
-            const std::string path = Path("older.kvr");
+            const std::vector<Bytes> file = StoredFile({{4, 32}}, c.fileDirection);
+            const std::string path = Path("direction.kvr");
             WriteFile(path, file);
             AtTransferSpeed();
             OpenForLoad(path, 1);
-            SetRecordInFlight(AsSent(file[0], 4, 41));
-            g_OldSceneLoadActive = 1;
+            SetRecordInFlight(AsSent(file[0], 4, c.first, c.direction));
+            c.mark();
             NewSleeps();
-            Feed(Ack(0x80, 4, 41));
-            const auto frames = AcknowledgeRecords(0x80);
+            Feed(Ack(c.direction, 4, c.first));
+            const auto frames = AcknowledgeRecords(c.direction);
             std::vector<Bytes> expected;
-            for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i, 0x80));
+            for (int i = 1; i < 32; ++i)
+                expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, c.first + i, c.direction));
             expected.push_back(ReturnSpeed(0x48));
             EXPECT_EQ(frames, expected);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-            EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
             EXPECT_FALSE(g_TransferFile.is_open());
             const auto sleeps = NewSleeps();
-            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);
-            g_OldSceneLoadActive = 0;
+            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), c.pause), 32);
+            if (c.direction == 0x80) {
+                EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
+                g_OldSceneLoadActive = 0;
+            }
         });
     }
 }
