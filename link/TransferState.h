@@ -101,7 +101,8 @@ extern std::atomic<platform::TickStamp> g_LoadRecordTick;
 extern std::atomic<platform::TickStamp> g_LibraryRequestTick;
 // When the restore's entry in flight was written; off outside a restore.
 extern std::atomic<platform::TickStamp> g_RestoreRecordTick;
-// The last configuration backup request; off while no backup runs.
+// The last configuration backup request; off while no such backup runs (a
+// library editor's backup waits for the controller and is never repeated).
 extern std::atomic<platform::TickStamp> g_BackupRequestTick;
 // The last acknowledgement of a configuration load; off outside a load.
 extern std::atomic<platform::TickStamp> g_LoadResendTick;
