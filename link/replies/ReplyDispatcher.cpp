@@ -37,9 +37,6 @@ namespace {
 // thread is paused).
 std::vector<uint8_t> g_CutOffReply;
 
-// Whether a burst is read without the `carried` bytes it starts with.
-bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried);
-
 // The size of the datagram the network receiver left in g_RxBuffer: only its
 // own bytes are routed, never what an earlier, longer one left behind it.
 std::atomic<size_t> g_DatagramSize{0};
@@ -62,6 +59,13 @@ void replies::Dispatch() {
     }
     replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });
 }
+
+namespace {
+
+// Whether a burst is read without the `carried` bytes it starts with.
+bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried);
+
+}  // namespace
 
 void replies::DispatchSerialBurst(const PortRead& read) {
     g_RxBuffer.fill(0);
