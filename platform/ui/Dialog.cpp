@@ -64,6 +64,24 @@ uint64_t Generation(const Dialog* dlg) {
 
 bool Alive(const Dialog* dlg, uint64_t gen) { return gen != 0 && Generation(dlg) == gen; }
 
+std::optional<InHand>& Hand() {
+    static auto* hand = new std::optional<InHand>;  // never destroyed, as Windows()
+    return *hand;
+}
+
+ControlState* HeldView(const Dialog* dlg, const WindowState& ws, const ControlState& cs) {
+    std::optional<InHand>& hand = Hand();
+    if (!hand || hand->dlg != dlg || hand->generation != ws.generation || hand->id != cs.id || !IsGuiThread())
+        return nullptr;
+    return &hand->view;
+}
+
+void LetGoOfHand() {
+    if (!IsGuiThread()) return;
+    std::lock_guard lock(StateMutex());
+    Hand().reset();
+}
+
 void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
     View* view = CurrentView();
     if (!view) return;
@@ -148,6 +166,7 @@ T ReadControl(const Dialog* dlg, int id, T fallback, F read) {
     if (!ws) return fallback;
     const ControlState* cs = ws->Find(id);
     if (!cs) return fallback;
+    if (const ControlState* held = detail::HeldView(dlg, *ws, *cs)) return read(*held);
     return read(*cs);
 }
 
@@ -162,6 +181,8 @@ uint64_t WriteControl(Dialog* dlg, int id, F write) {
         if (!ws) return 0;
         ControlState* cs = ws->Find(id);
         if (!cs) return 0;
+        // The control itself last, so that what `write` reports is of it.
+        if (ControlState* held = detail::HeldView(dlg, *ws, *cs)) write(*held);
         write(*cs);
         gen = ws->generation;
     }
@@ -720,7 +741,10 @@ void Control::Invalidate() {
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {
     // A modal window takes the mouse from the window under it, as it
     // disables that window.
-    if (modal) detail::LoseMouse();
+    if (modal) {
+        detail::LoseMouse();
+        detail::LetGoOfHand();
+    }
     View* view = CurrentView();
     if (view) detail::TakeBaseUnits(*view);
     auto ws = detail::BuildFromTemplate(dlg.TemplateId());

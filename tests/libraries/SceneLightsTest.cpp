@@ -275,6 +275,38 @@ TEST_F(SceneLightsTest, AnEarlierStepCopyAsksShowsItsProgressAndEndsOnTheControl
     });
 }
 
+// A copy from an earlier step that cannot go out (no step held, or no step
+// that far before it) leaves the copy's requester as it was: the end of a
+// copy the other editor runs still goes to that editor.
+TEST_F(SceneLightsTest, AnEarlierStepCopyThatCannotGoOutLeavesTheRequesterAsItWas) {
+    struct Row {
+        const char* what;
+        uint8_t step;   // held, 0 none
+        size_t button;  // in the order of L::kEarlierStepButtons
+        bool sent;
+    };
+    const Row rows[] = {
+        {"no step held", 0, 2, false},
+        {"one before step 1", 1, 0, false},
+        {"two before step 2", 2, 1, false},
+        {"one before step 2", 2, 2, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        InEditor(5, [&](ui::Dialog& lib) {
+            if (row.step != 0) Route(StepReply(0x22, 4, row.step, 1));
+            SentUpToMarker();
+            g_CopyRequester = libraries::kVoiceCopyRequester;
+            const int id = L::kEarlierStepButtons[row.button];
+            lib.Item(id).Enable(true);
+            ui::input::Click(lib, id);
+            EXPECT_EQ(SentUpToMarker().size(), row.sent ? 1u : 0u);
+            EXPECT_EQ(g_CopyRequester, row.sent ? libraries::kSceneCopyRequester : libraries::kVoiceCopyRequester);
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), row.sent);
+        });
+    }
+}
+
 TEST_F(SceneLightsTest, BatchLearningCountsItsStepsAndShowsTheStepAgainAtItsEnd) {
     InEditor(5, [&](ui::Dialog& lib) {
         Route(StepReply(0x22, 4, 1, 1));
