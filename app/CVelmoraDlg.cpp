@@ -445,18 +445,27 @@ void CVelmoraDlg::OnConnectNetwork() {
         Item(kNetworkConnectButton).SetText(kDisconnectText);
         return;
     }
-    for (int id : kNetworkLockedControls) Item(id).Enable(true);
-    Item(kRestartButton).Enable(false);
+    const auto release = [this] {
+        for (int id : kNetworkLockedControls) Item(id).Enable(true);
+        Item(kRestartButton).Enable(false);
+        Item(kDeviceList).ResetContent();
+        SetNetworkModelText({});
+        UpdateData(false);
+        g_CenterControl.DisableCodeControls();
+        g_LightFunction.DisableVoiceProgramControls();
+        g_AirConditionerControl.DisableAcPage();
+        g_LightFunction.DisableSceneButtons();
+    };
     KillTimer(kNetworkProbeTimer);
-    g_NetworkMode = 0;
-    Item(kDeviceList).ResetContent();
-    SetNetworkModelText({});
-    UpdateData(false);
-    g_CenterControl.DisableCodeControls();
-    g_LightFunction.DisableVoiceProgramControls();
-    g_AirConditionerControl.DisableAcPage();
-    g_LightFunction.DisableSceneButtons();
+    release();
     g_ComLink.CloseNetwork();
+    // An answer handled in the threads' last passes may have listed a device,
+    // shown its model or enabled a page again: both are parked now, so this
+    // time it stays. Network mode ends only here, so that the receive
+    // thread's last datagram was routed as a datagram, not by a read of the
+    // serial port beside the serial watch thread.
+    g_NetworkMode = 0;
+    release();
     Item(kNetworkConnectButton).SetText(kConnectText);
 }
 

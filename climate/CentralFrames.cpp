@@ -25,7 +25,8 @@ constexpr uint8_t kSwitchCount = 2;
 constexpr size_t kKeyTableRowByte = 5;
 constexpr size_t kKeyTableCodesByte = 6;
 
-bool IsSwitch(int row) { return row == 0 || row == 1; }
+// A switch byte: 0 off, 1 on, or whatever else the controller reported.
+bool IsSwitch(int value) { return value >= 0 && value <= 0xFF; }
 
 // The rows a page writes and erases: wall panels 2 to 4 are shown only.
 bool IsEditedRow(uint8_t row) {

@@ -80,7 +80,8 @@ int SendCodeWrite(int command, uint8_t row, std::span<const uint8_t> codes);
 // FA 14 D2 model command row C0+row, twelve zeros, sum.
 int SendCodeErase(int command, uint8_t row);
 // FA 14 D2 model command 08 02 cheer boo, bytes 9 to 18 as held, sum. Each
-// switch is its list's row: 0 off, 1 on.
+// switch is its list's row, 0 off and 1 on, or for a list without a
+// selection the byte the controller reported; nothing for a switch past a byte.
 int SendCheerBoo(int command, int cheer, int boo);
 // EA 05 E1 command FF: the controller runs the command.
 int SendCommandTest(int command);

@@ -7,6 +7,7 @@
 
 #include "climate/CentralFrames.h"
 #include "climate/Dialog7.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/replies/SerialWatchThread.h"
 #include "link/replies/SystemParams.h"
@@ -197,7 +198,10 @@ void Dialog4::SendSwitches(int changed) {
     ui::Control cheer = Item(kCheerList);
     ui::Control boo = Item(kBooList);
     if (cheer.CurSel() == kOnRow && boo.CurSel() == kOnRow) (changed == kCheerList ? boo : cheer).SetCurSel(kOffRow);
-    central::SendCheerBoo(SelectedCommand(), cheer.CurSel(), boo.CurSel());
+    // A list without a selection shows a switch byte the controller reported
+    // as neither off nor on; the frame hands that byte back.
+    const auto shown = [](ui::Control list, int reported) { return list.CurSel() >= 0 ? list.CurSel() : reported; };
+    central::SendCheerBoo(SelectedCommand(), shown(cheer, g_CheerSwitch), shown(boo, g_BooSwitch));
 }
 
 void Dialog4::OnCheerChange() { SendSwitches(kCheerList); }

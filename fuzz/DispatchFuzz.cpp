@@ -179,7 +179,8 @@ constexpr StandRow kStands[] = {
          Connected();
          if (fuzz::StartLibraryBackup(1, 1, TheFiles().backup)) {
              BackupUnderWay();
-             Asked(CMD_LIB_BLOCK_READ, 4, transfer::SceneLibraryWindow(1).last, 0);
+             // The library backup keeps the request it waits for.
+             transfer::PrepareLibraryRequest(CMD_LIB_BLOCK_READ, transfer::SceneLibraryWindow(1).last);
          }
      }},
     {Stand::OlderBackupEnd,

@@ -162,10 +162,11 @@ void StartInput() {
     if (TransferUnderWay()) transfer::Abandon();
     legacy::ForgetLoad();
     replies::ForgetCutOffReply();
-    for (std::atomic<int>* flag : {&g_Connected, &g_ReadLibraryOnConnect, &g_LibraryReadActive, &g_LibraryBlock,
-                                   &g_FixtureRestoreActive, &g_FixtureRow, &g_FixtureEditMode, &g_RestoreRetryCount,
-                                   &g_NetworkMode, &g_AirconStatusShown, &g_SceneLibraryMode, &g_VoiceLibraryMode,
-                                   &g_OldVoiceLibraryMode, &g_ShakeMicInterval, &g_ShakeMicHold, &g_DmxSource})
+    for (std::atomic<int>* flag :
+         {&g_Connected, &g_ReadLibraryOnConnect, &g_LibraryReadActive, &g_LibraryBlock, &g_FixtureRestoreActive,
+          &g_FixtureRow, &g_FixtureEditMode, &g_RestoreRetryCount, &g_NetworkMode, &g_AirconStatusShown,
+          &g_SceneLibraryMode, &g_VoiceLibraryMode, &g_OldVoiceLibraryMode, &g_ShakeMicInterval, &g_ShakeMicHold,
+          &g_DmxSource, &g_CheerSwitch, &g_BooSwitch})
         *flag = 0;
     g_PendingRequest = PENDING_NONE;
     g_LibraryRequestTick = platform::TickStamp{};

@@ -1,6 +1,7 @@
 #include "libraries/Dialog9.h"
 
-#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,11 @@ constexpr int kCheerMode = 7;
 constexpr int kBooMode = 8;
 constexpr int kRunModeItems = 2;
 constexpr std::string_view kRunModes[] = {"不运行", "运行"};
-// The source modes of the copy group, item i being mode i + 1.
+// The source modes of the copy group and the mode each names: the voice
+// modes as numbered; "喝彩" names 8 and "倒彩" 7 in this copy, the other way
+// round from the rest of the voice library.
 constexpr std::string_view kSourceModes[] = {"1", "2", "3", "4", "5", "6", "喝彩", "倒彩"};
+constexpr std::array<int, std::size(kSourceModes)> kSourceModeNumbers{1, 2, 3, 4, 5, 6, 8, 7};
 constexpr int kAllItem = 0;  // "全部" heads the copy step and page lists
 constexpr ui::Color kStatusColor{0, 0, 255};
 
@@ -95,21 +99,24 @@ bool Dialog9::OnInitDialog() {
     return true;
 }
 
-// Enter in the duration edit or a channel edit writes the step as a pending
-// edit, like every other step write of this editor.
-bool Dialog9::PreTranslateKey(int key) {
-    if (key == ui::kKeyEnter) {
-        const int focus = GetFocus();
-        if (focus == kDurationEdit ||
-            std::find(kChannelEdits.begin(), kChannelEdits.end(), focus) != kChannelEdits.end())
-            g_PendingRequest = PENDING_OTHER;
-    }
-    return CLibraryEditor::PreTranslateKey(key);
-}
-
 void Dialog9::OnClose() {
     libraries::SendLearnExit(m_Editor);
     OnCancel();
+}
+
+// --- console learning ---------------------------------------------------------------------
+// The count of learned steps starts again when learning starts: step by
+// step at once, a batch once it is confirmed.
+
+void Dialog9::OnLearnStepByStep() {
+    Item(kLearnedSteps).SetText("0");
+    libraries::SendLearnStep(m_Editor);
+}
+
+void Dialog9::OnLearnBatch() {
+    if (ui::MessageBox(libraryeditor::kBatchLearningQuestion, "提示!", ui::MB_YESNO) != ui::IDYES) return;
+    Item(kLearnedSteps).SetText("0");
+    libraries::SendLearnBatch(m_Editor);
 }
 
 // --- pages ---------------------------------------------------------------------------------
@@ -194,8 +201,8 @@ void Dialog9::OnCopyToCurrent() {
     g_LightFunction.DisableVoiceEffectEditor();
     g_OldCopyRequester = libraries::kOldVoiceCopyRequester;
     Item(kCopyStatus).Show(true);
-    // "喝彩" is mode 7 and "倒彩" mode 8, as everywhere in the voice library.
-    const libraries::CopySource source{modeItem + 1, step == kAllItem ? int{libraries::kAll} : step,
+    const libraries::CopySource source{kSourceModeNumbers[static_cast<size_t>(modeItem)],
+                                       step == kAllItem ? int{libraries::kAll} : step,
                                        page == kAllItem ? int{libraries::kAll} : page};
     if (libraries::SendStepCopy(m_Editor, source) == 0) {
         // No copy runs, so no reply will give the editor back.

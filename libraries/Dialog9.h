@@ -68,7 +68,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool PreTranslateKey(int key) override;
     void OnClose() override;
 
     int CurrentPage() const override;
@@ -78,6 +77,8 @@ protected:
     void OnTotalStepsChange() override;
     void OnEarlierStepCopy(int index) override;
     void OnCopyToCurrent() override;
+    void OnLearnStepByStep() override;
+    void OnLearnBatch() override;
 
 private:
     static const Entry<Dialog9> kMessageMap[];

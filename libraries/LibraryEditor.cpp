@@ -9,6 +9,7 @@
 
 #include "libraries/LibraryState.h"
 #include "link/ControllerState.h"
+#include "link/Protocol.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -33,11 +34,12 @@ std::string NameOfPage(int page) {
     return entry ? entry->name : std::string();
 }
 
-// A whole number as the user typed it: digits with an optional minus.
-// Digits past what an int holds saturate, so a long number still reads as
-// beyond the limits. Nothing for any other text.
+// A whole number as the user typed it: digits with an optional minus; an
+// empty text is 0. Digits past what an int holds saturate, so a long number
+// still reads as beyond the limits. Nothing for any other text.
 std::optional<long long> WholeNumber(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
+    if (text.empty()) return 0;
+    const bool negative = text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
@@ -250,23 +252,30 @@ void CLibraryEditor::OnOldCopyStepChange() {
 
 int CLibraryEditor::CurrentPage() const { return g_CurrentFixture; }
 
-int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches, std::optional<int> pageGiven) {
+int CLibraryEditor::WriteOnPage(std::span<const StepPatch> patches, std::optional<int> pageGiven,
+                                libraries::Pages pages) {
     const int page = pageGiven.value_or(CurrentPage());
-    if (!libraries::IsPageOf(m_Editor.library, page)) return 0;
+    if (pages == libraries::Pages::OfTheLibrary && !libraries::IsPageOf(m_Editor.library, page)) return 0;
     std::vector<StepPatch> all(patches.begin(), patches.end());
     all.push_back({libraries::kPageByte, static_cast<uint8_t>(page)});
-    return libraries::SendStepWrite(m_Editor, all);
+    return libraries::SendStepWrite(m_Editor, all, std::nullopt, pages);
 }
 
-int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches, std::optional<int> page) {
+int CLibraryEditor::WriteOnPageMarked(std::span<const StepPatch> patches, std::optional<int> page,
+                                      libraries::Pages pages) {
     std::vector<StepPatch> all(patches.begin(), patches.end());
     if (m_Kind.marksSlideUnchanged)
         all.insert(all.end(), libraries::kSlideUnchanged.begin(), libraries::kSlideUnchanged.end());
-    return WriteOnPage(all, page);
+    return WriteOnPage(all, page, pages);
+}
+
+void CLibraryEditor::NotePending() const {
+    if (libraries::IsOlder(m_Editor.library)) g_PendingRequest = PENDING_OTHER;
 }
 
 void CLibraryEditor::OnChannelSliderRelease(int index) {
     const auto k = static_cast<size_t>(index);
+    NotePending();
     const auto channel = libraries::ChannelPatch(index + 1, kTopValue - Item(kChannelSliders[k]).Pos());
     if (channel) WriteOnPageMarked({&*channel, 1});
 }
@@ -280,6 +289,7 @@ void CLibraryEditor::EnterChannel(size_t k) {
     }
     const int value = static_cast<int>(std::clamp<long long>(*typed, 0, kTopValue));
     Item(kChannelSliders[k]).SetPos(kTopValue - value);
+    NotePending();
     const auto channel = libraries::ChannelPatch(static_cast<int>(k) + 1, value);
     if (!channel) return;
     if (m_Kind.enterNamesPage)
@@ -310,11 +320,13 @@ void CLibraryEditor::OnDurationSliderDraw() {
 }
 
 void CLibraryEditor::OnDurationSliderRelease() {
+    NotePending();
     if (const auto duration = libraries::DurationPatches(Item(m_Kind.ids.durationSlider).Pos()))
         WriteOnPageMarked(*duration);
 }
 
 void CLibraryEditor::EnterDuration() {
+    NotePending();
     const auto typed = WholeNumber(Item(kDurationEdit).Text());
     if (!typed) {
         ui::MessageBox("输入错误,输入范围为(0-10000)", "警告");

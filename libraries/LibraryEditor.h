@@ -90,6 +90,9 @@ struct EarlierStepCopy {
     bool allPages;
     std::string_view question;
 };
+// The question before a batch learning, which resets the channels.
+inline constexpr std::string_view kBatchLearningQuestion = "批量学习将会重置通道数据,确定要继续吗?";
+
 inline constexpr std::array<EarlierStepCopy, 4> kEarlierStepCopies{{
     {1, false, "是否复制上一步骤当前通道到当前步骤通道号？"},
     {2, false, "是否复制前一步骤当前通道到当前步骤通道号？"},
@@ -237,10 +240,15 @@ protected:
     virtual int FillPage() const { return CurrentPage(); }
 
     // A step write of the patches with [6] := the page given, else
-    // CurrentPage(); nothing while that names no page of the library.
-    int WriteOnPage(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt);
+    // CurrentPage(); nothing while that names no page `pages` takes.
+    int WriteOnPage(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt,
+                    libraries::Pages pages = libraries::Pages::OfTheLibrary);
     // The same with FF FF in [30..31] where the editor marks it.
-    int WriteOnPageMarked(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt);
+    int WriteOnPageMarked(std::span<const libraries::StepPatch> patches, std::optional<int> page = std::nullopt,
+                          libraries::Pages pages = libraries::Pages::OfTheLibrary);
+    // The older editors note every step edit, clear, fill and test as a
+    // pending request (g_PendingRequest) before it goes out.
+    void NotePending() const;
 
     virtual void OnFixturePage(int index);
     void OnChannelSliderDraw(int index);
@@ -256,8 +264,8 @@ protected:
     void OnFillAllSteps();
     void OnEffectTest();
     virtual void OnEarlierStepCopy(int index);
-    void OnLearnStepByStep();
-    void OnLearnBatch();
+    virtual void OnLearnStepByStep();
+    virtual void OnLearnBatch();
     void OnLearnExit();
     virtual void OnCopyToCurrent();
     void OnBackupLibrary();

@@ -3,6 +3,7 @@
 
 #include "libraries/LibraryEditor.h"
 #include "libraries/LibraryState.h"
+#include "link/Protocol.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -15,30 +16,48 @@ constexpr uint8_t kFull = 0xFF;
 
 // --- clear and fill ------------------------------------------------------------------------
 
+// The older editors name the page chosen last plus one, whatever it holds.
 void CLibraryEditor::FillStep(uint8_t value) {
+    NotePending();
     std::array<StepPatch, libraries::kChannels> patches{};
     for (size_t k = 0; k < patches.size(); ++k) patches[k] = {libraries::kFirstChannelByte + k, value};
-    WriteOnPageMarked(patches, FillPage());
+    const bool older = libraries::IsOlder(m_Editor.library);
+    WriteOnPageMarked(patches, FillPage(), older ? libraries::Pages::AnyByte : libraries::Pages::OfTheLibrary);
 }
 
 void CLibraryEditor::OnClearStep() { FillStep(0); }
 void CLibraryEditor::OnFillStep() { FillStep(kFull); }
-void CLibraryEditor::OnClearAllSteps() { libraries::SendFillAll(m_Editor, false); }
-void CLibraryEditor::OnFillAllSteps() { libraries::SendFillAll(m_Editor, true); }
-void CLibraryEditor::OnEffectTest() { libraries::SendLibraryTest(m_Editor); }
+
+void CLibraryEditor::OnClearAllSteps() {
+    NotePending();
+    libraries::SendFillAll(m_Editor, false);
+}
+
+void CLibraryEditor::OnFillAllSteps() {
+    NotePending();
+    libraries::SendFillAll(m_Editor, true);
+}
+
+void CLibraryEditor::OnEffectTest() {
+    NotePending();
+    libraries::SendLibraryTest(m_Editor);
+}
 
 // --- copies from an earlier step ----------------------------------------------------------
 
 void CLibraryEditor::OnEarlierStepCopy(int index) {
     const auto& copy = libraryeditor::kEarlierStepCopies[static_cast<size_t>(index)];
     if (ui::MessageBox(copy.question, "警告！", ui::MB_YESNO) != ui::IDYES) return;
-    g_CopyRequester = m_Kind.copyRequester;
+    const int requester = g_CopyRequester.exchange(m_Kind.copyRequester);
     // Shown before the frame goes out: the copy's end may come at once and
     // hides it.
     Item(IdsOfEditor().copyStatus).SetText("正在复制,请稍候…………");
     Item(IdsOfEditor().copyStatus).Show(true);
-    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0)
+    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) {
+        // No copy runs: the end of one that does still goes to its editor.
         Item(IdsOfEditor().copyStatus).Show(false);
+        g_CopyRequester = requester;
+    }
 }
 
 // --- console learning -----------------------------------------------------------------------
@@ -47,7 +66,7 @@ void CLibraryEditor::OnLearnStepByStep() { libraries::SendLearnStep(m_Editor); }
 
 void CLibraryEditor::OnLearnBatch() {
     Item(IdsOfEditor().learnedSteps).SetText("0");
-    if (ui::MessageBox("批量学习将会重置通道数据,确定要继续吗?", "提示!", ui::MB_YESNO) != ui::IDYES) return;
+    if (ui::MessageBox(libraryeditor::kBatchLearningQuestion, "提示!", ui::MB_YESNO) != ui::IDYES) return;
     libraries::SendLearnBatch(m_Editor);
 }
 

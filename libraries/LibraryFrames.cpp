@@ -20,8 +20,12 @@ constexpr size_t kTrailerByte = 61;
 constexpr uint8_t kTrailer[] = {0x55, 0xFF};
 constexpr uint8_t kNoSlideChange = 0xFF;
 constexpr uint8_t kFillValue = 0xFF;
+// Console learning [7]: step by step and the batch; the older voice-mode
+// editor numbers them apart.
 constexpr uint8_t kLearnOneStep = 2;
 constexpr uint8_t kLearnBatch = 4;
+constexpr uint8_t kOldVoiceLearnOneStep = 1;
+constexpr uint8_t kOldVoiceLearnBatch = 3;
 constexpr uint8_t kSceneLibraryByte = 2;
 constexpr uint8_t kVoiceLibraryByte = 1;
 constexpr size_t kCopyTargets[] = {9, 13};
@@ -29,8 +33,9 @@ constexpr size_t kCopyTargets[] = {9, 13};
 uint8_t LibraryByte(Library library) { return IsSceneSide(library) ? kSceneLibraryByte : kVoiceLibraryByte; }
 
 // The command set of a library: its commands, whether its select, number
-// of steps and test are the 8-byte requests of g_RequestFrame, and what its
-// step replies are noted as.
+// of steps and test are the 8-byte requests of g_RequestFrame, what its
+// step replies are noted as, and the kinds [7] of its console learning: step
+// by step (the exit's too) and the batch.
 struct CommandSet {
     uint8_t step;
     uint8_t select;
@@ -40,6 +45,8 @@ struct CommandSet {
     uint8_t fill;
     bool shortRequests;
     records::Held held;
+    uint8_t learnOneStep;
+    uint8_t learnBatch;
 };
 
 const CommandSet& CommandsOf(Library library) {
@@ -50,7 +57,9 @@ const CommandSet& CommandsOf(Library library) {
                                        CMD_LIB_COPY,
                                        CMD_LIB_FILL,
                                        false,
-                                       records::Held::SceneLibraryStep};
+                                       records::Held::SceneLibraryStep,
+                                       kLearnOneStep,
+                                       kLearnBatch};
     static constexpr CommandSet kVoice{CMD_VOICE_LIB_STEP,
                                        CMD_VOICE_LIB_SELECT,
                                        CMD_VOICE_LIB_STEPS_WRITE,
@@ -58,7 +67,9 @@ const CommandSet& CommandsOf(Library library) {
                                        CMD_LIB_COPY,
                                        CMD_LIB_FILL,
                                        false,
-                                       records::Held::VoiceLibraryStep};
+                                       records::Held::VoiceLibraryStep,
+                                       kLearnOneStep,
+                                       kLearnBatch};
     static constexpr CommandSet kOldScene{CMD_OLD_SCENE_LIB_STEP,
                                           CMD_OLD_SCENE_LIB_SELECT,
                                           CMD_OLD_SCENE_LIB_STEPS_WRITE,
@@ -66,7 +77,9 @@ const CommandSet& CommandsOf(Library library) {
                                           CMD_OLD_LIB_COPY,
                                           CMD_OLD_LIB_FILL,
                                           true,
-                                          records::Held::OldSceneLibraryStep};
+                                          records::Held::OldSceneLibraryStep,
+                                          kLearnOneStep,
+                                          kLearnBatch};
     static constexpr CommandSet kOldVoice{CMD_OLD_VOICE_LIB_STEP,
                                           CMD_OLD_VOICE_LIB_SELECT,
                                           CMD_OLD_VOICE_LIB_STEPS_WRITE,
@@ -74,7 +87,9 @@ const CommandSet& CommandsOf(Library library) {
                                           CMD_OLD_LIB_COPY,
                                           CMD_OLD_LIB_FILL,
                                           true,
-                                          records::Held::OldVoiceLibraryStep};
+                                          records::Held::OldVoiceLibraryStep,
+                                          kOldVoiceLearnOneStep,
+                                          kOldVoiceLearnBatch};
     switch (library) {
         case Library::Voice:
             return kVoice;
@@ -143,13 +158,14 @@ std::optional<int> HeldStepOf(const Editor& editor) {
 
 // --- the step write -----------------------------------------------------------------
 
-int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std::optional<SlideChange> slide) {
+int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std::optional<SlideChange> slide,
+                  Pages pages) {
     const bool inside = std::all_of(patches.begin(), patches.end(),
                                     [&](const StepPatch& p) { return IsStepData(editor.library, p.index); });
     if (!inside || !IsMode(editor.library, editor.mode)) return 0;
     if (slide && (editor.library != Library::Scene || slide->channel < 1 || slide->channel > kChannels)) return 0;
     const bool pageInside = std::all_of(patches.begin(), patches.end(), [&](const StepPatch& p) {
-        return p.index != kPageByte || IsPageOf(editor.library, p.value);
+        return p.index != kPageByte || pages == Pages::AnyByte || IsPageOf(editor.library, p.value);
     });
     if (!pageInside) return 0;
     const uint8_t command = CommandsOf(editor.library).step;
@@ -260,23 +276,26 @@ int SendFillAll(const Editor& editor, bool fill) {
 }
 
 int SendLearnStep(const Editor& editor) {
-    return SendControl(editor, CMD_LEARN_START, true, [](std::span<uint8_t> f, std::span<const uint8_t> record) {
+    const uint8_t kind = CommandsOf(editor.library).learnOneStep;
+    return SendControl(editor, CMD_LEARN_START, true, [kind](std::span<uint8_t> f, std::span<const uint8_t> record) {
         std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
-        f[kOptionByte] = kLearnOneStep;
+        f[kOptionByte] = kind;
     });
 }
 
 int SendLearnBatch(const Editor& editor) {
-    return SendControl(editor, CMD_LEARN_START, true, [](std::span<uint8_t> f, std::span<const uint8_t> record) {
+    const uint8_t kind = CommandsOf(editor.library).learnBatch;
+    return SendControl(editor, CMD_LEARN_START, true, [kind](std::span<uint8_t> f, std::span<const uint8_t> record) {
         std::copy_n(record.begin() + kModeByte, 2, f.begin() + kModeByte);
-        f[kOptionByte] = kLearnBatch;
+        f[kOptionByte] = kind;
     });
 }
 
 int SendLearnExit(const Editor& editor) {
-    return SendControl(editor, CMD_LEARN_EXIT, true, [](std::span<uint8_t> f, std::span<const uint8_t> record) {
+    const uint8_t kind = CommandsOf(editor.library).learnOneStep;
+    return SendControl(editor, CMD_LEARN_EXIT, true, [kind](std::span<uint8_t> f, std::span<const uint8_t> record) {
         std::copy_n(record.begin() + kModeByte, 3, f.begin() + kModeByte);
-        f[kOptionByte] = kLearnOneStep;
+        f[kOptionByte] = kind;
     });
 }
 

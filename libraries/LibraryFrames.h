@@ -95,15 +95,19 @@ struct SlideChange {
     bool on;
 };
 
+// Which page a step write may name in [6]: a page of the editor's library,
+// or whatever byte it is given (the older editors' clear and fill name the
+// page chosen last plus one, whatever it holds).
+enum class Pages { OfTheLibrary, AnyByte };
 // FA 40 21 (scene) or FA 40 27 (voice), older F1 or F7, [3] := g_DeviceModel,
 // the patches, in a scene write [30..31] := the slide change or FF FF (the
 // older scene write always FF FF), [61..62] := 55 FF,
 // the sum, the write and the clear. Every other byte goes back as the
 // controller sent it. Nothing is sent and 0 returned unless the record is a
-// step of the editor's, or for a patch outside the bytes a write may set or
-// a slide change of no channel.
+// step of the editor's, or for a patch outside the bytes a write may set, a
+// page `pages` does not take or a slide change of no channel.
 int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches,
-                  std::optional<SlideChange> slide = std::nullopt);
+                  std::optional<SlideChange> slide = std::nullopt, Pages pages = Pages::OfTheLibrary);
 // The patches of a duration (0 to 10000 ms) and of one channel's value.
 std::optional<std::array<StepPatch, 2>> DurationPatches(int ms);
 std::optional<StepPatch> ChannelPatch(int channel, int value);
@@ -144,7 +148,8 @@ int SendConsoleMode(const Editor& editor, int steps, bool above200);
 int SendFillAll(const Editor& editor, bool fill);
 // Console learning 0x9E: step by step [4..6] from the record, [7] := 2;
 // the batch [4] and [5] from the record, [7] := 4, [6] as the buffer holds
-// it. The exit 0x9F: [4..6] from the record, [7] := 2. The effect test
+// it. The exit 0x9F: [4..6] from the record, [7] := 2. The older voice
+// library's [7] is 1 for step by step and the exit, 3 for the batch. The effect test
 // 0xF0 (scene) or 0xF6 (voice): [4] from the record only. All only over a
 // step of the editor's.
 int SendLearnStep(const Editor& editor);

@@ -4,6 +4,8 @@ std::atomic<int> g_HasEffectLights{1};
 std::atomic<int> g_DmxSource{0};
 std::atomic<int> g_ShakeMicInterval{0};
 std::atomic<int> g_ShakeMicHold{0};
+std::atomic<int> g_CheerSwitch{0};
+std::atomic<int> g_BooSwitch{0};
 std::array<DeviceRecord, kDeviceRecordCount> g_DeviceRecords{};
 std::mutex g_DeviceRecordsMutex;
 std::mutex g_FixtureArraysMutex;

@@ -1,10 +1,10 @@
 // What the controller has told the tool about itself, kept below the reply
 // dispatcher so that the pages and the presenters read it without it: whether
 // the model has effect lights, the DMX source and the shake-the-microphone
-// settings, the devices found on the network, and the entries of the fixture
-// library. The dispatcher writes it on the serial watch thread; only the
-// one-key restore's start empties the fixture entries on the user-interface
-// thread.
+// settings, the cheer and boo switches, the devices found on the network, and
+// the entries of the fixture library. The dispatcher writes it on the serial
+// watch thread; only the one-key restore's start empties the fixture entries
+// on the user-interface thread.
 #pragma once
 
 #include <array>
@@ -41,6 +41,13 @@ extern std::mutex g_DeviceRecordsMutex;
 // microphone trigger interval and continuation switch.
 extern std::atomic<int> g_ShakeMicInterval;
 extern std::atomic<int> g_ShakeMicHold;
+
+// Bytes 60 and 61 of the last codes of a command (FD 40 D3): the cheer and
+// boo switches as the controller reported them, 0 off and 1 on. The
+// central-control tab shows another byte as a list without a selection, and
+// its switch frame then carries that byte back unchanged.
+extern std::atomic<int> g_CheerSwitch;
+extern std::atomic<int> g_BooSwitch;
 
 // --- the fixture library ----------------------------------------------------------
 // Element n - 1 of each is page n's name (UTF-8), DMX start address and

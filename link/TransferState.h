@@ -3,9 +3,10 @@
 // 72-byte transfers, and the read and one-key restore of the fixture library.
 //
 // Two threads write it, as named beside each item. The user-interface thread
-// starts a transfer, and abandons one ("the abandon": the disconnect, or a
-// new transfer's start finding an earlier one), always with the serial watch
-// thread held at the top of a pass or paused. The watch thread carries a transfer on in the reply handlers and
+// starts a transfer (never while another runs), and abandons one ("the
+// abandon": the disconnect, or a new transfer's start clearing what an ended
+// one left), always with the serial watch thread held at the top of a pass
+// or paused. The watch thread carries a transfer on in the reply handlers and
 // its time-outs, and ends it. Every item is atomic, as both read them; a
 // stamp is a platform::TickStamp, and a timer a transfer switches off is
 // disarmed, never set to a tick value.
@@ -100,7 +101,8 @@ extern std::atomic<platform::TickStamp> g_LoadRecordTick;
 extern std::atomic<platform::TickStamp> g_LibraryRequestTick;
 // When the restore's entry in flight was written; off outside a restore.
 extern std::atomic<platform::TickStamp> g_RestoreRecordTick;
-// The last configuration backup request; off while no backup runs.
+// The last configuration backup request; off while no such backup runs (a
+// library editor's backup waits for the controller and is never repeated).
 extern std::atomic<platform::TickStamp> g_BackupRequestTick;
 // The last acknowledgement of a configuration load; off outside a load.
 extern std::atomic<platform::TickStamp> g_LoadResendTick;

@@ -16,7 +16,9 @@ namespace voice {
 
 namespace {
 
-constexpr int kHoldItem = 1;      // "保持"; item 0 "开"
+constexpr int kHoldItem = 1;    // "保持"; item 0 "开"
+constexpr int kLevelTicks = 2;  // a tick per level step
+constexpr int kDurationTicks = 5;
 constexpr int kAllStepsItem = 0;  // "全部" of the source-step combo
 // Lamp columns 7 to 12 start disabled.
 constexpr size_t kFirstDisabledLampColumn = 6;
@@ -44,6 +46,7 @@ void ProgramEditor::InitLevelsAndDuration() {
         hold.SetCurSel(0);
         ui::Control slider = Item(c.slider);
         slider.SetRange(0, kLevelSliderMax);
+        slider.SetTicFreq(kLevelTicks);
         slider.SetPos(kLevelSliderMax);  // level 0
     });
     for (size_t k = kFirstDisabledLampColumn; k < kLampColumns.size(); ++k) {
@@ -53,6 +56,7 @@ void ProgramEditor::InitLevelsAndDuration() {
         Item(c.levelCombo).Enable(false);
     }
     Item(m_Ids.durationSlider).SetRange(0, kMaxDurationMs);
+    Item(m_Ids.durationSlider).SetTicFreq(kDurationTicks);
     Item(m_Ids.durationEdit).SetText(std::to_string(kStartDurationMs));
 }
 

@@ -32,7 +32,7 @@ bool HoldsStepOf(ModeRange modes) {
 
 // A read or test in g_RequestFrame: [0], [2], [4] and, when given, [5].
 int SendRequest(uint8_t command, int mode, std::optional<int> step) {
-    if (!kAllModes.Holds(mode) || (step && !IsStep(*step))) return 0;
+    if (!kAllModes.Holds(mode) || (step && !IsListedStep(*step))) return 0;
     return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [=](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;
         f[2] = command;
@@ -44,8 +44,7 @@ int SendRequest(uint8_t command, int mode, std::optional<int> step) {
 }  // namespace
 
 std::optional<DurationInput> ParseDuration(std::string_view text) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     const size_t first = std::min(text.find_first_not_of('0'), text.size());
     const std::string_view digits = text.substr(first);
     if (digits.size() > kMaxDigits) return DurationInput{kMaxDurationMs, true};

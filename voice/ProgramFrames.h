@@ -45,6 +45,9 @@ inline constexpr ModeRange kVoiceModes{1, 6};
 inline constexpr ModeRange kCheerModes{7, 8};
 inline constexpr ModeRange kAllModes{1, 8};
 constexpr bool IsStep(int step) { return step >= 1 && step <= kMaxSteps; }
+// A step a read may name: the step list runs to the total the controller
+// reported, which may lie past 20.
+constexpr bool IsListedStep(int step) { return step >= 1 && step <= 0xFF; }
 
 // --- program step record -----------------------------------------------------------
 inline constexpr size_t kRecordSize = 95;
@@ -84,8 +87,8 @@ constexpr int ShownDuration(uint8_t high, uint8_t low) {
 }
 
 // A typed duration: nothing for a text that is not a whole decimal number
-// (digits only, no sign); a number past 0 to 5000 comes clamped, with
-// `clamped` set so that the page warns before it sends.
+// (digits only, no sign); an empty text is 0; a number past 0 to 5000 comes
+// clamped, with `clamped` set so that the page warns before it sends.
 struct DurationInput {
     int ms;
     bool clamped;
@@ -94,7 +97,7 @@ std::optional<DurationInput> ParseDuration(std::string_view text);
 
 // --- reads and tests: 8-byte requests in g_RequestFrame, sum and clear ------------
 // FA [1] 35 [3] mode step [6]: bytes 1, 3 and 6 as the last request left them.
-// Nothing for a mode past 1 to 8 or a step past 1 to 20.
+// Nothing for a mode past 1 to 8 or a step no step list holds.
 int RequestProgramStep(int mode, int step);
 // FA 08 35 [3] 07 01 FF: step 1 of the cheer program, read as the cheer and
 // boo editor opens.

@@ -42,6 +42,29 @@ constexpr const char* kWriteFailed = "备份文件写入失败！";
 // g_RequestFrame with `patch` applied and a new sum, without the clear.
 void SendRequest(const Patch& patch = {}) { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, patch); }
 
+// The request a library editor's backup waits for (an older editor's too),
+// under the frame lock. The editors' reads after a select go out from
+// g_RequestFrame while the backup runs, so the backup keeps its request
+// here and writes it whole over g_RequestFrame each time it sends it: a
+// read in between changes neither the next block asked for nor the record
+// taken.
+Request g_LibraryRequest{};
+
+// The library backup's request with `patch` applied and a new sum; it stays
+// the request the backup waits for.
+int SendKeptRequest(unsigned flags, const Patch& patch = {}) {
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), flags, [&](std::span<uint8_t> f) {
+        std::copy(g_LibraryRequest.begin(), g_LibraryRequest.end(), f.begin());
+        if (patch) patch(f);
+        std::copy_n(f.begin(), g_LibraryRequest.size(), g_LibraryRequest.begin());
+    });
+}
+
+Request LibraryRequestNow() {
+    const auto lock = LockFrames();
+    return g_LibraryRequest;
+}
+
 // The next block of a backup: the block number in bytes 5 and 6 plus one,
 // the carry into byte 5.
 void NextBlock(std::span<uint8_t> f, uint8_t command) {
@@ -173,7 +196,7 @@ void OlderBackupStep(const Record& record) {
     const int number = block::Number(record[block::kBlockHigh], record[block::kBlockLow]);
     editor.dialog->Item(editor.blockText).SetText(HexText(record[block::kBlockLow]));
     if (number >= window.first && number < window.last) {
-        SendRequest([](std::span<uint8_t> f) { NextBlock(f, CMD_CONFIG_BLOCK_READ); });
+        SendKeptRequest(SEND_NO_CLEAR, [](std::span<uint8_t> f) { NextBlock(f, CMD_CONFIG_BLOCK_READ); });
     } else if (number == window.last && record[block::kTypeByte] == kTypeLibrary) {
         ShowEnd(kBackupDone);
         CloseTransferFile();
@@ -187,14 +210,15 @@ void OlderBackupStep(const Record& record) {
 }
 
 void OnConfigBlock(std::span<const uint8_t> received) {
-    const Request request = RequestNow();
+    const bool older = g_OldSceneBackupActive == 1 || g_OldVoiceBackupActive == 1;
+    const Request request = older ? LibraryRequestNow() : RequestNow();
     if (!IsRequested(received, request, CMD_CONFIG_BLOCK_READ)) return;  // a late or repeated answer
     if (!StoreOnce(received, CMD_CONFIG_BLOCK_WRITE)) {
         FailWrite();
         return;
     }
     const Record record = BlockRecordNow();
-    if (g_OldSceneBackupActive == 1 || g_OldVoiceBackupActive == 1) {
+    if (older) {
         OlderBackupStep(record);
         return;
     }
@@ -236,26 +260,28 @@ void EndLibraryBackup(int source) {
         dlg.Item(editor.blockText).Show(false);
     }
     g_StoredKey = -1;
-    g_BackupRequestTick = platform::TickStamp{};
     g_LibraryBackupSource = 0;
     params::SendReturnSpeed();
 }
 
+// A library backup waits for the controller: it repeats no request of its
+// own accord and has no time-out, so one the controller stops answering
+// runs until "断开" ends it.
 void OnLibraryBlock(std::span<const uint8_t> received) {
+    const int source = g_LibraryBackupSource;
+    if (source != 1 && source != 2) return;
     if (!StringControl().ChecksumHolds(received, block::kSumByte) ||
         !std::equal(BLOCK_TRAILER.begin(), BLOCK_TRAILER.end(), received.begin() + block::kTrailerAt)) {
-        RepeatRequest();
+        SendKeptRequest(SEND_NO_CLEAR);
         platform::Sleep(kPause.badLibraryRecord);
         return;
     }
-    const Request request = RequestNow();
+    const Request request = LibraryRequestNow();
     if (!IsRequested(received, request, CMD_LIB_BLOCK_READ)) return;  // a late or repeated answer
     if (!StoreOnce(received, CMD_LIB_BLOCK_WRITE)) {
         FailWrite();
         return;
     }
-    const int source = g_LibraryBackupSource;
-    if (source != 1 && source != 2) return;
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
     const transfer::BlockWindow window = source == 1 ? transfer::SceneLibraryWindow(g_SceneLibraryMode)
                                                      : transfer::VoiceLibraryWindow(g_VoiceLibraryMode);
@@ -263,11 +289,7 @@ void OnLibraryBlock(std::span<const uint8_t> received) {
     editor.dialog->Item(editor.blockText).SetText(HexText(received[block::kBlockLow]));
     if (number >= window.first && number < window.last) {
         platform::Sleep(kPause.libraryNextRequest);
-        SendRequest([](std::span<uint8_t> f) { NextBlock(f, CMD_LIB_BLOCK_READ); });
-        // Repeated by the watch thread like a configuration request: an answer
-        // lost on the line (or spoilt by the tail of an answer sent twice)
-        // would otherwise leave the backup waiting for ever.
-        ArmBackupRepeat();
+        SendKeptRequest(SEND_NO_CLEAR, [](std::span<uint8_t> f) { NextBlock(f, CMD_LIB_BLOCK_READ); });
     } else if (number == window.last && received[block::kTypeByte] == kTypeLibrary) {
         EndLibraryBackup(source);
     }
@@ -312,6 +334,18 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
 }
 
 void ForgetStoredRecord() { g_StoredKey = -1; }
+
+void PrepareLibraryRequest(uint8_t command, int firstBlock) {
+    const uint8_t model = g_DeviceModel;
+    const auto lock = LockFrames();
+    WriteCommandHead(g_RequestFrame, g_RequestFrame.size(), command, model);
+    g_RequestFrame[block::kRequestKind] = kTypeLibrary;
+    g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(firstBlock >> 8);
+    g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(firstBlock & 0xFF);
+    g_LibraryRequest = g_RequestFrame;
+}
+
+void SendLibraryRequest() { SendKeptRequest(SEND_DEFAULT); }
 
 }  // namespace transfer
 

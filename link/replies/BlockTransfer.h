@@ -51,8 +51,19 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 // The link is going down in the middle of a transfer: the file is closed and
 // the transfer state cleared, so that nothing of it is sent after the next
 // connect. Sends nothing. Called by the disconnect once the watch thread is
-// paused, and by a new transfer that finds an earlier one unfinished.
+// paused; a new transfer's start, refused while one runs, calls it for what
+// an ended one left.
 void Abandon();
+
+// The block request of a library editor's backup of one mode (an older
+// editor's too): the backup keeps it apart from g_RequestFrame, which the
+// editors' reads after a select write while the backup runs, and writes it
+// whole over g_RequestFrame each time it sends it. The start prepares the
+// first in both (FA 08 `command`, model, kind 4, `firstBlock` high byte
+// first: 0x41, or 0x81 from the older editors) without sending it; the speed
+// reply sends it with its sum and the clear.
+void PrepareLibraryRequest(uint8_t command, int firstBlock);
+void SendLibraryRequest();
 
 // What a new transfer must not meet of an earlier one, however that ended:
 // the record a backup stored last, the searches a configuration load made.

@@ -5,12 +5,16 @@
 // multi-code dialog through the presenter.
 #include <algorithm>
 
+#include "app/Globals.h"
 #include "climate/CCenterControl.h"
 #include "climate/CentralFrames.h"
 #include "climate/Dialog4.h"
+#include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "link/replies/SystemParams.h"
 
 namespace replies {
 namespace {
@@ -24,6 +28,9 @@ constexpr size_t kCheerByte = 60;
 constexpr size_t kBooByte = 61;
 // The key table of FD 40 D6 and D7.
 constexpr size_t kKeyTableByte = 6;
+// In network mode the codes that come in the first passes of the link
+// bring the system parameters after them.
+constexpr int kParamsReadPasses = 10;
 
 // A command's entry, in the order it is shown.
 void ShowCommandCodes(std::span<const uint8_t, kGroupReplySize> r) {
@@ -34,7 +41,10 @@ void ShowCommandCodes(std::span<const uint8_t, kGroupReplySize> r) {
     g_CenterControl.ShowWallPanel4Codes(r.subspan<28, 6>());
     g_CenterControl.ShowSerialUplinkCodes(r.subspan<34, 13>());
     g_CenterControl.ShowSerialDownlinkCodes(r.subspan<47, 13>());
-    // A switch byte other than 0 or 1 leaves its list without a selection.
+    // A switch byte other than 0 or 1 leaves its list without a selection;
+    // the byte is kept first, for the switch frame a list change sends.
+    g_CheerSwitch = r[kCheerByte];
+    g_BooSwitch = r[kBooByte];
     g_CentralTabDlg.Item(Dialog4::kCheerList).SetCurSel(r[kCheerByte]);
     g_CentralTabDlg.Item(Dialog4::kBooList).SetCurSel(r[kBooByte]);
 }
@@ -56,6 +66,7 @@ Next OnCentralCodesReply(std::span<const uint8_t> reply) {
         g_CenterControl.ShowMultiCodeRow(r.subspan<kTargetByte, 6>());
     else
         ShowCommandCodes(r);
+    if (g_NetworkMode != 0 && g_WatchLoopCount < kParamsReadPasses) params::SendParamsRead();
     return Next::Continue;
 }
 

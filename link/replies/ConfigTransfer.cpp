@@ -36,6 +36,7 @@ constexpr const char* kKindMissing = "文件中没有所选类型的数据,请�
 constexpr const char* kNoLoadPart = "请选择要加载的数据类型!";
 constexpr const char* kCannotCreate = "文件创建失败,请重新选择!";
 constexpr const char* kCannotOpen = "文件打开失败,请重新选择!";
+constexpr const char* kTransferRunning = "正在传输数据,请等待当前传输完成!";
 constexpr const char* kCaptionNotice = "提示";
 constexpr const char* kLoadingConfig = "正在加载配置，请稍候...";
 constexpr const char* kLibraryBackingUp = "正在备份,请稍候…………";
@@ -108,9 +109,24 @@ private:
     bool running_;
 };
 
-// A transfer that never finished (its speed reply never came, or it was
-// still running) ends as a disconnect ends it, so the new transfer's replies
-// meet none of its state.
+// A transfer holds g_TransferFile from its start to its end or failure,
+// also while it waits for a speed reply that does not come (until "断开"
+// ends it). Another start meanwhile is refused and changes nothing of it:
+// the box comes once the watch thread goes on, so that the running
+// transfer's replies and timers see no gap.
+bool RefusedForRunningTransfer() {
+    bool running = false;
+    {
+        const WatchThreadHeld held;
+        running = g_TransferFile.is_open();
+    }
+    if (running) ui::MessageBox(kTransferRunning, kCaptionNotice);
+    return running;
+}
+
+// What an ended transfer left behind (the older editors' flags until the
+// normal speed's reply, a speed request's code) ends as a disconnect ends
+// it, so the new transfer's replies meet none of it.
 void EndLeftoverTransfer() { transfer::Abandon(); }
 
 bool CreateTransferFile(const std::string& path) {
@@ -163,7 +179,7 @@ void TakeFirstRecord() {
 }
 
 void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
-    if (LinkMissing()) return;
+    if (LinkMissing() || RefusedForRunningTransfer()) return;
     const auto path = transfer::ChooseFile(transfer::FileChoice::Save, defaultExt, DefaultBackupName(what));
     if (!path) return;
     const WatchThreadHeld held;
@@ -316,7 +332,7 @@ void BackupConfig() { StartBackup(kConfigName, "kvr", false); }
 void BackupEffectLights() { StartBackup(kEffectLightName, "*.kvr", true); }
 
 void LoadConfig(ui::Dialog& window) {
-    if (LinkMissing() || !AskBeforeLoad()) return;
+    if (LinkMissing() || RefusedForRunningTransfer() || !AskBeforeLoad()) return;
     {
         const WatchThreadHeld held;
         EndLeftoverTransfer();
@@ -352,7 +368,7 @@ void LoadConfig(ui::Dialog& window) {
 }
 
 void LoadEffectLights(ui::Dialog& window) {
-    if (LinkMissing() || !AskBeforeLoad()) return;
+    if (LinkMissing() || RefusedForRunningTransfer() || !AskBeforeLoad()) return;
     const auto path = transfer::ChooseFile(transfer::FileChoice::OpenMany, "*.kvr", "");
     if (!path) return;
     const WatchThreadHeld held;
@@ -409,21 +425,14 @@ void SetDateText(DateText source) { g_dateText = source; }
 bool StartLibraryBackup(int source, int mode, const std::string& path) {
     const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
-    if (!editor || !first || LinkMissing()) return false;
+    if (!editor || !first || LinkMissing() || RefusedForRunningTransfer()) return false;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!CreateTransferFile(path)) return false;
     MarkLibraryTransfer(source, true);
     SetLibraryMode(source, mode);
     ShowEditorTransfer(*editor, kLibraryBackingUp, true);
-    {
-        const auto lock = LockFrames();
-        const uint8_t read = IsOlderSource(source) ? CMD_CONFIG_BLOCK_READ : CMD_LIB_BLOCK_READ;
-        WriteCommandHead(g_RequestFrame, 0x08, read, g_DeviceModel);
-        g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
-        g_RequestFrame[block::kRequestBlockHigh] = static_cast<uint8_t>(*first >> 8);
-        g_RequestFrame[block::kRequestBlockLow] = static_cast<uint8_t>(*first & 0xFF);
-    }
+    PrepareLibraryRequest(IsOlderSource(source) ? CMD_CONFIG_BLOCK_READ : CMD_LIB_BLOCK_READ, *first);
     params::SendSpeedRequest(g_HighSpeed != 0, true, true);
     return true;
 }
@@ -431,7 +440,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
 bool StartLibraryLoad(int source, int mode, const std::string& path) {
     const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
-    if (!editor || !first || LinkMissing()) return false;
+    if (!editor || !first || LinkMissing() || RefusedForRunningTransfer()) return false;
     const WatchThreadHeld held;
     EndLeftoverTransfer();
     if (!OpenTransferFile(path)) return false;

@@ -127,22 +127,28 @@ void EndOlderLoad(const EditorControls& editor, const char* message) {
     params::SendReturnSpeed();
 }
 
-// What a library load does with the record just read. `end` ends the load
-// with the message given.
-void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint32_t pause, ui::Control blockText,
-                     const std::function<void(const char*)>& end) {
+// What a library load does with the record just read. It goes out in
+// `direction` (a library block; a configuration block from the older
+// editors) whatever direction the file's record carries: the controller
+// acknowledges in the direction it was written, and the load goes on only on
+// that acknowledgement. `end` ends the load with the message given.
+void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint8_t direction, uint32_t pause,
+                     ui::Control blockText, const std::function<void(const char*)>& end) {
+    if (next.read) PatchBlockRecord([direction](std::span<uint8_t> r) { r[block::kKindByte] = direction; });
     platform::Sleep(pause);
     const uint8_t low = NumberAfterAcknowledged(ack);
     blockText.SetText(HexText(low));
     blockText.Show(true);
     const Record record = BlockRecordNow();
-    if (next.read && record[block::kTypeByte] != ack[block::kReplyType]) {
-        // A record of another type: the file holds no more of this mode.
+    if (next.more && record[block::kTypeByte] != ack[block::kReplyType]) {
+        // A record of another type before the last: the file holds no more
+        // of this mode.
         end(kWrongType);
     } else if (next.more) {
         SendBlockRecord();
     } else if (next.read && g_PendingRequest != PENDING_LOAD_LAST) {
-        // The last record of the file; its acknowledgement ends the load.
+        // The last record of the file, whatever its type; its
+        // acknowledgement ends the load.
         Main(CVelmoraDlg::kProgressBar).SetPos(record[block::kBlockLow]);
         SendBlockRecord();
         g_PendingRequest = PENDING_LOAD_LAST;
@@ -410,11 +416,8 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
         return Next::Continue;
     NextRecord next;
     if (!TakeAcknowledgement(reply, next)) return Next::Continue;
-    // Every record goes as a library block, whatever direction the file's
-    // record carries: the controller acknowledges in that direction.
-    if (next.read) PatchBlockRecord([](std::span<uint8_t> r) { r[block::kKindByte] = CMD_LIB_BLOCK_WRITE; });
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
-    LibraryLoadStep(reply, next, kPause.libraryAck, editor.dialog->Item(editor.blockText),
+    LibraryLoadStep(reply, next, CMD_LIB_BLOCK_WRITE, kPause.libraryAck, editor.dialog->Item(editor.blockText),
                     [source](const char* message) { EndLibraryLoad(source, message); });
     return Next::Continue;
 }
@@ -427,7 +430,8 @@ Next OnConfigRecordAckReply(std::span<const uint8_t> reply) {
     if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     if (older) {
         const EditorControls editor = g_OldSceneLoadActive == 1 ? OldSceneEditor() : OldVoiceEditor();
-        LibraryLoadStep(reply, next, kPause.olderLibraryAck, editor.dialog->Item(editor.blockText),
+        LibraryLoadStep(reply, next, CMD_CONFIG_BLOCK_WRITE, kPause.olderLibraryAck,
+                        editor.dialog->Item(editor.blockText),
                         [editor](const char* message) { EndOlderLoad(editor, message); });
         return Next::Continue;
     }

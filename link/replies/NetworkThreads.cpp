@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ constexpr size_t kFirstCutFrom = 30;
 void CutBehindAmpersand(std::string& text, size_t from) {
     const size_t at = text.find('&', from);
     if (at != std::string::npos) text.resize(at + 1);
+}
+
+// Whether `sender` is the device chosen in the device list; any sender is
+// while none is chosen (a list entry is an address the discovery thread
+// wrote).
+bool FromChosenDevice(CVelmoraDlg& window, const platform::UdpEndpoint& sender) {
+    const ui::Control list = window.Item(CVelmoraDlg::kDeviceList);
+    const int selection = list.CurSel();
+    if (selection < 0) return true;
+    const std::optional<uint32_t> chosen = platform::ParseIpv4(list.ItemText(selection));
+    return !chosen || *chosen == sender.address;
 }
 
 }  // namespace
@@ -67,6 +79,9 @@ void UdpReceivePass(CVelmoraDlg& window, int waitMs) {
     std::array<uint8_t, kRxBufferSize> buffer{};
     const platform::Datagram d = g_ReceiveSocket.Receive(buffer, g_UdpReceiveThread.WakeFd(), waitMs);
     if (d.result != platform::DatagramWait::Received) return;
+    // A datagram longer than the buffer would be routed cut off, its last
+    // reply short; and only the chosen device is spoken to.
+    if (d.cut || !FromChosenDevice(window, d.sender)) return;
     replies::PutDatagram(std::span<const uint8_t>(buffer).first(d.size));
     window.DispatchReplies();
     g_WatchLoopCount += 1;

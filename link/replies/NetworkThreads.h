@@ -3,7 +3,9 @@
 // The discovery thread lists every controller that answers the discovery
 // broadcast in the device list (1472) and probes a controller that tags its
 // answer with g_DiscoveryTag. The receive thread hands each datagram that
-// comes to the receive socket to the dispatcher, exactly its bytes. Both
+// comes to the receive socket to the dispatcher, exactly its bytes: once a
+// device is chosen in the list, only those from its address, and never one
+// longer than the receive buffer. Both
 // wait on their socket and on the thread's wake with a time-out, so that an
 // idle network costs no processor time and a pause or stop ends the wait.
 #pragma once

@@ -63,15 +63,16 @@ void KeepLearnedStep(std::span<const uint8_t> reply) {
 }
 
 // The batch's progress. Its last answer ends the batch: the step the open
-// editor shows is then read again from the controller.
+// editor shows, whichever library it edits, is then read again from the
+// controller, so that its next edit starts from the steps the console
+// taught.
 void ShowBatchProgress(std::span<const uint8_t> reply) {
     if (reply[kLearnFormByte] != kBatchLearning) return;
     const int learned = reply[libraries::kStepByte];
     g_SceneLightsDlg.Item(CSceneLights::kLearnedSteps).SetText(std::to_string(learned));
     if (learned != libraries::kSteps) return;
     ui::MessageBox("批量学习已完成 !", "提示");
-    if (const auto editor = libraries::OpenEditor(); editor && editor->library == libraries::Library::Scene)
-        libraries::SendReselect(*editor);
+    if (const auto editor = libraries::OpenEditor()) libraries::SendReselect(*editor);
 }
 
 // The older clear or fill changed every step of the page in the
@@ -184,6 +185,8 @@ void ShowOldScenePage(std::span<const uint8_t> record) {
 void ShowOldSceneStep(std::span<const uint8_t> record) {
     Dialog8& dlg = g_OldSceneLightsDlg;
     g_LibraryStep = record[libraries::kStepByte];
+    // The copy's page list follows the step written: step n shows item n - 1.
+    dlg.Item(Dialog8::kCopySourcePageCombo).SetCurSel(record[libraries::kStepByte] - 1);
     dlg.ShowStepAndDuration(record);
     dlg.Item(Dialog8::kRunModeCombo).SetCurSel(record[libraries::kRunByte]);
     if (record[libraries::kPageByte] <= libraries::kOldPages)

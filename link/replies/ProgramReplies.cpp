@@ -5,6 +5,7 @@
 // bytes fill it too.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "link/ControllerState.h"
@@ -38,6 +39,13 @@ void EnableByModel() {
         g_LightFunction.EnableProgramControlsForModel();
 }
 
+// The step list of a known total: "1" to the total, also past 20 (the total
+// combo then shows no total).
+void FillSteps(ui::Control steps, uint8_t total) {
+    steps.ResetContent();
+    for (int n = 1; n <= total; ++n) steps.AddString(std::to_string(n));
+}
+
 // The total combo and the step list of either page; true when the step lies
 // beyond a known total, and step 1 is shown instead.
 bool ShowTotalAndStep(const ui::Dialog& page, int totalCombo, int stepCombo, uint8_t total, uint8_t step) {
@@ -48,19 +56,17 @@ bool ShowTotalAndStep(const ui::Dialog& page, int totalCombo, int stepCombo, uin
     }
     page.Item(totalCombo).SetCurSel(total - 1);
     ui::Control steps = page.Item(stepCombo);
-    steps.ResetContent();
-    for (int n = 1; n <= std::min<int>(total, voice::kMaxSteps); ++n) steps.AddString(std::to_string(n));
+    FillSteps(steps, total);
     const bool beyond = voice::StepBeyondTotal(step, total);
     steps.SetCurSel(beyond ? 0 : step - 1);
     return beyond;
 }
 
-// "复制下一步" is off on the last step: the total, or step 20 of a total
-// shown as 20.
-void ShowCopySteps(const ui::Dialog& page, int previous, int next, uint8_t total, uint8_t step) {
-    const uint8_t last = total == voice::kTotalUnchanged ? kLastStepShown : total;
-    page.Item(previous).Enable(step != 1);
-    page.Item(next).Enable(step == 1 || step != last);
+// "复制上一步" is off on step 1, "复制下一步" on the last step but for step 1.
+// Without a last step (a total the cheer editor shows as 20) both are on.
+void ShowCopySteps(const ui::Dialog& page, int previous, int next, std::optional<uint8_t> last, uint8_t step) {
+    page.Item(previous).Enable(!last || step != 1);
+    page.Item(next).Enable(!last || step == 1 || step != *last);
 }
 
 void ShowRunStyle(uint8_t step, uint8_t style) {
@@ -98,7 +104,9 @@ bool ShowVoiceStep(std::span<const uint8_t> r) {
     page.Item(CVoiceProg::kModeCombo).SetCurSel(r[voice::kModeByte] - 1);
     EnableLedButtons(page, {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button, CVoiceProg::kFullColorLedButton});
     const bool beyond = ShowTotalAndStep(page, CVoiceProg::kTotalStepsCombo, CVoiceProg::kStepCombo, total, step);
-    ShowCopySteps(page, CVoiceProg::kCopyPreviousButton, CVoiceProg::kCopyNextButton, total, step);
+    // A total shown as 20 ends on step 20.
+    const uint8_t last = total == voice::kTotalUnchanged ? kLastStepShown : total;
+    ShowCopySteps(page, CVoiceProg::kCopyPreviousButton, CVoiceProg::kCopyNextButton, last, step);
     g_LightFunction.ShowVoiceProgramLevels(r.subspan(voice::kLevels));
     ShowRunStyle(step, r[voice::kRunStyleByte]);
     ShowDuration(page, CVoiceProg::kDurationSlider, CVoiceProg::kDurationEdit, r[voice::kDurationByte],
@@ -117,7 +125,8 @@ bool ShowCheerStep(std::span<const uint8_t> r) {
     const bool beyond = ShowTotalAndStep(page, CCheerProg::kTotalStepsCombo, CCheerProg::kStepCombo, total, step);
     if (total != voice::kTotalUnchanged)
         page.Item(CCheerProg::kLoopRoundsCombo).SetCurSel(r[voice::kLoopRoundsByte] - 1);
-    ShowCopySteps(page, CCheerProg::kCopyPreviousButton, CCheerProg::kCopyNextButton, total, step);
+    const std::optional<uint8_t> last = total == voice::kTotalUnchanged ? std::nullopt : std::optional(total);
+    ShowCopySteps(page, CCheerProg::kCopyPreviousButton, CCheerProg::kCopyNextButton, last, step);
     g_LightFunction.ShowCheerProgramLevels(r.subspan(voice::kLevels));
     ShowDuration(page, CCheerProg::kDurationSlider, CCheerProg::kDurationEdit, r[voice::kDurationByte],
                  r[voice::kDurationByte + 1]);
@@ -178,8 +187,7 @@ Next OnProgramFollowUpReply(std::span<const uint8_t> reply) {
         } else {
             page.Item(CCheerProg::kTotalStepsCombo).SetCurSel(total - 1);
             ui::Control steps = page.Item(CCheerProg::kStepCombo);
-            steps.ResetContent();
-            for (int n = 1; n <= std::min<int>(total, voice::kMaxSteps); ++n) steps.AddString(std::to_string(n));
+            FillSteps(steps, total);
             steps.SetCurSel(step - 1);
             page.Item(CCheerProg::kLoopRoundsCombo).SetCurSel(reply[voice::kShortLoopRounds] - 1);
         }

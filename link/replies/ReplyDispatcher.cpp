@@ -37,8 +37,9 @@ namespace {
 // thread is paused).
 std::vector<uint8_t> g_CutOffReply;
 
-// The size of the datagram the network receiver left in g_RxBuffer: only its
-// own bytes are routed, never what an earlier, longer one left behind it.
+// The size of the datagram the network receiver left in g_RxBuffer and no
+// dispatch has routed yet: only its own bytes are routed, never what an
+// earlier, longer one left behind it, and only once. 0 once routed.
 std::atomic<size_t> g_DatagramSize{0};
 
 }  // namespace
@@ -52,20 +53,38 @@ void replies::PutDatagram(std::span<const uint8_t> datagram) {
 
 void replies::Dispatch() {
     // In network mode the receiver has already put the datagram into the
-    // buffer (PutDatagram); in serial mode the buffer is refilled here.
+    // buffer (PutDatagram); in serial mode the buffer is refilled here. A
+    // datagram is routed by the first dispatch after it came: the serial
+    // watch thread, woken by a byte on the port that network mode leaves
+    // unread, finds it routed already.
     if (g_NetworkMode != 0) {
-        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.load()));
+        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.exchange(0)));
         return;
     }
     replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });
 }
 
+namespace {
+
+// Whether a burst is read without the `carried` bytes it starts with.
+bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried);
+
+}  // namespace
+
 void replies::DispatchSerialBurst(const PortRead& read) {
     g_RxBuffer.fill(0);
-    const size_t carried = g_CutOffReply.size();
+    size_t carried = g_CutOffReply.size();
     std::copy(g_CutOffReply.begin(), g_CutOffReply.end(), g_RxBuffer.begin());
     g_CutOffReply.clear();
     const size_t received = static_cast<size_t>(std::max(0, read(std::span<uint8_t>(g_RxBuffer).subspan(carried))));
+    if (carried > 0 && LeavesCarriedOut(std::span<const uint8_t>(g_RxBuffer).first(carried + received), carried)) {
+        // The burst is read from its own first byte, as if nothing had been carried.
+        const auto fresh = g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(carried);
+        std::copy(fresh, fresh + static_cast<std::ptrdiff_t>(received), g_RxBuffer.begin());
+        std::fill(g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(received),
+                  fresh + static_cast<std::ptrdiff_t>(received), uint8_t{0});
+        carried = 0;
+    }
     const std::span<const uint8_t> tail =
         replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(carried + received));
     // A tail that was carried already and is still not whole is no reply.
@@ -276,6 +295,21 @@ constexpr BusMonitorForm kBusMonitorForms[] = {
     {{IsOneOf(2, 0xA0, 0xB0), Is(20, 0xEE)}, 21},
 };
 
+bool FitsAForm(std::span<const uint8_t> frame) {
+    return std::any_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms),
+                       [frame](const BusMonitorForm& form) { return AllHold(form.tests, frame); });
+}
+
+// Whether a form longer than the `length` bytes of `frame` may still fit it
+// once more bytes come: every byte it tests that has come holds.
+bool LongerFormMayFit(std::span<const uint8_t> frame, size_t length) {
+    return std::any_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms), [&](const BusMonitorForm& form) {
+        return form.length > length && std::all_of(form.tests.begin(), form.tests.end(), [&](const ByteTest& t) {
+                   return t.index < 0 || static_cast<size_t>(t.index) >= frame.size() || Holds(t, frame);
+               });
+    });
+}
+
 // The length of the reply that starts `bytes`: 0 when no reply starts there,
 // kCutOff (or any count above bytes.size()) when it has not all arrived.
 size_t ReplyLength(std::span<const uint8_t> bytes) {
@@ -304,7 +338,66 @@ size_t ReplyLength(std::span<const uint8_t> bytes) {
     return 0;
 }
 
+// How bytes read as replies from their first byte, by the lengths RouteBurst
+// cuts by: whole replies to the end, whole replies and then one cut off at
+// the end, or whole replies and then bytes of none. Bus traffic of none of
+// the forms is none: only the quiet line tells where it ends. While more
+// bytes may still come, a bus frame at the end that a longer form may still
+// fit counts as cut off (a frame of forms A and B fits form A one byte
+// before its end).
+struct Reading {
+    enum class End : uint8_t { Whole, CutOff, Stray };
+    End end = End::Stray;
+    size_t whole = 0;  // whole replies before the end
+};
+
+Reading ReadReplies(std::span<const uint8_t> bytes, bool moreMayCome) {
+    Reading reading;
+    size_t offset = 0;
+    while (offset < bytes.size()) {
+        const std::span<const uint8_t> rest = bytes.subspan(offset);
+        const size_t length = ReplyLength(rest);
+        const bool bus = rest[0] == kBusMonitorHead;
+        if (length == 0 || (bus && !FitsAForm(rest))) return reading;
+        if (length > rest.size() || (moreMayCome && bus && length == rest.size() && LongerFormMayFit(rest, length))) {
+            reading.end = Reading::End::CutOff;
+            return reading;
+        }
+        ++reading.whole;
+        offset += length;
+    }
+    if (reading.whole > 0) reading.end = Reading::End::Whole;
+    return reading;
+}
+
 }  // namespace
+
+}  // namespace replies
+
+namespace {
+
+// The carried bytes are the head of a reply cut off by a pause, or a stray
+// fragment. What came after them is read on its own, as the controller's
+// replies, when it is whole replies by itself; when it is replies up to one
+// cut off at its end while with the carried bytes it is not (the carried
+// bytes count as a reply's head only once that reply is whole); and when
+// neither reads so but it begins with a whole reply. Otherwise it is the
+// rest of the carried reply.
+bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried) {
+    using End = replies::Reading::End;
+    const replies::Reading fresh = replies::ReadReplies(burst.subspan(carried), false);
+    const replies::Reading all = replies::ReadReplies(burst, false);
+    if (fresh.end == End::Whole) return true;
+    if (all.end == End::Whole) return false;
+    const bool freshHolds = fresh.end == End::CutOff;
+    const bool allHolds = all.end == End::CutOff && all.whole > 0;
+    if (freshHolds || allHolds) return freshHolds;
+    return fresh.whole > 0;
+}
+
+}  // namespace
+
+namespace replies {
 
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
     size_t offset = 0;
@@ -320,23 +413,13 @@ std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
 }
 
 bool WholeReplies(std::span<const uint8_t> received) {
+    if (ReadReplies(received, true).end == Reading::End::Whole) return true;
+    // New bytes that start a reply of their own may follow a stray
+    // fragment: only they, whole, or the quiet line end the burst.
+    if (g_CutOffReply.empty() || ReplyLength(received) != 0) return false;
     std::vector<uint8_t> bytes = g_CutOffReply;
     bytes.insert(bytes.end(), received.begin(), received.end());
-    const std::span<const uint8_t> burst(bytes);
-    size_t offset = 0;
-    while (offset < burst.size()) {
-        const std::span<const uint8_t> rest = burst.subspan(offset);
-        // Traffic of none of the bus monitor's forms runs to the end of the
-        // burst: only the quiet line tells where it ends.
-        if (rest[0] == kBusMonitorHead &&
-            std::none_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms),
-                         [rest](const BusMonitorForm& form) { return AllHold(form.tests, rest); }))
-            return false;
-        const size_t length = ReplyLength(rest);
-        if (length == 0 || length > rest.size()) return false;
-        offset += length;
-    }
-    return offset > 0;
+    return ReadReplies(bytes, true).end == Reading::End::Whole;
 }
 
 void ForgetCutOffReply() { g_CutOffReply.clear(); }

@@ -44,15 +44,19 @@ using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 // it is still on its way), empty when the burst ended otherwise.
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
 
-// True when `received`, behind the cut-off reply kept from the last burst,
-// is one or more whole replies by the lengths RouteBurst cuts by: the burst
-// can be handed over without waiting for the line to fall quiet. Bytes that
-// start no known reply, a reply still incomplete, and bus-monitor traffic
-// of none of its forms are not whole. Serial watch thread only.
+// True when `received` is one or more whole replies by the lengths RouteBurst
+// cuts by, on its own or (when it does not start a reply itself) behind the
+// cut-off reply kept from the last burst: the burst can be handed over
+// without waiting for the line to fall quiet. Bytes that start no known
+// reply, a reply still incomplete, bus-monitor traffic of none of its forms
+// and a bus frame that a longer form may still fit (forms A and B: the
+// frame fits form A one byte before its end) are not whole. Serial watch
+// thread only.
 bool WholeReplies(std::span<const uint8_t> received);
 
 // What CVelmoraDlg::DispatchReplies does: in network mode the datagram the
-// receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes; in
+// receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes and
+// once (a dispatch after it routes nothing until the next datagram); in
 // serial mode DispatchSerialBurst reads the port. Runs on the serial watch
 // thread, or in network mode on the network receive thread.
 void Dispatch();
@@ -65,6 +69,10 @@ void PutDatagram(std::span<const uint8_t> datagram);
 // given: g_RxBuffer cleared, the cut-off reply kept from the last burst at
 // its start, then what `read` puts after it (the count it returns), all of
 // it routed as one burst, and a reply cut off at its end kept for the next.
+// The carried bytes are left out, and what `read` put there is routed alone
+// from the buffer's start (a reply cut off at its end kept in their place),
+// when it reads better as replies on its own than behind them: a fragment
+// carried from the last burst never costs the replies of the next.
 using PortRead = std::function<int(std::span<uint8_t> buffer)>;
 void DispatchSerialBurst(const PortRead& read);
 

@@ -90,8 +90,9 @@ bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
 
 // Takes the characters of a burst in as they come, until they are whole
 // replies or the line has been quiet for quietMs since the last of them:
-// a reply of a known length is handed over as soon as it is complete, and
-// anything else once the controller has stopped sending. False when a
+// a reply of a known length is handed over as soon as it is complete (a bus
+// frame once no longer form can fit it), and anything else once the
+// controller has stopped sending. False when a
 // pause or stop of the thread ended the wait; what was taken in stays with
 // the link for the pass after it.
 bool CollectBurst(const SerialWatchLimits& limits) {

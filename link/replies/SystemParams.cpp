@@ -84,17 +84,6 @@ constexpr uint8_t kOldPageSelectByte6 = 0x01;
 // One byte a sender writes: its index and value.
 using ParamSet = std::pair<size_t, uint8_t>;
 
-// A parameter write: FA, D0, the sender's own bytes, the sum; 20 bytes and
-// the transmit clear. Every byte not named goes out as last reported.
-int SendParams(std::span<const ParamSet> bytes) {
-    return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [bytes](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_SYS_PARAMS_WRITE;
-        for (const auto& [index, value] : bytes) f[index] = value;
-    });
-}
-int SendParams(std::initializer_list<ParamSet> bytes) { return SendParams(std::span(bytes.begin(), bytes.size())); }
-
 bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
 uint8_t NormalSpeedCode(int baudRow) { return baudRow == kBaudRow9600 ? SPEED_CODE_9600 : SPEED_CODE_4800; }
@@ -105,18 +94,22 @@ uint8_t NormalSpeedCode(int baudRow) { return baudRow == kBaudRow9600 ? SPEED_CO
 // speed for the next transfer there.
 uint8_t lastReportedSpeed = 0;
 
-// A central-control setting. It carries the speed the controller reported,
-// so that it never moves the controller off the speed the port is at; before
-// any report, the normal speed the port was opened at.
-int SendCentralParam(size_t index, uint8_t value) {
+// A parameter write: FA, D0, the sender's own bytes, the sum; 20 bytes and
+// the transmit clear. Every byte not named goes out as last reported, byte 5
+// too: it carries the speed of the controller's last report (before any,
+// the normal speed the port was opened at), never the transfer speed the
+// speed radios left in the buffer, so that a page's write does not move the
+// controller off the port's rate. The speed frames name byte 5 themselves.
+int SendParams(std::span<const ParamSet> bytes) {
     const uint8_t normal = NormalSpeedCode(g_StaticSetDlg.m_BaudIndex);
-    return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [=](std::span<uint8_t> f) {
+    return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [bytes, normal](std::span<uint8_t> f) {
         f[0] = FRAME_COMMAND;
         f[2] = CMD_SYS_PARAMS_WRITE;
         f[kSpeedByte] = lastReportedSpeed != 0 ? lastReportedSpeed : normal;
-        f[index] = value;
+        for (const auto& [index, value] : bytes) f[index] = value;
     });
 }
+int SendParams(std::initializer_list<ParamSet> bytes) { return SendParams(std::span(bytes.begin(), bytes.size())); }
 
 // The settings page's baud choice, in its member and in its list.
 void ShowBaudRow(int row) {
@@ -133,7 +126,8 @@ bool SetPortRate(unsigned rate) {
 
 // --- the frames a speed reply sends next --------------------------------------------
 
-// The request the transfer prepared (a block request), with a new sum.
+// The request a configuration backup prepared (its first count request),
+// with a new sum.
 void SendPreparedRequest() { SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT); }
 
 // The record the transfer prepared, with the model and a new sum.
@@ -158,8 +152,9 @@ void SendFirstLoadRecord() {
     SendPreparedRecord();
 }
 
-// The backup's first request is repeated like every later one when the
-// controller's answer is lost.
+// A configuration backup's first request is repeated like every later one
+// when the controller's answer is lost. The library editors' backups send
+// the request they keep (transfer::SendLibraryRequest) and repeat none.
 void SendFirstBackupRequest() {
     SendPreparedRequest();
     g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
@@ -189,9 +184,12 @@ constexpr Continuation kOlderTransferContinuations[] = {
 
 // The transfer speeds: each line is tested on its own, in this order.
 constexpr Continuation kBlockTransferContinuations[] = {
-    {BackupWaits, SendFirstBackupRequest},        {LoadWaits, SendFirstLoadRecord},
-    {OldEditorBackupWaits, SendPreparedRequest},  {OldEditorLoadWaits, SendPreparedRecord},
-    {LibraryBackupWaits, SendFirstBackupRequest}, {LibraryLoadWaits, SendPreparedRecord},
+    {BackupWaits, SendFirstBackupRequest},
+    {LoadWaits, SendFirstLoadRecord},
+    {OldEditorBackupWaits, transfer::SendLibraryRequest},
+    {OldEditorLoadWaits, SendPreparedRecord},
+    {LibraryBackupWaits, transfer::SendLibraryRequest},
+    {LibraryLoadWaits, SendPreparedRecord},
 };
 
 void Continue(std::span<const Continuation> lines) {
@@ -349,30 +347,35 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     return SendParams(std::span<const ParamSet>(bytes).first(count));
 }
 
+int SendParamsRead() {
+    return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
+                     [](std::span<uint8_t> f) { f[2] = CMD_SYS_PARAMS_READ; });
+}
+
 int SendServiceCallMode(int mode) {
     if (!InRange(mode, 0, 1)) return 0;
-    return SendCentralParam(kServiceCallByte, static_cast<uint8_t>(mode));
+    return SendParams({{kServiceCallByte, static_cast<uint8_t>(mode)}});
 }
 
 int SendIrFrequency(int frequency) {
     constexpr int kHighestFrequency = 16;
     if (!InRange(frequency, 0, kHighestFrequency)) return 0;
-    return SendCentralParam(kIrFrequencyByte, static_cast<uint8_t>(frequency));
+    return SendParams({{kIrFrequencyByte, static_cast<uint8_t>(frequency)}});
 }
 
 int SendLightUpcodeMask(int mask) {
     if (!InRange(mask, 0, 1)) return 0;
-    return SendCentralParam(kLightUpcodeByte, static_cast<uint8_t>(mask));
+    return SendParams({{kLightUpcodeByte, static_cast<uint8_t>(mask)}});
 }
 
 int SendAcUpcodeMask(int mask) {
     if (!InRange(mask, 0, 1)) return 0;
-    return SendCentralParam(kAcUpcodeByte, static_cast<uint8_t>(mask));
+    return SendParams({{kAcUpcodeByte, static_cast<uint8_t>(mask)}});
 }
 
 int SendIrCodeMode(int multiCode) {
     if (!InRange(multiCode, 0, 1)) return 0;
-    return SendCentralParam(kIrCodeModeByte, static_cast<uint8_t>(multiCode));
+    return SendParams({{kIrCodeModeByte, static_cast<uint8_t>(multiCode)}});
 }
 
 void ForgetReportedSpeed() {

@@ -44,17 +44,24 @@ void ContinueAtOlderTransferSpeed();
 // follows it, and the reply handler sends the transfer's first frame.
 int SendSpeedRequest(bool high, bool length, bool model);
 
+// The read of the system parameters over the last request: byte 2 :=
+// CMD_SYS_PARAMS_READ and the sum, 8 bytes of g_RequestFrame without the
+// transmit clear; the other bytes go out as the last request left them.
+// Returns what the write returned.
+int SendParamsRead();
+
 // --- the pages' parameter writes --------------------------------------------
 // Each writes FA into byte 0, D0 into byte 2 and only its own bytes of
 // g_SystemParamFrame, sums, and sends the 20 bytes with the transmit clear;
-// every other byte goes out as the controller last reported it. A value
-// outside its control's range sends nothing and returns 0; otherwise what
-// the write returned.
+// every other byte goes out as the controller last reported it. Byte 5 too:
+// all but the baud choice write there the speed code of the controller's last
+// parameter reply (the normal speed of the settings page before any), as the
+// main window's speed radios leave a transfer speed in the buffer, which
+// would move the controller off the port's rate. A value outside its
+// control's range sends nothing and returns 0; otherwise what the write
+// returned.
 
-// Central-control page. These also write byte 5, the speed code of the
-// controller's last parameter reply (the normal speed of the settings page
-// before any): the main window's speed radios leave a transfer speed in the
-// buffer, which would move the controller off the port's rate.
+// Central-control page.
 int SendServiceCallMode(int mode);   // byte 6: 0 "仅复位", 1 "复位/呼叫"
 int SendIrFrequency(int frequency);  // byte 8: 0 to 16 (trackbar position, or list row + 1)
 int SendLightUpcodeMask(int mask);   // byte 9: 1 "屏蔽", 0 "开启"

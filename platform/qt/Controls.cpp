@@ -1,6 +1,7 @@
 #include "platform/qt/Controls.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QValidator>
@@ -158,6 +161,13 @@ W* BuildButton(const Wiring& wire, QWidget* parent) {
     if (!wire.routed) return b;
     b->setMouseTracking(true);
     QObject::connect(b, &QAbstractButton::clicked, b, wire.Click());
+    // An assistive tool's toggle of a check box or radio changes the check
+    // without a click; the layer takes it as the user's click, so the page
+    // hears of it as of the mouse's. Code's checks and the mouse's release
+    // reach Qt with the signals blocked.
+    QObject::connect(b, &QAbstractButton::toggled, b, [b, click = wire.Click()] {
+        if (!b->Clicking()) click();
+    });
     b->onMouse = [wire, b](MouseEvent event, const QMouseEvent& e, bool onButton) {
         wire.Mouse(event, b, e, onButton);
         // The widget shows what the layer decided, whatever Qt toggled.
@@ -464,24 +474,77 @@ void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     }
 }
 
+// An assistive tool chooses in a combo's list by selecting a row of it, and
+// Qt leaves it at that: the box's choice does not follow. The pointer and the
+// keys move the list's current row along with its selection, and the list
+// opens with its current row on the box's choice, so a selected row that is
+// not the current one is the tool's: it goes to the layer as the user's
+// choice. The closed list keeps no current row, so that the tool may choose
+// again the row the user chose last; it loses it once closed, after Qt has
+// taken the row the pointer or Enter chose in it.
+//
+// Qt builds a combo's list when it is first needed, and building it for
+// every combo would slow every window that opens; the combo holds its route
+// until a tool first asks for the list (RouteAccessibleChoices).
+class ListChoiceRoute : public QObject {
+public:
+    ListChoiceRoute(const Wiring& wire, QComboBox* cb) : QObject(cb), wire_(wire), cb_(cb) {}
+
+    void Attach(QAbstractItemView* list) {
+        if (attached_) return;
+        attached_ = true;
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
+            const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+            if (selected.size() != 1 || selected.first() == list->currentIndex() || !wire_.Alive()) return;
+            // A choice closes the list, as the mouse's does.
+            if (list->isVisible()) cb_->hidePopup();
+            input::ChooseItem(*wire_.dlg, wire_.id, selected.first().row());
+            wire_.RefreshNow();
+        });
+        new EventHook(list->parentWidget(), [list](QEvent* e) {
+            if (e->type() == QEvent::Hide) {
+                QTimer::singleShot(0, list, [list] { ForgetCurrentRow(*list); });
+            }
+            return false;
+        });
+        ForgetCurrentRow(*list);
+    }
+
+private:
+    static void ForgetCurrentRow(QAbstractItemView& list) {
+        if (!list.isVisible()) list.selectionModel()->clearCurrentIndex();
+    }
+
+    Wiring wire_;
+    QComboBox* cb_;
+    bool attached_ = false;
+};
+
 QWidget* BuildComboBox(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     auto* cb = new QComboBox(parent);
     const bool editable = c.style & kDropDown;
     cb->setEditable(editable);
     cb->setInsertPolicy(QComboBox::NoInsert);
     if (wire.routed) {
-        // activated: the user's choice by mouse or keys, never code.
+        // activated: the user's choice from the list or by the arrow keys,
+        // never code.
         QObject::connect(cb, &QComboBox::activated, cb, [wire](int index) {
             if (!wire.Alive()) return;
             input::ChooseItem(*wire.dlg, wire.id, index);
             wire.RefreshNow();
         });
         if (editable) {
+            // Qt takes a typed text that names an item for a choice of it
+            // once the editing ends (the focus leaving, Enter). Typed text is
+            // no choice: it stays the box's text, and Enter goes to the
+            // window's keys, which read it.
+            QObject::disconnect(cb->lineEdit(), &QLineEdit::editingFinished, cb, nullptr);
             QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [wire](const QString& text) {
                 if (wire.Alive()) input::Type(*wire.dlg, wire.id, FromQ(text));
             });
         }
         wire.HookFocus(editable ? static_cast<QWidget*>(cb->lineEdit()) : cb);
+        new ListChoiceRoute(wire, cb);
     }
     return cb;
 }
@@ -777,8 +840,12 @@ void ApplyTab(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
 QWidget* BuildListBox(const Wiring& wire, const ControlSnapshot&, QWidget* parent) {
     auto* l = new QListWidget(parent);
     if (wire.routed) {
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [wire](int row) {
-            if (wire.Alive() && row >= 0) input::ChooseItem(*wire.dlg, wire.id, row);
+        // The selected row is the user's choice, whoever selected it: the
+        // pointer, the keys, or an assistive tool, which selects a row and
+        // leaves the current one where it was.
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [wire, l] {
+            const auto selected = l->selectedItems();
+            if (wire.Alive() && !selected.isEmpty()) input::ChooseItem(*wire.dlg, wire.id, l->row(selected.first()));
         });
         QObject::connect(l, &QListWidget::itemDoubleClicked, l, [wire] {
             if (wire.Alive()) input::DoubleClick(*wire.dlg, wire.id);
@@ -900,6 +967,18 @@ const KindRow* RowOf(ControlKind kind) {
 }
 
 }  // namespace
+
+QAccessibleInterface* RouteAccessibleChoices(const QString&, QObject* object) {
+    // A combo's list: its popup's view, the combo the popup's parent.
+    auto* list = qobject_cast<QAbstractItemView*>(object);
+    QWidget* popup = list ? list->parentWidget() : nullptr;
+    auto* cb = popup ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr;
+    if (!cb || cb->view() != list) return nullptr;
+    for (QObject* child : cb->children()) {
+        if (auto* route = dynamic_cast<ListChoiceRoute*>(child)) route->Attach(list);
+    }
+    return nullptr;  // Qt's own interface serves the list
+}
 
 QWidget* BuildControl(ControlHost& host, Dialog* dlg, const ControlSnapshot& c, QWidget* parent) {
     const KindRow* row = RowOf(c.kind);

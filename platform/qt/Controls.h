@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAccessibleInterface;
 class QMouseEvent;
 
 #include <optional>
@@ -89,5 +90,10 @@ unsigned MouseKeysOf(const QMouseEvent& e);
 QWidget* BuildControl(ControlHost& host, Dialog* dlg, const ControlSnapshot& c, QWidget* parent);
 // Mirrors c into cv's widget, without sending anything back to the layer.
 void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c);
+
+// A factory of accessible interfaces (QAccessible::installFactory) that makes
+// none: asked for a combo's list, it routes an assistive tool's choice in
+// that list to the layer as the user's. Installed while the view lives.
+QAccessibleInterface* RouteAccessibleChoices(const QString& className, QObject* object);
 
 }  // namespace ui::qt

@@ -1,5 +1,6 @@
 #include "platform/qt/QtView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -259,11 +260,13 @@ QtView::QtView() : invoker_(new QObject), keyFilter_(new KeyFilter(this)), font_
     baseX_ = std::max(1, (letters / 26 + 1) / 2);
     baseY_ = std::max(1, fm.height());
     qApp->installEventFilter(keyFilter_);
+    QAccessible::installFactory(RouteAccessibleChoices);
     g_view = this;
 }
 
 QtView::~QtView() {
     if (g_view == this) g_view = nullptr;
+    QAccessible::removeFactory(RouteAccessibleChoices);
     qApp->removeEventFilter(keyFilter_);
     for (auto& [key, tray] : trays_) delete tray;
     for (auto& [key, timer] : timers_) delete timer;

@@ -101,6 +101,11 @@ class LayerButton : public B {
 public:
     using B::B;
 
+    // Whether Qt is changing the check as part of a click (a key or a
+    // shortcut activating the button). A change outside a click is one Qt
+    // reports no click for: an assistive tool's toggle.
+    bool Clicking() const { return clicking_; }
+
     // A press or double-click on the button, the release after it (on the
     // button or not), a move over it or, while pressed, anywhere.
     std::function<void(MouseEvent, const QMouseEvent&, bool onButton)> onMouse;
@@ -115,6 +120,11 @@ public:
     }
 
 protected:
+    void nextCheckState() override {
+        clicking_ = true;
+        B::nextCheckState();
+        clicking_ = false;
+    }
     void mousePressEvent(QMouseEvent* e) override {
         Press(e, MouseEvent::LeftDown);
         B::mousePressEvent(e);
@@ -155,6 +165,7 @@ private:
 
     bool mouseDown_ = false;  // down from a left press, not from a key
     bool taken_ = false;
+    bool clicking_ = false;
 };
 
 // A push button its page may draw (an owner-drawn button): onPaint draws

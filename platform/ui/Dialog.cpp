@@ -86,6 +86,24 @@ WaitingRefreshes& Waiting() {
 
 }  // namespace
 
+std::optional<InHand>& Hand() {
+    static auto* hand = new std::optional<InHand>;  // never destroyed, as Windows()
+    return *hand;
+}
+
+ControlState* HeldView(const Dialog* dlg, const WindowState& ws, const ControlState& cs) {
+    std::optional<InHand>& hand = Hand();
+    if (!hand || hand->dlg != dlg || hand->generation != ws.generation || hand->id != cs.id || !IsGuiThread())
+        return nullptr;
+    return &hand->view;
+}
+
+void LetGoOfHand() {
+    if (!IsGuiThread()) return;
+    std::lock_guard lock(StateMutex());
+    Hand().reset();
+}
+
 void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
     View* view = CurrentView();
     if (!view) return;
@@ -193,6 +211,7 @@ T ReadControl(const Dialog* dlg, int id, T fallback, F read) {
     if (!ws) return fallback;
     const ControlState* cs = ws->Find(id);
     if (!cs) return fallback;
+    if (const ControlState* held = detail::HeldView(dlg, *ws, *cs)) return read(*held);
     return read(*cs);
 }
 
@@ -207,6 +226,8 @@ uint64_t WriteControl(Dialog* dlg, int id, F write) {
         if (!ws) return 0;
         ControlState* cs = ws->Find(id);
         if (!cs) return 0;
+        // The control itself last, so that what `write` reports is of it.
+        if (ControlState* held = detail::HeldView(dlg, *ws, *cs)) write(*held);
         write(*cs);
         gen = ws->generation;
     }
@@ -236,6 +257,25 @@ void WriteWindow(Dialog* dlg, F write) {
 
 bool IsCombo(const ControlState& cs) { return cs.kind == ControlKind::ComboBox; }
 bool IsDropList(const ControlState& cs) { return IsCombo(cs) && (cs.style & kDropDown) == 0; }
+
+// The first time a window shows, its shown sliders paint, and a slider's
+// paint is a draw notification: a handler that mirrors a slider (into its
+// value combo or edit) runs once the window stands, also where no code moved
+// the slider.
+void PostFirstPaint(Dialog* dlg) {
+    std::vector<int> sliders;
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        WindowState* ws = FindWindow(dlg);
+        if (!ws || !ws->visible || ws->painted) return;
+        ws->painted = true;
+        gen = ws->generation;
+        for (const ControlState& cs : ws->controls)
+            if (cs.kind == ControlKind::Slider && cs.visible) sliders.push_back(cs.id);
+    }
+    for (int id : sliders) PostNotify(dlg, gen, Notify::SliderDraw, id);
+}
 
 int ClampPos(const ControlState& cs, int pos) {
     const int lo = std::min(cs.rangeMin, cs.rangeMax);
@@ -760,7 +800,10 @@ void Control::Invalidate() {
 void Access::Create(Dialog& dlg, Dialog* host, int hostControlId, bool modal) {
     // A modal window takes the mouse from the window under it, as it
     // disables that window.
-    if (modal) detail::LoseMouse();
+    if (modal) {
+        detail::LoseMouse();
+        detail::LetGoOfHand();
+    }
     View* view = CurrentView();
     if (view) detail::TakeBaseUnits(*view);
     auto ws = detail::BuildFromTemplate(dlg.TemplateId());
@@ -882,6 +925,7 @@ int Dialog::DoModal() {
         }
     }
     OnInitDialog();
+    PostFirstPaint(this);
     // A close posted before the window was there arrives after its
     // initialisation, as a WM_CLOSE in the queue would.
     if (closePosted) PostClose();
@@ -1021,6 +1065,7 @@ int Dialog::GetFocus() const {
 
 void Dialog::ShowWindow(bool show) {
     WriteWindow(this, [show](WindowState& ws) { ws.visible = show; });
+    if (show) PostFirstPaint(this);
     if (!show) detail::LoseUnreachableMouse();
 }
 

@@ -60,14 +60,14 @@ enum Key : int {
 };
 
 enum class Notify : uint8_t {
-    Clicked,        // BN_CLICKED: user click or keyboard activation, never code
+    Clicked,        // BN_CLICKED: user click, keyboard activation, an assistive tool's press or toggle; never code
     DoubleClicked,  // BN_DOUBLECLICKED / NM_DBLCLK on lists
-    SelChange,      // CBN_SELCHANGE / LBN_SELCHANGE: user choice only
+    SelChange,      // CBN_SELCHANGE / LBN_SELCHANGE: user choice only (an assistive tool's too), never typed text
     EditChange,     // EN_CHANGE: typing and code setting the text
     KillFocus,      // EN_KILLFOCUS / CBN_KILLFOCUS
     SetFocus,
     SliderReleased,  // NM_RELEASEDCAPTURE: mouse release after drag or track click
-    SliderDraw,      // NM_CUSTOMDRAW: every repaint, also after code set the position
+    SliderDraw,      // NM_CUSTOMDRAW: every repaint: its window's first showing, every move (also by code)
     TabSelChange,    // TCN_SELCHANGE: user choosing a tab only
     RightClick,      // NM_RCLICK on a list
     ItemChanged,     // LVN_ITEMCHANGED: list selection moved

@@ -52,8 +52,24 @@ ControlState* Reachable(Dialog& dlg, int id, uint64_t* gen) {
     return cs;
 }
 
-// Runs `change` on a reachable control under the lock, refreshes it and
-// returns whether it was reachable. `change` may return false to stop.
+// Under the lock: the control the input changed is held as the change left
+// it until the handler it delivers has run (State.h).
+void TakeInHand(Dialog& dlg, uint64_t gen, const ControlState& cs) {
+    detail::Hand() = detail::InHand{&dlg, gen, cs.id, cs};
+}
+
+// Lets go of the control in hand when the input that took it ends.
+class InHandUntilEnd {
+public:
+    InHandUntilEnd() = default;
+    ~InHandUntilEnd() { detail::LetGoOfHand(); }
+    InHandUntilEnd(const InHandUntilEnd&) = delete;
+    InHandUntilEnd& operator=(const InHandUntilEnd&) = delete;
+};
+
+// Runs `change` on a reachable control under the lock, takes it in hand,
+// refreshes it and returns whether it was reachable. `change` may return
+// false to stop. The input calling it holds an InHandUntilEnd.
 template <class F>
 bool Change(Dialog& dlg, int id, F change) {
     uint64_t gen = 0;
@@ -61,6 +77,7 @@ bool Change(Dialog& dlg, int id, F change) {
         std::lock_guard lock(StateMutex());
         ControlState* cs = Reachable(dlg, id, &gen);
         if (!cs || !change(*cs)) return false;
+        TakeInHand(dlg, gen, *cs);
     }
     detail::PostRefresh(&dlg, gen, id);
     return true;
@@ -216,6 +233,7 @@ void Press(Dialog& dlg, int id, const MouseInput& in, MouseEvent event) {
 
 void Click(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     std::vector<int> unchecked;
     uint64_t gen = 0;
     std::optional<std::string> link;
@@ -254,6 +272,7 @@ void Click(Dialog& dlg, int id) {
             }
             cs->check = 1;
         }
+        TakeInHand(dlg, gen, *cs);
     }
     for (int other : unchecked) detail::PostRefresh(&dlg, gen, other);
     detail::PostRefresh(&dlg, gen, id);
@@ -262,11 +281,13 @@ void Click(Dialog& dlg, int id) {
 
 void DoubleClick(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     if (Change(dlg, id, [](ControlState&) { return true; })) dlg.Deliver(Notify::DoubleClicked, id);
 }
 
 void ChooseItem(Dialog& dlg, int id, int index) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     const bool chosen = Change(dlg, id, [index](ControlState& cs) {
         if (cs.kind != ControlKind::ComboBox && cs.kind != ControlKind::ListBox) return false;
         if (index < 0 || index >= static_cast<int>(cs.items.size())) return false;
@@ -279,6 +300,7 @@ void ChooseItem(Dialog& dlg, int id, int index) {
 
 void Type(Dialog& dlg, int id, std::string_view text) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     const bool typed = Change(dlg, id, [&dlg, text](ControlState& cs) {
         const bool edit = cs.kind == ControlKind::Edit;
         const bool comboEdit = cs.kind == ControlKind::ComboBox && (cs.style & kDropDown);
@@ -302,6 +324,7 @@ void Type(Dialog& dlg, int id, std::string_view text) {
 
 void LeaveFocus(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     const bool left = Change(dlg, id, [&dlg, id](ControlState&) {
         WindowState* ws = FindWindow(&dlg);
         if (ws && ws->focusId == id) ws->focusId = 0;
@@ -320,28 +343,33 @@ void TakeFocus(Dialog& dlg, int id) {
 
 void DragSlider(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     MoveSlider(dlg, id, pos);
 }
 
 void ReleaseSlider(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     const bool slider = Change(dlg, id, [](ControlState& cs) { return cs.kind == ControlKind::Slider; });
     if (slider) dlg.Deliver(Notify::SliderReleased, id);
 }
 
 void ClickSliderTrack(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     // A click in the track captures the mouse too: one move, one release.
     if (MoveSlider(dlg, id, pos)) dlg.Deliver(Notify::SliderReleased, id);
 }
 
 void KeySlider(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     MoveSlider(dlg, id, pos);
 }
 
 void ChooseTab(Dialog& dlg, int id, int index) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     // Choosing the tab already selected changes nothing and reports nothing.
     const bool changed = Change(dlg, id, [index](ControlState& cs) {
         if (cs.kind != ControlKind::Tab) return false;
@@ -354,6 +382,7 @@ void ChooseTab(Dialog& dlg, int id, int index) {
 
 void SelectListRow(Dialog& dlg, int id, int row) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     const bool changed = Change(dlg, id, [row](ControlState& cs) {
         const int to = (row >= 0 && row < static_cast<int>(cs.rows.size())) ? row : -1;
         if (to == cs.selectedRow) return false;
@@ -365,6 +394,7 @@ void SelectListRow(Dialog& dlg, int id, int row) {
 
 void RightClickList(Dialog& dlg, int id, int row) {
     if (detail::InputHeld()) return;
+    const InHandUntilEnd hand;
     bool reachable = false;
     bool moved = false;
     Change(dlg, id, [&](ControlState& cs) {

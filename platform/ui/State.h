@@ -89,6 +89,8 @@ struct WindowState {
     Rect duSize;
     std::string title;
     bool visible = false;
+    // Shown once: its sliders have had the draw of their first paint.
+    bool painted = false;
     bool enabled = true;
     Rect pixelRect;
     Dialog* host = nullptr;
@@ -161,6 +163,28 @@ void LoseUnreachableMouse();
 void TellMouseLost(const MouseHolder& lost);
 // A window goes: its button holds the mouse no more, and hears nothing of it.
 void ForgetMouse(const Dialog* dlg);
+
+// The control a user's input acts on, as the input left it: from the
+// input's change until the handler it delivers returns, or until a modal
+// window, box, file dialog or menu opens in that handler. Meanwhile the GUI
+// thread reads that control here, so the handler acts on what the user
+// chose. A write from another thread in between (a reply shown) still lands
+// in the control at once, and the window shows it after the handler; the
+// GUI thread's own writes reach both. Under StateMutex(); set, read and let
+// go of on the GUI thread only.
+struct InHand {
+    const Dialog* dlg = nullptr;
+    uint64_t generation = 0;
+    int id = 0;
+    ControlState view;
+};
+std::optional<InHand>& Hand();
+// Under the lock: the control in hand as the GUI thread sees it when `cs`
+// (of window `ws` of dlg) is that control and this is the GUI thread,
+// nullptr otherwise.
+ControlState* HeldView(const Dialog* dlg, const WindowState& ws, const ControlState& cs);
+// Lets go of the control in hand (GUI thread only; elsewhere nothing). Locks.
+void LetGoOfHand();
 
 // Hands an http or https address to the desktop's browser (ui::OpenUrl);
 // any other address goes nowhere.

@@ -126,6 +126,7 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
     if (!view) return 0;  // as a box that could not be shown
     // A box, like every modal window, takes the mouse.
     detail::LoseMouse();
+    detail::LetGoOfHand();
     MessageBoxRequest req{std::string(text), caption.empty() ? ApplicationTitle() : std::string(caption), flags};
     if (IsGuiThread()) return view->ShowMessageBox(req);
     return view->ShowMessageBoxFromOtherThread(req);
@@ -135,6 +136,7 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
 
 std::optional<std::vector<std::string>> FileDialog(const FileDialogRequest& req) {
     detail::LoseMouse();
+    detail::LetGoOfHand();
     std::optional<std::vector<std::string>> answer;
     RunOnGui([&] {
         if (View* view = g_view.load()) answer = view->ShowFileDialog(req);
@@ -244,6 +246,7 @@ Rect View::ListCellRect(Dialog& dlg, int id, int row, int col) {
 
 int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
     detail::LoseMouse();  // the menu takes the mouse for its own
+    detail::LetGoOfHand();
     int chosen = 0;
     RunOnGui([&] {
         if (View* view = g_view.load()) chosen = view->TrackPopupMenu(owner, items);

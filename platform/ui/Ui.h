@@ -179,7 +179,11 @@ View* CurrentView();
 // anything else does nothing, as for a control the template lacks. Nor does
 // input do anything while the GUI thread waits in WaitPumping (timer periods
 // included: the next one comes), unless it goes to a modal run made inside
-// that wait.
+// that wait. The handlers an action delivers read the control it changed as
+// the action left it, until they return or open a modal window, box, file
+// dialog or menu: a write from another thread in between (a reply shown)
+// lands in the control and reaches the window all the same, but cannot turn
+// the user's choice into the value it replaced before the handler sends it.
 namespace input {
 void Click(Dialog& dlg, int id);  // button, check box, radio
 void DoubleClick(Dialog& dlg, int id);

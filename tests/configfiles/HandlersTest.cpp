@@ -5,8 +5,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
@@ -14,6 +16,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
 #include "link/replies/ConfigTransfer.h"
 #include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
@@ -126,6 +129,8 @@ TEST_F(HandlersTest, ConfigurationBackupCreatesTheFileThenAsksForTheTransferSpee
             EXPECT_EQ(g_MainDlg.Item(kAll).Check(), 1);
             for (int radio : {kLights, kAircon, kCentral}) EXPECT_EQ(g_MainDlg.Item(radio).Check(), 0) << radio;
             EXPECT_TRUE(Boxes().empty());
+            // Left waiting for its speed reply: "断开" ends it.
+            transfer::Abandon();
         });
     }
 }
@@ -371,34 +376,78 @@ TEST_F(HandlersTest, TheEffectLightLoadRefusesAFileItCannotUseBeforeAnythingIsSe
     }
 }
 
-TEST_F(HandlersTest, ATransferLeftWaitingForItsSpeedIsClosedWhenTheNextOneStarts) {
-    WithWindows([&] {
-        const std::string backup = PathOf("first.kvr");
-        driver.AnswerFileDialogs({Answer{{backup}}});
-        Press(kBackupConfig);
-        ASSERT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
-
-        // The effect-light load cancelled in its dialog leaves it alone.
-        driver.AnswerFileDialogs({Answer{}});
-        Press(kLoadEffectLights);
-        EXPECT_TRUE(g_TransferFile.is_open());
-        EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
-
-        // A library load that never got its speed either.
-        g_LibraryLoadSource = 2;
-        const Bytes file = StandardConfigFile();
-        CheckOnly(kAircon);
-        driver.AnswerFileDialogs({Answer{{Write("second.kvr", file)}}});
-        Press(kLoadConfig);
-        EXPECT_EQ(g_PendingRequest.load(), PENDING_LOAD);
-        EXPECT_EQ(g_LibraryLoadSource.load(), 0);
-        EXPECT_EQ(g_TransferFilePath, PathOf("second.kvr"));
-        EXPECT_EQ(InFlight(), RecordAt(file, 40));
-        EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, true, true), SpeedRequest(0xA6, false, true)}));
-        // The backup's file was closed whole: it is still there, empty.
-        EXPECT_TRUE(Exists(backup));
-        EXPECT_TRUE(ReadFile(backup).empty());
-    });
+// A transfer holds its file from its start on, also while it waits for its
+// speed reply: every other start is refused with a box (the main window's
+// before its file dialog; the library editors have chosen theirs), and
+// nothing of the running transfer changes.
+TEST_F(HandlersTest, AStartWhileATransferRunsIsRefusedAndChangesNothingOfIt) {
+    const Bytes libraryFile = Records({{4, 9, 40}});
+    const std::string runningPath = PathOf("running.kvr");
+    const std::pair<const char*, std::function<void()>> running[] = {
+        {"configuration backup waiting for its speed",
+         [&] {
+             driver.AnswerFileDialogs({Answer{{runningPath}}});
+             Press(kBackupConfig);
+         }},
+        {"voice library load",
+         [&] { ASSERT_TRUE(transfer::StartLibraryLoad(2, 1, Write("running.kvr", libraryFile))); }},
+    };
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"备份配置", [&] { Press(kBackupConfig); }},
+        {"加载配置", [&] { Press(kLoadConfig); }},
+        {"备份效果灯数据", [&] { Press(kBackupEffectLights); }},
+        {"加载效果灯数据", [&] { Press(kLoadEffectLights); }},
+        {"library backup",
+         [&] {
+             std::filesystem::remove(PathOf("second.kvr"));
+             EXPECT_FALSE(transfer::StartLibraryBackup(1, 3, PathOf("second.kvr")));
+             EXPECT_FALSE(Exists(PathOf("second.kvr")));
+         }},
+        {"library load", [&] { EXPECT_FALSE(transfer::StartLibraryLoad(1, 3, Write("second.kvr", libraryFile))); }},
+    };
+    for (const auto& [what, startRunning] : running) {
+        SCOPED_TRACE(what);
+        WithWindows([&] {
+            CheckOnly(kAll);
+            startRunning();
+            ASSERT_TRUE(g_TransferFile.is_open());
+            ASSERT_FALSE(Sent().empty());
+            const int pending = g_PendingRequest;
+            const int loadSource = g_LibraryLoadSource;
+            const Bytes request = Request();
+            const Bytes inFlight = InFlight();
+            const std::streampos at = g_TransferFile.tellg();
+            for (const auto& [name, start] : starts) {
+                SCOPED_TRACE(name);
+                driver.ClearBoxes();
+                driver.ClearFileDialogs();
+                start();
+                const auto boxes = Boxes();
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].request.text, "正在传输数据,请等待当前传输完成!");
+                EXPECT_EQ(boxes[0].request.caption, "提示");
+                EXPECT_TRUE(driver.FileDialogs().empty());
+                EXPECT_TRUE(Sent().empty());
+                EXPECT_TRUE(g_TransferFile.is_open());
+                EXPECT_EQ(g_TransferFile.tellg(), at);
+                EXPECT_EQ(g_TransferFilePath, runningPath);
+                EXPECT_EQ(g_PendingRequest.load(), pending);
+                EXPECT_EQ(g_LibraryLoadSource.load(), loadSource);
+                EXPECT_EQ(g_LibraryBackupSource.load(), 0);
+                EXPECT_EQ(Request(), request);
+                EXPECT_EQ(InFlight(), inFlight);
+            }
+            // Once it is over, the next transfer starts.
+            transfer::Abandon();
+            driver.ClearBoxes();
+            driver.AnswerFileDialogs({Answer{{PathOf("next.kvr")}}});
+            Press(kBackupConfig);
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(g_TransferFilePath, PathOf("next.kvr"));
+            EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, true, true)}));
+            transfer::Abandon();
+        });
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // read from a controller on a pseudo-terminal through the real link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
@@ -246,6 +248,11 @@ TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePor
     g_MainDlg.DispatchReplies();
     EXPECT_EQ(TakeTrace(), (std::vector<Hit>{{7, false, 0, 10}}));
     EXPECT_EQ(g_SerialPort.Available(), 10u);
+    // The bytes left on the port wake the serial watch thread again: its
+    // dispatch finds the datagram routed already.
+    StartTrace(g_RxBuffer.data());
+    g_MainDlg.DispatchReplies();
+    EXPECT_TRUE(TakeTrace().empty());
 }
 
 // A datagram shorter than the one before it: only its own replies are
@@ -269,6 +276,45 @@ TEST_F(LinkRepliesTest, InNetworkModeOnlyTheLastDatagramsOwnBytesAreRouted) {
     // A datagram longer than the buffer keeps only what fits.
     replies::PutDatagram(Bytes(kRxBufferSize + 100, 0xFD));
     EXPECT_EQ(g_RxBuffer.back(), 0xFD);
+}
+
+// The codes of a command or an amplifier key with a good sum, early in a
+// network link, bring the system-parameter read over the command read they
+// answer: only its command byte and its sum change, and no transmit clear.
+TEST_F(LinkRepliesTest, InNetworkModeEarlyCommandCodesBringTheSystemParameterRead) {
+    const Bytes read{0xFA, 0x08, 0xD3, 0xB1, 0x05, 0x01, 0x02, 0x8E};
+    const Bytes paramsRead{0xFA, 0x08, 0xD5, 0xB1, 0x05, 0x01, 0x02, 0x90};
+    const Bytes marker{0xEA, 0x05, 0xE1, 0x00, 0xFF};
+    struct Case {
+        const char* what;
+        int network;
+        int passes;  // of the watch thread, or datagrams of the receive thread
+        uint8_t target;
+        bool goodSum;
+        std::vector<Bytes> sent;
+    };
+    const Case cases[] = {
+        {"a command's codes on the first pass", 1, 0, 0x05, true, {paramsRead}},
+        {"a key's codes on the last early pass", 1, 9, 0xF1, true, {paramsRead}},
+        {"a command's codes on pass 10", 1, 10, 0x05, true, {}},
+        {"a command's codes on the serial link", 0, 0, 0x05, true, {}},
+        {"a bad sum: the read again, nothing more", 1, 0, 0x05, false, {read}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const auto lock = LockFrames();
+            std::copy(read.begin(), read.end(), g_RequestFrame.begin());
+        }
+        g_NetworkMode = c.network;
+        g_WatchLoopCount = c.passes;
+        Bytes reply = Fd(0x40, 0xD3, {{4, c.target}, {6, 0x12}});
+        if (!c.goodSum) reply.back() ^= 0x01;
+        replies::RouteBurst(reply);
+        g_ComLink.WritePort(marker);
+        EXPECT_EQ(fake::FramesBefore(controller, marker), c.sent);
+    }
+    g_WatchLoopCount = 0;
 }
 
 }  // namespace

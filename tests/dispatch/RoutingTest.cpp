@@ -212,6 +212,7 @@ TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
     const Bytes block = BlockRecord(0x81);
     const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
     const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
+    const Bytes formA = Fixed(21, {{0, 0x30}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}});
     struct Case {
         const char* what;
         Bytes bytes;
@@ -228,6 +229,9 @@ TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
         {"a reply, then a stray byte", Concat({count, Bytes{0x00}}), false},
         {"an FD reply shorter than its head", Bytes{0xFD, 0x03, 0x23}, false},
         {"bus traffic of no form", Fixed(5, {{0, 0x30}}), false},
+        {"a bus frame of form A, which form B may still fit", formA, false},
+        {"a bus frame of forms A and B", Concat({formA, Bytes{0xFF}}), true},
+        {"a bus frame of form A, then a reply", Concat({formA, count}), true},
         {"nothing", {}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(replies::WholeReplies(c.bytes), c.whole) << c.what;

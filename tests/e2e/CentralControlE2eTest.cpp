@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
 #include "climate/Dialog4.h"
 #include "climate/Dialog7.h"
 #include "link/Protocol.h"
@@ -478,6 +479,43 @@ TEST_F(CentralControlE2eTest, RepliesShowOnlyWhatTheyName) {
     });
 }
 
+// A switch byte that is neither off nor on leaves its list without a
+// selection; a change of the other list hands that byte back as reported.
+TEST_F(CentralControlE2eTest, AChangeOfOneSwitchHandsTheOtherBackAsTheControllerReportedIt) {
+    RunConnected([&](ui::Dialog& main) {
+        ASSERT_TRUE(ShowTab(main));
+        ASSERT_TRUE(ChooseCommand(kServiceLamp, {"12", "34", "56", "78"}));
+        struct Row {
+            const char* what;
+            uint8_t cheer, boo;
+            int changed, item;
+            int unselected;
+            const char* switches;  // bytes 4 to 8 sent
+        };
+        const Row rows[] = {
+            {"boo 2, cheer turned off", 1, 2, D::kCheerList, 0, D::kBooList, "6F 08 02 00 02"},
+            {"cheer 9, boo turned on", 0, 0, D::kBooList, 1, D::kCheerList, "6F 08 02 09 01"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            Bytes reply = central.CodesReply(kServiceLamp);
+            reply.pop_back();
+            reply[60] = row.unselected == D::kCheerList ? 9 : row.cheer;
+            reply[61] = row.unselected == D::kBooList ? 2 : row.boo;
+            line.Send(WithSum(reply));
+            ASSERT_TRUE(PumpUntil([&] { return g_CentralTabDlg.Item(row.unselected).CurSel() == -1; }));
+            Quiet();
+            ui::input::ChooseItem(g_CentralTabDlg, row.changed, row.item);
+            const std::vector<Bytes> sent = SentBeforeMarker();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(fake::Hex(Bytes(sent[0].begin() + 4, sent[0].begin() + 9)), row.switches);
+            EXPECT_EQ(g_CentralTabDlg.Item(row.unselected).CurSel(), -1) << "the list still shows no switch";
+        }
+        EXPECT_EQ(central.Entry(kServiceLamp).cheer, 9);
+        EXPECT_EQ(central.Entry(kServiceLamp).boo, 1);
+    });
+}
+
 // --- the amplifier multi-code dialog ------------------------------------------------
 
 constexpr int kMultiCodeDialog = 143;
@@ -517,14 +555,20 @@ TEST_F(CentralControlE2eTest, MultiCodeDialogLearnsAKeyAndOpensEmpty) {
         });
         ui::input::Click(g_CentralTabDlg, D::kMultiCodeButton);
         EXPECT_TRUE(ran);
+        // Opened again in network mode: the button sends no multi-code
+        // request there either.
+        g_NetworkMode = 1;
         bool reopened = false;
         driver.OnModal(kMultiCodeDialog, [&](ui::Dialog& dlg) {
             reopened = true;
             EXPECT_TRUE(AllKeysEmpty(dlg)) << "every opening starts empty";
             dlg.EndDialog(ui::IDCANCEL);
         });
+        line.ClearFrames();
         ui::input::Click(g_CentralTabDlg, D::kMultiCodeButton);
+        g_NetworkMode = 0;
         EXPECT_TRUE(reopened);
+        EXPECT_EQ(SentTextBeforeMarker(), std::vector<std::string>{});
     });
 }
 

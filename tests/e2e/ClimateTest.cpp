@@ -11,6 +11,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
+#include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
 #include "link/ComLink.h"
@@ -43,10 +44,6 @@ protected:
         g_AirconFrame.fill(0);
         g_LastAirconReply.fill(0);
     }
-
-    // Opens the bus test, starts it and reads seven lines of the log, then
-    // leaves the window, which tells the controller to stop.
-    void LogsTheBusUntilItStopsOnTheWayOut();
 
     // Connects and shows the air-conditioner tab; true once its status is shown.
     bool ConnectAndShowTab(ui::Dialog& dlg) {
@@ -134,7 +131,12 @@ TEST_F(ClimateTest, IndependentModeShowsAUnitTwoStatusOnUnitTwoOnly) {
     });
 }
 
-void ClimateTest::LogsTheBusUntilItStopsOnTheWayOut() {
+// Bytes written at once, and a line that carries them a byte at a time at
+// 9600 baud.
+class BusTest : public ClimateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BusTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayOut) {
+    line.PaceAtLineRate(GetParam());
     fake::Controller controller(line, {.model = 0xB3});
     fake::ClimateController aircon(
         line, {.model = 0xB3, .busFrames = {fake::BusFormA(0x11), fake::BusFormC(0x44), fake::BusFormA(0x22)}});
@@ -165,14 +167,31 @@ void ClimateTest::LogsTheBusUntilItStopsOnTheWayOut() {
     });
 }
 
-TEST_F(ClimateTest, TheBusTestLogsWhatTheControllerForwardsUntilItStopsOnTheWayOut) {
-    LogsTheBusUntilItStopsOnTheWayOut();
-}
+INSTANTIATE_TEST_SUITE_P(Climate, BusTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Paced" : "AtOnce"; });
 
-// The same at 9600 baud, each byte taking its time on the line.
-TEST_F(ClimateTest, TheBusTestLogsWhatAPacedLineForwards) {
+// A frame of forms A and B is whole as form A one byte before its end: the
+// log waits for that byte, then logs the frame as A and as B. A frame of
+// form A that form B may still fit is logged once the line falls quiet.
+TEST_F(ClimateTest, OnAPacedLineAFrameOfFormsAAndBIsLoggedAsBothAndTheFramesAfterItToo) {
     line.PaceAtLineRate(true);
-    LogsTheBusUntilItStopsOnTheWayOut();
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        airtest::ClearLog();
+        line.Send(fake::BusFormAandB(0x11));
+        line.Send(fake::BusFormA(0x22));
+        line.Send(fake::BusFormA(0x33), 200);
+        ASSERT_TRUE(PumpUntil([] { return airtest::LogText().size() >= 4 * airtest::kLineLength; }))
+            << airtest::LogText().size() / airtest::kLineLength << " lines";
+        PassesOn();
+        const std::string log = airtest::LogText();
+        ASSERT_EQ(log.size(), 4 * airtest::kLineLength);
+        const char* second[] = {"30  11  A0", "30  11  A0", "30  22  A0", "30  33  A0"};
+        for (size_t line = 0; line < 4; ++line)
+            EXPECT_EQ(log.substr(line * airtest::kLineLength + 11, 10), second[line]) << "line " << line;
+        EXPECT_EQ(log.substr(91, 45), "EE" + std::string(43, ' ')) << "form A first";
+        EXPECT_EQ(log.substr(airtest::kLineLength + 95, 41), "FF" + std::string(39, ' ')) << "then form B";
+    });
 }
 
 }  // namespace

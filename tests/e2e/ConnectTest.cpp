@@ -24,6 +24,7 @@
 #include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
+#include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
@@ -166,6 +167,35 @@ TEST_F(ConnectTest, VoiceTabAsksForStepOneOfVoiceModeOne) {
         ui::input::ChooseTab(dlg, 1013, 1);
         // Bytes 0, 1 and 6 are those of the parameter read before it.
         EXPECT_TRUE(WaitUntilSent({0xFA, 0x08, 0x35, 0xB3, 0x01, 0x01, 0x00, 0xEC}));
+    });
+}
+
+// "高速" leaves the transfer speed in the parameter buffer for the next
+// transfer. A change of the protocol type on the settings page afterwards
+// carries the speed the controller reported: the controller stays at 9600
+// baud, and so does the port, which follows the controller's answer.
+TEST_F(ConnectTest, AProtocolTypeChangeAfterHighSpeedKeepsBothEndsAt9600) {
+    fake::Controller controller(line, {.model = 0xB3, .baud = 9600});
+    RunConnected([&](ui::Dialog& dlg) {
+        ui::input::Click(dlg, CVelmoraDlg::kHighSpeedRadio);
+        ui::input::ChooseTab(dlg, 1013, 4);
+        const int writes = controller.ParameterWritesAnswered();
+        ui::input::ChooseItem(g_StaticSetDlg, CStaticSetDialog::kProtocolTypeList, 2);
+        ASSERT_TRUE(PumpUntil([&] { return controller.ParameterWritesAnswered() > writes; }));
+        PassesOn();
+        const std::vector<Bytes> sent = SentBeforeMarker();
+        const auto write = std::find_if(sent.begin(), sent.end(),
+                                        [](const Bytes& f) { return f.size() == 20 && f[0] == 0xFA && f[2] == 0xD0; });
+        ASSERT_NE(write, sent.end());
+        EXPECT_EQ((*write)[5], 0x96);
+        EXPECT_EQ((*write)[7], 3);
+        EXPECT_EQ(controller.CurrentBaud(), 9600u);
+        EXPECT_EQ(line.BaudRate(), 9600u);
+        EXPECT_EQ(controller.Parameters().protocolType, 3);
+        // The two still hear each other: the device information is read.
+        const int answered = controller.DeviceInfoAnswered();
+        ui::input::ChooseTab(dlg, 1013, 5);
+        EXPECT_TRUE(PumpUntil([&] { return controller.DeviceInfoAnswered() > answered; }));
     });
 }
 

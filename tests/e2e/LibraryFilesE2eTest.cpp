@@ -237,6 +237,49 @@ TEST_F(LibraryFilesE2eTest, ABackupProposesTheModesNameAndReadsItsWindowIntoTheF
     }
 }
 
+// The page buttons stay usable while a backup runs. The answer to page 1's
+// select (step 1 of page 1) makes the dispatcher send the steps read from
+// the request buffer, here between the request of block 74 and its answer:
+// the backup still takes block 74, asks for every block once, and ends.
+TEST_F(LibraryFilesE2eTest, ASelectDuringABackupLeavesTheBackupItsBlockRequest) {
+    using Answer = fake::ConfigMemory::Answer;
+    const fake::BlockRange window = fake::SceneModeBlocks(3);
+    ASSERT_EQ(window.first, 73);
+    // Mode 3 (index 2), [5..6] as the request of block 74 left them.
+    const Bytes stepsRead = fake::FromHex("FA 08 23 B3 02 00 4A 24");
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced line" : "unpaced line");
+        line.PaceAtLineRate(paced);
+        InEditor(3, [&](ui::Dialog& lib) {
+            memory.Inject(Answer::Block, {kLibraryKind, 74}, fake::ConfigMemory::Fault::Held);
+            const std::string path = PathOf(paced ? "paced.kvr" : "unpaced.kvr");
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({Chosen(path)});
+            const size_t requestsBefore = memory.BlockRequests().size();
+            const int asked = memory.Asked(Answer::Block, {kLibraryKind, 74});
+            input::Click(lib, L::kBackupButton);
+            ASSERT_TRUE(PumpLongUntil([&] { return memory.Asked(Answer::Block, {kLibraryKind, 74}) > asked; }));
+
+            input::Click(lib, L::kPageButtons[0]);
+            ASSERT_TRUE(WaitUntilSent(stepsRead));
+            ASSERT_TRUE(line.WaitForRepliesSent());
+            // Twenty passes of the watch thread, each with its pause, take
+            // over 100 ms: a configuration backup would have repeated its
+            // request by then; this one waits.
+            const int passes = g_WatchLoopCount;
+            ASSERT_TRUE(PumpUntil([&] { return g_WatchLoopCount >= passes + 20; }));
+            EXPECT_EQ(memory.Asked(Answer::Block, {kLibraryKind, 74}), asked + 1);
+            memory.SendHeld();
+
+            WaitForTheEnd(lib, "备份完成!");
+            EXPECT_EQ(CountSent(stepsRead), 1u) << "the steps read is not repeated";
+            EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+            EXPECT_TRUE(ReadFile(path) == FileOfMemory(window));
+        });
+    }
+    line.PaceAtLineRate(false);
+}
+
 TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFivesBlocks) {
     const std::string path = PathOf("scene3.kvr");
     const fake::BlockRange from = fake::SceneModeBlocks(3);

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/TestDriver.h"
+#include "scenes/Dialog1.h"
+#include "settings/Dialog11.h"
+#include "tests/dispatch/Replies.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/FakeDevice.h"
 
@@ -24,6 +31,12 @@ const Bytes kNetworkProbe{0xFA, 0x08, 0xC9, 0x00, 0x00, 0x00, 0x00, 0xCB};
 const Bytes kConnectReplyB3{0xFD, 0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1};
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A second controller on the network, at another loopback address.
+constexpr uint32_t kOtherAddress = 0x7F000002;  // 127.0.0.2
+
+// What device-information item `item` (1 to 5) shows on its tab.
+std::string InfoText(int item) { return g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[item - 1]).Text(); }
 
 class NetworkLinkTest : public e2e::MainWindowTest {
 protected:
@@ -134,6 +147,123 @@ TEST_F(NetworkLinkTest, DisconnectClosesTheSocketsAndParksTheThreads) {
         EXPECT_TRUE(g_UdpReceiveThread.Parked());
         for (int id : {1414, 1415, 1001, 1003, 1416, 1417, 1418, 1690, 1245, 1258, 1700, 1701})
             EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
+    });
+}
+
+// A serial connect nobody answers leaves the port open and its watch thread
+// running; network mode never reads that port, so one byte on it wakes every
+// pass of the watch thread for a dispatch.
+TEST_F(NetworkLinkTest, ADatagramIsRoutedOnceWhileAByteWaitsOnTheSerialPort) {
+    const Bytes datagram = dispatch_test::DeviceInfo(1, "once");
+    std::atomic<int> routed{0};
+    replies::SetRouteTrace([&](const replies::RouteEvent& e) {
+        if (Bytes(e.reply.begin(), e.reply.end()) == datagram) ++routed;
+    });
+    RunMain([&](ui::Dialog& dlg) {
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        ASSERT_TRUE(line.WaitForFrames(1));
+        ConnectNetwork(dlg);
+        g_UdpReceiveThread.Resume();
+        ASSERT_TRUE(device.Send(g_ReceiveSocket.LocalPort().value_or(0), datagram));
+        ASSERT_TRUE(PumpUntil([&] { return routed.load() == 1; }));
+
+        const int dispatches = g_ReplyCount;
+        line.Send({0x00});
+        ASSERT_TRUE(PumpUntil([&] { return g_ReplyCount >= dispatches + 5; }));
+        EXPECT_EQ(routed.load(), 1);
+        g_ComLink.CloseNetwork();
+    });
+}
+
+// Two controllers answer the broadcast: both are listed, and only the one
+// chosen in the list is listened to. A datagram the receive buffer would
+// cut is not taken at all.
+TEST_F(NetworkLinkTest, RepliesAreTakenOnlyFromTheChosenDeviceAndNeverCut) {
+    fake::FakeDevice other(kOtherAddress);
+    ASSERT_NE(other.Port(), 0) << "127.0.0.2 is not on the loopback";
+    RunMain([&](ui::Dialog& dlg) {
+        for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
+        ConnectNetwork(dlg);
+        g_UdpReceiveThread.Resume();
+        const uint16_t discovery = g_DiscoverySocket.LocalPort().value_or(0);
+        const uint16_t receive = g_ReceiveSocket.LocalPort().value_or(0);
+        ui::Control list = dlg.Item(CVelmoraDlg::kDeviceList);
+
+        // No device is chosen yet: a reply from anywhere is taken.
+        ASSERT_TRUE(other.Send(receive, dispatch_test::DeviceInfo(1, "any")));
+        ASSERT_TRUE(PumpUntil([] { return InfoText(1) == "any"; }));
+
+        ASSERT_TRUE(other.Send(discovery, Text("x")));
+        ASSERT_TRUE(device.Send(discovery, Text("x")));
+        ASSERT_TRUE(PumpUntil([&] { return list.Count() == 2 && list.CurSel() == 1; }));
+        EXPECT_EQ(list.ItemText(0), "127.0.0.2");
+        EXPECT_EQ(list.ItemText(1), "127.0.0.1");
+        // The last to answer is chosen; the other's reply before the chosen
+        // one's is dropped.
+        ASSERT_TRUE(other.Send(receive, dispatch_test::DeviceInfo(2, "other")));
+        ASSERT_TRUE(device.Send(receive, dispatch_test::DeviceInfo(3, "chosen")));
+        ASSERT_TRUE(PumpUntil([] { return InfoText(3) == "chosen"; }));
+        EXPECT_EQ(InfoText(2), "");
+
+        // The user chooses the other one.
+        list.SetCurSel(0);
+        g_MainDlg.OnDeviceSelChange();
+        ASSERT_TRUE(device.Send(receive, dispatch_test::DeviceInfo(4, "unchosen")));
+        ASSERT_TRUE(other.Send(receive, dispatch_test::DeviceInfo(5, "chosen")));
+        ASSERT_TRUE(PumpUntil([] { return InfoText(5) == "chosen"; }));
+        EXPECT_EQ(InfoText(4), "");
+
+        // Item 4 in every reply of a datagram longer than the buffer.
+        Bytes tooLong;
+        while (tooLong.size() <= kRxBufferSize) {
+            const Bytes reply = dispatch_test::DeviceInfo(4, "cut");
+            tooLong.insert(tooLong.end(), reply.begin(), reply.end());
+        }
+        ASSERT_TRUE(other.Send(receive, tooLong));
+        ASSERT_TRUE(other.Send(receive, dispatch_test::DeviceInfo(1, "after")));
+        ASSERT_TRUE(PumpUntil([] { return InfoText(1) == "after"; }));
+        EXPECT_EQ(InfoText(4), "");
+        g_ComLink.CloseNetwork();
+    });
+}
+
+// "断开" while a device keeps answering the broadcast and sending its device
+// record: answers handled in the threads' last passes list it, show its
+// model and enable the scene buttons again, but none of that stays.
+TEST_F(NetworkLinkTest, DisconnectUnderAFloodOfAnswersLeavesNoDeviceBehind) {
+    const Bytes record = dispatch_test::Fd(0x0A, 0xC9);  // an HX-930
+    RunMain([&](ui::Dialog& dlg) {
+        ui::Control list = dlg.Item(CVelmoraDlg::kDeviceList);
+        ui::Control model = dlg.Item(CVelmoraDlg::kNetworkModelText);
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(round);
+            ConnectNetwork(dlg);
+            g_UdpReceiveThread.Resume();
+            const uint16_t discovery = g_DiscoverySocket.LocalPort().value_or(0);
+            const uint16_t receive = g_ReceiveSocket.LocalPort().value_or(0);
+            // An answer and a record every millisecond: as often as the
+            // window's queue, pumped while the threads park, still empties.
+            std::jthread flood([&, discovery, receive](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    device.Send(discovery, Text("x"));
+                    device.Send(receive, record);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            ASSERT_TRUE(PumpUntil(
+                [&] { return model.Text() == "HX-930" && g_SceneTabDlg.Item(Dialog1::kSceneButtons[0]).Enabled(); }));
+
+            g_MainDlg.OnConnectNetwork();
+            flood.request_stop();
+            flood.join();
+            EXPECT_EQ(list.Count(), 0);
+            EXPECT_EQ(model.Text(), "");
+            EXPECT_EQ(g_MainDlg.NetworkModelText(), "");
+            int enabled = 0;
+            for (int id : Dialog1::kSceneButtons) enabled += g_SceneTabDlg.Item(id).Enabled() ? 1 : 0;
+            EXPECT_EQ(enabled, 0);
+        }
     });
 }
 

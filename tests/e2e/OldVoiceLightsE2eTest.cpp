@@ -139,8 +139,7 @@ TEST_F(OldVoiceLightsE2eTest, TheCheerModeOpensWithItsTitleAndCopiesFromAnotherM
         driver.Pump();
         SentBeforeMarker();
 
-        // From "喝彩", step 3, all pages: the cheer mode is 7, as everywhere
-        // in the voice library.
+        // From "喝彩", step 3, all pages: this copy names it 8.
         driver.ClearBoxes();
         input::ChooseItem(lib, D::kCopySourceModeCombo, 6);
         input::ChooseItem(lib, D::kCopySourceStepCombo, 3);
@@ -149,7 +148,7 @@ TEST_F(OldVoiceLightsE2eTest, TheCheerModeOpensWithItsTitleAndCopiesFromAnotherM
         EXPECT_EQ(driver.Boxes().front().request.text, "是否从源场景复制到当前场景？");
         ASSERT_TRUE(PumpUntil([&] { return !libraries.Heard(0x9B).empty(); }));
         EXPECT_EQ(fake::Hex(libraries.Heard(0x9B).front()),
-                  "FA 14 9B B3 07 03 FF 01 FF 07 01 01 FF 07 01 01 FF FF FF 73");
+                  "FA 14 9B B3 08 03 FF 01 FF 07 01 01 FF 07 01 01 FF FF FF 74");
         EXPECT_EQ(g_OldCopyRequester, 2);
     });
 }

@@ -57,6 +57,7 @@ protected:
         // A record an earlier test left must not pass for this test's.
         g_ProgramFrame.fill(0);
         g_UpperLimitFrame.fill(0);
+        g_SceneEffectFrame.fill(0);
     }
 
     void TearDown() override {
@@ -70,10 +71,27 @@ protected:
     }
 };
 
-TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
+// The records written at once, on a line that carries them a byte at a time
+// at 9600 baud, and there after a stray echo of a recall, which the link
+// carries into the burst of the scene record.
+struct LineCase {
+    const char* name;
+    bool paced;
+    bool strayEcho;
+};
+
+class SceneReadTest : public SceneTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(SceneReadTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
+    line.PaceAtLineRate(GetParam().paced);
     fake::Controller controller(line, {.model = kModel});
     fake::SceneController scenes(line, {.model = kModel});
     RunConnected([&](ui::Dialog&) {
+        if (GetParam().strayEcho) {
+            const int bursts = g_ReplyCount;
+            line.Send({0xFB, 0x05, 0xC0});
+            ASSERT_TRUE(PumpUntil([&] { return g_ReplyCount > bursts; }));
+        }
         const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
         const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
@@ -99,6 +117,15 @@ TEST_F(SceneTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
         EXPECT_TRUE(SentBeforeMarker().empty());
     });
 }
+
+const LineCase kLineCases[] = {
+    {"AtOnce", false, false},
+    {"Paced", true, false},
+    {"PacedAfterAStrayEcho", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, SceneReadTest, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
     fake::Controller controller(line, {.model = kModel});

@@ -410,15 +410,22 @@ TEST_F(TransferTest, LibraryModeBackupAndLoadIntoAnotherModeAcross255) {
         {"scene mode 1 into scene mode 8", 1, 1, 1, 8},
         {"voice mode 1 into scene mode 16", 2, 1, 1, 16},
         {"scene mode 8 into voice mode 6", 1, 8, 2, 6},
+        // The older editors write every record as a configuration block,
+        // whatever direction the file carries.
+        {"voice mode 2 into the older voice editor's boo mode", 2, 2, 4, 8},
+        {"scene mode 3 into the older scene editor's mode 5", 1, 3, 3, 5},
+    };
+    const auto windowOf = [](int source, int mode) {
+        const bool scene = source == 1 || source == 3;
+        return scene ? fake::SceneModeBlocks(mode) : fake::VoiceModeBlocks(mode);
     };
     Start({.seed = 4});
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(Connect(dlg));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const fake::BlockRange from = c.source == 1 ? fake::SceneModeBlocks(c.mode) : fake::VoiceModeBlocks(c.mode);
-            const fake::BlockRange to =
-                c.targetSource == 1 ? fake::SceneModeBlocks(c.targetMode) : fake::VoiceModeBlocks(c.targetMode);
+            const fake::BlockRange from = windowOf(c.source, c.mode);
+            const fake::BlockRange to = windowOf(c.targetSource, c.targetMode);
             const std::string path =
                 PathOf(std::string("library-") + std::to_string(c.source) + "-" + std::to_string(c.mode) + ".kvr");
             // What the memory holds now (an earlier case may have loaded it).

@@ -141,6 +141,36 @@ TEST_F(LibraryRepliesTest, TenByteRepliesNeverReplaceTheRecordAndTheOpenEditorSh
     EXPECT_TRUE(SentUpToMarker().empty());
 }
 
+// The end of a batch learning: whichever library editor is open reads the
+// step it shows again, in its own command set, so that its next edit does
+// not write the channels the console just taught back to what it held.
+TEST_F(LibraryRepliesTest, TheEndOfABatchSelectsTheStepOfWhicheverEditorIsOpenAgain) {
+    struct Row {
+        const char* what;
+        Library library;
+        uint8_t mode;
+        uint8_t stepReply;
+        Bytes reselect;  // before its sum
+    };
+    const Row rows[] = {
+        {"scene library", Library::Scene, 4, 0x21, {0xFA, 0x0A, 0x22, 0xB3, 0x04, 0x05, 0x02, 0x00, 0x00, 0x00}},
+        {"voice library", Library::Voice, 3, 0x27, {0xFA, 0x0A, 0x25, 0xB3, 0x03, 0x05, 0x02, 0x00, 0x00, 0x00}},
+        {"older scene library", Library::OldScene, 2, 0xF1, {0xFA, 0x08, 0xF2, 0xB3, 0x02, 0x05, 0x02, 0x00}},
+        {"older voice library", Library::OldVoice, 7, 0xF7, {0xFA, 0x08, 0xF5, 0xB3, 0x07, 0x05, 0x02, 0x00}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Editor editor{row.library, row.mode, records::NextArrival()};
+        libraries::SetOpenEditor(editor);
+        Route(StepReply(row.stepReply, row.mode, 5, 2));
+        SentUpToMarker();
+        Route(Short(0x0A, 0x9D, {row.mode, 0x3F, 0x00, 0x04}));
+        EXPECT_TRUE(SentUpToMarker().empty()) << "63 steps learned ends nothing";
+        Route(Short(0x0A, 0x9D, {row.mode, 0x40, 0x00, 0x04}));
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{fake::Hex(fake::Sealed(row.reselect))});
+    }
+}
+
 TEST_F(LibraryRepliesTest, OnlyTheEndOfACopyIsReported) {
     Route(Short(0x08, 0x2B, {0x63, 0x00, 0x00}));
     EXPECT_TRUE(driver.Boxes().empty());

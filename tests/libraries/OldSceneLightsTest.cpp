@@ -5,12 +5,16 @@
 // replies whose sum fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "libraries/Dialog8.h"
+#include "libraries/Dialog9.h"
 #include "libraries/LibraryState.h"
+#include "link/Protocol.h"
+#include "link/TransferState.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
@@ -187,10 +191,14 @@ TEST_F(OldSceneLightsTest, SlideFlagsStepsAndTheCopyListsSendTheirOwnFrames) {
 
         input::ChooseItem(lib, D::kCopySourceStepCombo, 32);
         EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), 10);
-        // A step written back shows its step, and leaves the copy's page.
+        // A step written back shows its step, and puts the copy's page list
+        // on item step - 1; a step past its items leaves it without a choice.
         Route(StepReply(0xF1, kMode3, 4, 1));
-        EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), 10);
+        EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), 3);
         EXPECT_EQ(lib.Item(D::kStepCombo).CurSel(), 3);
+        Route(StepReply(0xF1, kMode3, 12, 1));
+        EXPECT_EQ(lib.Item(D::kCopySourcePageCombo).CurSel(), -1);
+        Route(StepReply(0xF1, kMode3, 4, 1));
 
         // From another mode: "全部" sends FF FF; the editor waits for the end.
         input::ChooseItem(lib, D::kCopySourceModeCombo, 6);
@@ -323,6 +331,129 @@ TEST_F(OldSceneLightsTest, LearningRepliesMoveTheStepList) {
         input::Click(lib, D::kTestButton);
         EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{"FA 08 F0 B3 02 00 00 A7"});
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Both older editors on mode 3 of their library, a step of it held (step 4
+// of page 1): what they share, each with its own ids and commands.
+struct OlderEditor {
+    const char* what;
+    int templateId;
+    uint8_t stepReply;  // the select's answer
+    uint8_t stepWrite;
+    uint8_t mode;  // as the frames carry it
+    bool slideBytesWritten;
+    int durationSlider;
+    int fillAllButton;
+    void (*run)();
+};
+
+const OlderEditor kOlderEditors[] = {
+    {"older scene-mode editor", resources::kOldSceneLightsDialog, 0xF2, 0xF1, kMode3, true, Dialog8::kDurationSlider,
+     Dialog8::kFillAllButton,
+     [] {
+         g_OldSceneLightsDlg.SetMode(3);
+         g_OldSceneLightsDlg.DoModal();
+     }},
+    {"older voice-mode editor", resources::kOldVoiceLightsDialog, 0xF5, 0xF7, 3, false, Dialog9::kDurationSlider,
+     Dialog9::kFillAllButton,
+     [] {
+         {
+             const auto lock = LockFrames();
+             g_RequestFrame[libraries::kModeByte] = 3;
+         }
+         g_OldVoiceLightsDlg.DoModal();
+     }},
+};
+
+class OlderEditorsTest : public OldSceneLightsTest {
+protected:
+    void InOlderEditor(const OlderEditor& editor, const std::function<void(ui::Dialog&)>& work) {
+        driver.OnModal(editor.templateId, [&](ui::Dialog& lib) {
+            Route(StepReply(editor.stepReply, editor.mode, 4, 1));
+            SentUpToMarker();
+            work(lib);
+            if (lib.IsWindowVisible()) input::KeyDown(lib, ui::kKeyEscape);
+        });
+        editor.run();
+    }
+};
+
+// Every step edit, the test, clear and fill, and clear and fill of all
+// steps are noted as a pending request before they go out.
+TEST_F(OlderEditorsTest, EveryEditTestAndFillIsNotedAsPending) {
+    struct Row {
+        const char* what;
+        void (*act)(ui::Dialog& lib, const OlderEditor& editor);
+    };
+    const Row rows[] = {
+        {"效果灯测试", [](ui::Dialog& lib, const OlderEditor&) { input::Click(lib, D::kTestButton); }},
+        {"清零", [](ui::Dialog& lib, const OlderEditor&) { input::Click(lib, D::kClearButton); }},
+        {"满值", [](ui::Dialog& lib, const OlderEditor&) { input::Click(lib, D::kFillButton); }},
+        {"全部清零", [](ui::Dialog& lib, const OlderEditor&) { input::Click(lib, D::kClearAllButton); }},
+        {"全部满值", [](ui::Dialog& lib, const OlderEditor& e) { input::Click(lib, e.fillAllButton); }},
+        {"channel slider released",
+         [](ui::Dialog& lib, const OlderEditor&) { input::ClickSliderTrack(lib, D::kChannelSliders[2], 55); }},
+        {"duration slider released",
+         [](ui::Dialog& lib, const OlderEditor& e) { input::ClickSliderTrack(lib, e.durationSlider, 300); }},
+        {"Enter in a channel edit",
+         [](ui::Dialog& lib, const OlderEditor&) {
+             input::Type(lib, D::kChannelEdits[3], "40");
+             input::KeyDown(lib, ui::kKeyEnter);
+         }},
+        {"Enter in the duration edit",
+         [](ui::Dialog& lib, const OlderEditor&) {
+             input::Type(lib, D::kDurationEdit, "500");
+             input::KeyDown(lib, ui::kKeyEnter);
+         }},
+    };
+    for (const OlderEditor& editor : kOlderEditors) {
+        SCOPED_TRACE(editor.what);
+        InOlderEditor(editor, [&](ui::Dialog& lib) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.what);
+                g_PendingRequest = PENDING_NONE;
+                row.act(lib, editor);
+                EXPECT_EQ(g_PendingRequest, PENDING_OTHER);
+                EXPECT_EQ(SentUpToMarker().size(), 1u);
+            }
+        });
+    }
+}
+
+// Clear and fill name the page chosen last plus one, whatever another
+// editor left there: the byte is that number, a page of the library or not.
+TEST_F(OlderEditorsTest, ClearAndFillNameThePageChosenLastPlusOneWhateverItHolds) {
+    struct Row {
+        int fixture;
+        uint8_t page;
+    };
+    const Row rows[] = {{0, 0x01}, {9, 0x0A}, {10, 0x0B}, {29, 0x1E}, {255, 0x00}};
+    for (const OlderEditor& editor : kOlderEditors) {
+        SCOPED_TRACE(editor.what);
+        InOlderEditor(editor, [&](ui::Dialog& lib) {
+            const Bytes held = librarytest::Record();
+            for (const Row& row : rows) {
+                for (const bool fill : {false, true}) {
+                    SCOPED_TRACE(std::to_string(row.fixture) + (fill ? " 满值" : " 清零"));
+                    g_CurrentFixture = row.fixture;
+                    input::Click(lib, fill ? D::kFillButton : D::kClearButton);
+                    Bytes w = held;
+                    w[0] = 0xFA;
+                    w[2] = editor.stepWrite;
+                    w[6] = row.page;
+                    std::fill(w.begin() + 10, w.begin() + 30, fill ? 0xFF : 0x00);
+                    if (editor.slideBytesWritten) w[30] = w[31] = 0xFF;
+                    EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{fake::Hex(fake::Sealed(w))});
+                    // The controller's answer is the step the next write starts from.
+                    Route(held);
+                }
+            }
+        });
+    }
 }
 
 }  // namespace

@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Globals.h"
 #include "libraries/Dialog9.h"
 #include "libraries/LibraryState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/ReplyDispatcher.h"
 #include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "tests/libraries/LibraryLine.h"
+#include "tests/support/Frames.h"
 #include "tests/support/PageLayout.h"
 
 namespace {
@@ -46,6 +49,10 @@ protected:
         });
         g_OldVoiceLightsDlg.DoModal();
     }
+
+    static void Route(const librarytest::Bytes& reply) { replies::RouteBurst(reply); }
+    // A control frame of the older library: the bytes given and the sum.
+    static std::string Sealed(librarytest::Bytes frame) { return fake::Hex(fake::Sealed(std::move(frame))); }
 };
 
 struct Opening {
@@ -108,6 +115,70 @@ TEST_F(OldVoiceLightsTest, TheVoiceAndCheerOpeningsLayOutEveryControlInsideTheWi
             pagetest::ExpectFinishedLayout(*snap);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Console learning in the voice library's kinds: 01 step by step and when
+// leaving, 03 for a batch. Learning step by step starts the count of
+// learned steps again at once, a batch only once it is confirmed.
+TEST_F(OldVoiceLightsTest, ConsoleLearningSendsTheVoiceKindsAndRestartsTheCountAsItStarts) {
+    InEditor(3, [&](ui::Dialog& lib) {
+        Route(librarytest::StepReply(0xF5, 3, 4, 2));
+        SentUpToMarker();
+        lib.Item(D::kLearnedSteps).SetText("9");
+        input::Click(lib, D::kLearnStepButton);
+        EXPECT_EQ(lib.Item(D::kLearnedSteps).Text(), "0");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{Sealed({0xFA, 0x0A, 0x9E, 0xB3, 3, 4, 2, 0x01, 0, 0})});
+
+        lib.Item(D::kLearnedSteps).SetText("9");
+        driver.AnswerBoxes({ui::IDNO});
+        input::Click(lib, D::kLearnBatchButton);
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].request.text, "批量学习将会重置通道数据,确定要继续吗?");
+        EXPECT_EQ(driver.Boxes()[0].request.caption, "提示!");
+        EXPECT_EQ(lib.Item(D::kLearnedSteps).Text(), "9") << "not confirmed";
+        EXPECT_TRUE(SentUpToMarker().empty());
+        input::Click(lib, D::kLearnBatchButton);
+        EXPECT_EQ(lib.Item(D::kLearnedSteps).Text(), "0");
+        // The batch names no page: [6] as the last control frame left it.
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{Sealed({0xFA, 0x0A, 0x9E, 0xB3, 3, 4, 2, 0x03, 0, 0})});
+
+        lib.Item(D::kLearnedSteps).SetText("9");
+        input::Click(lib, D::kLearnExitButton);
+        EXPECT_EQ(lib.Item(D::kLearnedSteps).Text(), "0");
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{Sealed({0xFA, 0x0A, 0x9F, 0xB3, 3, 4, 2, 0x01, 0, 0})});
+        input::CloseWindow(lib);
+        EXPECT_FALSE(lib.IsWindowVisible());
+        EXPECT_EQ(SentUpToMarker(), std::vector<std::string>{Sealed({0xFA, 0x0A, 0x9F, 0xB3, 3, 4, 2, 0x01, 0, 0})});
+    });
+}
+
+// "复制到当前": the voice modes by their numbers, "喝彩" as 8 and "倒彩" as
+// 7.
+TEST_F(OldVoiceLightsTest, CopyToCurrentNamesCheerEightAndBooSeven) {
+    struct Row {
+        int modeItem;
+        uint8_t source;
+    };
+    const Row rows[] = {{0, 1}, {2, 3}, {5, 6}, {6, 8}, {7, 7}};
+    InEditor(3, [&](ui::Dialog& lib) {
+        Route(librarytest::StepReply(0xF5, 3, 4, 2));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(lib.Item(D::kCopySourceModeCombo).ItemText(row.modeItem));
+            input::ChooseItem(lib, D::kCopySourceModeCombo, row.modeItem);
+            SentUpToMarker();
+            input::Click(lib, D::kCopyToCurrentButton);
+            EXPECT_EQ(SentUpToMarker(),
+                      std::vector<std::string>{Sealed({0xFA, 0x14, 0x9B, 0xB3, row.source, 0xFF, 0xFF, 0x01, 0xFF, 3, 4,
+                                                       2,    0xFF, 3,    4,    2,          0xFF, 0xFF, 0xFF, 0})});
+            EXPECT_EQ(g_OldCopyRequester, libraries::kOldVoiceCopyRequester);
+            // The copy's end gives the editor back.
+            Route(librarytest::Short(0x08, 0x9B, {0x64}));
+        }
+    });
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
         };
         const Row rows[] = {
             {"12000", true, "27 10"}, {"-5", true, "00 00"}, {"300", false, "01 2C"},
-            {"12a", true, ""},        {"", true, ""},        {"99999999999999999999", true, "27 10"},
+            {"12a", true, ""},        {"", false, "00 00"},  {"99999999999999999999", true, "27 10"},
         };
         for (const Row& row : rows) {
             driver.ClearBoxes();
@@ -202,12 +202,20 @@ TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {
         ui::input::KeyDown(lib, ui::kKeyEnter);
         EXPECT_TRUE(SentUpToMarker().empty());
         EXPECT_EQ(lib.Item(L::kChannelEdits[2]).Text(), "3");
-        ui::input::Type(lib, L::kChannelEdits[2], "300");
-        ui::input::KeyDown(lib, ui::kKeyEnter);
-        const auto sent = SentUpToMarker();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].substr(30, 8), "01 02 FF");
-        EXPECT_EQ(lib.Item(L::kChannelSliders[2]).Pos(), 0);
+        // A number goes out clamped, an empty edit as 0.
+        const struct {
+            const char* typed;
+            const char* channels;  // bytes 10 to 12 sent
+            int slider;
+        } channelRows[] = {{"300", "01 02 FF", 0}, {"", "01 02 00", 255}};
+        for (const auto& row : channelRows) {
+            ui::input::Type(lib, L::kChannelEdits[2], row.typed);
+            ui::input::KeyDown(lib, ui::kKeyEnter);
+            const auto sent = SentUpToMarker();
+            ASSERT_EQ(sent.size(), 1u) << row.typed;
+            EXPECT_EQ(sent[0].substr(30, 8), row.channels) << row.typed;
+            EXPECT_EQ(lib.Item(L::kChannelSliders[2]).Pos(), row.slider) << row.typed;
+        }
     });
 }
 
@@ -265,6 +273,38 @@ TEST_F(SceneLightsTest, AnEarlierStepCopyAsksShowsItsProgressAndEndsOnTheControl
         ASSERT_EQ(driver.Boxes().size(), 3u);
         EXPECT_EQ(driver.Boxes()[2].request.text, "复制完成!");
     });
+}
+
+// A copy from an earlier step that cannot go out (no step held, or no step
+// that far before it) leaves the copy's requester as it was: the end of a
+// copy the other editor runs still goes to that editor.
+TEST_F(SceneLightsTest, AnEarlierStepCopyThatCannotGoOutLeavesTheRequesterAsItWas) {
+    struct Row {
+        const char* what;
+        uint8_t step;   // held, 0 none
+        size_t button;  // in the order of L::kEarlierStepButtons
+        bool sent;
+    };
+    const Row rows[] = {
+        {"no step held", 0, 2, false},
+        {"one before step 1", 1, 0, false},
+        {"two before step 2", 2, 1, false},
+        {"one before step 2", 2, 2, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        InEditor(5, [&](ui::Dialog& lib) {
+            if (row.step != 0) Route(StepReply(0x22, 4, row.step, 1));
+            SentUpToMarker();
+            g_CopyRequester = libraries::kVoiceCopyRequester;
+            const int id = L::kEarlierStepButtons[row.button];
+            lib.Item(id).Enable(true);
+            ui::input::Click(lib, id);
+            EXPECT_EQ(SentUpToMarker().size(), row.sent ? 1u : 0u);
+            EXPECT_EQ(g_CopyRequester, row.sent ? libraries::kSceneCopyRequester : libraries::kVoiceCopyRequester);
+            EXPECT_EQ(lib.Item(L::kCopyStatus).Visible(), row.sent);
+        });
+    }
 }
 
 TEST_F(SceneLightsTest, BatchLearningCountsItsStepsAndShowsTheStepAgainAtItsEnd) {

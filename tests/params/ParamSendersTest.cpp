@@ -45,9 +45,8 @@ void SetParamFrame(const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), g_SystemParamFrame.begin());
 }
 
-// The central-control settings also carry in byte 5 the speed the
-// controller last reported, before any report the normal speed of the baud
-// row (9600 here).
+// The page writes also carry in byte 5 the speed the controller last
+// reported, before any report the normal speed of the baud row (9600 here).
 struct SenderCase {
     const char* name;
     std::function<int()> send;
@@ -66,25 +65,56 @@ const std::vector<SenderCase>& SenderCases() {
         {"air-conditioner up-code 屏蔽", [] { return params::SendAcUpcodeMask(1); }, {{5, 0x96}, {10, 1}}},
         {"单码", [] { return params::SendIrCodeMode(0); }, {{5, 0x96}, {11, 0}}},
         {"多码", [] { return params::SendIrCodeMode(1); }, {{5, 0x96}, {11, 1}}},
-        {"protocol q-51", [] { return params::SendProtocolType(2); }, {{7, 3}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
-        {"protocol Kovra", [] { return params::SendProtocolType(0); }, {{7, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
+        {"protocol q-51",
+         [] { return params::SendProtocolType(2); },
+         {{5, 0x96}, {7, 3}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
+        {"protocol Kovra",
+         [] { return params::SendProtocolType(0); },
+         {{5, 0x96}, {7, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"baud 9600", [] { return params::SendNormalSpeed(1); }, {{5, 0x96}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"baud 4800", [] { return params::SendNormalSpeed(0); }, {{5, 0x48}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}}},
         {"DMX source 内置",
          [] { return params::SendDmxSource(1); },
-         {{14, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
+         {{5, 0x96}, {14, 1}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
         {"scene modes and exit time",
          [] { return params::SendShakeSceneModes(1, 0, 1, 60); },
-         {{14, 1}, {15, 0}, {16, 1}, {17, 60}, {18, 0xFF}}},
+         {{5, 0x96}, {14, 1}, {15, 0}, {16, 1}, {17, 60}, {18, 0xFF}}},
         {"shake interval 30, 开",
          [] { return params::SendShakeMic(30, ShakeMicHold::On); },
-         {{1, 0x14}, {3, kModel}, {12, 30}, {13, 1}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
+         {{1, 0x14},
+          {3, kModel},
+          {5, 0x96},
+          {12, 30},
+          {13, 1},
+          {14, 0xFF},
+          {15, 0xFF},
+          {16, 0xFF},
+          {17, 0xFF},
+          {18, 0xFF}}},
         {"shake 关",
          [] { return params::SendShakeMic(0, ShakeMicHold::Off); },
-         {{1, 0x14}, {3, kModel}, {12, 0}, {13, 0}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
+         {{1, 0x14},
+          {3, kModel},
+          {5, 0x96},
+          {12, 0},
+          {13, 0},
+          {14, 0xFF},
+          {15, 0xFF},
+          {16, 0xFF},
+          {17, 0xFF},
+          {18, 0xFF}}},
         {"shake interval change",
          [] { return params::SendShakeMic(60, ShakeMicHold::Unchanged); },
-         {{1, 0x14}, {3, kModel}, {12, 60}, {13, 0xFF}, {14, 0xFF}, {15, 0xFF}, {16, 0xFF}, {17, 0xFF}, {18, 0xFF}}},
+         {{1, 0x14},
+          {3, kModel},
+          {5, 0x96},
+          {12, 60},
+          {13, 0xFF},
+          {14, 0xFF},
+          {15, 0xFF},
+          {16, 0xFF},
+          {17, 0xFF},
+          {18, 0xFF}}},
         {"high speed request", [] { return params::SendSpeedRequest(true, false, false); }, {{5, 0xA6}}},
         {"low speed request of a backup",
          [] { return params::SendSpeedRequest(false, true, true); },
@@ -127,34 +157,46 @@ TEST_F(ParamSendersTest, BeforeAnyReplyOnlyTheSendersThatWriteThemFillBytesOneAn
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], AsWrite(Bytes(20, 0), c.writes));
     }
-    // The protocol page's write, for one: FA 00 D0 00 ... 02 ... FF FF FF.
+    // The protocol page's write, for one: FA 00 D0 00 .. 96 .. 02 ... FF FF FF.
     SetParamFrame(Bytes(20, 0));
+    g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud9600;
     params::SendProtocolType(1);
-    EXPECT_EQ(Sent(), (std::vector<Bytes>{
-                          {0xFA, 0x00, 0xD0, 0x00, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x00, 0xC9}}));
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xFA, 0x00, 0xD0, 0x00, 0, 0x96, 0,    0x02, 0,    0,
+                                           0,    0,    0,    0,    0, 0xFF, 0xFF, 0xFF, 0x00, 0x5F}}));
 }
 
 // The speed radios of the main window leave a transfer speed in byte 5 for
-// the next transfer: a central-control setting carries the speed of the
-// controller's last report instead, or it would move the controller off the
-// port's rate.
-TEST_F(ParamSendersTest, CentralSettingsCarryTheReportedSpeedNotTheTransferSpeed) {
+// the next transfer: a page's write carries the speed of the controller's
+// last report instead, or it would move the controller off the port's rate.
+TEST_F(ParamSendersTest, PageWritesCarryTheReportedSpeedNotTheTransferSpeed) {
+    const std::pair<const char*, std::function<int()>> writes[] = {
+        {"air-conditioner up-code", [] { return params::SendAcUpcodeMask(1); }},
+        {"service call", [] { return params::SendServiceCallMode(1); }},
+        {"protocol type", [] { return params::SendProtocolType(2); }},
+        {"DMX source", [] { return params::SendDmxSource(0); }},
+        {"scene modes and exit time", [] { return params::SendShakeSceneModes(1, 1, 0, 5); }},
+        {"shake interval", [] { return params::SendShakeMic(10, ShakeMicHold::On); }},
+    };
     for (const uint8_t reported : {uint8_t{0x96}, uint8_t{0x48}}) {
-        SCOPED_TRACE(static_cast<int>(reported));
         Bytes report = LastReport();
         report[5] = reported;
         Sum(report, 19);
         Receive(report);
-        {
-            const auto lock = LockFrames();
-            g_SystemParamFrame[5] = SPEED_CODE_HIGH;
+        for (const uint8_t radio : {SPEED_CODE_HIGH, SPEED_CODE_LOW}) {
+            for (const auto& [name, send] : writes) {
+                SCOPED_TRACE(testing::Message() << name << ", reported " << static_cast<int>(reported) << ", radio "
+                                                << static_cast<int>(radio));
+                {
+                    const auto lock = LockFrames();
+                    g_SystemParamFrame[5] = radio;
+                }
+                Sent();
+                ASSERT_EQ(send(), 20);
+                const std::vector<Bytes> sent = Sent();
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0][5], reported);
+            }
         }
-        Sent();
-        ASSERT_EQ(params::SendAcUpcodeMask(1), 20);
-        const std::vector<Bytes> sent = Sent();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0][5], reported);
-        EXPECT_EQ(sent[0][10], 1);
         // A transfer's speed request still carries its own code.
         ASSERT_EQ(params::SendSpeedRequest(true, false, false), 20);
         EXPECT_EQ(Sent().at(0)[5], SPEED_CODE_HIGH);

@@ -13,6 +13,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "link/replies/BlockTransfer.h"
 #include "link/replies/ReplyDispatcher.h"
 #include "link/replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
@@ -72,19 +73,35 @@ TEST_F(SpeedSwitchTest, ATransferSpeedSendsTheFirstFrameOfTheTransferThatWaits) 
         uint8_t code;
         unsigned rate;
         std::function<void()> arrange;
-        bool record;     // the prepared block record, else the prepared request
+        Bytes first;     // what goes out: the prepared request or block record
         int loadActive;  // the load time-out runs from the first record on
         bool guarded;    // a lost answer to the first request is asked again
     };
+    // The library editors' backups send the request they prepared and kept
+    // (the block request buffer may have served other reads since), and
+    // repeat none.
+    const auto libraryBackup = [](std::atomic<int>& mark, int value, uint8_t command) {
+        return [&mark, value, command] {
+            mark = value;
+            transfer::PrepareLibraryRequest(command, 9);
+            const auto lock = LockFrames();
+            g_RequestFrame[2] = 0x23;
+        };
+    };
     const Case cases[] = {
-        {"backup at high speed", 0xA6, 115200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
-        {"backup at low speed", 0xA5, 38400, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
-        {"backup in the older form", 0xA2, 19200, [] { g_PendingRequest = PENDING_BACKUP; }, false, 0, true},
-        {"configuration load", 0xA6, 115200, [] { g_PendingRequest = PENDING_LOAD; }, true, 1, false},
-        {"scene library backup", 0xA6, 115200, [] { g_LibraryBackupSource = 1; }, false, 0, true},
-        {"voice library load", 0xA5, 38400, [] { g_LibraryLoadSource = 2; }, true, 0, false},
-        {"older scene editor backup", 0xA6, 115200, [] { g_OldSceneBackupActive = 1; }, false, 0, false},
-        {"older voice editor load", 0xA5, 38400, [] { g_OldVoiceLoadActive = 1; }, true, 0, false},
+        {"backup at high speed", 0xA6, 115200, [] { g_PendingRequest = PENDING_BACKUP; }, Resummed(kPreparedRequest), 0,
+         true},
+        {"backup at low speed", 0xA5, 38400, [] { g_PendingRequest = PENDING_BACKUP; }, Resummed(kPreparedRequest), 0,
+         true},
+        {"backup in the older form", 0xA2, 19200, [] { g_PendingRequest = PENDING_BACKUP; }, Resummed(kPreparedRequest),
+         0, true},
+        {"configuration load", 0xA6, 115200, [] { g_PendingRequest = PENDING_LOAD; }, RecordAsSent(), 1, false},
+        {"scene library backup", 0xA6, 115200, libraryBackup(g_LibraryBackupSource, 1, 0x41),
+         Resummed({0xFA, 0x08, 0x41, kModel, 0x04, 0x00, 0x09, 0x00}), 0, false},
+        {"voice library load", 0xA5, 38400, [] { g_LibraryLoadSource = 2; }, RecordAsSent(), 0, false},
+        {"older scene editor backup", 0xA6, 115200, libraryBackup(g_OldSceneBackupActive, 1, 0x81),
+         Resummed({0xFA, 0x08, 0x81, kModel, 0x04, 0x00, 0x09, 0x00}), 0, false},
+        {"older voice editor load", 0xA5, 38400, [] { g_OldVoiceLoadActive = 1; }, RecordAsSent(), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +118,7 @@ TEST_F(SpeedSwitchTest, ATransferSpeedSendsTheFirstFrameOfTheTransferThatWaits) 
         Receive(ParamReply({{5, c.code}}));
 
         EXPECT_EQ(controller.BaudRate(), c.rate);
-        EXPECT_EQ(Sent(), (std::vector<Bytes>{c.record ? RecordAsSent() : Resummed(kPreparedRequest)}));
+        EXPECT_EQ(Sent(), (std::vector<Bytes>{c.first}));
         EXPECT_EQ(g_LoadActive.load(), c.loadActive);
         EXPECT_EQ(g_LoadRecordTick.load(), c.loadActive ? platform::TickStamp::At(70000) : platform::TickStamp{});
         EXPECT_EQ(g_BackupRequestTick.load(), c.guarded ? platform::TickStamp::At(70000) : platform::TickStamp{});

@@ -526,7 +526,8 @@ TEST_F(ControlStateTest, CallsThatFindNoControlAreHarmless) {
     EXPECT_FALSE(driver.TimerRunning(closed, 1));
 
     RunModal(closed, [&](Dialog&) {
-        driver.Pump();
+        driver.Pump();  // the window's first paint
+        closed.delivered.clear();
         exercise(closed.Item(4242));
         exercise(closed.Item(-1));  // the labels nobody addresses
         exercise(closed.Item(0));

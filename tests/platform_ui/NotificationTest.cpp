@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform_ui/TestDialogs.h"
 
@@ -139,6 +142,45 @@ TEST_F(DeliveryTest, CodeWritesNotifyOnTheGuiThreadOnly) {
     });
 }
 
+// A window's first showing paints its shown sliders, and each paint is a
+// draw: a mirror follows a slider that no code moved. A page paints when it
+// is first shown, not while hidden nor when shown again; each new window of
+// the same dialog paints afresh.
+TEST_F(DeliveryTest, AWindowsFirstShowingDrawsItsShownSliders) {
+    constexpr int kSliderPageDlg = 9010;
+    constexpr int kHiddenSlider = 1042;
+    static constexpr std::array kSliderPageControls{
+        ControlTemplate{ControlKind::Slider, kSlider, "", 5, 5, 20, 50, kVertical},
+        ControlTemplate{ControlKind::Slider, kHiddenSlider, "", 30, 5, 20, 50, kVertical | kHidden},
+    };
+    RegisterTemplate({kSliderPageDlg, 100, 60, "", "宋体", 9, kDsChild, kSliderPageControls});
+    const std::vector<Delivered> drawn{{Notify::SliderDraw, kSlider, true}};
+
+    Recorder dlg;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        dlg.delivered.clear();
+        RunModal(dlg, [&](Dialog&) {
+            EXPECT_TRUE(dlg.delivered.empty()) << "the paint comes after the set-up";
+            driver.Pump();
+            EXPECT_EQ(dlg.delivered, drawn);
+
+            Recorder page(kSliderPageDlg);
+            ASSERT_TRUE(page.CreateChild(dlg, kTab));
+            driver.Pump();
+            EXPECT_TRUE(page.delivered.empty()) << "a hidden page paints nothing";
+            page.ShowWindow(true);
+            driver.Pump();
+            EXPECT_EQ(page.delivered, drawn) << "the hidden slider is not drawn";
+            page.ShowWindow(false);
+            page.ShowWindow(true);
+            driver.Pump();
+            EXPECT_EQ(page.delivered, drawn);
+            page.DestroyWindow();
+        });
+    }
+}
+
 // The mirror pattern of the scene dialogs: a value combo follows its slider
 // through the repaint and never sends a selection change of its own.
 TEST_F(DeliveryTest, ComboMirroringItsSliderStaysSilent) {
@@ -163,6 +205,90 @@ TEST_F(DeliveryTest, ComboMirroringItsSliderStaysSilent) {
         driver.Pump();
         EXPECT_EQ(dlg.selChanges, 0);
     });
+}
+
+// A reply shown on another thread may write the very control the user
+// just changed, before its handler reads it. The handler acts on what the
+// user chose, and sees its own writes; the other thread reads back its own
+// write at once, and the control holds it after the handler. A box in the
+// handler lets go: after it, the handler reads what the control holds.
+TEST_F(DeliveryTest, AHandlerActsOnTheUsersChoiceWhateverAnotherThreadWritesMeanwhile) {
+    struct Row {
+        const char* what;
+        Notify notify;
+        int id;
+        std::function<void(Dialog&)> user;
+        std::function<void(Dialog&)> reply;  // on another thread, inside the handler
+        std::function<int(Dialog&)> read;
+        int chosen;
+        int replied;
+    };
+    const auto curSel = [](Dialog& d) { return d.Item(kCombo).CurSel(); };
+    const auto pos = [](Dialog& d) { return d.Item(kSlider).Pos(); };
+    const auto check = [](Dialog& d) { return d.Item(kCheck).Check(); };
+    const auto text = [](Dialog& d) { return std::stoi(d.Item(kEdit).Text()); };
+    const Row rows[] = {
+        {"combo choice", Notify::SelChange, kCombo, [](Dialog& d) { input::ChooseItem(d, kCombo, 2); },
+         [](Dialog& d) { d.Item(kCombo).SetCurSel(0); }, curSel, 2, 0},
+        {"click in the slider track", Notify::SliderReleased, kSlider,
+         [](Dialog& d) { input::ClickSliderTrack(d, kSlider, 40); }, [](Dialog& d) { d.Item(kSlider).SetPos(70); }, pos,
+         40, 70},
+        {"slider released", Notify::SliderReleased, kSlider,
+         [](Dialog& d) {
+             input::DragSlider(d, kSlider, 25);
+             input::ReleaseSlider(d, kSlider);
+         },
+         [](Dialog& d) { d.Item(kSlider).SetPos(70); }, pos, 25, 70},
+        {"check box clicked", Notify::Clicked, kCheck, [](Dialog& d) { input::Click(d, kCheck); },
+         [](Dialog& d) { d.Item(kCheck).SetCheck(0); }, check, 1, 0},
+        {"typed", Notify::EditChange, kEdit, [](Dialog& d) { input::Type(d, kEdit, "34"); },
+         [](Dialog& d) { d.Item(kEdit).SetText("12"); }, text, 34, 12},
+    };
+    struct Acting : Dialog {
+        Acting(Notify n, int id, std::function<void(Dialog&)> on) : Dialog(kPanelDlg) {
+            Map(n, id, [this, on = std::move(on)] { on(*this); });
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const bool boxFirst : {false, true}) {
+            SCOPED_TRACE(boxFirst ? "after a box" : "no box");
+            std::vector<int> inHandler;
+            int replyReadBack = -1;
+            Acting dlg(row.notify, row.id, [&](Dialog& dlg) {
+                // The reply's own change notice (an edit's) comes back here later.
+                if (!inHandler.empty()) return;
+                std::thread reply([&] {
+                    row.reply(dlg);
+                    replyReadBack = row.read(dlg);
+                });
+                reply.join();
+                if (boxFirst) MessageBox("提示");
+                inHandler.push_back(row.read(dlg));
+                // Its own write it reads back at once.
+                if (row.id == kSlider) {
+                    dlg.Item(kSlider).SetPos(90);
+                    inHandler.push_back(row.read(dlg));
+                }
+            });
+            RunModal(dlg, [&](Dialog&) {
+                for (const char* item : {"零", "一", "二"}) dlg.Item(kCombo).AddString(item);
+                dlg.Item(kSlider).SetRange(0, 100);
+                driver.Pump();
+                row.user(dlg);
+                EXPECT_EQ(replyReadBack, row.replied);
+                ASSERT_FALSE(inHandler.empty());
+                EXPECT_EQ(inHandler[0], boxFirst ? row.replied : row.chosen);
+                if (row.id == kSlider) {
+                    EXPECT_EQ(inHandler[1], 90);
+                    EXPECT_EQ(row.read(dlg), 90);
+                } else {
+                    EXPECT_EQ(row.read(dlg), row.replied);
+                }
+                driver.Pump();
+            });
+        }
+    }
 }
 
 // The first matching row of the map runs; unmapped OK and Cancel clicks

@@ -172,6 +172,8 @@ TEST_F(WindowTest, InputWaitsWhileTheGuiThreadWaitsForAWorker) {
     Recorder inner(kOkOnlyDlg);
     driver.OnModal(kOkOnlyDlg, [&](Dialog& d) { input::Click(d, IDOK); });
     RunModal(dlg, [&](Dialog& d) {
+        driver.Pump();  // the window's first paint
+        dlg.delivered.clear();
         bool posted = false;
         int innerResult = 0;
         Post([&] {

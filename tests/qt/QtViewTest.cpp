@@ -4,6 +4,7 @@
 // exactly the notifications the framework sends.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -16,9 +17,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMovie>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,6 +47,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+#include "tests/qt/Typing.h"
 
 namespace ui {
 void PrintTo(const MouseMessage& m, std::ostream* os) {
@@ -83,6 +86,8 @@ enum : int {
     kPicture,
     kRadioFast,
     kRadioSlow,
+    kEditCombo,
+    kListBox,
 };
 constexpr int kPageEdit = 1201;
 constexpr int kPageButton = 1202;
@@ -106,6 +111,8 @@ constexpr ControlTemplate kMainControls[] = {
     {ControlKind::Picture, kPicture, "风扇", 250, 70, 30, 20},
     {ControlKind::RadioButton, kRadioFast, "高速", 60, 44, 32, 10, kGroup},
     {ControlKind::RadioButton, kRadioSlow, "低速", 95, 44, 32, 10},
+    {ControlKind::ComboBox, kEditCombo, "", 160, 70, 80, 60, kDropDown},
+    {ControlKind::ListBox, kListBox, "", 95, 22, 40, 18},
 };
 constexpr DialogTemplate kMain{kMainId,      300, 220, "测试窗口", "宋体", 9, kDsCaption | kDsSysMenu | kDsMinimizeBox,
                                kMainControls};
@@ -221,21 +228,20 @@ private:
 
 QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
 
+// The box `id` holding `items`, `chosen` selected, as its widget shows it;
+// nullptr when the widget does not come to show it.
+QComboBox* Fill(TestDialog& d, int id, std::initializer_list<const char*> items, int chosen) {
+    Control box = d.Item(id);
+    for (const char* item : items) box.AddString(item);
+    box.SetCurSel(chosen);
+    auto* w = Find<QComboBox>(d, id);
+    const auto count = static_cast<int>(items.size());
+    return Until([&] { return w->count() == count && w->currentIndex() == chosen && w->isVisible(); }) ? w : nullptr;
+}
+
 std::string FromQString(const QString& s) { return s.toStdString(); }
 
-// Types one character after the other: ASCII as key presses, the others
-// as the input method commits them.
-void TypeIn(QWidget* w, const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(w, ch.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(ch));
-            QApplication::sendEvent(w, &commit);
-        }
-    }
-}
+using qt_test::TypeIn;
 
 // --- building --------------------------------------------------------------
 
@@ -343,10 +349,8 @@ TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
         Control combo = d.Item(kCombo);
-        for (const char* rate : {"4800", "9600", "19200"}) combo.AddString(rate);
-        combo.SetCurSel(1);
-        auto* w = Find<QComboBox>(d, kCombo);
-        ASSERT_TRUE(Until([&] { return w->count() == 3 && w->currentIndex() == 1; }));
+        auto* w = Fill(d, kCombo, {"4800", "9600", "19200"}, 1);
+        ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->currentText(), QStringLiteral("9600"));
         combo.SetCurSel(7);  // out of range: no selection
         ASSERT_TRUE(Until([&] { return w->currentIndex() == -1; }));
@@ -362,6 +366,226 @@ TEST(QtViewTest, ComboSetByCodeSendsNothingAndTheUsersChoiceSendsSelChange) {
         EXPECT_EQ(combo.CurSel(), 0);
         EXPECT_EQ(combo.Text(), "4800");
         EXPECT_TRUE(Until([&] { return w->currentIndex() == 0; }));
+    });
+}
+
+TEST(QtViewTest, AnEditableBoxChoosesOnlyFromItsListOrArrowKeysAndTypedTextWaitsForEnter) {
+    // However the typing ends, a text that names an item chooses nothing:
+    // it stays the box's text, and Enter reaches the window's keys.
+    struct Case {
+        const char* end;
+        QString typed;
+        bool windowTakesEnter;
+        void (*finish)(TestDialog&, QComboBox*);
+        long entersSeen;  // by the window's hook
+    };
+    const auto tab = [](TestDialog&, QComboBox* w) { QTest::keyClick(w, Qt::Key_Tab); };
+    const auto click = [](TestDialog& d, QComboBox*) {
+        auto* edit = Find<QLineEdit>(d, kEdit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, Center(edit));
+    };
+    const auto enter = [](TestDialog&, QComboBox* w) { QTest::keyClick(w, Qt::Key_Return); };
+    const Case cases[] = {
+        {"the Tab key", QStringLiteral("37"), false, tab, 0},
+        {"a click on another control", QStringLiteral("关"), false, click, 0},
+        {"Enter the window leaves alone", QStringLiteral("37"), false, enter, 1},
+        {"Enter the window takes", QStringLiteral("关"), true, enter, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        TestDialog dlg;
+        dlg.swallowEnter = c.windowTakesEnter;
+        dlg.Run([&](TestDialog& d) {
+            Control box = d.Item(kEditCombo);
+            auto* w = Fill(d, kEditCombo, {"开", "关", "37"}, 0);
+            ASSERT_NE(w, nullptr);
+            w->setFocus();
+            ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            TypeIn(w, c.typed);
+            ASSERT_EQ(box.Text(), FromQString(c.typed));
+
+            c.finish(d, w);
+            EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 0);
+            EXPECT_EQ(box.CurSel(), 0);
+            EXPECT_EQ(box.Text(), FromQString(c.typed));
+            EXPECT_TRUE(Until([&] { return w->currentIndex() == 0 && w->currentText() == c.typed; }));
+            EXPECT_EQ(std::count(d.keys.begin(), d.keys.end(), kKeyEnter), c.entersSeen);
+        });
+    }
+
+    // The arrow keys and the list still choose.
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control box = d.Item(kEditCombo);
+        auto* w = Fill(d, kEditCombo, {"开", "关", "37"}, 0);
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        ASSERT_TRUE(Until([&] { return d.GetFocus() == kEditCombo; }));
+        QTest::keyClick(w, Qt::Key_Down);
+        EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 1);
+        EXPECT_EQ(box.CurSel(), 1);
+        EXPECT_EQ(box.Text(), "关");
+
+        w->showPopup();
+        QAbstractItemView* list = w->view();
+        ASSERT_TRUE(Until([&] { return list->isVisible(); }));
+        const QRect row2 = list->visualRect(list->model()->index(2, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2.center());
+        EXPECT_EQ(d.Count(Notify::SelChange, kEditCombo), 2);
+        EXPECT_EQ(box.CurSel(), 2);
+        EXPECT_EQ(box.Text(), "37");
+        EXPECT_TRUE(Until([&] { return !list->isVisible() && w->currentIndex() == 2; }));
+    });
+}
+
+TEST(QtViewTest, AnAssistiveToolsActionOnAButtonIsTheUsersClick) {
+    struct Case {
+        const char* what;
+        int id;
+        QString action;
+        int checkBefore;
+        bool shown;
+        int clicks;
+        int checkAfter;
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const Case cases[] = {
+        {"a check box", kCheck, toggle, 0, true, 1, 1},
+        {"a checked check box", kCheck, toggle, 1, true, 1, 0},
+        {"a radio, whose group the layer unchecks", kRadioAir, toggle, 0, true, 1, 1},
+        {"the checked radio, which stays checked", kRadioAir, toggle, 1, true, 1, 1},
+        {"a push button", kButton, QAccessibleActionInterface::pressAction(), 0, true, 1, 0},
+        // User input reaches only shown controls.
+        {"a hidden check box", kCheck, toggle, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control button = d.Item(c.id);
+            if (c.id == kRadioAir && c.checkBefore == 0) d.Item(kRadioAll).SetCheck(1);
+            button.SetCheck(c.checkBefore);
+            button.Show(c.shown);
+            auto* w = qobject_cast<QAbstractButton*>(qt::WidgetFor(d, c.id));
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(Until([&] { return w->isChecked() == (c.checkBefore != 0) && w->isHidden() != c.shown; }));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(face->actionInterface(), nullptr);
+            ASSERT_TRUE(face->actionInterface()->actionNames().contains(c.action));
+
+            face->actionInterface()->doAction(c.action);
+            // A push button's press comes as Qt's animated click.
+            EXPECT_TRUE(Until([&] { return d.Count(Notify::Clicked, c.id) == c.clicks; }));
+            EXPECT_EQ(d.Count(Notify::Clicked, c.id), c.clicks);
+            EXPECT_EQ(button.Check(), c.checkAfter);
+            if (c.id == kRadioAir) {
+                EXPECT_EQ(d.Item(kRadioAll).Check(), 0);
+            }
+            // The widget shows what the layer decided.
+            EXPECT_TRUE(Until([&] { return w->isChecked() == (c.checkAfter != 0); }));
+        });
+    }
+}
+
+// The rows an assistive tool selects in: a list's, or those of a box's list.
+QAccessibleTableInterface* AccessibleRows(QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (face && face->role() == QAccessible::ComboBox) face = face->child(0);
+    return face ? face->tableInterface() : nullptr;
+}
+
+TEST(QtViewTest, AnAssistiveToolsSelectionInABoxOrListIsTheUsersChoice) {
+    struct Case {
+        const char* what;
+        int id;
+        int (*shownRow)(QWidget*);
+    };
+    const Case cases[] = {
+        {"a box's list", kCombo, [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }},
+        {"a list box", kListBox, [](QWidget* w) { return static_cast<QListWidget*>(w)->currentRow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control control = d.Item(c.id);
+            for (const char* item : {"4800", "9600", "19200"}) control.AddString(item);
+            control.SetCurSel(0);
+            QWidget* w = qt::WidgetFor(d, c.id);
+            ASSERT_TRUE(Until([&] { return w->isVisible() && c.shownRow(w) == 0; }));
+            QAccessibleTableInterface* rows = AccessibleRows(w);
+            ASSERT_NE(rows, nullptr);
+
+            rows->selectRow(2);
+            EXPECT_EQ(d.Count(Notify::SelChange, c.id), 1);
+            EXPECT_EQ(control.CurSel(), 2);
+            EXPECT_TRUE(Until([&] { return c.shownRow(w) == 2; }));
+        });
+    }
+
+    TestDialog dlg;
+    dlg.Run([](TestDialog& d) {
+        Control combo = d.Item(kCombo);
+        auto* w = Fill(d, kCombo, {"4800", "9600", "19200"}, 2);
+        ASSERT_NE(w, nullptr);
+        QAccessibleTableInterface* items = AccessibleRows(w);
+        ASSERT_NE(items, nullptr);
+
+        // An item's own toggle chooses it as well.
+        QAccessibleInterface* first = items->cellAt(0, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->actionInterface(), nullptr);
+        first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
+        EXPECT_EQ(combo.CurSel(), 0);
+
+        // Opening and closing the list chooses nothing; the tool may then
+        // choose the item the list opened on.
+        QAccessibleActionInterface* box = QAccessible::queryAccessibleInterface(w)->actionInterface();
+        ASSERT_NE(box, nullptr);
+        box->doAction(QAccessibleActionInterface::showMenuAction());
+        ASSERT_TRUE(Until([&] { return w->view()->isVisible(); }));
+        box->doAction(QAccessibleActionInterface::showMenuAction());
+        ASSERT_TRUE(Until([&] { return !w->view()->isVisible(); }));
+        QCoreApplication::processEvents();  // what the closing leaves to do
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 1);
+        items->selectRow(0);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        EXPECT_EQ(combo.CurSel(), 0);
+
+        // Code's choice still sends nothing, and a disabled box takes no choice.
+        combo.SetCurSel(1);
+        combo.Enable(false);
+        ASSERT_TRUE(Until([&] { return w->currentIndex() == 1 && !w->isEnabled(); }));
+        items->selectRow(2);
+        EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 2);
+        EXPECT_EQ(combo.CurSel(), 1);
+        EXPECT_TRUE(Until([&] { return w->currentIndex() == 1; }));
+
+        // A list box's choice by the mouse still comes once.
+        Control listBox = d.Item(kListBox);
+        for (const char* item : {"一", "二", "三"}) listBox.AddString(item);
+        auto* lw = Find<QListWidget>(d, kListBox);
+        ASSERT_TRUE(Until([&] { return lw->count() == 3; }));
+        QTest::mouseClick(lw->viewport(), Qt::LeftButton, {}, lw->visualItemRect(lw->item(1)).center());
+        EXPECT_EQ(d.Count(Notify::SelChange, kListBox), 1);
+        EXPECT_EQ(listBox.CurSel(), 1);
+
+        // A list view's row selected by the tool is the user's selection.
+        Control list = d.Item(kList);
+        list.InsertColumn(0, "序号", 40);
+        for (int i = 0; i < 3; ++i) list.InsertItem(-1, std::to_string(i + 1));
+        auto* tree = Find<QTreeWidget>(d, kList);
+        // Laid out, as a list the tool finds on the screen is.
+        ASSERT_TRUE(Until(
+            [&] { return tree->topLevelItemCount() == 3 && !tree->visualItemRect(tree->topLevelItem(2)).isEmpty(); }));
+        QAccessibleTableInterface* listRows = AccessibleRows(tree);
+        ASSERT_NE(listRows, nullptr);
+        listRows->selectRow(1);
+        EXPECT_EQ(list.SelectedRow(), 1);
+        EXPECT_EQ(d.Count(Notify::ItemChanged, kList), 1);
     });
 }
 
@@ -459,6 +683,24 @@ TEST(QtViewTest, DraggingTheSliderMovesItAndReleasesOnceAtTheEnd) {
         EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 0);
         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(w->width() * 3 / 4, w->height() / 2));
         EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 1);
+    });
+}
+
+// The window's first showing paints its sliders, and a slider's paint is a
+// draw: a handler that mirrors a slider hears of each once, though no code
+// moved them.
+TEST(QtViewTest, AWindowsFirstShowingDrawsEachSlider) {
+    struct Drawn : TestDialog {
+        Drawn() {
+            MapRange(Notify::SliderDraw, 100, 99999, [this](int id) { draws.push_back(id); });
+        }
+        std::vector<int> draws;
+    };
+    Drawn dlg;
+    dlg.Run([&](TestDialog&) {
+        ASSERT_TRUE(Until([&] { return dlg.draws.size() >= 2; }));
+        std::sort(dlg.draws.begin(), dlg.draws.end());
+        EXPECT_EQ(dlg.draws, (std::vector<int>{kSlider, kVSlider}));
     });
 }
 

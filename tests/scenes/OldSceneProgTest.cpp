@@ -261,7 +261,7 @@ TEST_F(OldSceneProgTest, TheOtherFramesNameTheHeldBlocksSceneOrTheirOwnBytes) {
         EXPECT_EQ(boxes[0].request.caption, "提示");
         input::ChooseItem(dlg, D::kShakeIntervalCombo, 10);
         EXPECT_EQ(SentHex(), (std::vector<std::string>{"FA 08 ED B3 05 00 00 A7", "FA 08 C4 B3 0C 00 00 85",
-                                                       "FA 14 D0 B3 00 00 00 00 00 00 00 00 0A FF FF FF FF FF FF 95"}));
+                                                       "FA 14 D0 B3 00 96 00 00 00 00 00 00 0A FF FF FF FF FF FF 2B"}));
         EXPECT_EQ(g_OldSceneCopySource, 12);
     });
 }

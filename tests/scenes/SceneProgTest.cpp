@@ -480,6 +480,9 @@ TEST_F(SceneProgTest, TheShakeParametersGoOutAsTheControllerLastReportedThem) {
             f[2] = 0xD0;
             f[3] = kModel;
             for (size_t i = 4; i < 12; ++i) f[i] = static_cast<uint8_t>(0x10 + i);
+            // The speed the controller reported; before any report, the
+            // normal speed of the settings page (9600).
+            f[5] = 0x96;
             f[12] = 10;
             f[13] = hold;
             for (size_t i = 14; i < 19; ++i) f[i] = 0xFF;

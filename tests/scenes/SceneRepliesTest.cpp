@@ -311,7 +311,7 @@ TEST_F(SceneRepliesTest, TheEffectLibraryButtonIsOfferedOnlyForAModeOneToSixteen
         {"mode 5, internal source", 5, 0xB3, 1, 5, true, true},
         {"mode 16", 16, 0xB3, 1, 16, true, true},
         {"mode 0 \"关\"", 0, 0xB3, 1, 0, true, false},
-        {"\"保持\": the Part leaves the button on", 0xAC, 0xB3, 1, 17, true, false},
+        {"\"保持\" is no mode to edit: the button goes off", 0xAC, 0xB3, 1, 17, true, false},
         {"\"关\" on a model without effect lights", 5, 0xAC, 1, 0, true, false},
         {"external source", 5, 0xB3, 0, 5, false, false},
         {"a mode past 16 selects nothing", 0x20, 0xB3, 1, -1, true, false},

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
@@ -92,6 +94,77 @@ TEST_F(SceneTabModesTest, ATestModeRecallKeepsItsSceneAndTheGradientSwitchMarksI
     });
     const auto runs = driver.ModalRuns();
     EXPECT_EQ(std::count(runs.begin(), runs.end(), resources::kSceneProgDialog), 0) << "test mode opens no dialog";
+}
+
+// Every scene button by its scene. In programming mode it reads the scene's
+// record (bytes 3, 5 and 6 as the buffer held them) with the scene's pending
+// code and opens the programming dialog on it; in test mode it recalls the
+// scene, and scenes 0 to 28 first hide and show the 29 buttons of scenes 0
+// to 24 and 26 to 29 again, which repaints them.
+TEST_F(SceneTabModesTest, EveryButtonReadsOrRecallsItsScene) {
+    struct Row {
+        int button;
+        uint8_t scene;
+    };
+    const Row rows[] = {
+        {1253, 0},  {1001, 1},  {1003, 2},  {1006, 3},  {1007, 4},  {1014, 5},  {1015, 6},  {1016, 7},  {1017, 8},
+        {1018, 9},  {1019, 10}, {1020, 11}, {1021, 12}, {1022, 13}, {1023, 14}, {1024, 15}, {1025, 16}, {1026, 17},
+        {1027, 18}, {1028, 19}, {1031, 20}, {1032, 21}, {1033, 22}, {1034, 23}, {1035, 24}, {1036, 26}, {1037, 27},
+        {1038, 28}, {1039, 29}, {1040, 30}, {1046, 31}, {1045, 32}, {1044, 33}, {1043, 34}, {1042, 35}, {1041, 36},
+    };
+    ASSERT_EQ(std::size(rows), Dialog1::kSceneButtons.size());
+    constexpr std::array<uint8_t, 8> kHeld{0xFA, 0x08, 0xD3, 0xB3, 0x00, 0xAA, 0x55, 0x00};
+    auto sceneButtonRefreshes = [&] {
+        driver.Pump();
+        int n = 0;
+        for (int id : Dialog1::kSceneButtons) n += driver.RefreshCount(g_SceneTabDlg, id);
+        return n;
+    };
+    pagetest::WithPage(driver, g_SceneTabDlg, [&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.scene);
+            {
+                const auto lock = LockFrames();
+                g_RequestFrame = kHeld;
+            }
+            g_PendingRequest = 0;
+            std::array<uint8_t, 8> read{};
+            int pending = 0;
+            std::string title;
+            driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
+                {
+                    const auto lock = LockFrames();
+                    read = g_RequestFrame;
+                }
+                pending = g_PendingRequest;
+                title = prog.WindowText();
+                prog.EndDialog(ui::IDCANCEL);
+            });
+            ui::input::Click(g_SceneTabDlg, row.button);
+            const uint8_t sum = static_cast<uint8_t>(0xFA + 0x08 + 0x31 + 0xB3 + row.scene + 0xAA + 0x55);
+            EXPECT_EQ(read, (std::array<uint8_t, 8>{0xFA, 0x08, 0x31, 0xB3, row.scene, 0xAA, 0x55, sum}));
+            EXPECT_EQ(pending, 1000 + row.scene);
+            EXPECT_EQ(title, "场景" + std::to_string(row.scene) + "  编程");
+        }
+
+        ui::input::Click(g_SceneTabDlg, Dialog1::kTestModeRadio);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.scene);
+            g_PendingRequest = 0;
+            const int before = sceneButtonRefreshes();
+            ui::input::Click(g_SceneTabDlg, row.button);
+            // The click itself refreshes its button; the repaint hides and
+            // shows each of the 29, which reaches the view as one refresh of
+            // each (the clicked one's among them), all shown at the end.
+            EXPECT_EQ(sceneButtonRefreshes() - before, row.scene <= 28 ? 29 : 1);
+            for (int id : Dialog1::kSceneButtons) EXPECT_TRUE(g_SceneTabDlg.Item(id).Visible()) << id;
+            const auto lock = LockFrames();
+            EXPECT_EQ(g_SceneRecallFrame, (std::array<uint8_t, 3>{0xFB, row.scene, 0xC0}));
+            EXPECT_EQ(g_PendingRequest, row.scene == 26 ? PENDING_OTHER : 0);
+        }
+    });
+    const auto runs = driver.ModalRuns();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), resources::kSceneProgDialog), 36);
 }
 
 TEST_F(SceneTabModesTest, TheSceneButtonsDrawInA12PointKaiFaceAndTheOthersInTheDialogFont) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "link/Protocol.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
@@ -13,6 +15,7 @@
 #include "settings/CLedDialog.h"
 #include "settings/Dialog11.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/HookClock.h"
 
 namespace settings_test {
 namespace {
@@ -113,6 +116,31 @@ TEST_F(DeviceTestsTest, TheDmxTestOpensOnPageOneAndShowsTheControllersValues) {
     });
 }
 
+// A new window starts from its sliders at the bottom: once they are drawn
+// every edit shows 0, whatever the last run showed, until the reply comes.
+TEST_F(DeviceTestsTest, ReopenedTheDmxTestShowsEveryEditAtZeroUntilTheReply) {
+    WithPage(g_DeviceInfoTabDlg, [&] {
+        RunDmxTest([&](ui::Dialog& dlg) {
+            Receive(ChannelReply(0xF2, 100));
+            driver.Pump();
+            ASSERT_EQ(dlg.Item(CDmxTestDialog::kChannelEdits[0]).Text(), "100");
+            input::CloseWindow(dlg);
+        });
+        RunDmxTest([&](ui::Dialog& dlg) {
+            driver.Pump();
+            for (size_t k = 0; k < 20; ++k) {
+                EXPECT_EQ(dlg.Item(CDmxTestDialog::kChannelEdits[k]).Text(), "0") << k;
+                EXPECT_EQ(dlg.Item(CDmxTestDialog::kChannelSliders[k]).Pos(), 255) << k;
+            }
+            Receive(ChannelReply(0xF2, 30));
+            driver.Pump();
+            EXPECT_EQ(dlg.Item(CDmxTestDialog::kChannelEdits[0]).Text(), "30");
+            EXPECT_EQ(dlg.Item(CDmxTestDialog::kChannelEdits[19]).Text(), "49");
+            input::CloseWindow(dlg);
+        });
+    });
+}
+
 TEST_F(DeviceTestsTest, APageSelectsAndEnterSendsTheTypedValueWithTheWindowOpen) {
     WithPage(g_DeviceInfoTabDlg, [&] {
         RunDmxTest([&](ui::Dialog& dlg) {
@@ -196,6 +224,26 @@ TEST_F(DeviceTestsTest, AReplyWithABadSumIsReportedAndNotShownNorKept) {
             EXPECT_EQ(g_LightStepFrame[10], 0x00);
         });
     });
+}
+
+// "LED解码器测试" sends the opening frame, pauses 100 ms and only then opens
+// the test's window.
+TEST_F(DeviceTestsTest, TheLedTestPausesAfterItsOpeningFrame) {
+    std::vector<std::string> steps;
+    fake::HookClock hook;
+    hook.onSleep = [&](uint32_t ms) {
+        const auto lock = LockFrames();
+        steps.push_back("pause " + std::to_string(ms) + (g_DataFrame64[2] == 0xEC ? " after the frame" : "") +
+                        (g_LedTestDlg.HasWindow() ? " in the window" : ""));
+    };
+    WithPage(g_DeviceInfoTabDlg, [&] {
+        driver.OnModal(resources::kLedTestDialog, [&](ui::Dialog&) { steps.push_back("window"); });
+        platform::SetClock(&hook);
+        input::Click(g_DeviceInfoTabDlg, Dialog11::kLedDecoderTestButton);
+        platform::SetClock(&clock);
+        EXPECT_EQ(Sent().size(), 1u);
+    });
+    EXPECT_EQ(steps, (std::vector<std::string>{"pause 100 after the frame", "window"}));
 }
 
 TEST_F(DeviceTestsTest, TheLedTestOpensAllOnAtZeroAndEachControlSendsItsBytes) {

@@ -102,6 +102,12 @@ std::vector<uint8_t> BusFormAandB(uint8_t fill) {
     return b;
 }
 
+std::vector<uint8_t> BusFormB(uint8_t fill) {
+    std::vector<uint8_t> b = BusFormAandB(fill);
+    b[2] = fill;
+    return b;
+}
+
 std::vector<uint8_t> BusFormC(uint8_t fill) {
     std::vector<uint8_t> b(23, fill);
     b[0] = 0x30;

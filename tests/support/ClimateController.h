@@ -25,9 +25,11 @@ namespace fake {
 inline constexpr std::array<uint8_t, 4> kAirconBusTestPattern{0x5A, 0xA5, 0x3C, 0xC3};
 
 // The three layouts of forwarded bus traffic. Form A: 30, [2] A0 (or B0),
-// the bytes between, EE EE (21 bytes). Forms A and B at once: form A and FF
-// (22 bytes). Form C: 30 53 B0 ... FF DD DD (23 bytes).
+// the bytes between, EE EE (21 bytes). Form B alone: 30, [2] the fill (which
+// is not A0 or B0), the bytes between, EE EE FF (22 bytes). Forms A and B at
+// once: form A and FF (22 bytes). Form C: 30 53 B0 ... FF DD DD (23 bytes).
 std::vector<uint8_t> BusFormA(uint8_t fill = 0x11);
+std::vector<uint8_t> BusFormB(uint8_t fill = 0x11);
 std::vector<uint8_t> BusFormAandB(uint8_t fill = 0x11);
 std::vector<uint8_t> BusFormC(uint8_t fill = 0x22);
 

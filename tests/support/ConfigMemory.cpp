@@ -144,10 +144,11 @@ struct ConfigMemory::State {
     std::map<std::pair<Answer, Target>, std::set<Fault>> faults;
     std::map<Answer, Target> silentAt;
     std::set<Answer> silent;
+    std::vector<std::vector<uint8_t>> held;
 };
 
 ConfigMemory::ConfigMemory(FakeController& line, Setup setup, std::function<bool(std::optional<unsigned>)> hears)
-    : setup_(std::move(setup)), state_(std::make_shared<State>(setup_)) {
+    : line_(line), setup_(std::move(setup)), state_(std::make_shared<State>(setup_)) {
     State& st = *state_;
     for (const auto& [kind, count] : setup_.counts)
         for (int block = 1; block <= count; ++block) st.blocks[kind][block] = BlockContent(setup_.seed, kind, block);
@@ -188,6 +189,16 @@ void ConfigMemory::ClearFaults() {
     st.faults.clear();
     st.silentAt.clear();
     st.silent.clear();
+}
+
+void ConfigMemory::SendHeld() {
+    State& st = *state_;
+    std::vector<std::vector<uint8_t>> held;
+    {
+        std::lock_guard lock(st.mu);
+        held.swap(st.held);
+    }
+    for (std::vector<uint8_t>& answer : held) line_.Send(std::move(answer));
 }
 
 int ConfigMemory::Asked(Answer what, Target at) const {
@@ -286,6 +297,10 @@ ConfigMemory::State::Pieces ConfigMemory::State::Deliver(Answer what, Target at,
     const std::set<Fault> these = it->second;
     faults.erase(it);
     if (these.count(Fault::Drop)) return {};
+    if (these.count(Fault::Held)) {
+        held.push_back(std::move(answer));
+        return {};
+    }
     if (these.count(Fault::BadSum)) answer[blockRecord ? kRecordSumIndex : answer.size() - 1] ^= 0xFF;
     if (these.count(Fault::BadTrailer) && blockRecord) answer.back() ^= 0xFF;
     return these.count(Fault::Twice) ? Pieces{answer, answer} : Pieces{answer};

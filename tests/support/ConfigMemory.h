@@ -91,6 +91,7 @@ public:
         BadSum,      // ... carries a wrong sum
         BadTrailer,  // ... (a block record) ends in something else than FF 88 89
         Silent,      // from that answer on, nothing of its sort is sent
+        Held,        // ... is kept back until SendHeld
     };
     // What an answer is for: the kind of a count (number 0), the kind and
     // block of a block record or an acknowledgement, the kind and record
@@ -115,6 +116,9 @@ public:
     void Inject(Answer what, Target at, Fault fault);
     // Every fault ends; a silent memory answers again.
     void ClearFaults();
+    // The answers kept back so far go out now, in the order they were asked
+    // for.
+    void SendHeld();
     // How often an answer of that sort for `at` was asked for, sent or not.
     int Asked(Answer what, Target at) const;
 
@@ -142,6 +146,7 @@ private:
     // Shared with the rules, which the line keeps and may run after this
     // object is gone.
     struct State;
+    FakeController& line_;
     Setup setup_;
     std::shared_ptr<State> state_;
 };

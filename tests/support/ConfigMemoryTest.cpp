@@ -188,6 +188,21 @@ TEST_F(ConfigMemoryTest, SilentFromItsRecordOnAndAcknowledgementsApartFromBlocks
     EXPECT_EQ(fake::Hex(ReadExactly(10)), fake::Hex(ShortReply(0x80, 1, 4)));
 }
 
+TEST_F(ConfigMemoryTest, AHeldAnswerComesWhenSentAndTheOthersGoOnMeanwhile) {
+    ConfigMemory memory(line, {});
+    memory.Inject(ConfigMemory::Answer::Block, {1, 2}, ConfigMemory::Fault::Held);
+    Send(Request(0x81, 1, 2));
+    ExpectNothingBefore(kProbe, kProbeAnswer);
+    EXPECT_EQ(memory.Asked(ConfigMemory::Answer::Block, {1, 2}), 1);
+    memory.SendHeld();
+    EXPECT_EQ(ReadExactly(527), fake::BlockRecord(0x81, 0xB3, 1, 2, fake::BlockContent(1, 1, 2), false));
+    // Once: the next request of block 2 is answered at once.
+    memory.SendHeld();
+    ExpectNothingBefore(kProbe, kProbeAnswer);
+    Send(Request(0x81, 1, 2));
+    EXPECT_EQ(ReadExactly(527), fake::BlockRecord(0x81, 0xB3, 1, 2, fake::BlockContent(1, 1, 2), false));
+}
+
 TEST_F(ConfigMemoryTest, AnswersOnlyWhileTheControllerHearsTheTool) {
     ConfigMemory memory(line, {}, [](std::optional<unsigned> rate) { return rate == 115200u; });
     Send(Request(0x82, 1, 0));  // at 9600

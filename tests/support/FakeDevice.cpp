@@ -8,9 +8,9 @@
 
 namespace fake {
 
-FakeDevice::FakeDevice() {
+FakeDevice::FakeDevice(uint32_t address) {
     socket_.Open();
-    socket_.Bind(platform::kLoopbackAddress, 0);
+    socket_.Bind(address, 0);
     port_ = socket_.LocalPort().value_or(0);
     stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { Run(); });

@@ -1,6 +1,7 @@
 // A controller on the network, played on the loopback: it listens on a free
-// port (the tool's device port), records every datagram it receives and
-// sends what a test gives it.
+// port (the tool's device port) of its own address (127.0.0.1, or another
+// loopback address for a second device), records every datagram it
+// receives and sends what a test gives it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace fake {
 
 class FakeDevice {
 public:
-    FakeDevice();
+    explicit FakeDevice(uint32_t address = platform::kLoopbackAddress);
     ~FakeDevice();
     FakeDevice(const FakeDevice&) = delete;
     FakeDevice& operator=(const FakeDevice&) = delete;
@@ -23,7 +24,8 @@ public:
     // Every datagram received so far, in order.
     std::vector<std::vector<uint8_t>> Received() const;
     bool HasReceived(const std::vector<uint8_t>& datagram) const;
-    // Sends one datagram from the device's port to the loopback port.
+    // Sends one datagram from the device's address and port to the loopback
+    // port.
     bool Send(uint16_t port, const std::vector<uint8_t>& datagram);
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "settings/CStaticSetDialog.h"
+#include "tests/dispatch/Replies.h"
 #include "tests/transfer/TransferFixture.h"
 
 namespace transfer_test {
@@ -330,7 +332,7 @@ TEST_F(BackupStreamTest, BlockRecordsWithoutAnOpenFileAreIgnored) {
         SetRequest(Request(0x81, 1, 1));
         g_LegacyRecordCount = 40;
         Feed(ControllerRecord(0x81, 1, 1));
-        SetRequest(Request(0x41, 4, 601));
+        transfer::PrepareLibraryRequest(0x41, 601);
         g_LibraryBackupSource = 2;
         g_VoiceLibraryMode = 1;
         Feed(ControllerRecord(0x41, 4, 601));
@@ -369,7 +371,7 @@ TEST_F(BackupStreamTest, AFailingWriteEndsALibraryBackupToo) {
         OpenForBackup("/dev/full");
         g_LibraryBackupSource = 1;
         g_SceneLibraryMode = 1;
-        SetRequest(Request(0x41, 4, 9));
+        transfer::PrepareLibraryRequest(0x41, 9);
         AtTransferSpeed();
         Feed(ControllerRecord(0x41, 4, 9));
         EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x48)});
@@ -383,7 +385,8 @@ TEST_F(BackupStreamTest, AFailingWriteEndsALibraryBackupToo) {
 // However a backup fails, by a file that takes no record or by a controller
 // that stops answering, it ends the same way: nothing of it runs on, the
 // window that started it can start another, and the controller and the port
-// are back at the normal speed.
+// are back at the normal speed. (A library backup waits for a silent
+// controller: LibraryBackupRepeatsNothingAndHasNoTimeOut.)
 TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
     struct Failure {
         const char* what;
@@ -412,6 +415,7 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
             ui::Dialog* editor = start.source == 1   ? static_cast<ui::Dialog*>(&g_SceneLightsDlg)
                                  : start.source == 2 ? static_cast<ui::Dialog*>(&g_VoiceLightsDlg)
                                                      : nullptr;
+            if (editor && !failure.file) continue;
             const uint8_t replyKind = start.source == 0 ? 0x81 : 0x41;
             const auto run = [&] {
                 driver.ClearBoxes();
@@ -423,8 +427,7 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                     // As the editor's start and the speed reply leave it.
                     g_LibraryBackupSource = start.source;
                     (start.source == 1 ? g_SceneLibraryMode : g_VoiceLibraryMode) = 1;
-                    SetRequest(Request(0x41, 4, start.first));
-                    g_BackupRequestTick = platform::TickStamp::At(clock.TickCount());
+                    transfer::PrepareLibraryRequest(0x41, start.first);
                     for (int id : kEditorButtons) editor->Item(id).Enable(false);
                     editor->Item(kEditorStatusText).Show(true);
                     editor->Item(kEditorBlockText).Show(true);
@@ -463,7 +466,7 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                     const std::string again = Path("again.kvr");
                     OpenForBackup(again);
                     g_LibraryBackupSource = start.source;
-                    SetRequest(Request(0x41, 4, start.first));
+                    transfer::PrepareLibraryRequest(0x41, start.first);
                     Feed(ControllerRecord(0x41, 4, start.first));
                     g_TransferFile.flush();
                     EXPECT_EQ(ReadFile(again), StoredRecord(0x40, 4, start.first));
@@ -516,10 +519,10 @@ TEST_F(BackupStreamTest, LibraryBackupReadsTheModesWindowAndEnds) {
             EXPECT_EQ(window.first, c.first);
             EXPECT_EQ(window.last, c.last);
             // As the editor's start and the speed reply leave it.
-            SetRequest(Request(0x41, 4, c.first));
+            transfer::PrepareLibraryRequest(0x41, c.first);
             Feed(ControllerRecord(0x41, 4, c.first));
-            // The watch thread repeats a request that goes unanswered.
-            EXPECT_TRUE(g_BackupRequestTick.load().Armed());
+            // Nothing for the watch thread to repeat.
+            EXPECT_FALSE(g_BackupRequestTick.load().Armed());
             const auto frames = AnswerRequests({}, 0x41);
 
             std::vector<Bytes> expected;
@@ -550,7 +553,7 @@ TEST_F(BackupStreamTest, BadLibraryRecordsAreAskedForAgain) {
         OpenForBackup(path);
         g_LibraryBackupSource = 2;
         g_VoiceLibraryMode = 1;
-        SetRequest(Request(0x41, 4, 601));
+        transfer::PrepareLibraryRequest(0x41, 601);
         Bytes badSum = ControllerRecord(0x41, 4, 601);
         badSum[523] ^= 0x01;
         Bytes badTrailer = ControllerRecord(0x41, 4, 601);
@@ -572,6 +575,100 @@ TEST_F(BackupStreamTest, BadLibraryRecordsAreAskedForAgain) {
     });
 }
 
+// A library backup waits for the controller: no request goes out again of
+// its own accord and no time-out ends it, in the editors' backups and the
+// older editors' alike.
+TEST_F(BackupStreamTest, LibraryBackupRepeatsNothingAndHasNoTimeOut) {
+    struct Case {
+        const char* what;
+        std::function<void()> mark;
+        uint8_t command;
+        int first;
+    };
+    const Case cases[] = {
+        {"scene mode 1",
+         [] {
+             g_LibraryBackupSource = 1;
+             g_SceneLibraryMode = 1;
+         },
+         0x41, 9},
+        {"cheer mode",
+         [] {
+             g_LibraryBackupSource = 2;
+             g_VoiceLibraryMode = 7;
+         },
+         0x41, 793},
+        {"older scene editor, mode 1",
+         [] {
+             g_OldSceneBackupActive = 1;
+             g_SceneLibraryMode = 1;
+         },
+         0x81, 9},
+    };
+    WithWindows([&] {
+        // No probe and no missing-reply check in the passes below.
+        g_ReplyCount = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            driver.ClearBoxes();
+            OpenForBackup(Path("waits.kvr"));
+            c.mark();
+            transfer::PrepareLibraryRequest(c.command, c.first);
+            Bytes speedReply = reportedParams;
+            speedReply[2] = 0xD0;
+            speedReply[5] = 0xA6;
+            speedReply[19] = Sum(speedReply, 19);
+            Feed(speedReply);
+            EXPECT_EQ(Sent(), std::vector<Bytes>{Request(c.command, 4, c.first)});
+            for (const uint32_t silence : {60u, 5000u, 10001u, 20000u}) {
+                clock.Advance(silence);
+                SerialWatchPass();
+            }
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_TRUE(g_TransferFile.is_open());
+            EXPECT_TRUE(g_LibraryBackupSource != 0 || g_OldSceneBackupActive == 1) << "still marked";
+            // The answer, however late, carries it on.
+            Feed(ControllerRecord(c.command, 4, c.first));
+            EXPECT_EQ(Sent(), std::vector<Bytes>{Request(c.command, 4, c.first + 1)});
+            EXPECT_FALSE(g_BackupRequestTick.load().Armed());
+            transfer::Abandon();
+        }
+        g_ReplyCount = 0;
+    });
+}
+
+// The select reply of step 1 on page 1 makes the dispatcher send the steps
+// read from the request buffer while a backup waits for block 74 of scene
+// mode 3: the backup still takes block 74 and asks for block 75.
+TEST_F(BackupStreamTest, AStepsReadBetweenTwoBlocksLeavesTheLibraryBackupsRequest) {
+    WithWindows([&] {
+        const std::string path = Path("mode3.kvr");
+        OpenForBackup(path);
+        g_LibraryBackupSource = 1;
+        g_SceneLibraryMode = 3;  // blocks 73 to 104
+        transfer::PrepareLibraryRequest(0x41, 73);
+        AtTransferSpeed();
+        Feed(ControllerRecord(0x41, 4, 73));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x41, 4, 74)});
+        // Step 1 of page 1 of mode 3 (index 2): the steps read carries the
+        // block bytes the request buffer holds.
+        Feed(dispatch_test::Fd(0x40, 0x22, {{4, 2}, {5, 1}, {6, 1}}));
+        EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xFA, 0x08, 0x23, kModel, 0x02, 0x00, 0x4A, 0x24}}));
+        Feed(ControllerRecord(0x41, 4, 74));
+        EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x41, 4, 75)});
+        // A damaged block 75 brings the block request again, not the read.
+        Bytes damaged = ControllerRecord(0x41, 4, 75);
+        damaged[523] ^= 0x01;
+        Feed(dispatch_test::Fd(0x40, 0x22, {{4, 2}, {5, 1}, {6, 1}}));
+        Sent();
+        Feed(damaged);
+        EXPECT_EQ(Sent(), std::vector<Bytes>{Request(0x41, 4, 75)});
+        g_TransferFile.flush();
+        EXPECT_EQ(ReadFile(path), Concat({StoredRecord(0x40, 4, 73), StoredRecord(0x40, 4, 74)}));
+    });
+}
+
 // The older voice editor (which no control opens) backs a mode up through
 // configuration requests; its flags carry the stream through the window.
 TEST_F(BackupStreamTest, OlderEditorsBackupFollowsTheirFlags) {
@@ -580,7 +677,7 @@ TEST_F(BackupStreamTest, OlderEditorsBackupFollowsTheirFlags) {
         OpenForBackup(path);
         g_OldVoiceBackupActive = 1;
         g_OldVoiceLibraryMode = 7;  // blocks 793 to 824
-        SetRequest(Request(0x81, 4, 793));
+        transfer::PrepareLibraryRequest(0x81, 793);
         Feed(ControllerRecord(0x81, 4, 793));
         const auto frames = AnswerRequests({}, 0x81);
         ASSERT_EQ(frames.size(), 32u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -94,28 +95,6 @@ TEST_F(LoadStreamTest, LibraryLoadWritesTheTargetWindowAcross255) {
     });
 }
 
-// Records that carry another direction in the file (the effect-light
-// backup stores its kind-4 records with 0x80) go out as library blocks: the
-// controller acknowledges each in the direction it was written.
-TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutAsALibraryBlock) {
-    WithWindows([&] {
-        const std::vector<Bytes> file = StoredFile({{4, 32}}, 0x80);
-        const std::string path = Path("effects.kvr");
-        WriteFile(path, file);
-        OpenForLoad(path, 1);
-        SetRecordInFlight(AsSent(file[0], 4, 9, 0x40));
-        g_LibraryLoadSource = 1;
-        g_SceneLibraryMode = 1;
-        Feed(Ack(0x40, 4, 9));
-        const auto frames = AcknowledgeRecords(0x40);
-        std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 9 + i, 0x40));
-        expected.push_back(ReturnSpeed(0x48));
-        EXPECT_EQ(frames, expected);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-    });
-}
-
 TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
     WithWindows([&] {
         std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
@@ -135,6 +114,52 @@ TEST_F(LoadStreamTest, LibraryLoadStopsAtARecordOfAnotherType) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"数据类型错误,请重新选择!"});
         EXPECT_EQ(g_LibraryLoadSource, 0);
         EXPECT_FALSE(g_TransferFile.is_open());
+    });
+}
+
+// The file's last record goes out whatever its type, and its
+// acknowledgement ends the load as usual; a record of another type before
+// it ends the load at once (above).
+TEST_F(LoadStreamTest, TheLastRecordOfALibraryLoadGoesOutWhateverItsType) {
+    struct Case {
+        const char* what;
+        uint8_t direction;  // of the records sent, and of the acknowledgements
+        int first;
+        std::function<void()> mark;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"scene editor, mode 1", 0x40, 9,
+         [] {
+             g_LibraryLoadSource = 1;
+             g_SceneLibraryMode = 1;
+         },
+         "加载完成!"},
+        {"older voice editor", 0x80, 601, [] { g_OldVoiceLoadActive = 1; }, "加载完成!"},
+    };
+    WithWindows([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            driver.ClearBoxes();
+            std::vector<Bytes> file = StoredFile({{4, 32}}, 0x40);
+            file[31] = StoredRecord(0x40, 1, 40);
+            const std::string path = Path("last.kvr");
+            WriteFile(path, file);
+            OpenForLoad(path, 1);
+            SetRecordInFlight(AsSent(file[0], 4, c.first, c.direction));
+            c.mark();
+            Feed(Ack(c.direction, 4, c.first));
+            const auto frames = AcknowledgeRecords(c.direction);
+            const auto records = Records(frames);
+            ASSERT_EQ(records.size(), 31u);
+            EXPECT_EQ(records[29], AsSent(file[30], 4, c.first + 30, c.direction));
+            EXPECT_EQ(records[30], AsSent(file[31], 1, c.first + 31, c.direction));
+            EXPECT_TRUE(IsReturnSpeed(frames.back()));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+            g_OldVoiceLoadActive = 0;
+        }
     });
 }
 
@@ -168,30 +193,60 @@ TEST_F(LoadStreamTest, BadAndRepeatedLibraryAcknowledgements) {
     });
 }
 
-// The older scene editor (which no control opens) loads a mode through
-// configuration acknowledgements, as far as its flags go.
-TEST_F(LoadStreamTest, OlderEditorsLoadFollowsTheirFlags) {
-    WithWindows([&] {
-        const std::vector<Bytes> file = StoredFile({{4, 32}});
-        const std::string path = Path("older.kvr");
-        WriteFile(path, file);
-        AtTransferSpeed();
-        OpenForLoad(path, 1);
-        SetRecordInFlight(AsSent(file[0], 4, 41));
-        g_OldSceneLoadActive = 1;
-        NewSleeps();
-        Feed(Ack(0x80, 4, 41));
-        const auto frames = AcknowledgeRecords(0x80);
-        std::vector<Bytes> expected;
-        for (int i = 1; i < 32; ++i) expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, 41 + i));
-        expected.push_back(ReturnSpeed(0x48));
-        EXPECT_EQ(frames, expected);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
-        EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
-        EXPECT_FALSE(g_TransferFile.is_open());
-        const auto sleeps = NewSleeps();
-        EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30u), 32);
-    });
+// Every record of a library load goes out in the load's own direction,
+// whatever the file's records carry: as a library block (0x40) from the
+// library editors, also of a file the effect-light backup stored with 0x80;
+// as a configuration block (0x80) from the older editors (which no control
+// opens; their flags carry the load), also of a file a library editor wrote.
+// The controller acknowledges each in the direction it was written.
+TEST_F(LoadStreamTest, EveryRecordOfALibraryLoadGoesOutInTheLoadsDirection) {
+    struct Case {
+        const char* what;
+        uint8_t fileDirection;
+        uint8_t direction;  // of the records sent, and of the acknowledgements
+        int first;
+        std::function<void()> mark;
+        uint32_t pause;  // before each record
+    };
+    const Case cases[] = {
+        {"scene editor, an effect-light file", 0x80, 0x40, 9,
+         [] {
+             g_LibraryLoadSource = 1;
+             g_SceneLibraryMode = 1;
+         },
+         150},
+        {"older scene editor, its own file", 0x80, 0x80, 41, [] { g_OldSceneLoadActive = 1; }, 30},
+        {"older scene editor, a library editor's file", 0x40, 0x80, 41, [] { g_OldSceneLoadActive = 1; }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.ClearBoxes();
+        WithWindows([&] {
+            const std::vector<Bytes> file = StoredFile({{4, 32}}, c.fileDirection);
+            const std::string path = Path("direction.kvr");
+            WriteFile(path, file);
+            AtTransferSpeed();
+            OpenForLoad(path, 1);
+            SetRecordInFlight(AsSent(file[0], 4, c.first, c.direction));
+            c.mark();
+            NewSleeps();
+            Feed(Ack(c.direction, 4, c.first));
+            const auto frames = AcknowledgeRecords(c.direction);
+            std::vector<Bytes> expected;
+            for (int i = 1; i < 32; ++i)
+                expected.push_back(AsSent(file[static_cast<size_t>(i)], 4, c.first + i, c.direction));
+            expected.push_back(ReturnSpeed(0x48));
+            EXPECT_EQ(frames, expected);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成!"});
+            EXPECT_FALSE(g_TransferFile.is_open());
+            const auto sleeps = NewSleeps();
+            EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), c.pause), 32);
+            if (c.direction == 0x80) {
+                EXPECT_EQ(g_OldSceneLoadActive, 1) << "until the normal speed's reply selects the page again";
+                g_OldSceneLoadActive = 0;
+            }
+        });
+    }
 }
 
 // --- configuration loads ------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "resources/Templates.h"
 #include "scenes/SceneFrames.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/PageLayout.h"
 #include "tests/support/Wait.h"
 #include "tests/voice/ProgramFixture.h"
 #include "voice/CCheerProg.h"
@@ -54,6 +55,11 @@ TEST_F(CheerProgTest, OpensOnCheerStepOneAndAReplyFillsItAfterThePause) {
         EXPECT_EQ(d.Item(C::kDurationEdit).Text(), "1000");
         EXPECT_FALSE(d.Item(C::kLampColumns[6].slider).Enabled()) << "灯7";
         EXPECT_TRUE(d.Item(C::kLampColumns[5].slider).Enabled()) << "灯6";
+        // The window's first paint draws every slider: the duration box
+        // shows the slider's 0 and each level list its level 0.
+        driver.Pump();
+        EXPECT_EQ(d.Item(C::kDurationEdit).Text(), "0");
+        for (int id : C::IdsOf(&C::LevelColumn::levelCombo)) EXPECT_EQ(ui::Snapshot(d, id)->curSel, 0) << id;
 
         const Bytes reply = Fd(95, 0x35, 8, 4, {{12, 0x01}, {13, 0xF4}, {16, 4}, {17, 3}, {19, 20}, {31, 0xAC}});
         replies::RouteBurst(reply);
@@ -87,8 +93,17 @@ TEST_F(CheerProgTest, EditsCarryTheStepAndLoopRoundsCarryTheTotal) {
         EXPECT_TRUE(ui::input::KeyDown(d, ui::kKeyEnter));
         ASSERT_EQ(driver.Boxes().size(), 1u);
         EXPECT_EQ(driver.Boxes()[0].request.text, "输入错误,输入范围为(0-5000)");
+        // An empty box is 0, sent without a word.
+        driver.ClearBoxes();
+        ui::input::Type(d, C::kDurationEdit, "");
+        EXPECT_TRUE(ui::input::KeyDown(d, ui::kKeyEnter));
+        EXPECT_TRUE(driver.Boxes().empty());
+        EXPECT_EQ(d.Item(C::kDurationEdit).Text(), "0");
         const auto sent = Sent();
-        ASSERT_EQ(sent.size(), 4u);
+        ASSERT_EQ(sent.size(), 5u);
+        EXPECT_EQ(sent[4][12], 0x00);
+        EXPECT_EQ(sent[4][13], 0x00);
+        EXPECT_EQ(sent[4][17], 3);
         EXPECT_EQ(sent[0][16], 4) << "loop rounds right after a 4-step reply";
         EXPECT_EQ(sent[0][17], 4);
         EXPECT_EQ(sent[1][52], 60);
@@ -100,6 +115,103 @@ TEST_F(CheerProgTest, EditsCarryTheStepAndLoopRoundsCarryTheTotal) {
         EXPECT_EQ(sent[3][17], 3);
     });
     g_CheerLedPage = 0;
+}
+
+TEST_F(CheerProgTest, TheWindowHasItsSizeItsEditableSourceListsAndItsTicks) {
+    Open([&](ui::Dialog& d) {
+        const auto snap = ui::Snapshot(d);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_EQ(snap->duSize.width, 523);
+        EXPECT_EQ(snap->duSize.height, 288);
+        for (const ui::ControlSnapshot& c : snap->controls) {
+            if (c.kind != ui::ControlKind::ComboBox) continue;
+            const bool editable = c.id == C::kSourceModeCombo || c.id == C::kSourceStepCombo;
+            EXPECT_EQ((c.style & ui::kDropDown) != 0, editable) << c.id;
+        }
+        for (int id : C::IdsOf(&C::LevelColumn::slider)) EXPECT_EQ(d.Item(id).TicFreq(), 2) << id;
+        EXPECT_EQ(d.Item(C::kDurationSlider).TicFreq(), 5);
+        pagetest::ExpectFinishedLayout(*snap);
+    });
+}
+
+// "复制上一步" is off on step 1 and "复制下一步" on the last step of a known
+// total; a total shown as 20 names no last step, and both stay on.
+TEST_F(CheerProgTest, TheCopyButtonsFollowTheStepAndATotalShownAsTwentyLeavesBothOn) {
+    struct Row {
+        const char* what;
+        uint8_t step, total;
+        bool previous, next;
+    };
+    const Row rows[] = {
+        {"step 1 of one", 1, 1, false, true},
+        {"a middle step", 3, 5, true, true},
+        {"the last step", 5, 5, true, false},
+        {"a total shown as 20, step 1", 1, 0xFF, true, true},
+        {"a total shown as 20, step 7", 7, 0xFF, true, true},
+        {"a total shown as 20, step 20", 20, 0xFF, true, true},
+    };
+    Open([&](ui::Dialog& d) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            d.Item(C::kCopyPreviousButton).Enable(!row.previous);
+            d.Item(C::kCopyNextButton).Enable(!row.next);
+            replies::RouteBurst(Fd(95, 0x35, 7, row.step, {{16, row.total}, {17, 1}}));
+            EXPECT_EQ(d.Item(C::kCopyPreviousButton).Enabled(), row.previous);
+            EXPECT_EQ(d.Item(C::kCopyNextButton).Enabled(), row.next);
+        }
+    });
+}
+
+// A controller may report more than 20 steps: the step list holds them all
+// (the total list, ending at 20, then shows none) and a step past 20 is read.
+TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsRead) {
+    Open([&](ui::Dialog& d) {
+        replies::RouteBurst(Fd(95, 0x35, 7, 25, {{16, 30}, {17, 2}}));
+        EXPECT_EQ(d.Item(C::kStepCombo).Count(), 30);
+        EXPECT_EQ(d.Item(C::kStepCombo).ItemText(29), "30");
+        EXPECT_EQ(d.Item(C::kStepCombo).CurSel(), 24);
+        EXPECT_EQ(d.Item(C::kTotalStepsCombo).CurSel(), -1);
+        EXPECT_TRUE(Sent().empty()) << "step 25 lies within the total";
+        ChooseItem(d, C::kStepCombo, 27);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 35 B3 07 1C FF 0C");
+
+        replies::RouteBurst(Fd(48, 0xE2, 8, 22, {{43, 24}, {44, 1}}));
+        EXPECT_EQ(d.Item(C::kStepCombo).Count(), 24) << "the short record lists them too";
+        EXPECT_EQ(d.Item(C::kStepCombo).CurSel(), 21);
+    });
+}
+
+TEST_F(CheerProgTest, TheCopiesAskFirstAndTheTestNamesTheModeOfTheRecord) {
+    Open([&](ui::Dialog& d) {
+        replies::RouteBurst(Fd(95, 0x35, 7, 4, {{16, 6}}));
+        ChooseItem(d, C::kSourceModeCombo, 7);  // "倒彩"
+        ChooseItem(d, C::kSourceStepCombo, 0);  // "全部"
+        driver.AnswerBoxes({ui::IDNO, ui::IDYES, ui::IDNO, ui::IDYES, ui::IDNO, ui::IDYES});
+        for (int button : {C::kCopyToCurrentButton, C::kCopyPreviousButton, C::kCopyNextButton}) {
+            Click(d, button);
+            Click(d, button);
+        }
+        const auto boxes = driver.Boxes();
+        ASSERT_EQ(boxes.size(), 6u);
+        const char* const questions[] = {"确定要复制源声控到当前声控?", "确定要复制上一步到当前步?",
+                                         "确定要复制下一步到当前步?"};
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            EXPECT_EQ(boxes[k].request.text, questions[k / 2]) << k;
+            EXPECT_EQ(boxes[k].request.caption, "提示") << k;
+            EXPECT_EQ(boxes[k].request.flags, static_cast<unsigned>(ui::MB_YESNO)) << k;
+        }
+        // The test names the mode of the record held, not of the last request.
+        replies::RouteBurst(Fd(95, 0x35, 8, 4, {{16, 6}}));
+        Click(d, C::kTestButton);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 4u) << "nothing after No";
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 14 C0 B3 08 FF 00 01 00 07 04 00 00 07 04 00 00 00 00 9F");
+        EXPECT_EQ(fake::Hex(sent[1]), "FA 14 C0 B3 07 03 00 01 00 07 04 00 00 07 04 00 00 00 00 A2");
+        EXPECT_EQ(fake::Hex(sent[2]), "FA 14 C0 B3 07 05 00 01 00 07 04 00 00 07 04 00 00 00 00 A4");
+        EXPECT_EQ(fake::Hex(sent[3]), "FA 08 E0 B3 08 01 FF 9D");
+    });
 }
 
 TEST_F(CheerProgTest, ReadsAndTheEffectButtonNameTheModeShown) {

@@ -102,6 +102,7 @@ TEST_F(ProgramRepliesTest, TotalAndStepSetTheStepListTheCopyButtonsAndTheReadOfS
         {"a total shown as 20, step 20", 20, 0xFF, 20, 19, true, false, kNoRead},
         {"a total shown as 20, step 5", 5, 0xFF, 20, 4, true, true, kNoRead},
         {"a total of 0 reads nothing", 3, 0, 0, -1, true, true, kNoRead},
+        {"a total past 20 lists every step", 25, 30, 30, 24, true, true, kNoRead},
     };
     OnPage([&] {
         for (const Row& row : rows) {
@@ -118,6 +119,42 @@ TEST_F(ProgramRepliesTest, TotalAndStepSetTheStepListTheCopyButtonsAndTheReadOfS
             EXPECT_EQ(Request(), row.request);
         }
     });
+}
+
+// The models without programs: a reply first disables the editing controls,
+// and its later steps enable only what they enable on every model.
+TEST_F(ProgramRepliesTest, OnAModelWithoutProgramsAReplyEnablesOnlyWhatItsStepsEnable) {
+    const auto& leds = CVoiceProg::kLedChannels;
+    for (const uint8_t model : {0xAC, 0xAD}) {
+        SCOPED_TRACE(static_cast<int>(model));
+        g_DeviceModel = model;
+        OnPage([&] {
+            Route(Fd(95, 0x35, 2, 1, {{11, 1}, {16, 6}, {19, 40}, {31, 0xAC}, {32, 40}}));
+            EXPECT_FALSE(clock.sleeps.empty()) << "the disabling pauses";
+            for (int id : std::initializer_list<int>{
+                     CVoiceProg::kLedPage1Button, CVoiceProg::kLedPage2Button, CVoiceProg::kFullColorLedButton,
+                     CVoiceProg::kCopyNextButton, CVoiceProg::kRunSingleRadio, CVoiceProg::kRunDoubleRadio,
+                     CVoiceProg::kRunAllRadio, CVoiceProg::kEffectLightVoiceButton, leds[1].slider})
+                EXPECT_TRUE(Page(id).Enabled()) << id;
+            EXPECT_EQ(Page(CVoiceProg::kRunSingleRadio).Check(), 1);
+            for (int id : std::initializer_list<int>{
+                     CVoiceProg::kModeCombo, CVoiceProg::kStepCombo, CVoiceProg::kTestButton,
+                     CVoiceProg::kDurationSlider, CVoiceProg::kDurationEdit, CVoiceProg::kCopyPreviousButton,
+                     leds[0].slider, leds[1].holdCombo, leds[1].levelCombo, CVoiceProg::kLampColumns[0].slider,
+                     CVoiceProg::kLampColumns[0].holdCombo})
+                EXPECT_FALSE(Page(id).Enabled()) << id;
+            EXPECT_EQ(Page(CVoiceProg::kLampColumns[0].slider).Pos(), 100) << "no lamp column is shown";
+            EXPECT_EQ(Page(leds[1].slider).Pos(), 60);
+
+            // Past step 1 the radios stay off and both copies are on.
+            Route(Fd(95, 0x35, 2, 3, {{16, 6}}));
+            EXPECT_FALSE(Page(CVoiceProg::kRunSingleRadio).Enabled());
+            EXPECT_TRUE(Page(CVoiceProg::kCopyPreviousButton).Enabled());
+            EXPECT_TRUE(Page(CVoiceProg::kCopyNextButton).Enabled());
+            EXPECT_FALSE(Page(CVoiceProg::kModeCombo).Enabled());
+        });
+    }
+    g_DeviceModel = kModel;
 }
 
 TEST_F(ProgramRepliesTest, AShortRecordFillsLedsRunStyleAndDurationOnlyWhenItsSumHolds) {

@@ -142,7 +142,7 @@ TEST_F(VoiceProgHandlersTest, EnterInTheDurationEditSendsWholeNumbersClampedAndR
     };
     const Row rows[] = {
         {"6000", true, 5000},           {"250", false, 250}, {"12a", true, std::nullopt}, {"-5", true, std::nullopt},
-        {"99999999999999", true, 5000},
+        {"99999999999999", true, 5000}, {"", false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -218,6 +218,17 @@ TEST_F(VoiceProgHandlersTest, ReadsTakeModeAndStepFromTheCombosWhateverTheLastRe
         ASSERT_EQ(sent.size(), 4u);
         for (size_t k = 0; k < 3; ++k) EXPECT_EQ(fake::Hex(sent[k]), "FA 08 35 B3 05 03 00 F2") << k;
         EXPECT_EQ(fake::Hex(sent[3]), "FA 08 35 B3 05 02 00 F1");
+    });
+}
+
+// A controller that reports more than 20 steps gets each of them read.
+TEST_F(VoiceProgHandlersTest, AStepPastTwentyOfALongerProgramIsReadAsListed) {
+    OnStep(Step(5, 25, 30), [&] {
+        ASSERT_EQ(Page().Item(CVoiceProg::kStepCombo).Count(), 30);
+        ChooseItem(Page(), CVoiceProg::kStepCombo, 26);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(fake::Hex(sent[0]), "FA 08 35 B3 05 1B 00 0A");
     });
 }
 

@@ -231,6 +231,7 @@ TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
             EXPECT_EQ(slider->rangeMin, 0);
             EXPECT_EQ(slider->rangeMax, 100);
             EXPECT_EQ(slider->pos, 100);  // level 0
+            EXPECT_EQ(slider->ticFreq, 2);
         }
 
         struct ListRow {
@@ -255,7 +256,13 @@ TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
 
         EXPECT_EQ(page.Item(1805).RangeMin(), 0);
         EXPECT_EQ(page.Item(1805).RangeMax(), 5000);
+        EXPECT_EQ(page.Item(1805).TicFreq(), 5);
         EXPECT_EQ(page.Item(1806).Text(), "1000");
+
+        // Once shown, the page paints: each mirror follows its slider.
+        driver.Pump();
+        EXPECT_EQ(page.Item(1806).Text(), "0");
+        for (const auto& c : all) EXPECT_EQ(ui::Snapshot(page, c.level)->curSel, 0) << c.level;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "link/TransferState.h"
+#include "tests/support/ClimateController.h"
 #include "tests/watch/WatchFixture.h"
 
 namespace watch_test {
@@ -44,7 +45,10 @@ private:
 
 // A burst is handed over once its replies are whole by their lengths; bytes
 // that frame as no known reply, or end in a reply still incomplete, wait
-// until the line has been quiet for 20 ms.
+// until the line has been quiet for 20 ms, and so does a bus frame that a
+// longer form may still fit with the bytes still to come.
+const Bytes kFormsAAndB = fake::BusFormAandB();
+
 struct BurstCase {
     const char* name;
     Bytes first;               // there before the pass
@@ -62,6 +66,9 @@ const BurstCase kBurstCases[] = {
      {{0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1}}, {20, kPass}, {kParameterRead, kParameterRead}},
     {"BytesOfNoReplyWaitForTheQuietLine", {0x55, 0x66}, {{0x77}, {0x88}}, {20, 20, 20, kPass}, {}},
     {"BusMonitorTrafficOfNoFormWaitsForTheQuietLine", {0x30, 0x01, 0x02}, {{0x03}}, {20, 20, kPass}, {}},
+    {"AFrameOfFormsAAndBWaitsForItsLastByte", Bytes(kFormsAAndB.begin(), kFormsAAndB.end() - 1), {{0xFF}},
+     {20, kPass}, {}},
+    {"AFrameOfFormAWaitsForTheQuietLineWhileFormBMayFitIt", fake::BusFormA(), {}, {20, kPass}, {}},
 };
 // clang-format on
 

@@ -1,0 +1,167 @@
+// From the last byte of a reply on the line to its handler: the serial watch
+// thread as it runs (waiting on the port, its 20 ms quiet window), a reply
+// written into a pseudo-terminal at once or a byte at a time at 9600 baud,
+// and the moment its row of the routing table takes it.
+//
+//   reply:0  a scene status FC A5 00 00 B9 32: whole at its last byte,
+//            handed over at once
+//   reply:1  a bus frame of form A (21 bytes, EE EE): form B may still fit
+//            it with one more byte, so it waits out the quiet window
+//   reply:2  a bus frame of forms A and B (22 bytes, EE EE FF): whole at its
+//            last byte
+//   paced:1  the bytes a byte time apart, so the burst is under way when
+//            its last byte comes
+//
+// Each iteration's time is the handover alone; the pass that follows it ends
+// before the next reply is written, so no pass sleep is counted.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CVelmoraDlg.h"
+#include "climate/AirtestLog.h"
+#include "link/ComLink.h"
+#include "link/replies/ReplyDispatcher.h"
+#include "link/replies/SerialWatchThread.h"
+#include "tests/support/ClimateController.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDeadline = std::chrono::seconds(10);
+// One byte at 9600 baud, 8N1.
+constexpr auto kByteTime = std::chrono::microseconds(10'000'000 / 9600);
+
+// The replies, by the benchmark's first argument.
+std::vector<uint8_t> Reply(int64_t which) {
+    switch (which) {
+        case 0:
+            return {0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
+        case 1:
+            return fake::BusFormA(0x11);
+        default:
+            return fake::BusFormAandB(0x11);
+    }
+}
+
+// The time the routing table took the latest reply.
+class Handed {
+public:
+    void Note() {
+        std::lock_guard lock(mu_);
+        at_ = Clock::now();
+        cv_.notify_all();
+    }
+    void Forget() {
+        std::lock_guard lock(mu_);
+        at_.reset();
+    }
+    std::optional<Clock::time_point> Wait() {
+        std::unique_lock lock(mu_);
+        cv_.wait_for(lock, kDeadline, [&] { return at_.has_value(); });
+        return at_;
+    }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::optional<Clock::time_point> at_;
+};
+
+// The pass that handed the reply over has ended: the next one waits on the port.
+bool PassEnded(int before) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (g_WatchLoopCount <= before) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void BM_LastByteToHandler(benchmark::State& state) {
+    const std::vector<uint8_t> reply = Reply(state.range(0));
+    const bool paced = state.range(1) == 1;
+
+    int master = -1;
+    int slave = -1;
+    char name[128];
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    Handed handed;
+    replies::SetRouteTrace([&](const replies::RouteEvent&) { handed.Note(); });
+    CreateSerialWatchThread(g_MainDlg);
+    // As after a connect that was answered: the one-off probe stays out.
+    g_WatchLoopCount = 0;
+    g_ReplyCount = 1;
+    if (g_ComLink.OpenPort(name) != 1) {
+        state.SkipWithError("cannot open the pseudo-terminal");
+        return;
+    }
+
+    double slowest = 0;
+    for (auto _ : state) {
+        handed.Forget();
+        const int passes = g_WatchLoopCount;
+        Clock::time_point lastByte;
+        if (paced) {
+            const auto start = Clock::now();
+            for (size_t i = 0; i < reply.size(); ++i) {
+                std::this_thread::sleep_until(start + kByteTime * static_cast<int>(i + 1));
+                if (::write(master, &reply[i], 1) != 1) state.SkipWithError("write failed");
+            }
+            lastByte = Clock::now();
+        } else {
+            if (::write(master, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
+                state.SkipWithError("write failed");
+            lastByte = Clock::now();
+        }
+        const std::optional<Clock::time_point> at = handed.Wait();
+        if (!at) {
+            state.SkipWithError("the reply was never handed over");
+            break;
+        }
+        const std::chrono::duration<double> took = std::max(*at - lastByte, Clock::duration::zero());
+        state.SetIterationTime(took.count());
+        slowest = std::max(slowest, took.count());
+        if (!PassEnded(passes)) {
+            state.SkipWithError("the pass did not end");
+            break;
+        }
+    }
+    state.counters["slowest_ms"] = slowest * 1000;
+
+    g_ComLink.ClosePort();
+    g_SerialWatchThread.Stop();
+    g_PortOpen = 0;
+    replies::SetRouteTrace({});
+    airtest::ClearLog();
+    ::close(master);
+    ::close(slave);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LastByteToHandler)
+    ->ArgNames({"reply", "paced"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
