@@ -265,7 +265,7 @@ bool CVelmoraDlg::OnInitDialog() {
     Item(kLoadAllRadio).SetCheck(1);
 
     g_CenterControl.DisableCodeControls();
-    g_LightFunction.DisableVoiceProgramControls();
+    g_LightFunction.DisableVoiceProgramControls(LightFunction::Pause::None);
     g_AirConditionerControl.DisableAcPage();
     g_LightFunction.DisableSceneButtons();
     g_LightFunction.DisableGlobalSettingsControls();

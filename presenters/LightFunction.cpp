@@ -289,11 +289,11 @@ void LightFunction::EnableProgramControlsForModel() {
     EnableAll(voice, kRunStyleRadiosAgain, true);
 }
 
-void LightFunction::DisableVoiceProgramControls() {
+void LightFunction::DisableVoiceProgramControls(Pause pause) {
     const ui::Dialog& voice = g_VoiceProgDlg;
     voice.Item(CVoiceProg::kModeCombo).Enable(false);
     EnableAll(voice, kVoiceLedPageButtons, false);
-    platform::Sleep(kVoiceControlsPauseMs);
+    if (pause == Pause::AfterPageButtons) platform::Sleep(kVoiceControlsPauseMs);
     voice.Item(CVoiceProg::kStepCombo).Enable(false);
     EnableAll(voice, kRunStyleRadios, false);
     EnableAll(voice, kVoiceButtons, false);

@@ -39,8 +39,12 @@ public:
     // The lamp columns of both program pages by model, then the common
     // controls of the voice page.
     void EnableProgramControlsForModel();
-    // Every control of the voice page; pauses kVoiceControlsPauseMs.
-    void DisableVoiceProgramControls();
+    // Every control of the voice page, pausing kVoiceControlsPauseMs after
+    // the mode combo and the LED page buttons. The main window's start
+    // leaves the pause out: no window is shown yet and no other thread runs
+    // there, so nothing could see it.
+    enum class Pause : uint8_t { AfterPageButtons, None };
+    void DisableVoiceProgramControls(Pause pause = Pause::AfterPageButtons);
 
     // --- program steps into the program pages (LightFunctionPrograms.cpp) ----
     // A level byte on its slider and on/hold combo: PROGRAM_LEVEL_HOLD shows

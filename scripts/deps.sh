@@ -14,6 +14,8 @@ packages=(
   clang-format git
   # The RDM parameter preview's database (platform/db).
   libsqlite3-dev
+  # A virtual display for the screenshot programs and the start-up benchmark.
+  xvfb xauth
 )
 
 missing=()

@@ -22,7 +22,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -33,6 +32,7 @@
 #include <iterator>
 
 #include "platform/qt/PainterContext.h"
+#include "platform/qt/PlainEdit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Widgets.h"
 #include "platform/text/Gbk.h"
@@ -146,6 +146,10 @@ struct Wiring {
         });
     }
 };
+
+// Whether the items changed since the view showed them (they are in the
+// snapshot only then).
+bool ItemsChanged(const ControlView& cv, const ControlSnapshot& c) { return c.itemChanges != cv.shown.itemChanges; }
 
 // --- buttons -------------------------------------------------------------------
 
@@ -409,13 +413,6 @@ private:
     LimitUnit unit_ = LimitUnit::Characters;
 };
 
-// A multi-line edit whose viewport can be narrowed to a row length.
-class PlainEdit : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    using QPlainTextEdit::setViewportMargins;
-};
-
 QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent) {
     if (c.style & kMultiLine) {
         auto* e = new PlainEdit(parent);
@@ -423,7 +420,7 @@ QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent
         if (wire.routed) {
             // Code writes come with the signals blocked, so this is the user.
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [wire, e] {
-                if (wire.Alive()) input::Type(*wire.dlg, wire.id, ToFrameworkLines(e->toPlainText()));
+                if (wire.Alive()) input::Type(*wire.dlg, wire.id, ToFrameworkLines(e->Text()));
             });
             wire.HookFocus(e);
         }
@@ -441,39 +438,20 @@ QWidget* BuildEdit(const Wiring& wire, const ControlSnapshot& c, QWidget* parent
     return e;
 }
 
-// Rows of exactly `characters` characters: the text breaks anywhere, and
-// the right margin takes what the edit has beyond those characters.
-void ApplyRowLength(QPlainTextEdit& edit, int characters) {
-    auto* rows = dynamic_cast<PlainEdit*>(&edit);
-    if (!rows) return;
-    PlainEdit& e = *rows;
-    e.setWordWrapMode(characters > 0 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    int margin = 0;
-    if (characters > 0) {
-        const QFontMetrics fm(e.font());
-        const int row = fm.horizontalAdvance(QString(characters, QLatin1Char('0'))) +
-                        2 * static_cast<int>(e.document()->documentMargin()) + 1;
-        const int scrollBar = e.verticalScrollBar()->sizeHint().width();
-        margin = std::max(0, e.width() - 2 * e.frameWidth() - scrollBar - row);
-    }
-    e.setViewportMargins(0, 0, margin, 0);
-}
-
 void ApplyEdit(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
-    if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget.data())) {
-        const QString shown = ToWidgetLines(c.text);
-        const QString now = e->toPlainText();
-        if (now != shown) {
-            // A log that grew is appended to, not laid out anew whole.
-            if (!now.isEmpty() && shown.startsWith(now)) {
-                QTextCursor end(e->document());
-                end.movePosition(QTextCursor::End);
-                end.insertText(shown.mid(now.size()));
-            } else {
-                e->setPlainText(shown);
-            }
+    if (auto* e = dynamic_cast<PlainEdit*>(cv.widget.data())) {
+        e->SetRowLength(c.rowLength);
+        // A CR at the end waits for the LF that may follow it.
+        std::string_view text = c.text;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (c.textSets == cv.shown.textSets && c.textFrom == cv.shown.textLength) {
+            // A log that grew: only what was appended comes, and only that is laid out.
+            e->Append(ToWidgetLines(text));
+        } else {
+            const QString shown = ToWidgetLines(text);
+            if (e->Text() != shown) e->SetText(shown);
         }
-        ApplyRowLength(*e, c.rowLength);
+        cv.shown.textLength = c.textFrom + text.size();
         if (cv.endShownRequests != c.endShownRequests) {
             cv.endShownRequests = c.endShownRequests;
             e->verticalScrollBar()->setValue(e->verticalScrollBar()->maximum());
@@ -573,10 +551,9 @@ QWidget* BuildComboBox(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
 
 void ApplyComboBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     auto* cb = static_cast<QComboBox*>(cv.widget.data());
-    if (cv.items != c.items) {
+    if (ItemsChanged(cv, c)) {
         cb->clear();
         for (const std::string& item : c.items) cb->addItem(ToQ(item));
-        cv.items = c.items;
     }
     if (cb->currentIndex() != c.curSel) cb->setCurrentIndex(c.curSel);
     const QString text = ToQ(c.text);
@@ -755,7 +732,8 @@ QWidget* BuildItemView(const Wiring& wire, const ControlSnapshot& c, QWidget* pa
     return t;
 }
 
-void ApplyItemView(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+// The columns, rows and pictures, where they changed since the view showed them.
+void ApplyRows(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
     auto* t = static_cast<QTreeWidget*>(cv.widget.data());
     if (cv.columns != c.columns || cv.columnWidths != c.columnWidths) {
         QStringList headings;
@@ -814,6 +792,11 @@ void ApplyItemView(ControlHost& host, ControlView& cv, const ControlSnapshot& c)
         cv.rowImages = c.rowImages;
         cv.rowSelectedImages = c.rowSelectedImages;
     }
+}
+
+void ApplyItemView(ControlHost& host, ControlView& cv, const ControlSnapshot& c) {
+    auto* t = static_cast<QTreeWidget*>(cv.widget.data());
+    if (c.rowChanges != cv.shown.rowChanges) ApplyRows(host, cv, c);
     if (cv.ensureRequests != c.ensureRequests) {
         if (QTreeWidgetItem* item = ItemOf(*t, c.ensuredRow)) t->scrollToItem(item);
         cv.ensureRequests = c.ensureRequests;
@@ -846,10 +829,9 @@ void ApplyTab(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     auto* tabs = static_cast<TabControl*>(cv.widget.data());
     QTabBar* bar = tabs->Bar();
     const QSignalBlocker blockBar(bar);
-    if (cv.items != c.items) {
+    if (ItemsChanged(cv, c)) {
         while (bar->count() > 0) bar->removeTab(bar->count() - 1);
         for (const std::string& item : c.items) bar->addTab(ToQ(item));
-        cv.items = c.items;
         tabs->Relayout();
     }
     if (c.curSel >= 0 && c.curSel < bar->count() && bar->currentIndex() != c.curSel) bar->setCurrentIndex(c.curSel);
@@ -874,10 +856,9 @@ QWidget* BuildListBox(const Wiring& wire, const ControlSnapshot&, QWidget* paren
 
 void ApplyListBox(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
     auto* l = static_cast<QListWidget*>(cv.widget.data());
-    if (cv.items != c.items) {
+    if (ItemsChanged(cv, c)) {
         l->clear();
         for (const std::string& item : c.items) l->addItem(ToQ(item));
-        cv.items = c.items;
     }
     if (l->currentRow() != c.curSel) l->setCurrentRow(c.curSel);
 }
@@ -1030,6 +1011,9 @@ void ApplyControl(ControlHost& host, ControlView& cv, const ControlSnapshot& c) 
         cv.focusRequests = c.focusRequests;
         if (c.visible) w->setFocus(Qt::OtherFocusReason);
     }
+    cv.shown.textSets = c.textSets;
+    cv.shown.itemChanges = c.itemChanges;
+    cv.shown.rowChanges = c.rowChanges;
 }
 
 }  // namespace ui::qt

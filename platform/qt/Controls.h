@@ -28,7 +28,10 @@ struct ControlView {
     ControlKind kind{};
     uint32_t style = 0;
     QPointer<QWidget> widget;
-    std::vector<std::string> items;
+    // What the widget shows of the state: a refresh asks only for what
+    // changed since (ui::Snapshot with a mark).
+    ShownMark shown;
+    // List and tree views: their columns and rows as shown, cell by cell.
     std::vector<std::string> columns;
     std::vector<int> columnWidths;
     std::vector<ColumnAlign> columnAligns;

@@ -33,6 +33,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/StartupReport.h"
 #include "platform/qt/Widgets.h"
 
 namespace ui::qt {
@@ -406,15 +407,34 @@ void QtView::WindowCreated(Dialog& dlg) {
         });
     }
 
+    wv.controlsParent = controlsParent;
+    // A page that is not shown gets its widgets when it is first shown: most
+    // pages of the main window wait behind their tabs.
+    if (wv.topLevel || snap->visible) BuildControls(wv, *snap, dlg);
+
+    auto [it, inserted] = windows_.emplace(&dlg, std::move(wv));
+    (void)inserted;
+    ApplyWindow(it->second, *snap, dlg);
+}
+
+void QtView::BuildControls(WindowView& wv, const WindowSnapshot& snap, Dialog& dlg) {
+    wv.built = true;
     std::vector<QWidget*> built;
     std::vector<QWidget*> frames;
-    for (const ControlSnapshot& c : snap->controls) {
-        QWidget* w = BuildControl(*this, &dlg, c, controlsParent);
-        const Rect r = dlg.MapDialogRect(c.duRect);
-        // A combo's template height is that of its dropped list; the closed
-        // box is as high as the font makes it.
-        const int height = c.kind == ControlKind::ComboBox ? w->sizeHint().height() : r.height;
-        w->setGeometry(r.left, r.top, r.width, height);
+    std::vector<QWidget*> madeLater;
+    const DialogTemplate* t = FindTemplate(snap.templateId);
+    const size_t templateRows = t ? t->controls.size() : snap.controls.size();
+    for (const ControlSnapshot& c : snap.controls) {
+        QWidget* w = BuildControl(*this, &dlg, c, wv.controlsParent);
+        if (built.size() < templateRows) {
+            const Rect r = dlg.MapDialogRect(c.duRect);
+            // A combo's template height is that of its dropped list; the closed
+            // box is as high as the font makes it.
+            const int height = c.kind == ControlKind::ComboBox ? w->sizeHint().height() : r.height;
+            w->setGeometry(r.left, r.top, r.width, height);
+        } else {
+            madeLater.push_back(w);
+        }
         ControlView cv;
         cv.kind = c.kind;
         cv.style = c.style;
@@ -425,13 +445,11 @@ void QtView::WindowCreated(Dialog& dlg) {
         if (c.kind == ControlKind::GroupBox) frames.push_back(w);
     }
     // Stacking as the framework's: earlier template rows lie above later ones,
-    // and group frames under everything.
+    // group frames under everything, and the children made at run time above
+    // the template's.
     for (QWidget* w : built) w->lower();
     for (QWidget* w : frames) w->lower();
-
-    auto [it, inserted] = windows_.emplace(&dlg, std::move(wv));
-    (void)inserted;
-    ApplyWindow(it->second, *snap, dlg);
+    for (QWidget* w : madeLater) w->raise();
 }
 
 void QtView::WindowDestroyed(Dialog& dlg) {
@@ -468,12 +486,13 @@ void QtView::Refresh(Dialog& dlg, int id) {
     }
     WindowView* wv = Find(&dlg);
     if (!wv || !wv->widget) return;
-    if (const auto snap = ui::Snapshot(dlg)) ApplyWindow(*wv, *snap, dlg);
+    if (const auto snap = ui::WindowOnlySnapshot(dlg)) ApplyWindow(*wv, *snap, dlg);
 }
 
 void QtView::ControlCreated(Dialog& dlg, int id) {
     WindowView* wv = Find(&dlg);
-    if (!wv || !wv->widget || wv->controls.count(id)) return;
+    // A page not shown yet builds it with the others when it is first shown.
+    if (!wv || !wv->widget || !wv->built || wv->controls.count(id)) return;
     const auto c = ui::Snapshot(dlg, id);
     if (!c) return;
     QWidget* w = BuildControl(*this, &dlg, *c, wv->widget);
@@ -521,10 +540,10 @@ void QtView::RefreshControlNow(Dialog* dlg, int id) {
     if (!wv) return;
     auto it = wv->controls.find(id);
     if (it == wv->controls.end() || !it->second.widget) return;
-    if (const auto snap = ui::Snapshot(*dlg, id)) ApplyControl(*this, it->second, *snap);
+    if (const auto snap = ui::Snapshot(*dlg, id, it->second.shown)) ApplyControl(*this, it->second, *snap);
 }
 
-void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg) {
+void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, Dialog& dlg) {
     QWidget* w = wv.widget;
     if (!w) return;
     Rect r = s.pixelRect;
@@ -571,6 +590,9 @@ void QtView::ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& 
     } else {
         const QRect place(r.left, r.top, r.width, r.height);
         if (w->geometry() != place) w->setGeometry(place);
+        if (s.visible && !wv.built) {
+            if (const auto whole = ui::Snapshot(dlg)) BuildControls(wv, *whole, dlg);
+        }
         if (w->isHidden() == s.visible) w->setVisible(s.visible);
         if (s.visible) w->raise();
     }
@@ -739,6 +761,7 @@ void QtView::RunModalLoop(Dialog& dlg) {
         w->raise();
         w->activateWindow();
         MaybeTakeScreenshot(w);
+        WatchStartup(w);
     }
     modalStack_.push_back(&dlg);
     loop.exec();

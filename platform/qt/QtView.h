@@ -84,6 +84,9 @@ private:
         int cursor = kCursorDefault;    // over its own area, as last applied
         QSize size;                     // the size last applied
         std::map<int, ControlView> controls;
+        // Where the controls' widgets go, and whether they are there yet.
+        QPointer<QWidget> controlsParent;
+        bool built = false;
         // A window with its own vertical scroll bar: the controls lie on a
         // panel that the scroll offset moves, the bar on its right.
         QPointer<QWidget> content;
@@ -108,7 +111,9 @@ private:
     QWidget* ActiveWindowWidget() const;
     QWidget* HostWidget(const Dialog* host, int controlId) const;
     Dialog* DialogOf(const QWidget* window) const;
-    void ApplyWindow(WindowView& wv, const WindowSnapshot& s, const Dialog& dlg);
+    void ApplyWindow(WindowView& wv, const WindowSnapshot& s, Dialog& dlg);
+    // The widgets of the window's controls, from a snapshot with them.
+    void BuildControls(WindowView& wv, const WindowSnapshot& snap, Dialog& dlg);
     void ApplyWindowCursor(WindowView& wv, int cursorId);
     bool ShowSystemMenu(Dialog* dlg, const QPoint& globalPos);
     void MaybeTakeScreenshot(QWidget* window);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "platform/ui/State.h"
 #include "platform/ui/Ui.h"
@@ -64,6 +67,25 @@ uint64_t Generation(const Dialog* dlg) {
 
 bool Alive(const Dialog* dlg, uint64_t gen) { return gen != 0 && Generation(dlg) == gen; }
 
+namespace {
+
+std::atomic<uint64_t> g_refreshesQueued{0};
+std::atomic<uint64_t> g_refreshesMerged{0};
+
+// The refreshes queued and not yet run, by window generation and control id.
+// Their own lock: PostRefresh runs without the state's. Never destroyed, as
+// Windows().
+struct WaitingRefreshes {
+    std::mutex mu;
+    std::set<std::pair<uint64_t, int>> keys;  // under mu
+};
+WaitingRefreshes& Waiting() {
+    static auto* waiting = new WaitingRefreshes;
+    return *waiting;
+}
+
+}  // namespace
+
 std::optional<InHand>& Hand() {
     static auto* hand = new std::optional<InHand>;  // never destroyed, as Windows()
     return *hand;
@@ -85,10 +107,31 @@ void LetGoOfHand() {
 void PostRefresh(Dialog* dlg, uint64_t gen, int id) {
     View* view = CurrentView();
     if (!view) return;
+    {
+        // The write is in the state already; a refresh that has not begun
+        // yet shows it.
+        std::lock_guard lock(Waiting().mu);
+        if (!Waiting().keys.emplace(gen, id).second) {
+            ++g_refreshesMerged;
+            return;
+        }
+    }
+    ++g_refreshesQueued;
     view->Post([dlg, gen, id] {
+        {
+            // From here on a write queues a refresh of its own: this one may
+            // read the state before the write is in it.
+            std::lock_guard lock(Waiting().mu);
+            Waiting().keys.erase({gen, id});
+        }
         if (!Alive(dlg, gen)) return;
         if (View* v = CurrentView()) v->Refresh(*dlg, id);
     });
+}
+
+void ForgetQueuedRefreshes() {
+    std::lock_guard lock(Waiting().mu);
+    Waiting().keys.clear();
 }
 
 void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id) {
@@ -147,6 +190,8 @@ std::unique_ptr<WindowState> BuildFromTemplate(int templateId) {
 }  // namespace
 
 }  // namespace detail
+
+RefreshCounts QueuedRefreshes() { return {detail::g_refreshesQueued.load(), detail::g_refreshesMerged.load()}; }
 
 using detail::ControlState;
 using detail::FindWindow;
@@ -241,7 +286,7 @@ int ClampPos(const ControlState& cs, int pos) {
 // A combo's edit part shows the chosen item.
 void SelectItem(ControlState& cs, int index) {
     cs.curSel = (index >= 0 && index < static_cast<int>(cs.items.size())) ? index : -1;
-    if (IsCombo(cs) && !IsDropList(cs)) cs.text = cs.curSel >= 0 ? cs.items[cs.curSel] : std::string();
+    if (IsCombo(cs) && !IsDropList(cs)) cs.SetText(cs.curSel >= 0 ? cs.items[cs.curSel] : std::string());
 }
 
 }  // namespace
@@ -274,7 +319,7 @@ void Control::SetText(std::string_view text) {
             if (it != cs.items.end()) cs.curSel = static_cast<int>(it - cs.items.begin());
             return;
         }
-        cs.text = std::string(text);
+        cs.SetText(std::string(text));
     });
     // An edit reports every change of its text, also one made by code.
     if (gen == 0 || !isEdit) return;
@@ -314,8 +359,9 @@ void Control::SetCheck(int state) {
 void Control::ResetContent() {
     WriteControl(dlg_, id_, [](ControlState& cs) {
         cs.items.clear();
+        ++cs.itemChanges;
         cs.curSel = -1;
-        if (IsCombo(cs)) cs.text.clear();
+        if (IsCombo(cs)) cs.SetText({});
     });
 }
 
@@ -329,6 +375,7 @@ int Control::AddString(std::string_view text) {
         }
         index = static_cast<int>(at - cs.items.begin());
         cs.items.insert(at, std::string(text));
+        ++cs.itemChanges;
         if (cs.curSel >= index) ++cs.curSel;
     });
     return index;
@@ -341,6 +388,7 @@ int Control::InsertString(int index, std::string_view text) {
         if (index > count) return;  // the framework refuses a gap
         result = index < 0 ? count : index;
         cs.items.insert(cs.items.begin() + result, std::string(text));
+        ++cs.itemChanges;
         if (cs.curSel >= result) ++cs.curSel;
     });
     return result;
@@ -350,6 +398,7 @@ void Control::DeleteString(int index) {
     WriteControl(dlg_, id_, [index](ControlState& cs) {
         if (index < 0 || index >= static_cast<int>(cs.items.size())) return;
         cs.items.erase(cs.items.begin() + index);
+        ++cs.itemChanges;
         if (cs.curSel == index) {
             SelectItem(cs, -1);
         } else if (cs.curSel > index) {
@@ -427,6 +476,7 @@ void Control::InsertColumn(int col, std::string_view heading, int widthPx, Colum
         cs.columns.insert(cs.columns.begin() + at, std::string(heading));
         cs.columnWidths.insert(cs.columnWidths.begin() + at, widthPx);
         cs.columnAligns.insert(cs.columnAligns.begin() + at, align);
+        ++cs.rowChanges;
         for (auto& row : cs.rows) {
             if (at <= static_cast<int>(row.size())) row.insert(row.begin() + at, std::string());
         }
@@ -451,7 +501,9 @@ ColumnAlign Control::ColumnAlignment(int col) const {
 
 void Control::SetGridLines(bool on) {
     WriteControl(dlg_, id_, [on](ControlState& cs) {
-        if (cs.kind == ControlKind::ListView) cs.gridLines = on;
+        if (cs.kind != ControlKind::ListView) return;
+        cs.gridLines = on;
+        ++cs.rowChanges;
     });
 }
 
@@ -465,6 +517,7 @@ void Control::DeleteAllItems() {
         cs.rowParents.clear();
         cs.rowImages.clear();
         cs.rowSelectedImages.clear();
+        ++cs.rowChanges;
         cs.selectedRow = -1;
     });
 }
@@ -477,6 +530,7 @@ int Control::InsertItem(int row, std::string_view text) {
         std::vector<std::string> cells(std::max<size_t>(cs.columns.size(), 1));
         cells[0] = std::string(text);
         cs.rows.insert(cs.rows.begin() + result, std::move(cells));
+        ++cs.rowChanges;
         if (!cs.rowParents.empty()) {
             // Rows behind the new one move down, and so do the parents naming them.
             for (int& parent : cs.rowParents)
@@ -491,7 +545,10 @@ int Control::InsertItem(int row, std::string_view text) {
 }
 
 void Control::SetImageList(std::vector<int> pictures) {
-    WriteControl(dlg_, id_, [&](ControlState& cs) { cs.imageList = std::move(pictures); });
+    WriteControl(dlg_, id_, [&](ControlState& cs) {
+        cs.imageList = std::move(pictures);
+        ++cs.rowChanges;
+    });
 }
 
 int Control::InsertTreeItem(std::string_view text, int parentRow, int image, int selectedImage) {
@@ -508,6 +565,7 @@ int Control::InsertTreeItem(std::string_view text, int parentRow, int image, int
         cs.rowParents.push_back(parentRow >= 0 && parentRow < count ? parentRow : -1);
         cs.rowImages.push_back(image);
         cs.rowSelectedImages.push_back(selectedImage);
+        ++cs.rowChanges;
     });
     return result;
 }
@@ -526,6 +584,7 @@ void Control::SetItemText(int row, int col, std::string_view text) {
         auto& cells = cs.rows[row];
         if (static_cast<int>(cells.size()) <= col) cells.resize(col + 1);
         cells[col] = std::string(text);
+        ++cs.rowChanges;
     });
 }
 
@@ -670,7 +729,7 @@ void Control::Navigate(std::string_view url) {
     bool browser = false;
     WriteControl(dlg_, id_, [&](ControlState& cs) {
         browser = cs.kind == ControlKind::Browser;
-        if (browser) cs.text = std::string(url);
+        if (browser) cs.SetText(std::string(url));
     });
     if (browser) detail::OpenWebAddress(url);
 }

@@ -4,8 +4,9 @@
 // items, selection, range, position and list rows live in plain objects under
 // one mutex, so any thread may read or write them. A write is visible to a
 // read at once, on every thread, and queues a refresh of the view to the GUI
-// thread; it never waits for the GUI thread. Handlers always run on the GUI
-// thread.
+// thread; it never waits for the GUI thread. A control whose refresh is still
+// queued takes no second one: the view shows the latest state once, in the
+// queue's order. Handlers always run on the GUI thread.
 #pragma once
 
 #include <cstdint>

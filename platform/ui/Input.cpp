@@ -292,7 +292,7 @@ void ChooseItem(Dialog& dlg, int id, int index) {
         if (cs.kind != ControlKind::ComboBox && cs.kind != ControlKind::ListBox) return false;
         if (index < 0 || index >= static_cast<int>(cs.items.size())) return false;
         cs.curSel = index;
-        if (cs.kind == ControlKind::ComboBox && (cs.style & kDropDown)) cs.text = cs.items[index];
+        if (cs.kind == ControlKind::ComboBox && (cs.style & kDropDown)) cs.SetText(cs.items[index]);
         return true;
     });
     if (chosen) dlg.Deliver(Notify::SelChange, id);
@@ -316,7 +316,7 @@ void Type(Dialog& dlg, int id, std::string_view text) {
         std::string kept = WithinLimit(cs, text);
         // A keystroke the limit refused whole changes nothing and reports nothing.
         if (kept.size() != text.size() && kept == cs.text) return false;
-        cs.text = std::move(kept);
+        cs.SetText(std::move(kept));
         return true;
     });
     if (typed) dlg.Deliver(Notify::EditChange, id);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Ui.h"
@@ -63,6 +64,17 @@ struct ControlState {
     unsigned focusRequests = 0;  // how often code gave the control the focus
     // Push buttons: shared, so a paint can run it after the lock is let go.
     std::shared_ptr<const Drawer> drawer;
+    // How often the text was set anew (appending to it is no set), the
+    // items changed, and the rows or columns changed: a view that has them
+    // as of a count is handed only what changed since (ui::ShownMark).
+    uint64_t textSets = 0;
+    uint64_t itemChanges = 0;
+    uint64_t rowChanges = 0;
+
+    void SetText(std::string value) {
+        text = std::move(value);
+        ++textSets;
+    }
 };
 
 struct WindowState {
@@ -117,8 +129,13 @@ uint64_t Generation(const Dialog* dlg);
 bool Alive(const Dialog* dlg, uint64_t gen);
 
 // Queues View::Refresh(dlg, id) to the GUI thread; dropped if that window is
-// gone when it runs. Call without the lock.
+// gone when it runs. A control (or window, id 0) whose refresh is still
+// queued takes no second one: that refresh shows the state as it is when it
+// runs. Call without the lock.
 void PostRefresh(Dialog* dlg, uint64_t gen, int id);
+// Forgets the refreshes still queued (a view goes, or another comes, and
+// the work queued on the last one with it).
+void ForgetQueuedRefreshes();
 // Queues a notification to the GUI thread for the window of generation gen.
 void PostNotify(Dialog* dlg, uint64_t gen, Notify n, int id);
 

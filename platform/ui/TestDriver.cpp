@@ -236,8 +236,18 @@ void Driver::WindowCreated(Dialog& dlg) {
 void Driver::WindowDestroyed(Dialog&) {}
 
 void Driver::Refresh(Dialog& dlg, int id) {
+    std::function<void(Dialog&, int)> hook;
+    {
+        std::lock_guard lock(mu_);
+        ++refreshes_[{&dlg, id}];
+        hook = onRefresh_;
+    }
+    if (hook) hook(dlg, id);
+}
+
+void Driver::OnRefresh(std::function<void(Dialog&, int id)> fn) {
     std::lock_guard lock(mu_);
-    ++refreshes_[{&dlg, id}];
+    onRefresh_ = std::move(fn);
 }
 
 int Driver::RefreshCount(const Dialog& dlg, int id) const {

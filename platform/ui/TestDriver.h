@@ -135,6 +135,9 @@ public:
     // How many refreshes reached the view (after pumping), per (dialog, id)
     // since the dialog's window was last created (id 0: the window).
     int RefreshCount(const Dialog& dlg, int id) const;
+    // Called with each refresh as it reaches the view (GUI thread), so a
+    // test can see what the view would show then; nothing: none.
+    void OnRefresh(std::function<void(Dialog&, int id)> fn);
 
     // --- owner-drawn buttons ---------------------------------------------------
     // Paints control id as the view does (ui::DrawOwnerDrawn), pressed while
@@ -189,6 +192,7 @@ private:
     bool trayAvailable_ = true;
     std::deque<int> popupAnswers_;
     std::map<std::pair<const Dialog*, int>, int> refreshes_;
+    std::function<void(Dialog&, int)> onRefresh_;
     std::vector<Dialog*> endedModal_;
 };
 

@@ -92,6 +92,8 @@ void View::ProcessEventsUntil(const std::function<bool()>& done) {
 }
 
 void SetView(View* view) {
+    // The work queued on the view that goes goes with it.
+    detail::ForgetQueuedRefreshes();
     if (view) {
         g_guiThread.store(std::this_thread::get_id());
         detail::TakeBaseUnits(*view);
@@ -256,33 +258,43 @@ int TrackPopupMenu(Dialog& owner, const std::vector<MenuItem>& items) {
 
 namespace {
 
-ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
+ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse, const ShownMark& shown = {}) {
     ControlSnapshot s;
     s.kind = cs.kind;
     s.id = cs.id;
-    s.text = cs.text;
+    s.textSets = cs.textSets;
+    s.itemChanges = cs.itemChanges;
+    s.rowChanges = cs.rowChanges;
     if (cs.kind == ControlKind::ComboBox && (cs.style & kDropDown) == 0) {
         s.text = cs.curSel >= 0 ? cs.items[cs.curSel] : std::string();
+    } else if (shown.textSets == cs.textSets && shown.textLength <= cs.text.size()) {
+        // Only appended to since the view took it.
+        s.textFrom = shown.textLength;
+        s.text = cs.text.substr(shown.textLength);
+    } else {
+        s.text = cs.text;
     }
     s.duRect = cs.duRect;
     s.style = cs.style;
     s.enabled = cs.enabled;
     s.visible = cs.visible;
     s.check = cs.check;
-    s.items = cs.items;
+    if (shown.itemChanges != cs.itemChanges) s.items = cs.items;
     s.curSel = cs.curSel;
     s.rangeMin = cs.rangeMin;
     s.rangeMax = cs.rangeMax;
     s.pos = cs.pos;
-    s.columns = cs.columns;
-    s.columnWidths = cs.columnWidths;
-    s.columnAligns = cs.columnAligns;
     s.gridLines = cs.gridLines;
-    s.rows = cs.rows;
-    s.rowParents = cs.rowParents;
-    s.rowImages = cs.rowImages;
-    s.rowSelectedImages = cs.rowSelectedImages;
-    s.imageList = cs.imageList;
+    if (shown.rowChanges != cs.rowChanges) {
+        s.columns = cs.columns;
+        s.columnWidths = cs.columnWidths;
+        s.columnAligns = cs.columnAligns;
+        s.rows = cs.rows;
+        s.rowParents = cs.rowParents;
+        s.rowImages = cs.rowImages;
+        s.rowSelectedImages = cs.rowSelectedImages;
+        s.imageList = cs.imageList;
+    }
     s.selectedRow = cs.selectedRow;
     s.placed = cs.placed;
     s.focusRequests = cs.focusRequests;
@@ -303,30 +315,35 @@ ControlSnapshot Copy(const detail::ControlState& cs, bool hasMouse) {
     return s;
 }
 
+WindowSnapshot CopyWindow(const detail::WindowState& ws) {
+    WindowSnapshot s;
+    s.templateId = ws.templateId;
+    s.title = ws.title;
+    s.font = ws.font;
+    s.pointSize = ws.pointSize;
+    s.style = ws.style;
+    s.duSize = ws.duSize;
+    s.pixelRect = ws.pixelRect;
+    s.visible = ws.visible;
+    s.enabled = ws.enabled;
+    s.host = ws.host;
+    s.hostControlId = ws.hostControlId;
+    s.systemMenu = ws.systemMenu;
+    s.icon = ws.icon;
+    s.minimizeRequests = ws.minimizeRequests;
+    s.cursor = ws.cursor;
+    s.vscroll = ws.vscroll;
+    s.scrollOffset = ws.scrollOffset;
+    return s;
+}
+
 }  // namespace
 
 std::optional<WindowSnapshot> Snapshot(const Dialog& dlg) {
     std::lock_guard lock(detail::StateMutex());
     const detail::WindowState* ws = detail::FindWindow(&dlg);
     if (!ws) return std::nullopt;
-    WindowSnapshot s;
-    s.templateId = ws->templateId;
-    s.title = ws->title;
-    s.font = ws->font;
-    s.pointSize = ws->pointSize;
-    s.style = ws->style;
-    s.duSize = ws->duSize;
-    s.pixelRect = ws->pixelRect;
-    s.visible = ws->visible;
-    s.enabled = ws->enabled;
-    s.host = ws->host;
-    s.hostControlId = ws->hostControlId;
-    s.systemMenu = ws->systemMenu;
-    s.icon = ws->icon;
-    s.minimizeRequests = ws->minimizeRequests;
-    s.cursor = ws->cursor;
-    s.vscroll = ws->vscroll;
-    s.scrollOffset = ws->scrollOffset;
+    WindowSnapshot s = CopyWindow(*ws);
     s.controls.reserve(ws->controls.size());
     const detail::MouseHolder& holder = detail::Holder();
     const bool holdsHere = holder.dlg == &dlg && holder.generation == ws->generation;
@@ -342,6 +359,23 @@ std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id) {
     if (!cs) return std::nullopt;
     const detail::MouseHolder& holder = detail::Holder();
     return Copy(*cs, holder.dlg == &dlg && holder.generation == ws->generation && holder.id == id);
+}
+
+std::optional<WindowSnapshot> WindowOnlySnapshot(const Dialog& dlg) {
+    std::lock_guard lock(detail::StateMutex());
+    const detail::WindowState* ws = detail::FindWindow(&dlg);
+    if (!ws) return std::nullopt;
+    return CopyWindow(*ws);
+}
+
+std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id, const ShownMark& shown) {
+    std::lock_guard lock(detail::StateMutex());
+    detail::WindowState* ws = detail::FindWindow(&dlg);
+    if (!ws) return std::nullopt;
+    const detail::ControlState* cs = ws->Find(id);
+    if (!cs) return std::nullopt;
+    const detail::MouseHolder& holder = detail::Holder();
+    return Copy(*cs, holder.dlg == &dlg && holder.generation == ws->generation && holder.id == id, shown);
 }
 
 }  // namespace ui

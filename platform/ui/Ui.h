@@ -2,6 +2,8 @@
 // boxes, file dialogs, the view interface and the user's input.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,6 +155,15 @@ public:
     virtual int BaseUnitY() const = 0;
 };
 
+// How many refreshes the writes have queued for the view since the program
+// started, and how many writes found their control's refresh still waiting
+// and were shown by it (the start-up report, benchmarks).
+struct RefreshCounts {
+    uint64_t queued = 0;
+    uint64_t merged = 0;
+};
+RefreshCounts QueuedRefreshes();
+
 // Installs the view; the calling thread becomes the GUI thread. nullptr
 // uninstalls (at exit).
 void SetView(View* view);
@@ -272,6 +283,27 @@ struct ControlSnapshot {
     unsigned endShownRequests = 0;   // edits: how often the end was asked into view
     std::optional<Color> faceColor;  // push buttons; nothing: the system's face
     int rowLength = 0;               // multi-line edits: characters per row, 0 wrapping at words
+
+    // How often the text was set anew (an append is no set), the items
+    // changed and the rows or columns changed. A snapshot taken with a
+    // ShownMark leaves out what the mark's counts say the view has: the
+    // items, or the rows with their columns, parents and pictures, stay
+    // empty, and a text that only grew holds the bytes from textFrom on.
+    uint64_t textSets = 0;
+    uint64_t itemChanges = 0;
+    uint64_t rowChanges = 0;
+    size_t textFrom = 0;
+};
+
+// What a view has shown of a control, as the counts of the snapshot it last
+// took; textLength: how many bytes of the text it holds (0: it takes the
+// whole text each time). The defaults are a view that has nothing yet.
+struct ShownMark {
+    static constexpr uint64_t kNothing = ~uint64_t{0};
+    uint64_t textSets = kNothing;
+    size_t textLength = 0;
+    uint64_t itemChanges = kNothing;
+    uint64_t rowChanges = kNothing;
 };
 
 struct WindowSnapshot {
@@ -298,5 +330,10 @@ struct WindowSnapshot {
 // Copies of the state under the lock. Empty when the dialog has no window.
 std::optional<WindowSnapshot> Snapshot(const Dialog& dlg);
 std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id);
+// The window's own state, its controls left out.
+std::optional<WindowSnapshot> WindowOnlySnapshot(const Dialog& dlg);
+// What changed of control id since the view showed it as `shown` says (see
+// ControlSnapshot's counts), and the rest of its state.
+std::optional<ControlSnapshot> Snapshot(const Dialog& dlg, int id, const ShownMark& shown);
 
 }  // namespace ui

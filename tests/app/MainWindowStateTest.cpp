@@ -157,6 +157,8 @@ TEST_F(MainWindowStateTest, OpensDisconnectedWithThePortsListedAndThePagesPlaced
     };
 
     RunMain([&](ui::Dialog& dlg) {
+        // No window is shown yet and nothing else runs: nothing waits.
+        EXPECT_EQ(clock.GuiSleeps(), std::vector<uint32_t>{}) << "no pause in the start";
         ui::Control portList = dlg.Item(1245);
         ASSERT_EQ(portList.Count(), 2);
         EXPECT_EQ(portList.ItemText(0), "ttyUSB0");

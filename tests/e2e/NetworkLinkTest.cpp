@@ -274,7 +274,8 @@ TEST_F(NetworkLinkTest, ClickingTheNetworkConnectButtonDoesNothing) {
         EXPECT_EQ(dlg.Item(CVelmoraDlg::kNetworkConnectButton).Text(), "连接");
         EXPECT_EQ(g_NetworkMode, 0);
         EXPECT_FALSE(g_DiscoverySocket.IsOpen());
-        EXPECT_TRUE(g_DiscoveryThread.Parked());
+        // Created suspended at the start, it reaches the top of its first pass and stays there.
+        EXPECT_TRUE(PumpUntil([] { return g_DiscoveryThread.Parked(); }));
     });
 }
 

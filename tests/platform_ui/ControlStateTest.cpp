@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/platform_ui/TestDialogs.h"
 
@@ -185,6 +189,76 @@ TEST_F(ControlStateTest, AppendingGrowsAnEditAndAsksItsEndIntoView) {
         EXPECT_EQ(dlg.Item(kEdit).Text(), "初始") << "the template's text again";
         EXPECT_EQ(dlg.Item(kEdit).EndShownRequests(), 0u);
         EXPECT_FALSE(dlg.Item(kButton).FaceColor().has_value());
+    });
+}
+
+// What a view has of a control (its mark) leaves that out of the next
+// snapshot: a text only appended to comes from where the view stopped, items
+// and rows that did not change stay out; anything set anew comes whole.
+TEST_F(ControlStateTest, ASnapshotTakenWithAMarkHoldsOnlyWhatChangedSince) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        auto markOf = [](const ControlSnapshot& s, size_t textLength) {
+            return ShownMark{s.textSets, textLength, s.itemChanges, s.rowChanges};
+        };
+        const auto first = Snapshot(dlg, kEdit, ShownMark{});
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->text, "初始");
+        EXPECT_EQ(first->textFrom, 0u);
+        const ShownMark shown = markOf(*first, first->text.size());
+
+        Control edit = dlg.Item(kEdit);
+        edit.AppendText("EE0000    ");
+        edit.AppendText("30  ");
+        auto tail = Snapshot(dlg, kEdit, shown);
+        EXPECT_EQ(tail->text, "EE0000    30  ");
+        EXPECT_EQ(tail->textFrom, first->text.size());
+        EXPECT_EQ(edit.Text(), "初始EE0000    30  ") << "a read has the whole text";
+        // A mark with no length takes the whole text each time.
+        EXPECT_EQ(Snapshot(dlg, kEdit, markOf(*first, 0))->text, "初始EE0000    30  ");
+
+        const struct {
+            const char* name;
+            std::function<void()> set;
+            std::string whole;
+        } sets[] = {
+            {"code sets the text", [&] { edit.SetText("新"); }, "新"},
+            {"the log is emptied", [&] { edit.SetText({}); }, ""},
+            {"the user types", [&] { input::Type(dlg, kEdit, "键入"); }, "键入"},
+        };
+        for (const auto& c : sets) {
+            SCOPED_TRACE(c.name);
+            const auto before = Snapshot(dlg, kEdit, ShownMark{});
+            c.set();
+            const auto after = Snapshot(dlg, kEdit, markOf(*before, before->text.size()));
+            EXPECT_EQ(after->text, c.whole);
+            EXPECT_EQ(after->textFrom, 0u);
+        }
+
+        Control combo = dlg.Item(kCombo);
+        const auto combo0 = Snapshot(dlg, kCombo, ShownMark{});
+        ASSERT_EQ(combo0->items.size(), 3u);
+        combo.SetCurSel(1);
+        auto combo1 = Snapshot(dlg, kCombo, markOf(*combo0, 0));
+        EXPECT_TRUE(combo1->items.empty()) << "a new selection copies no items";
+        EXPECT_EQ(combo1->curSel, 1);
+        EXPECT_EQ(combo1->text, "一");
+        combo.AddString("三");
+        combo1 = Snapshot(dlg, kCombo, markOf(*combo0, 0));
+        EXPECT_EQ(combo1->items, (std::vector<std::string>{"零", "一", "二", "三"}));
+
+        Control list = dlg.Item(kList);
+        const auto list0 = Snapshot(dlg, kList, ShownMark{});
+        ASSERT_FALSE(list0->rows.empty());
+        list.SelectRow(1);
+        auto list1 = Snapshot(dlg, kList, markOf(*list0, 0));
+        EXPECT_TRUE(list1->rows.empty() && list1->columns.empty());
+        EXPECT_EQ(list1->selectedRow, 1);
+        list.SetItemText(1, 1, "灯1");
+        list1 = Snapshot(dlg, kList, markOf(*list0, 0));
+        ASSERT_EQ(list1->rows.size(), list0->rows.size());
+        EXPECT_EQ(list1->rows[1][1], "灯1");
+        EXPECT_EQ(list1->columns, list0->columns);
     });
 }
 
@@ -517,8 +591,49 @@ TEST_F(ControlStateTest, RefreshesOfAClosedWindowAreDropped) {
     });
 }
 
+// Writes queued while the GUI thread is busy: each control's refresh still
+// queued shows every later write to it, once, at its place in the queue; a
+// write after its refresh ran queues a new one.
+TEST_F(ControlStateTest, WritesToAControlWhoseRefreshWaitsAreShownByIt) {
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        driver.Pump();
+        const int staticBefore = driver.RefreshCount(dlg, kStatic);
+        const int sliderBefore = driver.RefreshCount(dlg, kSlider);
+        const int windowBefore = driver.RefreshCount(dlg, 0);
+        std::vector<std::pair<int, std::string>> order;
+        driver.OnRefresh([&](Dialog& d, int id) {
+            const auto snap = Snapshot(d, id);
+            order.emplace_back(id, id == 0 ? Snapshot(d)->title : snap ? snap->text + std::to_string(snap->pos) : "");
+        });
+        std::thread watch([&] {
+            for (int i = 1; i <= 100; ++i) dlg.Item(kStatic).SetText("第" + std::to_string(i) + "行");
+            dlg.Item(kSlider).SetPos(40);
+            dlg.SetWindowText("甲");
+            dlg.Item(kStatic).SetText("最后");
+            dlg.Item(kSlider).SetPos(60);
+            dlg.SetWindowText("乙");
+        });
+        watch.join();
+        EXPECT_EQ(dlg.Item(kStatic).Text(), "最后") << "the layer's state is exact after every write";
+        driver.Pump();
+        driver.OnRefresh(nullptr);
+        EXPECT_EQ(driver.RefreshCount(dlg, kStatic), staticBefore + 1);
+        EXPECT_EQ(driver.RefreshCount(dlg, kSlider), sliderBefore + 1);
+        EXPECT_EQ(driver.RefreshCount(dlg, 0), windowBefore + 1);
+        // In the order of each control's first write, each showing its latest state.
+        const std::vector<std::pair<int, std::string>> want{{kStatic, "最后0"}, {kSlider, "60"}, {0, "乙"}};
+        EXPECT_EQ(order, want);
+
+        dlg.Item(kStatic).SetText("再一次");
+        driver.Pump();
+        EXPECT_EQ(driver.RefreshCount(dlg, kStatic), staticBefore + 2);
+    });
+}
+
 // Several threads write while the GUI thread pumps and reads: every write
-// arrives in order, each reaches the view once, nothing tears.
+// arrives in order, the view never shows a value go back and ends at the
+// last one, nothing tears.
 TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
     constexpr int kWrites = 2000;
     Recorder dlg;
@@ -528,6 +643,13 @@ TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
         const int ids[] = {kStatic, kSlider, kCheck, kProgress};
         std::map<int, int> before;
         for (int id : ids) before[id] = driver.RefreshCount(dlg, id);
+        // What each refresh shows: the text and the position as the view reads them.
+        std::map<int, std::vector<int>> shown;
+        driver.OnRefresh([&](Dialog& d, int id) {
+            const auto snap = Snapshot(d, id);
+            if (!snap) return;
+            shown[id].push_back(id == kStatic ? std::stoi("0" + snap->text) : id == kCheck ? snap->check : snap->pos);
+        });
 
         std::atomic<int> finished{0};
         std::vector<std::thread> writers;
@@ -573,7 +695,20 @@ TEST_F(ControlStateTest, ManyWritersWhileTheGuiThreadPumps) {
         EXPECT_EQ(dlg.Item(kSlider).Pos(), kWrites % 101);
         EXPECT_EQ(dlg.Item(kCheck).Check(), kWrites % 2);
         EXPECT_EQ(dlg.Item(kEdit).Text(), std::to_string(kWrites));
-        for (int id : ids) EXPECT_EQ(driver.RefreshCount(dlg, id) - before[id], kWrites) << id;
+        driver.OnRefresh(nullptr);
+        for (int id : ids) {
+            // Writes that found their control's refresh still queued were shown by it.
+            const int refreshes = driver.RefreshCount(dlg, id) - before[id];
+            EXPECT_GE(refreshes, 1) << id;
+            EXPECT_LE(refreshes, kWrites) << id;
+            ASSERT_FALSE(shown[id].empty()) << id;
+        }
+        EXPECT_TRUE(std::is_sorted(shown[kStatic].begin(), shown[kStatic].end()));
+        EXPECT_EQ(shown[kStatic].back(), kWrites);
+        EXPECT_EQ(shown[kSlider].back(), kWrites % 101);
+        EXPECT_EQ(shown[kCheck].back(), kWrites % 2);
+        EXPECT_EQ(shown[kProgress].back(), kWrites % 100);
+        // Every change of an edit's text is told to its page.
         const auto edits =
             std::count(dlg.delivered.begin(), dlg.delivered.end(), Delivered{Notify::EditChange, kEdit, true});
         EXPECT_EQ(edits, kWrites);

@@ -38,19 +38,43 @@ public:
     std::vector<int> offAtPause;  // the probed ids still enabled at the pause
 };
 
-TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtons) {
+TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtonsButNotAtTheStart) {
     WithMainWindow([&] {
-        SetEnabled(g_VoiceProgDlg, PauseProbe::kProbed, true);
-        PauseProbe probe;
-        platform::SetClock(&probe);
-        g_LightFunction.DisableVoiceProgramControls();
-        platform::SetClock(&clock);
+        struct Seen {
+            std::vector<uint32_t> pauses;
+            std::vector<int> offAtPause;
+            std::vector<int> order;  // the voice page's controls as their writes reach the view
+        };
+        auto disable = [&](LightFunction::Pause pause) {
+            SetEnabled(g_VoiceProgDlg, PauseProbe::kProbed, true);
+            driver.Pump();
+            Seen seen;
+            driver.OnRefresh([&](ui::Dialog& d, int id) {
+                if (&d == &g_VoiceProgDlg) seen.order.push_back(id);
+            });
+            PauseProbe probe;
+            platform::SetClock(&probe);
+            g_LightFunction.DisableVoiceProgramControls(pause);
+            platform::SetClock(&clock);
+            driver.Pump();
+            driver.OnRefresh(nullptr);
+            seen.pauses = probe.pauses;
+            seen.offAtPause = probe.offAtPause;
+            EXPECT_EQ(NotEnabled(g_VoiceProgDlg, PauseProbe::kProbed, false), std::vector<int>{});
+            return seen;
+        };
 
-        EXPECT_EQ(probe.pauses, std::vector<uint32_t>{LightFunction::kVoiceControlsPauseMs});
+        const Seen paused = disable(LightFunction::Pause::AfterPageButtons);
+        EXPECT_EQ(paused.pauses, std::vector<uint32_t>{LightFunction::kVoiceControlsPauseMs});
         EXPECT_EQ(LightFunction::kVoiceControlsPauseMs, 100u);
         // Mode combo and page buttons went before the pause; the rest after it.
-        EXPECT_EQ(probe.offAtPause, (std::vector<int>{1375, 1008, 1386, 1806}));
-        EXPECT_EQ(NotEnabled(g_VoiceProgDlg, PauseProbe::kProbed, false), std::vector<int>{});
+        EXPECT_EQ(paused.offAtPause, (std::vector<int>{1375, 1008, 1386, 1806}));
+
+        // The main window's start: the same controls in the same order, without the pause.
+        const Seen atStart = disable(LightFunction::Pause::None);
+        EXPECT_EQ(atStart.pauses, std::vector<uint32_t>{});
+        EXPECT_EQ(atStart.order, paused.order);
+        EXPECT_GE(paused.order.size(), 90u);
     });
 }
 

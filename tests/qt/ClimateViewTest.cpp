@@ -4,21 +4,30 @@
 // window is also saved there as a picture.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "app/WorkerThreads.h"
+#include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
@@ -28,10 +37,15 @@
 #include "platform/qt/QtTesting.h"
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
+#include "tests/support/ClimateController.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Long enough for a loaded machine under the sanitizers; a view that keeps
+// up answers in a moment.
+constexpr int kGenerousMs = 120000;
 
 template <class W>
 W* Find(const ui::Dialog& dlg, int id) {
@@ -42,24 +56,6 @@ void Save(QWidget* window, const char* name) {
     const char* dir = std::getenv("VELMORA_SHOT_DIR");
     if (!dir || !window) return;
     window->grab().save(QString::fromUtf8(dir) + "/" + name);
-}
-
-Bytes Frame(uint8_t kind, uint8_t fill) {
-    Bytes b(23, fill);
-    b[0] = 0x30;
-    if (kind == 'C') {
-        b[1] = 0x53;
-        b[2] = 0xB0;
-        b[20] = 0xFF;
-        b[21] = 0xDD;
-        b[22] = 0xDD;
-        return b;
-    }
-    b.resize(21);
-    b[2] = 0xA0;
-    b[19] = 0xEE;
-    b[20] = 0xEE;
-    return b;
 }
 
 // Runs `act` from a ticking timer (it also ticks inside nested modal loops)
@@ -119,7 +115,10 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
             case 2: {
                 QWidget* test = ui::qt::WidgetFor(g_AirtestDlg, 0);
                 if (!test || !test->isVisible()) return false;
-                for (int i = 0; i < 40; ++i) replies::RouteBurst(Frame(i % 3 == 1 ? 'C' : 'A', 0x10 + i));
+                for (int i = 0; i < 40; ++i) {
+                    const auto fill = static_cast<uint8_t>(0x10 + i);
+                    replies::RouteBurst(i % 3 == 1 ? fake::BusFormC(fill) : fake::BusFormA(fill));
+                }
                 g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText("18200");
                 ++phase;
                 return false;
@@ -166,6 +165,82 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
     EXPECT_TRUE(seen.logShown);
     EXPECT_EQ(seen.sheetDrawn.size(), 2u);
     EXPECT_TRUE(seen.iconsShown);
+}
+
+void PostClick(QWidget* button) {
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+    }
+}
+
+// The bus forwards 4 999 frames, 9 998 lines, as fast as the dispatcher
+// takes them, while the log is open on the real view; then the user presses
+// "备份", the press queued behind whatever the view has still to do. The
+// save dialog opens while the test waits, and the log shows every line with
+// its text as the control has it.
+TEST(ClimateViewTest, AFullBusLogStillAnswersBackupAtOnce) {
+    constexpr int kFrames = 4999;
+    g_AirTestLineNumber = 0;
+    std::atomic<int> fed{0};
+    std::thread bus;
+    bool backupAnswered = false;
+    int phase = 0;
+    Step steps([&] {
+        QWidget* test = ui::qt::WidgetFor(g_AirtestDlg, 0);
+        if (!test || !test->isVisible()) return false;
+        switch (phase) {
+            case 0:
+                bus = std::thread([&] {
+                    for (int i = 0; i < kFrames; ++i) {
+                        // Forms A and B at once: each frame is logged twice, two lines.
+                        replies::RouteBurst(fake::BusFormAandB(static_cast<uint8_t>(0x10 + i % 0x80)));
+                        ++fed;
+                    }
+                });
+                ++phase;
+                return false;
+            case 1:
+                if (fed < kFrames) return false;
+                bus.join();
+                EXPECT_EQ(g_AirTestLineNumber, 2 * kFrames);
+                PostClick(ui::qt::WidgetFor(g_AirtestDlg, CAirtestDialog::kBackupButton));
+                ++phase;
+                return false;
+            case 2:
+                // The save dialog of "备份" runs its own loop; this step ticks inside it.
+                if (auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    backupAnswered = true;
+                    save->reject();
+                    ++phase;
+                }
+                return false;
+            case 3: {
+                auto* log = Find<QPlainTextEdit>(g_AirtestDlg, CAirtestDialog::kLogEdit);
+                if (!log || log->document()->blockCount() < 2 * kFrames) return false;
+                EXPECT_EQ(log->document()->blockCount(), 2 * kFrames) << "one line for each line of the log";
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(log);
+                EXPECT_TRUE(a && a->text(QAccessible::Value) == QString::fromStdString(airtest::LogText()));
+                EXPECT_EQ(g_AirTestStopped, 1);
+                g_AirtestDlg.EndDialog(ui::IDOK);
+                return true;
+            }
+        }
+        return false;
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+        g_AirtestDlg.EndDialog(ui::IDCANCEL);
+    });
+    deadline.start(kGenerousMs);
+    g_AirtestDlg.DoModal();
+    if (bus.joinable()) bus.join();
+    EXPECT_TRUE(backupAnswered) << "phase " << phase << ", " << fed << " frames fed";
+    EXPECT_TRUE(steps.Done());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMovie>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -65,6 +67,7 @@ constexpr int kPictureId = 300;
 constexpr int kTwoFramePictureId = 301;
 constexpr int kResizableId = 9104;
 constexpr int kCursorResourceId = 302;  // hot spot at (5, 1)
+constexpr int kLogId = 9105;
 
 enum : int {
     kEdit = 1101,
@@ -121,6 +124,12 @@ constexpr ControlTemplate kPageControls[] = {
 constexpr DialogTemplate kPage{kPageId, 200, 80, "", "宋体", 9, kDsChild, kPageControls};
 constexpr DialogTemplate kScrolled{kScrollId,    300, 220, "滚动窗口", "宋体", 9, kDsCaption | kDsSysMenu | kDsVScroll,
                                    kMainControls};
+
+constexpr int kLog = 1401;
+constexpr ControlTemplate kLogControls[] = {
+    {ControlKind::Edit, kLog, "", 5, 5, 150, 60, kMultiLine | kVScroll | kBorder | kTabStop},
+};
+constexpr DialogTemplate kLogWindow{kLogId, 160, 70, "日志", "宋体", 9, kDsCaption | kDsSysMenu, kLogControls};
 
 constexpr int kBrowser = 1301;
 constexpr ControlTemplate kResizableControls[] = {
@@ -699,6 +708,7 @@ TEST(QtViewTest, AWriteFromAnotherThreadReadsBackAtOnceAndReachesTheWidget) {
     TestDialog dlg;
     dlg.Run([](TestDialog& d) {
         std::vector<std::string> readBack;
+        const RefreshCounts before = QueuedRefreshes();
         std::thread watch([&] {
             for (int i = 1; i <= 50; ++i) {
                 d.Item(kStatus).SetText(std::to_string(i));
@@ -710,6 +720,10 @@ TEST(QtViewTest, AWriteFromAnotherThreadReadsBackAtOnceAndReachesTheWidget) {
             d.Item(kSlider).SetPos(40);
         });
         watch.join();
+        // The GUI thread did not run meanwhile: one refresh per control shows
+        // all of that control's writes.
+        EXPECT_EQ(QueuedRefreshes().queued - before.queued, 4u);
+        EXPECT_EQ(QueuedRefreshes().merged - before.merged, 50u);
         ASSERT_EQ(readBack.size(), 50u);
         for (int i = 1; i <= 50; ++i) EXPECT_EQ(readBack[static_cast<size_t>(i - 1)], std::to_string(i));
 
@@ -724,6 +738,102 @@ TEST(QtViewTest, AWriteFromAnotherThreadReadsBackAtOnceAndReachesTheWidget) {
         EXPECT_EQ(d.Count(Notify::SelChange, kCombo), 0);
         EXPECT_EQ(d.Count(Notify::Clicked, kCheck), 0);
         EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 0);
+    });
+}
+
+// The rows of a log in the widget, one line each.
+QStringList Rows(const QPlainTextEdit& edit) {
+    QStringList rows;
+    for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) rows << b.text();
+    return rows;
+}
+
+TEST(QtViewTest, ALogShowsEachRowAsALineAndReadsBackWithoutTheBreaks) {
+    TestDialog dlg(kLogId);
+    dlg.Run([](TestDialog& d) {
+        Control log = d.Item(kLog);
+        log.SetRowLength(8);
+        log.AppendText("0123456789ABC");
+        auto* edit = qobject_cast<QPlainTextEdit*>(qt::WidgetFor(d, kLog));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Until([&] {
+            return Rows(*edit) == QStringList{"01234567", "89ABC"};
+        })) << FromQString(Rows(*edit).join(QLatin1Char('|')));
+        const int firstRow = edit->document()->firstBlock().revision();
+        // From another thread, as the dispatcher appends.
+        std::thread([&] { log.AppendText("DEFGHIJKLMNOPQ"); }).join();
+        ASSERT_TRUE(Until([&] { return Rows(*edit).size() == 4; }));
+        EXPECT_EQ(Rows(*edit), (QStringList{"01234567", "89ABCDEF", "GHIJKLMN", "OPQ"}));
+        EXPECT_EQ(edit->document()->firstBlock().revision(), firstRow) << "a row shown is not set again";
+        QScrollBar* bar = edit->verticalScrollBar();
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line in view";
+
+        // Screen readers read the text the control has, without the rows' breaks.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::EditableText);
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("0123456789ABCDEFGHIJKLMNOPQ"));
+        QAccessibleTextInterface* text = a->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), 27);
+        EXPECT_EQ(text->text(6, 18), QStringLiteral("6789ABCDEFGH"));
+        text->setCursorPosition(10);
+        EXPECT_EQ(edit->textCursor().block().text(), QStringLiteral("89ABCDEF"));
+        EXPECT_EQ(edit->textCursor().positionInBlock(), 2);
+        EXPECT_EQ(text->cursorPosition(), 10);
+        text->setSelection(0, 7, 9);
+        EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("7") + QChar::ParagraphSeparator + "8");
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(7, 9));
+
+        // A line end whose CR and LF come in two appends is one line end.
+        log.SetText({});
+        log.AppendText("AB\r");
+        ASSERT_TRUE(Until([&] { return Rows(*edit) == QStringList{"AB"}; }));
+        log.AppendText("\nCD");
+        ASSERT_TRUE(Until([&] {
+            return Rows(*edit) == QStringList({"AB", "CD"});
+        })) << FromQString(Rows(*edit).join(QLatin1Char('|')));
+        EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("AB\nCD"));
+
+        // What the user types reaches the control without the rows' breaks.
+        log.SetText("0123456789");
+        ASSERT_TRUE(Until([&] { return Rows(*edit) == QStringList({"01234567", "89"}); }));
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, "X");
+        EXPECT_EQ(log.Text(), "0123456789X");
+        ASSERT_NE(a->editableTextInterface(), nullptr);
+        a->editableTextInterface()->insertText(9, QStringLiteral("Y"));
+        EXPECT_EQ(log.Text(), "012345678Y9X") << "as typed, from desktop automation";
+    });
+}
+
+TEST(QtViewTest, APageGetsItsWidgetsWhenFirstShownWithWhatWasWrittenMeanwhile) {
+    TestDialog page(kPageId);
+    TestDialog dlg;
+    dlg.Run([&](TestDialog& d) {
+        ASSERT_TRUE(page.CreateChild(d, kTab));
+        page.Item(kPageEdit).SetText("第一页");
+        page.Item(kPageButton).Enable(false);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_NE(qt::WidgetFor(page, 0), nullptr);
+        EXPECT_EQ(qt::WidgetFor(page, kPageEdit), nullptr) << "no widgets for a page not shown";
+
+        page.ShowWindow(true);
+        QLineEdit* edit = nullptr;
+        ASSERT_TRUE(Until([&] {
+            edit = Find<QLineEdit>(page, kPageEdit);
+            return edit && edit->isVisible();
+        }));
+        EXPECT_EQ(edit->text(), QStringLiteral("第一页"));
+        EXPECT_FALSE(qt::WidgetFor(page, kPageButton)->isEnabled());
+        page.ShowWindow(false);
+        ASSERT_TRUE(Until([&] { return !edit->isVisible(); }));
+        page.Item(kPageEdit).SetText("又一页");
+        page.ShowWindow(true);
+        EXPECT_TRUE(Until([&] { return edit->isVisible() && edit->text() == QStringLiteral("又一页"); }));
+        EXPECT_EQ(Find<QLineEdit>(page, kPageEdit), edit) << "built once";
     });
 }
 
@@ -1199,8 +1309,12 @@ TEST(QtViewTest, KeysReachThePageAndWindowHooksOnceAndEscapeCancels) {
         ASSERT_TRUE(page.CreateChild(d, kTab));
         page.MoveWindow({4, 25, 200, 100});
         page.ShowWindow(true);
-        auto* button = Find<QPushButton>(page, kPageButton);
-        ASSERT_TRUE(Until([&] { return button->isVisible(); }));
+        // The page's widgets come with its first showing.
+        QPushButton* button = nullptr;
+        ASSERT_TRUE(Until([&] {
+            button = Find<QPushButton>(page, kPageButton);
+            return button && button->isVisible();
+        }));
 
         // The button leaves F5 alone and Qt hands it on to the parents; the
         // hooks still see it once each.
@@ -1438,6 +1552,7 @@ int main(int argc, char** argv) {
     ui::RegisterTemplate(kPage);
     ui::RegisterTemplate(kResizable);
     ui::RegisterTemplate(kScrolled);
+    ui::RegisterTemplate(kLogWindow);
     const std::vector<uint8_t> picture = RedSquarePng();
     // One pixel, black in the first frame and white in the second, looping.
     const std::vector<uint8_t> twoFrames{

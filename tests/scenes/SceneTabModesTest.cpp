@@ -153,10 +153,11 @@ TEST_F(SceneTabModesTest, EveryButtonReadsOrRecallsItsScene) {
             g_PendingRequest = 0;
             const int before = sceneButtonRefreshes();
             ui::input::Click(g_SceneTabDlg, row.button);
-            // The click itself refreshes its button once; the repaint hides
-            // and shows each of the 29.
-            const int repaint = row.scene <= 28 ? 2 * 29 : 0;
-            EXPECT_EQ(sceneButtonRefreshes() - before, 1 + repaint);
+            // The click itself refreshes its button; the repaint hides and
+            // shows each of the 29, which reaches the view as one refresh of
+            // each (the clicked one's among them), all shown at the end.
+            EXPECT_EQ(sceneButtonRefreshes() - before, row.scene <= 28 ? 29 : 1);
+            for (int id : Dialog1::kSceneButtons) EXPECT_TRUE(g_SceneTabDlg.Item(id).Visible()) << id;
             const auto lock = LockFrames();
             EXPECT_EQ(g_SceneRecallFrame, (std::array<uint8_t, 3>{0xFB, row.scene, 0xC0}));
             EXPECT_EQ(g_PendingRequest, row.scene == 26 ? PENDING_OTHER : 0);

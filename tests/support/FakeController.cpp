@@ -362,8 +362,10 @@ void FakeController::WriteLoop() {
         const auto next = std::min_element(
             outgoing_.begin(), outgoing_.end(),
             [](const Outgoing& a, const Outgoing& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
-        if (next->due > std::chrono::steady_clock::now()) {
-            cv_.wait_until(lock, next->due);
+        // A copy: while this waits, Schedule may move the queue's elements.
+        const auto due = next->due;
+        if (due > std::chrono::steady_clock::now()) {
+            cv_.wait_until(lock, due);
             continue;
         }
         const std::vector<uint8_t> bytes = std::move(next->bytes);
