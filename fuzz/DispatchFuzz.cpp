@@ -22,11 +22,11 @@
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/FixtureLibrary.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
+#include "replies/BlockTransfer.h"
+#include "replies/FixtureLibrary.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "fuzz/Inputs.h"
 #include "fuzz/Transfers.h"
 #include "link/Protocol.h"
-#include "link/replies/LegacyTransfer.h"
+#include "replies/LegacyTransfer.h"
 
 namespace {
 

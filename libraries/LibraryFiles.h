@@ -1,7 +1,7 @@
 // "备份" and "加载" of both library editors: one mode of the library to a
 // ".kvr" file of its 32 blocks, or such a file into the mode the editor
 // shows. The editors choose the file; the transfer's starts
-// (link/replies/ConfigTransfer.h) check it, show the transfer in the editor
+// (replies/ConfigTransfer.h) check it, show the transfer in the editor
 // and send the speed request, and the dispatcher carries the stream.
 #pragma once
 

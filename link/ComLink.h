@@ -137,7 +137,7 @@ extern std::atomic<int> g_PortOpen;
 // Created suspended by the main window; ComLink::OpenPort resumes it and
 // ComLink::ClosePort pauses it before the port closes.
 extern platform::WorkerThread g_SerialWatchThread;
-// The threads of the network link (link/replies/NetworkThreads.h), created
+// The threads of the network link (replies/NetworkThreads.h), created
 // suspended by the main window: the discovery broadcast resumes the first;
 // nothing in the program resumes the receive thread. CloseNetwork pauses
 // both. Defined with the other global objects, after the start-up objects.

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "link/Protocol.h"
-#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
+#include "replies/SystemParams.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"

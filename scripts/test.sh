@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs="$(nproc)"
 
-# The code is laid out as .clang-format says (scripts/format.sh lays it out).
+# The code is laid out as .clang-format says (scripts/format.sh lays it out),
+# and its folders include one another as the README's layout says.
 scripts/format.sh --check
+scripts/check_includes.sh
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

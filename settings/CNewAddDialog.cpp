@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "link/TransferState.h"
-#include "link/replies/FixtureLibrary.h"
 #include "platform/ui/Ui.h"
+#include "replies/FixtureLibrary.h"
 #include "resources/ResourceIds.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/TypedNumber.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "link/TransferState.h"
-#include "link/replies/FixtureLibrary.h"
-#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
+#include "replies/FixtureLibrary.h"
+#include "replies/SystemParams.h"
 #include "resources/ResourceIds.h"
 #include "settings/CNewAddDialog.h"
 #include "settings/SettingsFrames.h"

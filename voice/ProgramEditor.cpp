@@ -6,9 +6,9 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryState.h"
 #include "link/Protocol.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/SerialWatchThread.h"
 #include "scenes/SceneRecords.h"
 #include "voice/CColorLedDialog.h"
 

@@ -24,10 +24,10 @@
 #include "app/WorkerThreads.h"
 #include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 #include "tests/support/ClimateController.h"
 

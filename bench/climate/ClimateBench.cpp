@@ -15,8 +15,8 @@
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/support/ClimateController.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Ui.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/ResourceIds.h"
 #include "scenes/CSceneProg.h"
 

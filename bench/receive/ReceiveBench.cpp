@@ -33,8 +33,8 @@
 #include "app/CVelmoraDlg.h"
 #include "climate/AirtestLog.h"
 #include "link/ComLink.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "tests/support/ClimateController.h"
 
 namespace {

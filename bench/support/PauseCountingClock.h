@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
+#include "replies/SerialWatchThread.h"
 
 namespace bench {
 

@@ -1,8 +1,8 @@
 #include "bench/support/Windows.h"
 
 #include "app/CVelmoraDlg.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 
 namespace bench {

@@ -14,7 +14,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "link/ComLink.h"
-#include "link/replies/NetworkThreads.h"
+#include "replies/NetworkThreads.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "link/ComLink.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/SerialWatchThread.h"
 #include "tests/support/FakeController.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/climate/AirconFixture.h"
 #include "tests/support/ClimateController.h"
 

@@ -12,10 +12,10 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/ConfigTransfer.h"
-#include "link/replies/LegacyTransfer.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
+#include "replies/ConfigTransfer.h"
+#include "replies/LegacyTransfer.h"
+#include "replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 
 namespace configfiles_test {

@@ -16,10 +16,10 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/ConfigTransfer.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
+#include "replies/BlockTransfer.h"
+#include "replies/ConfigTransfer.h"
+#include "replies/SerialWatchThread.h"
 #include "tests/configfiles/ConfigFilesFixture.h"
 
 namespace configfiles_test {

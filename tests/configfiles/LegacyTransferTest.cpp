@@ -6,10 +6,10 @@
 #include "app/Globals.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/LegacyTransfer.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/ui/Ui.h"
+#include "replies/LegacyTransfer.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "tests/configfiles/ConfigFilesFixture.h"
 
 namespace configfiles_test {

@@ -10,7 +10,7 @@
 
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "scenes/Dialog1.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
 
 namespace dispatch_test {
 

@@ -11,7 +11,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ControllerState.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "settings/Dialog11.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"
 

@@ -7,7 +7,7 @@
 #include "app/WorkerThreads.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/SerialWatchThread.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
 

@@ -3,7 +3,7 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryState.h"
 #include "link/ComLink.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/SerialWatchThread.h"
 #include "resources/ResourceIds.h"
 #include "voice/ProgramFrames.h"
 

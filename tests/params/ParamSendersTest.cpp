@@ -7,7 +7,7 @@
 #include "app/CVelmoraDlg.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/replies/SystemParams.h"
+#include "replies/SystemParams.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/params/ParamsFixture.h"
 

@@ -11,8 +11,8 @@
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/SerialWatchThread.h"
-#include "link/replies/SystemParams.h"
+#include "replies/SerialWatchThread.h"
+#include "replies/SystemParams.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/support/Wait.h"
 

@@ -12,7 +12,7 @@
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/params/ParamsFixture.h"
 

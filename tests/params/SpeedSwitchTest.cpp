@@ -13,9 +13,9 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/BlockTransfer.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/params/ParamsFixture.h"
 

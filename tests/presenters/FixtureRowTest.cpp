@@ -6,8 +6,8 @@
 
 #include "app/Globals.h"
 #include "link/ControllerState.h"
-#include "link/replies/FixtureLibrary.h"
 #include "presenters/LightFunction.h"
+#include "replies/FixtureLibrary.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/presenters/PresenterFixture.h"
 

@@ -9,7 +9,7 @@
 #include "climate/Dialog4.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"

@@ -11,9 +11,9 @@
 
 #include "app/WorkerThreads.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/qt/QtApp.h"
 #include "platform/ui/Ui.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog5.h"
 

@@ -3,7 +3,7 @@
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/FixtureLibrary.h"
+#include "replies/FixtureLibrary.h"
 #include "settings/CDmxTestDialog.h"
 
 namespace settings_test {

@@ -17,8 +17,8 @@
 #include "app/Globals.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/SerialWatchThread.h"
+#include "replies/BlockTransfer.h"
+#include "replies/SerialWatchThread.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/transfer/TransferFixture.h"
 

@@ -12,9 +12,9 @@
 #include "app/CTitleDialog.h"
 #include "link/ControllerState.h"
 #include "link/TransferState.h"
-#include "link/replies/FixtureLibrary.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/text/Gbk.h"
+#include "replies/FixtureLibrary.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/watch/WatchFixture.h"
 
 namespace watch_test {

@@ -19,7 +19,7 @@
 
 #include "climate/AirtestLog.h"
 #include "link/TransferState.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/dispatch/Replies.h"
 #include "tests/support/ClimateController.h"
 #include "tests/watch/WatchFixture.h"

@@ -19,10 +19,10 @@
 #include "libraries/LibraryState.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/ReplyDispatcher.h"
 
 namespace {
 

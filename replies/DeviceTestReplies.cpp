@@ -9,10 +9,10 @@
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
-#include "link/replies/OlderLibraryReplies.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/OlderLibraryReplies.h"
+#include "replies/ReplyDispatcher.h"
 #include "settings/CDmxTestDialog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 #include "scenes/Dialog1.h"
 
 namespace replies {

@@ -1,4 +1,4 @@
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "link/replies/SerialWatchThread.h"
+#include "replies/SerialWatchThread.h"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +19,12 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/FixtureLibrary.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/BlockTransfer.h"
+#include "replies/FixtureLibrary.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SystemParams.h"
 #include "settings/CStaticSetDialog.h"
 
 std::atomic<int> g_WatchLoopCount{0};

@@ -1,4 +1,4 @@
-#include "link/replies/BlockStream.h"
+#include "replies/BlockStream.h"
 
 #include "app/CVelmoraDlg.h"
 #include "libraries/CSceneLights.h"
@@ -8,9 +8,9 @@
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
-#include "link/replies/LegacyTransfer.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
+#include "replies/LegacyTransfer.h"
 
 namespace transfer {
 

@@ -1,4 +1,4 @@
-#include "link/replies/NetworkThreads.h"
+#include "replies/NetworkThreads.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,9 @@
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
 #include "presenters/LightFunction.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 
 namespace {
 

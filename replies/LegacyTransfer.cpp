@@ -1,5 +1,5 @@
 // The older configuration transfer of 72-byte records.
-#include "link/replies/LegacyTransfer.h"
+#include "replies/LegacyTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -14,11 +14,11 @@
 #include "link/StringControl.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
-#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
+#include "replies/SystemParams.h"
 
 namespace {
 

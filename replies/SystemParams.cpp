@@ -1,4 +1,4 @@
-#include "link/replies/SystemParams.h"
+#include "replies/SystemParams.h"
 
 #include <algorithm>
 #include <array>
@@ -15,14 +15,14 @@
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/FixtureLibrary.h"
-#include "link/replies/LegacyTransfer.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/BlockTransfer.h"
+#include "replies/FixtureLibrary.h"
+#include "replies/LegacyTransfer.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "scenes/CSceneProg.h"
 #include "settings/CStaticSetDialog.h"
 

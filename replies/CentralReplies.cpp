@@ -12,9 +12,9 @@
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
-#include "link/replies/SystemParams.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
+#include "replies/SystemParams.h"
 
 namespace replies {
 namespace {

@@ -6,7 +6,7 @@
 // left (FD 40 9E, FD 40 9F), and the voice editor's page and step records
 // (FD 40 F5 or F7) and step count (FD 08 F8 or F9). The older scene editor's
 // page and step records are the DMX test's too (DeviceTestReplies.cpp).
-#include "link/replies/OlderLibraryReplies.h"
+#include "replies/OlderLibraryReplies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +24,10 @@
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "link/TransferState.h"
-#include "link/replies/ReplyDispatcher.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/ReplyDispatcher.h"
 #include "scenes/SceneRecords.h"
 
 namespace {

@@ -5,14 +5,14 @@
 // (BlockStream.h).
 //
 // All of it runs in the reply dispatcher on the serial watch thread; the
-// handlers of link/replies/ConfigTransfer.h and the library editors start the
-// transfers, the speed reply (link/replies/SystemParams.h) sends their first
+// handlers of replies/ConfigTransfer.h and the library editors start the
+// transfers, the speed reply (replies/SystemParams.h) sends their first
 // frame, and the watch thread runs their time-outs.
 #pragma once
 
 #include <cstdint>
 
-#include "link/replies/SystemParams.h"
+#include "replies/SystemParams.h"
 
 namespace transfer {
 

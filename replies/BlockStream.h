@@ -15,8 +15,8 @@
 #include <string>
 
 #include "link/BlockRecord.h"
-#include "link/replies/BlockTransfer.h"
 #include "platform/ui/Dialog.h"
+#include "replies/BlockTransfer.h"
 
 namespace transfer::stream {
 

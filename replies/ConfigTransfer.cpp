@@ -1,4 +1,4 @@
-#include "link/replies/ConfigTransfer.h"
+#include "replies/ConfigTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -17,12 +17,12 @@
 #include "link/Protocol.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockStream.h"
-#include "link/replies/BlockTransfer.h"
-#include "link/replies/LegacyTransfer.h"
-#include "link/replies/SerialWatchThread.h"
-#include "link/replies/SystemParams.h"
 #include "platform/ui/Ui.h"
+#include "replies/BlockStream.h"
+#include "replies/BlockTransfer.h"
+#include "replies/LegacyTransfer.h"
+#include "replies/SerialWatchThread.h"
+#include "replies/SystemParams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link/replies/FixtureLibrary.h"
+#include "replies/FixtureLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +18,12 @@
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SerialWatchThread.h"
 #include "platform/text/Gbk.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/Dialog11.h"

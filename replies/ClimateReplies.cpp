@@ -12,7 +12,7 @@
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
 #include "link/Protocol.h"
-#include "link/replies/ReplyDispatcher.h"
+#include "replies/ReplyDispatcher.h"
 
 namespace replies {
 

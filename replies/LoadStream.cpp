@@ -15,11 +15,11 @@
 #include "link/StringControl.h"
 #include "link/TransferFile.h"
 #include "link/TransferState.h"
-#include "link/replies/BlockStream.h"
-#include "link/replies/ReplyDispatcher.h"
-#include "link/replies/SystemParams.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
+#include "replies/BlockStream.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SystemParams.h"
 
 using namespace transfer::stream;
 
