@@ -137,21 +137,23 @@ void ShowFixtureList() {
     settings::SendDmxTimingQuery();
 }
 
+// A request whose bytes 4 to 6 are all one value: the head, then `value`.
+void WriteEvenRequest(std::span<uint8_t> f, size_t length, uint8_t command, uint8_t model, uint8_t value) {
+    WriteCommandHead(f, length, command, model);
+    std::fill_n(f.begin() + 4, 3, value);
+}
+
 // All five device-information items; each comes back as a reply of its own.
 void RequestDeviceInfo() {
     for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
     if (g_NetworkMode) {
         // Bytes 7 and 8 go out as the last 10-byte frame left them.
-        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
-            const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x0A, CMD_DEVICE_INFO, g_DeviceModel, 0xFF, 0xFF, 0xFF};
-            std::copy(head.begin(), head.end(), f.begin());
-        });
+        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT,
+                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x0A, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
         return;
     }
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DEVICE_INFO, g_DeviceModel, 0xFF, 0xFF, 0xFF};
-        std::copy(head.begin(), head.end(), f.begin());
-    });
+    SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
+              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
 }
 
 // --- the seven pages --------------------------------------------------------------
@@ -389,10 +391,8 @@ void CVelmoraDlg::Disconnect() {
     fixtures::Abandon();
     replies::ForgetCutOffReply();
     params::ForgetReportedSpeed();
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-        const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF, 0xFF, 0xFF};
-        std::copy(head.begin(), head.end(), f.begin());
-    });
+    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
+              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF); });
     platform::Sleep(kDisconnectPauseMs);
     g_ComLink.ClosePort();
 
@@ -498,10 +498,8 @@ void CVelmoraDlg::OnDeviceSelChange() {
 
 void CVelmoraDlg::OnTimer(int timerId) {
     if (timerId == kNetworkProbeTimer) {
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR, [](std::span<uint8_t> f) {
-            const std::array<uint8_t, 7> head{FRAME_COMMAND, 0x08, CMD_CONNECT, 0x00, 0x00, 0x00, 0x00};
-            std::copy(head.begin(), head.end(), f.begin());
-        });
+        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
+                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_CONNECT, 0x00, 0x00); });
     }
     ui::Dialog::OnTimer(timerId);
 }

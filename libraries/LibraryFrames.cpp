@@ -337,10 +337,8 @@ int RequestVoiceStepCount(int mode) {
 namespace {
 
 int RequestAfterSelect(uint8_t command) {
-    return SendFrame(g_RequestFrame, kRequestLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = 0xFA;
-        f[2] = command;
-    });
+    return SendFrame(g_RequestFrame, kRequestLength, SEND_DEFAULT,
+                     [&](std::span<uint8_t> f) { WriteCommandHead(f, kHeadAsHeld, command, kHeadAsHeld); });
 }
 
 }  // namespace
@@ -351,6 +349,7 @@ int RequestOldVoiceStepCount() { return RequestAfterSelect(CMD_OLD_VOICE_LIB_STE
 int RequestOldVoicePage(int mode, int step, int page) {
     if (!IsMode(Library::OldVoice, mode) || !IsStep(step) || !IsPageOf(Library::OldVoice, page)) return 0;
     return SendFrame(g_RequestFrame, kRequestLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        // The command byte alone: FA, the length and the model stay as the last request left them.
         f[2] = CMD_OLD_VOICE_LIB_SELECT;
         f[kModeByte] = static_cast<uint8_t>(mode);
         f[kStepByte] = static_cast<uint8_t>(step);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "link/BlockRecord.h"
@@ -108,15 +109,21 @@ inline constexpr uint8_t FRAME_AIRCON = 0xCF;        // CF unit b2..b7 B0
 inline constexpr uint8_t FRAME_CENTRAL_TEST = 0xEA;  // EA 05 E1 nn FF
 
 // The serial connect frame; written with its sum already in place.
-inline constexpr std::array<uint8_t, 8> kConnectFrame{0xFA, 0x08, CMD_CONNECT, 0x00, 0x20, 0x00, 0x00, 0xEB};
+inline constexpr std::array<uint8_t, 8> kConnectFrame{FRAME_COMMAND, 0x08, CMD_CONNECT, 0x00, 0x20, 0x00, 0x00, 0xEB};
+
+// A head byte the sender leaves as its buffer holds it: the frame goes back
+// over a reply it copied, or keeps what the last send from the buffer wrote.
+inline constexpr std::nullopt_t kHeadAsHeld = std::nullopt;
 
 // Writes the head of a command frame into bytes 0 to 3: FA, the frame's
-// length, the command and the device model.
-inline void WriteCommandHead(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model) {
+// length, the command and the device model. A length or model given as
+// kHeadAsHeld is not written.
+inline void WriteCommandHead(std::span<uint8_t> frame, std::optional<size_t> length, uint8_t command,
+                             std::optional<uint8_t> model) {
     frame[0] = FRAME_COMMAND;
-    frame[1] = static_cast<uint8_t>(length);
+    if (length) frame[1] = static_cast<uint8_t>(*length);
     frame[2] = command;
-    frame[3] = model;
+    if (model) frame[3] = *model;
 }
 
 // --- frame buffers ---------------------------------------------------------------

@@ -297,8 +297,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     }
     std::array<uint8_t, legacy::kRecordSize> stored{};
     std::copy(reply.begin(), reply.end(), stored.begin());
-    stored[0] = FRAME_COMMAND;
-    stored[2] = CMD_OLD_RESTORE_WRITE;
+    WriteCommandHead(stored, kHeadAsHeld, CMD_OLD_RESTORE_WRITE, kHeadAsHeld);
     StringControl().AppendChecksum(stored, static_cast<int>(legacy::kSumByte));
     {
         const auto lock = LockFrames();

@@ -115,8 +115,7 @@ bool CopySumHolds(std::span<const uint8_t> reply) {
 void EchoStep(std::span<const uint8_t> reply, size_t addressed) {
     SendFrame(g_StepEchoFrame, kStepLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         std::copy_n(reply.begin(), kStepLength, f.begin());
-        f[0] = 0xFA;
-        f[2] = CMD_OLD_LIB_STEP_ECHO;
+        WriteCommandHead(f, kHeadAsHeld, CMD_OLD_LIB_STEP_ECHO, kHeadAsHeld);
         std::copy_n(g_LightStepFrame.begin() + libraries::kModeByte, addressed, f.begin() + libraries::kModeByte);
         f[kTrailerByte] = 0x55;
         f[kTrailerByte + 1] = 0xFF;

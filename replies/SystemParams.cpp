@@ -103,8 +103,7 @@ uint8_t lastReportedSpeed = 0;
 int SendParams(std::span<const ParamSet> bytes) {
     const uint8_t normal = NormalSpeedCode(g_StaticSetDlg.m_BaudIndex);
     return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [bytes, normal](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_SYS_PARAMS_WRITE;
+        WriteCommandHead(f, kHeadAsHeld, CMD_SYS_PARAMS_WRITE, kHeadAsHeld);
         f[kSpeedByte] = lastReportedSpeed != 0 ? lastReportedSpeed : normal;
         for (const auto& [index, value] : bytes) f[index] = value;
     });
@@ -320,14 +319,12 @@ unsigned BaudRateOfSpeedCode(uint8_t code) {
 int SendReturnSpeed(ReturnSpeedFrame how) {
     const uint8_t model = g_DeviceModel;
     const uint8_t code = NormalSpeedCode(g_StaticSetDlg.m_BaudIndex);
-    return SendFrame(g_SystemParamFrame, kParamFrameLength, how.purge ? SEND_DEFAULT : SEND_NO_CLEAR,
-                     [&](std::span<uint8_t> f) {
-                         f[0] = FRAME_COMMAND;
-                         if (how.length) f[kLengthByte] = kParamFrameLengthByte;
-                         f[2] = CMD_SYS_PARAMS_WRITE;
-                         if (how.model) f[kModelByte] = model;
-                         f[kSpeedByte] = code;
-                     });
+    return SendFrame(
+        g_SystemParamFrame, kParamFrameLength, how.purge ? SEND_DEFAULT : SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+            WriteCommandHead(f, how.length ? std::optional<size_t>(kParamFrameLengthByte) : kHeadAsHeld,
+                             CMD_SYS_PARAMS_WRITE, how.model ? std::optional<uint8_t>(model) : kHeadAsHeld);
+            f[kSpeedByte] = code;
+        });
 }
 
 int SetPortToNormalSpeed() {
@@ -348,6 +345,7 @@ int SendSpeedRequest(bool high, bool length, bool model) {
 }
 
 int SendParamsRead() {
+    // The command byte alone: FA, the length and the model stay as the last request left them.
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
                      [](std::span<uint8_t> f) { f[2] = CMD_SYS_PARAMS_READ; });
 }

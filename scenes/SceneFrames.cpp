@@ -37,9 +37,7 @@ int SendBrightness(uint8_t tail) {
 int SendRequest(uint8_t command, int scene, bool clearParams) {
     if (!IsScene(scene)) return 0;
     return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [=](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRequestSize);
-        f[2] = command;
+        WriteCommandHead(f, kRequestSize, command, kHeadAsHeld);
         f[kSceneByte] = static_cast<uint8_t>(scene);
         if (clearParams) f[5] = f[6] = 0;
     });
@@ -84,9 +82,8 @@ int SendChecked(const RecordBuffer& record, const HeldCheck& check, std::span<co
     return SendFrameIf(record.bytes, record.bytes.size(), flags, [&](std::span<uint8_t> f) {
         const records::HeldRecord held = records::HeldInLocked(record.buffer);
         if (held.kind != record.kind || !check(held)) return false;
-        f[0] = FRAME_COMMAND;
-        if (head.length) f[1] = record.length;
-        f[2] = record.command;
+        WriteCommandHead(f, head.length ? std::optional<size_t>(record.length) : kHeadAsHeld, record.command,
+                         kHeadAsHeld);
         Apply(f, patches);
         return true;
     });
@@ -133,8 +130,7 @@ int SendOldSceneCopy(std::span<const uint8_t> copyReply) {
         const std::optional<uint8_t> target = OldBlockSceneLocked();
         if (!target) return false;
         std::copy(copyReply.begin(), copyReply.end(), f.begin());
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_OLD_SCENE_BLOCK_WRITE;
+        WriteCommandHead(f, kHeadAsHeld, CMD_OLD_SCENE_BLOCK_WRITE, kHeadAsHeld);
         f[kSceneByte] = *target;
         return true;
     });
@@ -146,8 +142,7 @@ int SendOldCopySwitches(std::span<const uint8_t> maskReply) {
         const std::optional<uint8_t> target = OldBlockSceneLocked();
         if (!target) return false;
         std::copy(maskReply.begin(), maskReply.end(), f.begin());
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_SCENE_SWITCHES;
+        WriteCommandHead(f, kHeadAsHeld, CMD_SCENE_SWITCHES, kHeadAsHeld);
         f[kSceneByte] = *target;
         return true;
     });
@@ -157,8 +152,7 @@ int SendOldCopyEffectSwitches(std::span<const uint8_t> effectReply) {
     if (effectReply.size() < kSwitchesSize) return 0;
     return SendFrame(g_SceneEffectFrame, g_SceneEffectFrame.size(), SEND_NO_CLEAR, [effectReply](std::span<uint8_t> f) {
         std::copy_n(effectReply.begin(), kSwitchesSize, f.begin());
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_SCENE_SWITCHES;
+        WriteCommandHead(f, kHeadAsHeld, CMD_SCENE_SWITCHES, kHeadAsHeld);
         records::ForgetHeldLocked(records::Buffer::Effect);
     });
 }
@@ -207,8 +201,7 @@ int SendSwitchesEffectMode(uint8_t mode) {
         const std::optional<uint8_t> scene = OldBlockSceneLocked();
         if (!scene || records::HeldInLocked(records::Buffer::Switches).kind != records::Held::SceneSwitches)
             return false;
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_SCENE_SWITCHES;
+        WriteCommandHead(f, kHeadAsHeld, CMD_SCENE_SWITCHES, kHeadAsHeld);
         f[kSceneByte] = *scene;
         f[kEffectModeByte] = mode;
         return true;
@@ -228,6 +221,7 @@ int RequestOldSceneCopy(int source) {
     if (!IsScene(source)) return 0;
     return SendFrameIf(g_RequestFrame, kRequestSize, SEND_DEFAULT, [source](std::span<uint8_t> f) {
         if (!OldBlockSceneLocked()) return false;
+        // The command byte alone: FA, the length and the model stay as the last request left them.
         f[2] = CMD_OLD_SCENE_COPY;
         f[kSceneByte] = static_cast<uint8_t>(source);
         g_OldSceneCopySource = source;
@@ -253,9 +247,7 @@ constexpr size_t kCopyTargets[] = {9, 13};
 int RequestGradientTest(int scene) {
     if (!IsScene(scene)) return 0;
     return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [scene](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRequestSize);
-        f[2] = CMD_GRADIENT_TEST;
+        WriteCommandHead(f, kRequestSize, CMD_GRADIENT_TEST, kHeadAsHeld);
         f[kSceneByte] = static_cast<uint8_t>(scene);
     });
 }

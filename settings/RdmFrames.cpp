@@ -9,6 +9,8 @@ namespace rdm {
 namespace {
 
 constexpr size_t kHeadLength = 14;  // with the sum, no data
+constexpr uint8_t kRdmCommand = 0xCC;
+constexpr uint8_t kRdmModelMark = 0xAA;  // byte [3] marks the request, not the device model
 constexpr size_t kUidByte = 6;
 constexpr size_t kDataLengthByte = 12;
 constexpr size_t kFirstDataByte = 13;
@@ -19,10 +21,7 @@ int SendRdm(uint8_t parameter, uint8_t commandClass, std::span<const uint8_t> da
     if (data.size() > kMaxData) return 0;
     const size_t length = kHeadLength + data.size();
     return SendFrame(g_RdmFrame, length, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(length);
-        f[2] = 0xCC;
-        f[3] = 0xAA;
+        WriteCommandHead(f, length, kRdmCommand, kRdmModelMark);
         f[4] = parameter;
         f[5] = commandClass;
         if (uid) std::copy(uid->begin(), uid->end(), f.begin() + kUidByte);

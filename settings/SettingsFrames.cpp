@@ -136,8 +136,7 @@ int SendLedTestLevel(int channel, int level) {
     if (!IsLedChannel(channel) || !IsLedLevel(level)) return 0;
     const auto k = static_cast<size_t>(channel);
     return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_LED_TEST;
+        WriteCommandHead(f, kHeadAsHeld, CMD_LED_TEST, kHeadAsHeld);
         WriteLedFixedOn(f);
         f[kFirstLevelByte + k] = static_cast<uint8_t>(level);
     });

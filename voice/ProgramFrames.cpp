@@ -34,8 +34,7 @@ bool HoldsStepOf(ModeRange modes) {
 int SendRequest(uint8_t command, int mode, std::optional<int> step) {
     if (!kAllModes.Holds(mode) || (step && !IsListedStep(*step))) return 0;
     return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [=](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[2] = command;
+        WriteCommandHead(f, kHeadAsHeld, command, kHeadAsHeld);
         f[kModeByte] = static_cast<uint8_t>(mode);
         if (step) f[kStepByte] = static_cast<uint8_t>(*step);
     });
@@ -58,9 +57,7 @@ int RequestProgramStep(int mode, int step) { return SendRequest(CMD_PROGRAM_STEP
 
 int RequestCheerOpening() {
     return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        f[0] = FRAME_COMMAND;
-        f[1] = static_cast<uint8_t>(kRequestSize);
-        f[2] = CMD_PROGRAM_STEP_READ;
+        WriteCommandHead(f, kRequestSize, CMD_PROGRAM_STEP_READ, kHeadAsHeld);
         f[kModeByte] = static_cast<uint8_t>(kCheerModes.first);
         f[kStepByte] = kFirstStep;
         f[6] = kOpeningFill;
@@ -72,6 +69,7 @@ int RequestProgramFollowUp(int mode) { return SendRequest(CMD_PROGRAM_FOLLOWUP_R
 int SendProgramTest(ModeRange modes) {
     return SendFrameIf(g_RequestFrame, kRequestSize, SEND_DEFAULT, [modes](std::span<uint8_t> f) {
         if (!HoldsStepOf(modes)) return false;
+        // The command byte alone: FA, the length and the model stay as the last request left them.
         f[2] = CMD_PROGRAM_STEP_TEST;
         f[kModeByte] = g_ProgramFrame[kModeByte];
         return true;
@@ -114,8 +112,7 @@ int SendProgramEdit(ModeRange modes, std::span<const scenes::Patch> patches, Tot
     if (!inside) return 0;
     return SendFrameIf(g_ProgramFrame, kRecordSize, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         if (!HoldsStepOf(modes)) return false;
-        f[0] = FRAME_COMMAND;
-        f[2] = CMD_PROGRAM_STEP_WRITE;
+        WriteCommandHead(f, kHeadAsHeld, CMD_PROGRAM_STEP_WRITE, kHeadAsHeld);
         if (total == TotalByte::Unchanged) f[kTotalByte] = kTotalUnchanged;
         for (const scenes::Patch& p : patches) {
             switch (p.op) {

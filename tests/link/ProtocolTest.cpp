@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "link/ComLink.h"
@@ -41,6 +42,28 @@ TEST(Protocol, TheConnectFrameCarriesItsOwnChecksum) {
     std::array<uint8_t, 8> frame = kConnectFrame;
     StringControl().AppendChecksum(frame, 7);
     EXPECT_EQ(frame, kConnectFrame);
+}
+
+TEST(Protocol, TheHeadWriterWritesOnlyTheHeadBytesItIsGiven) {
+    struct Case {
+        const char* name;
+        std::optional<size_t> length;
+        std::optional<uint8_t> model;
+        std::array<uint8_t, 6> expected;  // bytes 0 to 5 over a buffer of 0x11
+    };
+    const Case cases[] = {
+        {"whole head", 0x14, 0xB3, {0xFA, 0x14, 0xD0, 0xB3, 0x11, 0x11}},
+        {"length as held", kHeadAsHeld, 0xB3, {0xFA, 0x11, 0xD0, 0xB3, 0x11, 0x11}},
+        {"model as held", 0x14, kHeadAsHeld, {0xFA, 0x14, 0xD0, 0x11, 0x11, 0x11}},
+        {"only FA and the command", kHeadAsHeld, kHeadAsHeld, {0xFA, 0x11, 0xD0, 0x11, 0x11, 0x11}},
+        {"a model of 0 is written", 0x08, 0x00, {0xFA, 0x08, 0xD0, 0x00, 0x11, 0x11}},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, 6> frame;
+        frame.fill(0x11);
+        WriteCommandHead(frame, c.length, CMD_SYS_PARAMS_WRITE, c.model);
+        EXPECT_EQ(frame, c.expected) << c.name;
+    }
 }
 
 TEST_F(SendPathTest, TheConnectFrameOnTheWireIsExact) {
