@@ -7,6 +7,7 @@
 #include "climate/CAirtestDialog.h"
 #include "climate/CInstructDialog.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
 #include "resources/ResourceIds.h"
 
@@ -61,10 +62,6 @@ constexpr int kCentralAcControls[] = {
     Dialog2::kAddressLabel,     Dialog2::kInstructionsButton,        Dialog2::kSplitAcTestButton,
 };
 
-void FillNumbers(ui::Control list, int first, int last) {
-    for (int n = first; n <= last; ++n) list.AddString(std::to_string(n));
-}
-
 }  // namespace
 
 const ui::Dialog::Entry<Dialog2> Dialog2::kMessageMap[] = {
@@ -103,12 +100,12 @@ bool Dialog2::OnInitDialog() {
 
     ui::Control fanCoil = Item(kFanCoilTypeList);
     for (std::string_view type : kFanCoilTypes) fanCoil.AddString(type);
-    FillNumbers(Item(kSetTemperature1List), kLowestSetTemperature, kHighestSetTemperature);
-    FillNumbers(Item(kSetTemperature2List), kLowestSetTemperature, kHighestSetTemperature);
-    FillNumbers(Item(kAddressList), 0, kHighestAddress);
+    ui::FillNumbers(Item(kSetTemperature1List), kLowestSetTemperature, kHighestSetTemperature);
+    ui::FillNumbers(Item(kSetTemperature2List), kLowestSetTemperature, kHighestSetTemperature);
+    ui::FillNumbers(Item(kAddressList), 0, kHighestAddress);
     ui::Control protocols = Item(kProtocolList);
     for (std::string_view name : kNamedProtocols) protocols.AddString(name);
-    FillNumbers(protocols, static_cast<int>(std::size(kNamedProtocols)) + 1, kHighestProtocol);
+    ui::FillNumbers(protocols, static_cast<int>(std::size(kNamedProtocols)) + 1, kHighestProtocol);
     for (int id : {kFanCoilTypeList, kSetTemperature1List, kSetTemperature2List, kAddressList, kProtocolList})
         Item(id).SetCurSel(0);
 

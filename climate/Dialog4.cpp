@@ -9,6 +9,7 @@
 #include "climate/Dialog7.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
 #include "replies/SerialWatchThread.h"
 #include "replies/SystemParams.h"
@@ -226,7 +227,7 @@ bool Dialog4::OnInitDialog() {
     // The frequency list gets no selection of its own: it follows the
     // trackbar from the trackbar's first drawing on.
     ui::Control frequencies = Item(kFrequencyList);
-    for (int f = kLowestFrequency; f <= kHighestFrequency; ++f) frequencies.AddString(std::to_string(f));
+    ui::FillNumbers(frequencies, kLowestFrequency, kHighestFrequency);
     ui::Control slider = Item(kFrequencySlider);
     slider.SetRange(kLowestFrequency, kHighestFrequency);
     slider.SetTicFreq(1);

@@ -9,6 +9,7 @@
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 
@@ -67,7 +68,7 @@ bool CVoiceLights::OnInitDialog() {
         for (int id : {kRunSingleRadio, kRunAllRadio, kRunDoubleRadio, kRunStyleLabel}) Item(id).Show(voice);
         for (int id : {kLoopCountLabel, kLoopCountCombo}) Item(id).Enable(!voice);
     }
-    for (int n = 1; n <= kLoopCounts; ++n) Item(kLoopCountCombo).AddString(std::to_string(n));
+    ui::FillNumbers(Item(kLoopCountCombo), 1, kLoopCounts);
     Item(kLoopCountCombo).SetCurSel(0);
     SetUpControls({libraries::Library::Voice, mode, libraries::VoiceEditorOpenedAt()}, kSourceModes, kRunModes);
     // The opener's select goes out before this window stands: an answer that

@@ -10,6 +10,7 @@
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
@@ -91,7 +92,7 @@ bool Dialog9::OnInitDialog() {
     }
     SetUpControls({libraries::Library::OldVoice, mode, records::NextArrival()}, kSourceModes, kRunModes,
                   libraryeditor::OldPageItems());
-    for (int n = 1; n <= kLoopCounts; ++n) Item(kLoopCountCombo).AddString(std::to_string(n));
+    ui::FillNumbers(Item(kLoopCountCombo), 1, kLoopCounts);
     Item(kLoopCountCombo).SetCurSel(0);
     Item(kPageMarks[0]).Show(true);
     Item(kCopyStatus).SetTextColor(kStatusColor);

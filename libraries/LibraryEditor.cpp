@@ -10,6 +10,7 @@
 #include "libraries/LibraryState.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -24,10 +25,6 @@ constexpr ui::Color kPageFace{255, 255, 255};
 constexpr int kConsoleAboveItem = 1;
 constexpr int kLastPageStep = 32;  // as the older editors' copy step, it shows "page10"
 constexpr int kLastPageItem = 10;
-
-void FillNumbers(ui::Control combo, int first, int last) {
-    for (int n = first; n <= last; ++n) combo.AddString(std::to_string(n));
-}
 
 std::string NameOfPage(int page) {
     const auto entry = fixtures::EntryOfPage(page);
@@ -138,7 +135,7 @@ void ShowStepCount(const ui::Dialog& dlg, const StepLists& lists, std::span<cons
     dlg.Item(lists.total).SetCurSel(steps - 1);
     ui::Control stepList = dlg.Item(lists.step);
     stepList.ResetContent();
-    for (int n = 1; n <= steps; ++n) stepList.AddString(std::to_string(n));
+    ui::FillNumbers(stepList, 1, steps);
     if (stepShown) {
         const int chosen = dlg.Item(lists.total).CurSel() + 1;
         stepList.SetCurSel(chosen >= *stepShown ? *stepShown - 1 : 0);
@@ -168,9 +165,9 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
         Item(kPageButtons[i]).SetText(NameOfPage(p));
         Item(kPageButtons[i]).Enable(true);
     }
-    FillNumbers(Item(kStepCombo), 1, libraries::kSteps);
+    ui::FillNumbers(Item(kStepCombo), 1, libraries::kSteps);
     Item(kStepCombo).SetCurSel(0);
-    FillNumbers(Item(kTotalStepsCombo), 1, libraries::kSteps);
+    ui::FillNumbers(Item(kTotalStepsCombo), 1, libraries::kSteps);
     Item(kTotalStepsCombo).SetCurSel(0);
     Item(kCopySourcePageCombo).AddString("全部");
     if (m_Kind.fixturePages) {
@@ -178,7 +175,7 @@ void CLibraryEditor::SetUpControls(const libraries::Editor& editor, std::span<co
     }
     for (const std::string& page : sourcePages) Item(kCopySourcePageCombo).AddString(page);
     Item(kCopySourceStepCombo).AddString("全部");
-    FillNumbers(Item(kCopySourceStepCombo), 1, libraries::kSteps);
+    ui::FillNumbers(Item(kCopySourceStepCombo), 1, libraries::kSteps);
     for (std::string_view mode : sourceModes) Item(kCopySourceModeCombo).AddString(mode);
     for (int id : {kCopySourcePageCombo, kCopySourceStepCombo, kCopySourceModeCombo}) Item(id).SetCurSel(0);
     Item(m_Kind.ids.durationSlider).SetRange(0, libraries::kMaxDuration);

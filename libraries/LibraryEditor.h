@@ -26,6 +26,7 @@
 #include "libraries/LibraryFrames.h"
 #include "libraries/LibraryIds.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 
 namespace libraryeditor {
 
@@ -51,13 +52,6 @@ inline constexpr std::array<ChannelColumn, libraries::kChannels> kChannels{{
     {1558, 1586, 1843, 1988, 28}, {1559, 1587, 1844, 1989, 29},
 }};
 // clang-format on
-
-template <size_t N>
-constexpr std::array<int, N> IdsOf(const std::array<ChannelColumn, N>& rows, int ChannelColumn::*member) {
-    std::array<int, N> ids{};
-    for (size_t i = 0; i < N; ++i) ids[i] = rows[i].*member;
-    return ids;
-}
 
 inline constexpr int kFirstPageButton = 1940;  // page p is 1939 + p
 inline constexpr std::array<int, libraries::kPages> kPageButtons = [] {
@@ -152,10 +146,10 @@ public:
     };
 
     static constexpr auto kChannels = libraryeditor::kChannels;
-    static constexpr auto kChannelSliders = libraryeditor::IdsOf(kChannels, &ChannelColumn::slider);
-    static constexpr auto kChannelEdits = libraryeditor::IdsOf(kChannels, &ChannelColumn::edit);
-    static constexpr auto kChannelBoxes = libraryeditor::IdsOf(kChannels, &ChannelColumn::box);
-    static constexpr auto kAddressLabels = libraryeditor::IdsOf(kChannels, &ChannelColumn::addressLabel);
+    static constexpr auto kChannelSliders = ui::IdsOf(kChannels, &ChannelColumn::slider);
+    static constexpr auto kChannelEdits = ui::IdsOf(kChannels, &ChannelColumn::edit);
+    static constexpr auto kChannelBoxes = ui::IdsOf(kChannels, &ChannelColumn::box);
+    static constexpr auto kAddressLabels = ui::IdsOf(kChannels, &ChannelColumn::addressLabel);
     static constexpr auto kPageButtons = libraryeditor::kPageButtons;
     static constexpr std::array<int, 4> kEarlierStepButtons{kCopyPrevPageButton, kCopyPrev2PageButton,
                                                             kCopyPrevAllButton, kCopyPrev2AllButton};

@@ -13,6 +13,7 @@
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "replies/ReplyDispatcher.h"
 #include "voice/CCheerProg.h"
@@ -43,7 +44,7 @@ void EnableByModel() {
 // combo then shows no total).
 void FillSteps(ui::Control steps, uint8_t total) {
     steps.ResetContent();
-    for (int n = 1; n <= total; ++n) steps.AddString(std::to_string(n));
+    ui::FillNumbers(steps, 1, total);
 }
 
 // The total combo and the step list of either page; true when the step lies

@@ -6,13 +6,14 @@
 
 #include "app/Globals.h"
 #include "link/ControllerState.h"
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneRecords.h"
 
 namespace {
 
-using sceneprog::FillNumbers;
+using ui::FillNumbers;
 
 constexpr int kLevelTop = 0;
 constexpr int kLevelBottom = 100;

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneProgControls.h"
 #include "scenes/SceneRecords.h"
@@ -37,18 +38,17 @@ public:
     static constexpr std::array<int, 15> kSecondGradientToggles{1442, 1443, 1444, 1445, 1446, 1447, 1448, 1449, 1450, 1451, 1452, 1453, 1454, 1455, 1456};
     // clang-format on
     static constexpr std::array<int, 5> kSecondGradientGroups{1782, 1783, 1784, 1785, 1786};
-    static constexpr std::array<int, 30> kGradientToggles =
-        sceneprog::Concat(kFirstGradientToggles, kSecondGradientToggles);
+    static constexpr std::array<int, 30> kGradientToggles = ui::Concat(kFirstGradientToggles, kSecondGradientToggles);
     // The sliders whose value combos follow them as they are drawn: the 12
     // lamp and 15 LED sliders (item (100 - position) / 2), then the global
     // brightness and the two gradient limits (item position / 2).
     static constexpr size_t kInvertedMirrors = 27;
     static constexpr std::array<int, 30> kMirroredSliders =
-        sceneprog::Concat(sceneprog::Concat(kLampLevelSliders, kLedLevelSliders),
-                          std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider});
+        ui::Concat(ui::Concat(kLampLevelSliders, kLedLevelSliders),
+                   std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider});
     static constexpr std::array<int, 30> kMirrorCombos =
-        sceneprog::Concat(sceneprog::Concat(kLampLevelCombos, kLedLevelCombos),
-                          std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo});
+        ui::Concat(ui::Concat(kLampLevelCombos, kLedLevelCombos),
+                   std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo});
 
     CSceneProg();
 

@@ -6,6 +6,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneFrames.h"
@@ -35,8 +36,7 @@ Dialog5::Dialog5() : ui::Dialog(resources::kDimmingDialog) {
 bool Dialog5::OnInitDialog() {
     SetIcon(resources::kMainIcon);
     for (const auto& combos : {kUpperLimitCombos, kLowerLimitCombos})
-        for (int id : combos)
-            for (int level = 0; level <= kLevelMax; level += kLevelStep) Item(id).AddString(std::to_string(level));
+        for (int id : combos) ui::FillNumbers(Item(id), 0, kLevelMax, kLevelStep);
     for (const auto& sliders : {kUpperLimitSliders, kLowerLimitSliders})
         for (int id : sliders) {
             Item(id).SetRange(kTopPosition, kBottomPosition);

@@ -5,12 +5,13 @@
 
 #include "app/Globals.h"
 #include "link/ControllerState.h"
+#include "platform/ui/Runs.h"
 #include "resources/ResourceIds.h"
 #include "scenes/SceneRecords.h"
 
 namespace {
 
-using sceneprog::FillNumbers;
+using ui::FillNumbers;
 
 constexpr int kLevelTop = 0;
 constexpr int kLevelBottom = 100;

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 #include "scenes/SceneProgControls.h"
 
 class Dialog6 : public ui::Dialog, public sceneprog::SharedControls {
@@ -37,14 +38,14 @@ public:
     // full-colour sliders (item position).
     static constexpr size_t kLevelMirrors = 27;
     static constexpr size_t kHalfMirrors = 30;
-    static constexpr std::array<int, 33> kMirroredSliders = sceneprog::Concat(
-        sceneprog::Concat(sceneprog::Concat(kLampLevelSliders, kLedLevelSliders),
-                          std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider}),
-        std::array<int, 3>{kColorModeSlider, kColorSpeedSlider, kColorBrightnessSlider});
-    static constexpr std::array<int, 33> kMirrorCombos = sceneprog::Concat(
-        sceneprog::Concat(sceneprog::Concat(kLampLevelCombos, kLedLevelCombos),
-                          std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo}),
-        std::array<int, 3>{kColorModeCombo, kColorSpeedCombo, kColorBrightnessCombo});
+    static constexpr std::array<int, 33> kMirroredSliders =
+        ui::Concat(ui::Concat(ui::Concat(kLampLevelSliders, kLedLevelSliders),
+                              std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider}),
+                   std::array<int, 3>{kColorModeSlider, kColorSpeedSlider, kColorBrightnessSlider});
+    static constexpr std::array<int, 33> kMirrorCombos =
+        ui::Concat(ui::Concat(ui::Concat(kLampLevelCombos, kLedLevelCombos),
+                              std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo}),
+                   std::array<int, 3>{kColorModeCombo, kColorSpeedCombo, kColorBrightnessCombo});
     // The window's own scroll bar: positions 1 to 100, a page of 50; a line
     // moves the contents 10 pixels, a page 5 lines.
     static constexpr ui::ScrollInfo kScrollStart{1, 100, 50, 1};

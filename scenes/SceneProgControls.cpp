@@ -25,13 +25,9 @@ int SceneOfText(const std::string& text) {
     return scene;
 }
 
-void FillNumbers(ui::Control combo, int first, int last, int step) {
-    for (int n = first; n <= last; n += step) combo.AddString(std::to_string(n));
-}
-
 void FillEffectModes(ui::Control combo, int modes, std::string_view keep) {
     combo.AddString("关");
-    FillNumbers(combo, 1, modes);
+    ui::FillNumbers(combo, 1, modes);
     combo.AddString(keep);
     combo.SetCurSel(0);
 }

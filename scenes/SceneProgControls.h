@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 #include "scenes/SceneRecords.h"
 
 namespace sceneprog {
@@ -25,22 +26,6 @@ struct LevelColumn {
     int valueCombo;
     bool clear;
 };
-
-// One id of each row of a table.
-template <class Row, size_t N>
-constexpr std::array<int, N> IdsOf(const std::array<Row, N>& rows, int Row::*member) {
-    std::array<int, N> ids{};
-    for (size_t i = 0; i < N; ++i) ids[i] = rows[i].*member;
-    return ids;
-}
-
-template <size_t A, size_t B>
-constexpr std::array<int, A + B> Concat(const std::array<int, A>& a, const std::array<int, B>& b) {
-    std::array<int, A + B> ids{};
-    for (size_t i = 0; i < A; ++i) ids[i] = a[i];
-    for (size_t i = 0; i < B; ++i) ids[A + i] = b[i];
-    return ids;
-}
 
 // Lamps 1 to 12 in record order (the scene programming dialog shows them as
 // "灯9", "灯10", "灯1" ... "灯8", "灯11", "灯12"; the older editor as "灯1" to
@@ -118,12 +103,12 @@ struct SharedControls {
     static constexpr const auto& kLampSlots = sceneprog::kLampSlots;
     static constexpr const auto& kLedChannels = sceneprog::kLedChannels;
     // Lamps 1 to 12 in record order.
-    static constexpr std::array<int, 12> kLampModeCombos = IdsOf(kLampSlots, &LevelColumn::modeCombo);
-    static constexpr std::array<int, 12> kLampLevelSliders = IdsOf(kLampSlots, &LevelColumn::slider);
-    static constexpr std::array<int, 12> kLampLevelCombos = IdsOf(kLampSlots, &LevelColumn::valueCombo);
-    static constexpr std::array<int, 15> kLedModeCombos = IdsOf(kLedChannels, &LevelColumn::modeCombo);
-    static constexpr std::array<int, 15> kLedLevelSliders = IdsOf(kLedChannels, &LevelColumn::slider);
-    static constexpr std::array<int, 15> kLedLevelCombos = IdsOf(kLedChannels, &LevelColumn::valueCombo);
+    static constexpr std::array<int, 12> kLampModeCombos = ui::IdsOf(kLampSlots, &LevelColumn::modeCombo);
+    static constexpr std::array<int, 12> kLampLevelSliders = ui::IdsOf(kLampSlots, &LevelColumn::slider);
+    static constexpr std::array<int, 12> kLampLevelCombos = ui::IdsOf(kLampSlots, &LevelColumn::valueCombo);
+    static constexpr std::array<int, 15> kLedModeCombos = ui::IdsOf(kLedChannels, &LevelColumn::modeCombo);
+    static constexpr std::array<int, 15> kLedLevelSliders = ui::IdsOf(kLedChannels, &LevelColumn::slider);
+    static constexpr std::array<int, 15> kLedLevelCombos = ui::IdsOf(kLedChannels, &LevelColumn::valueCombo);
     static constexpr std::array<int, 5> kLedGroupBoxes{1740, 1741, 1742, 1743, 1744};
     // The gradient toggles of LED channels 1 to 15 ("关" / "开") and the
     // group boxes "LED1" ... "LED5" around them.
@@ -146,8 +131,6 @@ struct SharedControls {
 // --- what both dialogs do alike ---------------------------------------------------------
 // The scene number of the caption text; -1 for a text that is none.
 int SceneOfText(const std::string& text);
-// "first", "first + step", ... "last".
-void FillNumbers(ui::Control combo, int first, int last, int step = 1);
 // "关", "1" ... "n", then `keep` ("保持" or "不控"); item 0 selected.
 void FillEffectModes(ui::Control combo, int modes, std::string_view keep);
 // "0" ... "36" with item 25 "空白"; item 0 selected.

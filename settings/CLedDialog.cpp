@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "link/StringControl.h"
+#include "platform/ui/Runs.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsFrames.h"
 
@@ -33,7 +34,7 @@ bool CLedDialog::OnInitDialog() {
         Item(id).SetPos(kLevelMax);
     }
     for (int id : kLevelCombos) {
-        for (int level = 0; level <= kLevelMax; level += kLevelStep) Item(id).AddString(std::to_string(level));
+        ui::FillNumbers(Item(id), 0, kLevelMax, kLevelStep);
         Item(id).SetCurSel(0);
     }
     return true;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/TransferState.h"
+#include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
 #include "replies/FixtureLibrary.h"
 #include "replies/SystemParams.h"
@@ -43,10 +44,6 @@ void Fill(ui::Control list, std::span<const std::string_view> rows) {
     for (std::string_view row : rows) list.AddString(row);
 }
 
-void FillNumbers(ui::Control list, int last) {
-    for (int n = 0; n <= last; ++n) list.AddString(std::to_string(n));
-}
-
 }  // namespace
 
 const ui::Dialog::Entry<CStaticSetDialog> CStaticSetDialog::kMessageMap[] = {
@@ -71,12 +68,12 @@ bool CStaticSetDialog::OnInitDialog() {
     m_ProtocolIndex = 0;
     UpdateData(false);
 
-    FillNumbers(Item(kByteIntervalList), kLongestInterval);
-    FillNumbers(Item(kFrameIntervalList), kLongestInterval);
+    ui::FillNumbers(Item(kByteIntervalList), 0, kLongestInterval);
+    ui::FillNumbers(Item(kFrameIntervalList), 0, kLongestInterval);
     Fill(Item(kDmxSourceList), kDmxSources);
     Fill(Item(kShakeScene1ModeList), kShakeSceneModes);
     Fill(Item(kShakeScene2ModeList), kShakeSceneModes);
-    FillNumbers(Item(kSingleRunExitTimeList), kLongestExitTime);
+    ui::FillNumbers(Item(kSingleRunExitTimeList), 0, kLongestExitTime);
     for (int id : {kByteIntervalList, kFrameIntervalList, kDmxSourceList, kShakeScene1ModeList, kShakeScene2ModeList,
                    kSingleRunExitTimeList})
         Item(id).SetCurSel(0);

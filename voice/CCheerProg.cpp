@@ -1,5 +1,6 @@
 #include "voice/CCheerProg.h"
 
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "voice/ProgramFrames.h"
@@ -67,18 +68,18 @@ bool CCheerProg::OnInitDialog() {
     Item(kModeCombo).AddString("喝彩");
     Item(kModeCombo).AddString("倒彩");
     Item(kModeCombo).SetCurSel(0);
-    voice::FillNumbers(Item(kSourceModeCombo), kVoiceModeCount);
+    ui::FillNumbers(Item(kSourceModeCombo), 1, kVoiceModeCount);
     Item(kSourceModeCombo).AddString("喝彩");
     Item(kSourceModeCombo).AddString("倒彩");
     Item(kSourceModeCombo).SetCurSel(0);
-    voice::FillNumbers(Item(kStepCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kStepCombo), 1, voice::kMaxSteps);
     Item(kStepCombo).SetCurSel(0);
     Item(kSourceStepCombo).AddString("全部");
-    voice::FillNumbers(Item(kSourceStepCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kSourceStepCombo), 1, voice::kMaxSteps);
     Item(kSourceStepCombo).SetCurSel(kAllStepsItem);
-    voice::FillNumbers(Item(kTotalStepsCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kTotalStepsCombo), 1, voice::kMaxSteps);
     Item(kTotalStepsCombo).SetCurSel(0);
-    voice::FillNumbers(Item(kLoopRoundsCombo), voice::kMaxLoopRounds);
+    ui::FillNumbers(Item(kLoopRoundsCombo), 1, voice::kMaxLoopRounds);
     Item(kLoopRoundsCombo).SetCurSel(0);
 
     for (int id : {kEffectLightButton, kLedPage2Button, kLedPage1Button, kFullColorLedButton}) Item(id).Enable(true);

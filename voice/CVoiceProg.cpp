@@ -1,5 +1,6 @@
 #include "voice/CVoiceProg.h"
 
+#include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
 #include "voice/ProgramFrames.h"
@@ -67,16 +68,16 @@ CVoiceProg::CVoiceProg() : voice::ProgramEditor(resources::kVoiceProgDialog, kId
 
 bool CVoiceProg::OnInitDialog() {
     InitLevelsAndDuration();
-    voice::FillNumbers(Item(kModeCombo), kModeCount);
+    ui::FillNumbers(Item(kModeCombo), 1, kModeCount);
     Item(kModeCombo).SetCurSel(0);
-    voice::FillNumbers(Item(kSourceModeCombo), kModeCount);
+    ui::FillNumbers(Item(kSourceModeCombo), 1, kModeCount);
     Item(kSourceModeCombo).SetCurSel(0);
-    voice::FillNumbers(Item(kStepCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kStepCombo), 1, voice::kMaxSteps);
     Item(kStepCombo).SetCurSel(0);
     Item(kSourceStepCombo).AddString("全部");
-    voice::FillNumbers(Item(kSourceStepCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kSourceStepCombo), 1, voice::kMaxSteps);
     Item(kSourceStepCombo).SetCurSel(kFirstSourceStepItem);
-    voice::FillNumbers(Item(kTotalStepsCombo), voice::kMaxSteps);
+    ui::FillNumbers(Item(kTotalStepsCombo), 1, voice::kMaxSteps);
     Item(kTotalStepsCombo).SetCurSel(0);
 
     Item(kEffectLightVoiceButton).Enable(true);

@@ -25,10 +25,6 @@ constexpr size_t kFirstDisabledLampColumn = 6;
 
 }  // namespace
 
-void FillNumbers(ui::Control combo, int count) {
-    for (int n = 1; n <= count; ++n) combo.AddString(std::to_string(n));
-}
-
 ProgramEditor::ProgramEditor(int templateId, const ProgramEditorIds& ids) : ui::Dialog(templateId), m_Ids(ids) {}
 
 void ProgramEditor::InitLevelsAndDuration() {
@@ -39,7 +35,7 @@ void ProgramEditor::InitLevelsAndDuration() {
     // Level combos: item i is level 2i; nothing chosen until a step arrives.
     forEachColumn([this](const LevelColumn& c) {
         ui::Control combo = Item(c.levelCombo);
-        for (int level = 0; level <= kLevelSliderMax; level += 2) combo.AddString(std::to_string(level));
+        ui::FillNumbers(combo, 0, kLevelSliderMax, 2);
         ui::Control hold = Item(c.holdCombo);
         hold.AddString("开");
         hold.AddString("保持");

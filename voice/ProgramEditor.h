@@ -12,6 +12,7 @@
 #include <span>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 #include "scenes/SceneFrames.h"
 #include "voice/ProgramFrames.h"
 
@@ -75,11 +76,7 @@ public:
     static constexpr size_t kLevelControls = kLampColumns.size() + kLedChannels.size();
     // The control ids of one member of every level control, in handler order.
     static constexpr std::array<int, kLevelControls> IdsOf(int LevelColumn::*member) {
-        std::array<int, kLevelControls> ids{};
-        size_t k = 0;
-        for (const LevelColumn& c : kLampColumns) ids[k++] = c.*member;
-        for (const LevelColumn& c : kLedChannels) ids[k++] = c.*member;
-        return ids;
+        return ui::Concat(ui::IdsOf(kLampColumns, member), ui::IdsOf(kLedChannels, member));
     }
 
     ProgramEditor(int templateId, const ProgramEditorIds& ids);
@@ -129,8 +126,5 @@ private:
 
     ProgramEditorIds m_Ids;
 };
-
-// Fills a combo with the numbers 1 to `count`.
-void FillNumbers(ui::Control combo, int count);
 
 }  // namespace voice

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Runs.h"
 #include "tests/platform_ui/TestDialogs.h"
 
 namespace ui::testing_support {
@@ -76,6 +77,36 @@ TEST_F(ControlStateTest, ComboSelectionOutsideTheItemsIsNone) {
 
 // Radios 1010, 1011 and 1012 form one group (with a label among them);
 // 1013 starts the next.
+// A run of numbers goes after the items a combo already has, from the
+// first up to the last the step reaches.
+TEST_F(ControlStateTest, FilledNumbersFollowTheItemsUpToTheLastTheStepReaches) {
+    struct Case {
+        int first, last, step;
+        std::vector<std::string> added;
+    };
+    const Case cases[] = {
+        {1, 3, 1, {"1", "2", "3"}},
+        {0, 10, 4, {"0", "4", "8"}},
+        {0, 8, 4, {"0", "4", "8"}},
+        {-2, 0, 2, {"-2", "0"}},
+        {5, 4, 1, {}},
+    };
+    Recorder dlg;
+    RunModal(dlg, [&](Dialog&) {
+        Control combo = dlg.Item(kCombo);
+        for (const Case& c : cases) {
+            combo.ResetContent();
+            combo.AddString("保持");
+            FillNumbers(combo, c.first, c.last, c.step);
+            std::vector<std::string> items;
+            for (int i = 0; i < combo.Count(); ++i) items.push_back(combo.ItemText(i));
+            std::vector<std::string> expected{"保持"};
+            expected.insert(expected.end(), c.added.begin(), c.added.end());
+            EXPECT_EQ(items, expected) << c.first << " to " << c.last << " by " << c.step;
+        }
+    });
+}
+
 TEST_F(ControlStateTest, AutoRadiosOfOneGroupUncheckEachOther) {
     Recorder dlg;
     RunModal(dlg, [&](Dialog&) {
