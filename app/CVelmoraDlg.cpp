@@ -246,7 +246,7 @@ bool CVelmoraDlg::OnInitDialog() {
     for (int id : kLinkControls) Item(id).Enable(false);
 
     CreateSerialWatchThread(*this);
-    CreateNetworkThreads(*this);
+    CreateNetworkThreads(Item(kDeviceList));
 
     UpdateData(false);
 
