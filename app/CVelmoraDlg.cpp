@@ -83,7 +83,7 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
 
 void EnableSceneButtons(bool on) {
     for (int id : Dialog1::kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
-    if (!on || models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
+    if (!on || models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------
@@ -248,7 +248,7 @@ bool CVelmoraDlg::OnInitDialog() {
     for (int id : kLinkControls) Item(id).Enable(false);
 
     CreateSerialWatchThread(*this);
-    CreateNetworkThreads(*this);
+    CreateNetworkThreads(Item(kDeviceList));
 
     UpdateData(false);
 

@@ -28,9 +28,6 @@ extern std::string g_FixtureReplyName;
 extern std::string g_FixtureReplyNumber;
 extern std::fstream g_LibraryBackupFile;
 extern std::string g_TransferFilePath;
-extern std::string g_AirtestLineHead;
-extern std::string g_AirtestByteText;
-extern std::string g_AirtestPadding;
 extern std::string g_AirtestMonitorText;
 extern std::string g_DiscoveryTag;  // "Kovra&": what a controller answers to discovery
 extern std::string g_DeviceIpText;

@@ -13,7 +13,7 @@
 namespace app {
 
 struct StartupRecord {
-    int number;          // row of the start-up table, 1 to 64
+    int number;          // row of the start-up table, 1 to 61
     const void* object;  // the object that row built
 };
 

@@ -142,7 +142,7 @@ public:
         kBackupButton = libraries::ids::kBackupButton,
         kBackupBlockText = libraries::ids::kBlockText,
         kLoadButton = libraries::ids::kLoadButton,
-        kProgressBar = 1446,
+        kProgressBar = libraries::ids::kProgressBar,
     };
 
     static constexpr auto kChannels = libraryeditor::kChannels;

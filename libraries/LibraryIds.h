@@ -1,7 +1,7 @@
 // The controls both effect-light library editors hold under one number (the
 // scene-mode editor's template 219 and the voice-mode editor's 221): the copy
-// group, the status text that copies and transfers share, the block text and
-// the file buttons. The editors' headers name them from here, and so does
+// group, the status text that copies and transfers share, the block text,
+// the file buttons and the transfer's progress bar. The editors' headers name them from here, and so does
 // the code both editors share (the copy, the files, the transfer's steps).
 #pragma once
 
@@ -15,5 +15,6 @@ inline constexpr int kStatusText = 1808;           // a copy's, a backup's or a 
 inline constexpr int kBackupButton = 1889;         // "备份"
 inline constexpr int kBlockText = 1891;            // the block in flight, two hex digits
 inline constexpr int kLoadButton = 1892;           // "加载"
+inline constexpr int kProgressBar = 1446;          // a transfer's progress
 
 }  // namespace libraries::ids

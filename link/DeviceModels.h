@@ -1,8 +1,10 @@
 // The controller models the tool knows, one row each: the name the model
-// shows on the serial link and on the network, its lamp controls, whether it
-// has the dimming settings and effect lights, and what the network link takes
-// away from the pages for it. The connect replies, the presenter, the main
-// window and the default backup names all read this one table.
+// shows on the serial link and on the network, its lamp controls and where
+// its scene record keeps the lamp modes, when the scene tab offers its
+// dimming settings, whether it has effect lights, and what the network link
+// takes away from the pages for it. The connect replies, the presenter, the
+// pages, the main window and the default backup names all read this one
+// table.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,16 @@ struct Model {
     // Without them the scene lamps stay disabled and the program columns
     // stay as they are.
     std::optional<LampControls> lamps;
-    bool dimming;       // "调光设置" on the scene tab
+    // The scene record keeps "灯1" to "灯8" at [8] to [15], and lamp slots 1
+    // and 2 behind them at [16] and [17] (scenes::LampModeByte).
+    bool shiftedLampModes;
+    // "调光设置" on the scene tab at two moments: enabled again with the scene
+    // buttons (the end of a connect, "模拟模式", the end of a restart, the
+    // close of the scene and dimming dialogs), where a model without it keeps
+    // the button as it was; and set by "场景编程", where a model without it
+    // has the button disabled.
+    bool dimmingWithSceneButtons;
+    bool dimmingInProgramMode;
     bool effectLights;  // the effect-light transfers of the main window
     NetworkLimits network;
 };
@@ -58,8 +69,11 @@ std::string_view SerialName(uint8_t code);
 // as it was (an earlier model's name stays).
 void SerialNameInto(uint8_t code, std::string& text);
 
-// As the row says; a code outside the table has both.
-bool HasDimming(uint8_t code);
+// As the row says; a code outside the table has all three.
+bool DimmingWithSceneButtons(uint8_t code);
+bool DimmingInProgramMode(uint8_t code);
 bool HasEffectLights(uint8_t code);
+// As the row says; a code outside the table keeps the lamp modes in order.
+bool ShiftedLampModes(uint8_t code);
 
 }  // namespace models

@@ -258,7 +258,7 @@ void LightFunction::DisableSceneButtons() {
 void LightFunction::EnableSceneButtons() {
     EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, true);
     EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, true);
-    if (models::HasDimming(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
+    if (models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
 }
 
 // --- program pages ----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
 #include "presenters/LightFunction.h"
@@ -28,9 +29,9 @@ constexpr int kPausedLamps = 2;
 constexpr int kKeepItem = 0;
 constexpr int kApplyItem = 1;
 
-// Record lamp k - 1 that v[i] of the 12 lamp modes is on 0xB4 and 0xB5.
+// Record lamp k - 1 that v[i] of the 12 lamp modes is on the models that
+// shift them (models::ShiftedLampModes).
 constexpr std::array<size_t, scenes::kLampSlots> kShiftedLampOfByte{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 10, 11};
-constexpr uint8_t kShiftedModels[] = {0xB4, 0xB5};
 
 // How many lamps a model dims, and which mode combos it offers.
 struct LampLayout {
@@ -47,12 +48,6 @@ constexpr LampLayout kLampLayouts[] = {
 
 // The channels of the full-colour editor in the order they are set.
 constexpr std::array<size_t, 15> kColorLedOrder{0, 3, 6, 9, 12, 1, 4, 7, 10, 13, 2, 5, 8, 11, 14};
-
-bool IsShifted(uint8_t model) {
-    for (uint8_t m : kShiftedModels)
-        if (m == model) return true;
-    return false;
-}
 
 // Selects item code - 10 for a mode code; true when it did.
 bool ShowModeCode(const ui::Dialog& dlg, int id, uint8_t code) {
@@ -134,7 +129,7 @@ void ShowLedLevelsOfLayout(std::span<const uint8_t> v) {
 
 void LightFunction::ShowSceneLampModes(std::span<const uint8_t> v) {
     if (v.size() < scenes::kLampSlots) return;
-    if (IsShifted(g_DeviceModel))
+    if (models::ShiftedLampModes(g_DeviceModel))
         ShowLampModes(v, [](size_t i) { return kShiftedLampOfByte[i]; });
     else
         ShowLampModes(v, [](size_t i) { return i; });

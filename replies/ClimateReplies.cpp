@@ -20,7 +20,6 @@ namespace {
 
 // --- air-conditioner status -------------------------------------------------------
 
-constexpr size_t kAirconStatusSize = 9;
 constexpr uint8_t kUnitByte = 1;
 
 // Where a unit status is shown.
@@ -144,7 +143,7 @@ Next OnAirconStatusReply(std::span<const uint8_t> reply) {
 }
 
 Next OnBaudProbeReply(std::span<const uint8_t> reply) {
-    if (reply.size() < 7) return Next::Continue;
+    if (reply.size() < kBaudProbeSize) return Next::Continue;
     for (const ProbedRate& rate : kProbedRates) {
         if (reply[4] == rate.high && reply[5] == rate.low) {
             g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText(std::to_string(rate.shown));

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
@@ -34,8 +33,7 @@ void CutBehindAmpersand(std::string& text, size_t from) {
 // Whether `sender` is the device chosen in the device list; any sender is
 // while none is chosen (a list entry is an address the discovery thread
 // wrote).
-bool FromChosenDevice(CVelmoraDlg& window, const platform::UdpEndpoint& sender) {
-    const ui::Control list = window.Item(CVelmoraDlg::kDeviceList);
+bool FromChosenDevice(const ui::Control& list, const platform::UdpEndpoint& sender) {
     const int selection = list.CurSel();
     if (selection < 0) return true;
     const std::optional<uint32_t> chosen = platform::ParseIpv4(list.ItemText(selection));
@@ -44,9 +42,8 @@ bool FromChosenDevice(CVelmoraDlg& window, const platform::UdpEndpoint& sender) 
 
 }  // namespace
 
-void OnDiscoveryAnswer(CVelmoraDlg& window, std::span<const uint8_t> answer, const platform::UdpEndpoint& sender) {
+void OnDiscoveryAnswer(ui::Control list, std::span<const uint8_t> answer, const platform::UdpEndpoint& sender) {
     const std::string address = platform::Ipv4Text(sender.address);
-    ui::Control list = window.Item(CVelmoraDlg::kDeviceList);
     const int index = std::clamp(g_ReplyCount.load(), 0, std::max(0, list.Count()));
     list.InsertString(index, address);
     list.SetCurSel(index);
@@ -68,37 +65,36 @@ void OnDiscoveryAnswer(CVelmoraDlg& window, std::span<const uint8_t> answer, con
     g_LightFunction.EnableSceneButtons();
 }
 
-void DiscoveryPass(CVelmoraDlg& window, int waitMs) {
+void DiscoveryPass(ui::Control deviceList, int waitMs) {
     std::array<uint8_t, kDiscoveryAnswerMax> buffer{};
     const platform::Datagram d = g_DiscoverySocket.Receive(buffer, g_DiscoveryThread.WakeFd(), waitMs);
     if (d.result != platform::DatagramWait::Received) return;
-    OnDiscoveryAnswer(window, std::span<const uint8_t>(buffer).first(d.size), d.sender);
+    OnDiscoveryAnswer(deviceList, std::span<const uint8_t>(buffer).first(d.size), d.sender);
 }
 
-void UdpReceivePass(CVelmoraDlg& window, int waitMs) {
+void UdpReceivePass(ui::Control deviceList, int waitMs) {
     std::array<uint8_t, kRxBufferSize> buffer{};
     const platform::Datagram d = g_ReceiveSocket.Receive(buffer, g_UdpReceiveThread.WakeFd(), waitMs);
     if (d.result != platform::DatagramWait::Received) return;
     // A datagram longer than the buffer would be routed cut off, its last
     // reply short; and only the chosen device is spoken to.
-    if (d.cut || !FromChosenDevice(window, d.sender)) return;
+    if (d.cut || !FromChosenDevice(deviceList, d.sender)) return;
     replies::PutDatagram(std::span<const uint8_t>(buffer).first(d.size));
-    window.DispatchReplies();
+    replies::Dispatch();
     g_WatchLoopCount += 1;
 }
 
-void CreateNetworkThreads(CVelmoraDlg& window) {
-    CVelmoraDlg* w = &window;
-    if (!g_DiscoveryThread.Created()) g_DiscoveryThread.Create([w] { DiscoveryPass(*w); });
+void CreateNetworkThreads(ui::Control deviceList) {
+    if (!g_DiscoveryThread.Created()) g_DiscoveryThread.Create([deviceList] { DiscoveryPass(deviceList); });
     if (!g_UdpReceiveThread.Created()) {
-        g_UdpReceiveThread.Create([w, started = false]() mutable {
+        g_UdpReceiveThread.Create([deviceList, started = false]() mutable {
             // The counters start again with the first pass after a resume.
             if (!started) {
                 g_WatchLoopCount = 0;
                 g_ReplyCount = 0;
                 started = true;
             }
-            UdpReceivePass(*w);
+            UdpReceivePass(deviceList);
         });
     }
 }

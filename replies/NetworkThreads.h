@@ -1,7 +1,7 @@
 // The two threads of the network link.
 //
 // The discovery thread lists every controller that answers the discovery
-// broadcast in the device list (1472) and probes a controller that tags its
+// broadcast in the main window's device list and probes a controller that tags its
 // answer with g_DiscoveryTag. The receive thread hands each datagram that
 // comes to the receive socket to the dispatcher, exactly its bytes: once a
 // device is chosen in the list, only those from its address, and never one
@@ -14,8 +14,7 @@
 #include <span>
 
 #include "platform/net/UdpSocket.h"
-
-class CVelmoraDlg;
+#include "platform/ui/Dialog.h"
 
 // How long a pass waits for a datagram before it returns (ms).
 inline constexpr int kNetworkWaitMs = 500;
@@ -23,13 +22,17 @@ inline constexpr int kNetworkWaitMs = 500;
 inline constexpr size_t kDiscoveryAnswerMax = 1024;
 
 // Creates g_DiscoveryThread and g_UdpReceiveThread suspended, each running
-// its passes for `window`. Does nothing for a thread that exists already.
-void CreateNetworkThreads(CVelmoraDlg& window);
+// its passes on `deviceList`, the main window's device list: the discovery
+// thread lists the answering controllers in it, and the receive thread takes
+// only datagrams from the device chosen there. Does nothing for a thread that
+// exists already.
+void CreateNetworkThreads(ui::Control deviceList);
 
-// One pass of each thread: waits at most waitMs for a datagram and handles it.
-void DiscoveryPass(CVelmoraDlg& window, int waitMs = kNetworkWaitMs);
-void UdpReceivePass(CVelmoraDlg& window, int waitMs = kNetworkWaitMs);
+// One pass of each thread: waits at most waitMs for a datagram and handles
+// it; the receive pass hands it to replies::Dispatch.
+void DiscoveryPass(ui::Control deviceList, int waitMs = kNetworkWaitMs);
+void UdpReceivePass(ui::Control deviceList, int waitMs = kNetworkWaitMs);
 
 // What the discovery thread does with one answer: `answer` holds only the
 // bytes received.
-void OnDiscoveryAnswer(CVelmoraDlg& window, std::span<const uint8_t> answer, const platform::UdpEndpoint& sender);
+void OnDiscoveryAnswer(ui::Control deviceList, std::span<const uint8_t> answer, const platform::UdpEndpoint& sender);

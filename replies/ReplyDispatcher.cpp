@@ -278,10 +278,10 @@ struct FixedSize {
 // The families without a length byte. The scene echo carries the status
 // frame that follows it ([27] FC, [32] the level) as part of itself.
 constexpr FixedSize kFixedSizes[] = {
-    {kSceneStatusHead, 6},
-    {kSceneEchoHead, 33},
-    {kAirconStatusHead, 9},
-    {kBaudProbeHead, 7},
+    {kSceneStatusHead, kSceneStatusSize},
+    {kSceneEchoHead, kSceneEchoSize},
+    {kAirconStatusHead, kAirconStatusSize},
+    {kBaudProbeHead, kBaudProbeSize},
 };
 
 struct BusMonitorForm {

@@ -34,6 +34,13 @@ enum class Next : uint8_t {
 // handler checks the bytes it reads against size().
 using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 
+// The sizes of the families without a length byte: a burst is cut by them,
+// and their handlers read no further.
+inline constexpr size_t kSceneStatusSize = 6;   // FC, the scene and level shown in test mode
+inline constexpr size_t kSceneEchoSize = 33;    // FB, with the status frame that follows it
+inline constexpr size_t kAirconStatusSize = 9;  // CA
+inline constexpr size_t kBaudProbeSize = 7;     // BB, the air-conditioner bus's baud rate
+
 // Dispatches every whole reply of a burst in turn, each from its own first
 // byte. A reply's length is byte [1] for the FD family and the family's size
 // for the others (BlockRecord 527, scene echo FB 33, air-conditioner status

@@ -62,6 +62,49 @@ void EnableEffectLibrary(bool on) {
 
 bool IsModelWithoutEffects(uint8_t model) { return model == 0xAC || model == 0xAD; }
 
+// How a record's effect mode 0 ("关") reaches the effect-mode combo.
+enum class ModeOff : uint8_t {
+    // As any other mode (the effect record).
+    AsAnyMode,
+    // Only over a combo that shows "关" already, on any model; over another
+    // item the combo stays as it is and "效果灯场景设置" starts from its own
+    // state (the switch masks).
+    OverOffOnly,
+};
+
+// A record's effect mode ([5]) into the effect-mode combo and
+// "效果灯场景设置": "保持" for kKeep, "关" on the models without effect
+// lights, the mode otherwise. The DMX source then has the last word: with
+// the external source the combo and the button end disabled; with the
+// internal one the combo ends enabled, and the button enabled unless the
+// mode is `closedOnInternalSource`.
+void ShowEffectMode(uint8_t mode, ModeOff off, uint8_t closedOnInternalSource) {
+    ui::Control combo = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo);
+    bool library = false;
+    if (off == ModeOff::OverOffOnly && mode == 0) {
+        library = g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enabled();
+        if (combo.CurSel() == 0) {
+            combo.SetCurSel(0);
+            library = true;
+        }
+    } else if (mode == scenes::kKeep) {
+        combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
+    } else if (IsModelWithoutEffects(g_DeviceModel)) {
+        combo.SetCurSel(0);
+    } else {
+        combo.SetCurSel(mode);
+        library = true;
+    }
+    if (g_DmxSource == 0) {
+        combo.Enable(false);
+        library = false;
+    } else if (g_DmxSource == 1) {
+        combo.Enable(true);
+        library = mode != closedOnInternalSource;
+    }
+    EnableEffectLibrary(library);
+}
+
 }  // namespace
 
 Next OnSceneRecordReply(std::span<const uint8_t> reply) {
@@ -111,25 +154,7 @@ Next OnSceneEffectRecordReply(std::span<const uint8_t> reply) {
     g_LightFunction.ShowSecondLedMask(reply.subspan(scenes::kSecondMask));
     ShowEffectSettings(reply);
 
-    const uint8_t mode = reply[scenes::kEffectModeByte];
-    ui::Control combo = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo);
-    bool library = false;
-    if (mode == scenes::kKeep) {
-        combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
-    } else if (IsModelWithoutEffects(g_DeviceModel)) {
-        combo.SetCurSel(0);
-    } else {
-        combo.SetCurSel(mode);
-        library = true;
-    }
-    if (g_DmxSource == 0) {
-        combo.Enable(false);
-        library = false;
-    } else if (g_DmxSource == 1) {
-        combo.Enable(true);
-        library = mode != 0;
-    }
-    EnableEffectLibrary(library);
+    ShowEffectMode(reply[scenes::kEffectModeByte], ModeOff::AsAnyMode, /*closedOnInternalSource=*/0);
 
     if (g_ColorLedForScene == 1) g_LightFunction.ShowColorLedValues(reply.subspan(scenes::kColorLedValues));
     g_PendingRequest = PENDING_NONE;
@@ -195,32 +220,7 @@ Next OnSceneSwitchMasksReply(std::span<const uint8_t> reply) {
     g_LightFunction.ShowGradientLedMask(reply.subspan(scenes::kFirstMask));
     ShowEffectSettings(reply);
 
-    const uint8_t mode = reply[scenes::kEffectModeByte];
-    ui::Control combo = g_SceneProgDlg.Item(CSceneProg::kEffectModeCombo);
-    bool library = g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enabled();
-    if (mode == 0) {
-        if (combo.CurSel() == 0) {
-            combo.SetCurSel(0);
-            library = true;
-        }
-    } else if (mode == scenes::kKeep) {
-        combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
-        library = false;
-    } else if (IsModelWithoutEffects(g_DeviceModel)) {
-        combo.SetCurSel(0);
-        library = false;
-    } else {
-        combo.SetCurSel(mode);
-        library = true;
-    }
-    if (g_DmxSource == 0) {
-        combo.Enable(false);
-        library = false;
-    } else if (g_DmxSource == 1) {
-        combo.Enable(true);
-        library = mode != scenes::kKeep;
-    }
-    EnableEffectLibrary(library);
+    ShowEffectMode(reply[scenes::kEffectModeByte], ModeOff::OverOffOnly, /*closedOnInternalSource=*/scenes::kKeep);
 
     records::CopyIn(records::Buffer::Switches, reply, records::Held::SceneSwitches, reply[scenes::kSceneByte]);
     g_PendingRequest = PENDING_NONE;

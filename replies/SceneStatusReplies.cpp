@@ -11,8 +11,6 @@ namespace replies {
 
 namespace {
 
-constexpr size_t kStatusSize = 6;
-constexpr size_t kEchoSize = 33;
 constexpr size_t kStatusScene = 1;
 constexpr size_t kStatusLevel = 5;
 constexpr size_t kEchoScene = 1;
@@ -34,7 +32,7 @@ void ShowStatus(int level, std::string sceneText) {
 }  // namespace
 
 Next OnSceneStatusReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kStatusSize) return Next::Continue;
+    if (reply.size() < kSceneStatusSize) return Next::Continue;
     g_PendingRequest = PENDING_NONE;
     const uint8_t code = reply[kStatusScene];
     std::string scene;
@@ -49,7 +47,7 @@ Next OnSceneStatusReply(std::span<const uint8_t> reply) {
 }
 
 Next OnSceneEchoReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kEchoSize) return Next::Continue;
+    if (reply.size() < kSceneEchoSize) return Next::Continue;
     g_PendingRequest = PENDING_NONE;
     ShowStatus(reply[kEchoLevel], std::to_string(reply[kEchoScene]));
     return Next::Continue;

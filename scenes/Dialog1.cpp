@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "presenters/LightFunction.h"
 #include "resources/ResourceIds.h"
@@ -17,10 +18,8 @@ namespace {
 constexpr int kFirstRowLabels[] = {1824, 1825, 1826, 1827, 1828, 1829};
 // Scenes 29 to 36 recall without the repaint.
 constexpr int kLastRepaintedScene = 28;
-// The models whose brightness buttons are greyed, and those without "调光设置"
-// in programming mode.
+// The models whose brightness buttons are greyed.
 constexpr uint8_t kNoBrightnessModels[] = {0xAC, 0xAD};
-constexpr uint8_t kNoDimmingModels[] = {0xAC, 0xAD, 0xB4};
 constexpr int kSceneButtonPoints = 12;
 
 template <size_t N>
@@ -143,7 +142,7 @@ void Dialog1::OnTestMode() {
 }
 
 void Dialog1::OnProgramMode() {
-    Item(kDimmingButton).Enable(!IsOneOf(g_DeviceModel, kNoDimmingModels));
+    Item(kDimmingButton).Enable(models::DimmingInProgramMode(g_DeviceModel));
     for (int id : {kBrightnessDownButton, kBrightnessUpButton, kStatusNumberStatic, kCurrentSceneStatic})
         Item(id).Show(false);
     g_SceneTestMode = 0;

@@ -1,7 +1,6 @@
 #include "scenes/SceneRecords.h"
 
-#include <algorithm>
-
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 
@@ -25,9 +24,8 @@ constexpr uint8_t kFirstMaskBit = 0x80;
 constexpr int kMaskBitsPerByte = 8;
 
 // The record bytes of lamp slots 1 to 12 on the models that keep "灯1" to
-// "灯8" at [8] to [15].
+// "灯8" at [8] to [15] (models::ShiftedLampModes).
 constexpr std::array<size_t, kLampSlots> kShiftedLampModes{16, 17, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19};
-constexpr uint8_t kShiftedModels[] = {0xB4, 0xB5};
 
 constexpr bool IsSlot(int slot) { return slot >= 1 && slot <= kLampSlots; }
 constexpr bool IsChannel(int channel) { return channel >= 1 && channel <= kLedChannels; }
@@ -66,8 +64,7 @@ std::optional<uint8_t> EffectCodeOfItem(int item, int keepItem) {
 
 std::optional<size_t> LampModeByte(int slot, uint8_t model) {
     if (!IsSlot(slot)) return std::nullopt;
-    if (std::find(std::begin(kShiftedModels), std::end(kShiftedModels), model) != std::end(kShiftedModels))
-        return kShiftedLampModes[static_cast<size_t>(slot - 1)];
+    if (models::ShiftedLampModes(model)) return kShiftedLampModes[static_cast<size_t>(slot - 1)];
     return kLampModes + static_cast<size_t>(slot - 1);
 }
 

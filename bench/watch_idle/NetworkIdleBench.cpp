@@ -29,7 +29,7 @@ void BM_NetworkThreadsIdle(benchmark::State& state) {
     // Free loopback ports: nothing answers and nothing is sent to them.
     g_ComLink.SetNetworkPorts(
         {.broadcastAddress = platform::kLoopbackAddress, .devicePort = 9, .discoveryPort = 0, .receivePort = 0});
-    CreateNetworkThreads(g_MainDlg);
+    CreateNetworkThreads(g_MainDlg.Item(CVelmoraDlg::kDeviceList));
     if (!g_ComLink.OpenNetworkSockets()) {
         state.SkipWithError("cannot open the loopback sockets");
         return;

@@ -77,9 +77,6 @@ const TableRow kStartupTable[] = {
     {&g_NewAddDlg, "g_NewAddDlg"},
     {&g_LibraryBackupFile, "file of the effect-light library backup"},
     {&g_TransferFilePath, "g_TransferFilePath"},
-    {&g_AirtestLineHead, "first text of the bus monitor"},
-    {&g_AirtestByteText, "second text of the bus monitor"},
-    {&g_AirtestPadding, "third text of the bus monitor"},
     {&g_AirtestMonitorText, "g_AirtestMonitorText"},
     {&g_DiscoveryTag, "g_DiscoveryTag"},
     {&g_DeviceIpText, "g_DeviceIpText"},
@@ -127,7 +124,7 @@ const TableRow kStartupTable[] = {
 constexpr int kRows = static_cast<int>(std::size(kStartupTable));
 
 TEST(StartupOrder, ObjectsAreBuiltInTableOrder) {
-    ASSERT_EQ(kRows, 64);
+    ASSERT_EQ(kRows, 61);
     const auto log = app::StartupLog();
     ASSERT_EQ(static_cast<int>(log.size()), kRows);
     for (int i = 0; i < kRows; ++i) {

@@ -521,22 +521,33 @@ TEST_F(SceneRepliesTest, SwitchMasksShowTheFirstMaskAndTheEffectSettings) {
         int comboBefore;
         int combo;
         bool library;
+        uint8_t model = kModel;
+        int dmxSource = 1;
+        bool comboOn = true;
     };
     const Row rows[] = {
         {"mode 6", 6, 0, 6, true},
         {"\"关\" over \"关\": no mode to edit", 0, 0, 0, false},
         {"\"关\" over mode 4 leaves it", 0, 4, 4, true},
         {"\"保持\"", 0xAC, 4, 17, false},
+        {"\"关\" on a model without effect lights", 6, 4, 0, false, 0xAC},
+        {"\"关\" over mode 4 on a model without effect lights leaves it", 0, 4, 4, true, 0xAC},
+        {"external source", 6, 0, 6, false, kModel, 0, false},
+        {"\"关\" over mode 4 from the external source", 0, 4, 4, false, kModel, 0, false},
     };
     InSceneProg([&] {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
+            g_DeviceModel = row.model;
+            g_DmxSource = row.dmxSource;
+            Prog(CSceneProg::kEffectModeCombo).Enable(!row.comboOn);
             Prog(CSceneProg::kEffectModeCombo).SetCurSel(row.comboBefore);
             Prog(CSceneProg::kEffectLibraryButton).Enable(true);
             g_PendingRequest = 1003;
             const Bytes masks = Fd(20, 0xC8, {{5, row.mode}, {7, 0x80}, {9, 5}, {13, 2}});
             Route(masks);
             EXPECT_EQ(Prog(CSceneProg::kEffectModeCombo).CurSel(), row.combo);
+            EXPECT_EQ(Prog(CSceneProg::kEffectModeCombo).Enabled(), row.comboOn);
             EXPECT_EQ(Prog(CSceneProg::kEffectLibraryButton).Enabled(), row.library);
             EXPECT_EQ(Prog(CSceneProg::kFirstGradientToggles[0]).Text(), "开");
             EXPECT_EQ(Prog(CSceneProg::kGradientSpeedCombo).CurSel(), 5);
