@@ -12,6 +12,7 @@
 #include "replies/ReplyDispatcher.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"
+#include "tests/support/ClimateController.h"
 
 namespace dispatch_test {
 namespace {
@@ -175,9 +176,9 @@ TEST_F(RoutingTest, SeveralRepliesInOneBurstAreEachDispatchedFromTheirFirstByte)
     const Bytes echo = Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {32, 100}});
     const Bytes aircon = Fixed(9, {{0, 0xCA}, {1, 0x01}, {8, 0xB9}});
     const Bytes probe = Fixed(7, {{0, 0xBB}, {6, 0xCC}});
-    const Bytes formA = Fixed(21, {{0, 0x30}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}});
-    const Bytes formB = Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}});
-    const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
+    const Bytes formA = fake::BusFormA(0x00);
+    const Bytes formB = fake::BusFormB(0x00);
+    const Bytes formC = fake::BusFormC(0x00);
     const Bytes block = BlockRecord(0x41, 4);
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes burst = Concat({status, echo, aircon, probe, formA, formB, formC, block, count});
@@ -259,8 +260,8 @@ TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes block = BlockRecord(0x81);
     const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
-    const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
-    const Bytes formA = Fixed(21, {{0, 0x30}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}});
+    const Bytes formC = fake::BusFormC(0x00);
+    const Bytes formA = fake::BusFormA(0x00);
     struct Case {
         const char* what;
         Bytes bytes;
