@@ -21,7 +21,6 @@
 // out.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "bench/support/ControllerLine.h"
-#include "bench/support/TransferTotals.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
@@ -107,23 +105,15 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
         }
         const bool backup = direction == Direction::Backup;
         for (auto _ : state) {
-            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
-            const uint64_t pausedBefore = run.Clock().PausedMs();
-            const auto start = std::chrono::steady_clock::now();
+            bench::TimedTransfer timed(run);
             if (!transfer(lib, backup ? ids.backup : ids.load, backup ? "备份完成!" : "加载完成!")) {
                 const std::string seen = "the transfer did not end: " + std::to_string(memory.BlockRequests().size()) +
                                          " block requests, " + std::to_string(memory.Writes().size()) + " writes";
                 state.SkipWithError(seen.c_str());
                 break;
             }
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            state.SetIterationTime(elapsed.count() / 1000);
-            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
-            totals.Add(elapsed.count(), bytes, kLineRate, static_cast<double>(run.Clock().PausedMs() - pausedBefore));
             // Out of the measurement: back at the normal speed for the next.
-            state.PauseTiming();
-            run.PumpUntil(atNormalSpeed);
-            state.ResumeTiming();
+            timed.End(state, totals, kLineRate, atNormalSpeed);
         }
         lib.EndDialog(ui::IDCANCEL);
     });

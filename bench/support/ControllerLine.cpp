@@ -66,6 +66,23 @@ void ControllerLine::End() {
     platform::SetClock(nullptr);
 }
 
+TimedTransfer::TimedTransfer(ControllerLine& run)
+    : run_(run),
+      bytes_(run.Line().BytesSent() + run.Line().BytesReceived()),
+      pausedMs_(run.Clock().PausedMs()),
+      start_(std::chrono::steady_clock::now()) {}
+
+void TimedTransfer::End(benchmark::State& state, TransferTotals& totals, unsigned baud,
+                        const std::function<bool()>& settled) {
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start_;
+    state.SetIterationTime(elapsed.count() / 1000);
+    const uint64_t bytes = run_.Line().BytesSent() + run_.Line().BytesReceived() - bytes_;
+    totals.Add(elapsed.count(), bytes, baud, static_cast<double>(run_.Clock().PausedMs() - pausedMs_));
+    state.PauseTiming();
+    run_.PumpUntil(settled);
+    state.ResumeTiming();
+}
+
 TempFolder::TempFolder(const std::string& prefix) {
     std::vector<char> pattern(prefix.begin(), prefix.end());
     for (char c : std::string("XXXXXX")) pattern.push_back(c);

@@ -8,12 +8,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "bench/support/PauseCountingClock.h"
-#include "platform/ui/Ui.h"
+#include "bench/support/TransferTotals.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/PortDirectory.h"
 
@@ -60,6 +63,24 @@ private:
     fake::PortDirectory ports_;
     bool ready_ = false;
     bool ended_ = false;
+};
+
+// One transfer timed on the line: made as it starts (the bytes both ways,
+// the pauses and the time so far), ended once it has ended.
+class TimedTransfer {
+public:
+    explicit TimedTransfer(ControllerLine& run);
+
+    // The transfer's time as the iteration's, its figures added to `totals`
+    // at `baud`; then, outside the timing, pumps until `settled` (the line
+    // back at its normal speed for the next).
+    void End(benchmark::State& state, TransferTotals& totals, unsigned baud, const std::function<bool()>& settled);
+
+private:
+    ControllerLine& run_;
+    uint64_t bytes_;
+    uint64_t pausedMs_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 // A new folder under /tmp named `prefix` and six letters, removed with all in

@@ -16,7 +16,6 @@
 // are counted (its quiet window waits on the port, not through the clock).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,7 +23,6 @@
 
 #include "app/CVelmoraDlg.h"
 #include "bench/support/ControllerLine.h"
-#include "bench/support/TransferTotals.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
@@ -75,9 +73,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
         const char* const end = direction == Direction::Backup ? "备份完成!" : "加载完成";
         for (auto _ : state) {
             driver.ClearBoxes();
-            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
-            const uint64_t pausedBefore = run.Clock().PausedMs();
-            const auto start = std::chrono::steady_clock::now();
+            bench::TimedTransfer timed(run);
             if (direction == Direction::Backup) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
                 ui::input::Click(dlg, 1415);
@@ -101,14 +97,8 @@ void RunTransfer(benchmark::State& state, Direction direction) {
                 state.SkipWithError(seen.c_str());
                 break;
             }
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            state.SetIterationTime(elapsed.count() / 1000);
-            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
-            totals.Add(elapsed.count(), bytes, kLineRate, static_cast<double>(run.Clock().PausedMs() - pausedBefore));
             // Out of the measurement: back at the normal speed for the next.
-            state.PauseTiming();
-            run.PumpUntil(atNormalSpeed);
-            state.ResumeTiming();
+            timed.End(state, totals, kLineRate, atNormalSpeed);
         }
         dlg.EndDialog(ui::IDCANCEL);
     });
