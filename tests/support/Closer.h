@@ -11,15 +11,18 @@ namespace shots {
 
 inline constexpr std::chrono::seconds kShownFor{4};
 
+// Waits kShownFor, then has the user-interface thread end `dlg`.
+inline void EndWhenShown(ui::Dialog& dlg, int result) {
+    std::this_thread::sleep_for(kShownFor);
+    ui::Post([&dlg, result] { dlg.EndDialog(result); });
+}
+
 // Ends `dlg` with `result` kShownFor from now; the thread is waited for
 // when the closer goes.
 class Closer {
 public:
     explicit Closer(ui::Dialog& dlg, int result = ui::IDCANCEL)
-        : thread_([&dlg, result] {
-              std::this_thread::sleep_for(kShownFor);
-              ui::Post([&dlg, result] { dlg.EndDialog(result); });
-          }) {}
+        : thread_([&dlg, result] { EndWhenShown(dlg, result); }) {}
     ~Closer() { thread_.join(); }
     Closer(const Closer&) = delete;
     Closer& operator=(const Closer&) = delete;
@@ -30,10 +33,7 @@ private:
 
 // The same from a thread nothing waits for.
 inline void CloseLater(ui::Dialog& dlg, int result = ui::IDCANCEL) {
-    std::thread([&dlg, result] {
-        std::this_thread::sleep_for(kShownFor);
-        ui::Post([&dlg, result] { dlg.EndDialog(result); });
-    }).detach();
+    std::thread([&dlg, result] { EndWhenShown(dlg, result); }).detach();
 }
 
 }  // namespace shots
