@@ -17,6 +17,7 @@
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "tests/dispatch/Replies.h"
+#include "tests/support/ClimateController.h"
 #include "tests/support/ConfigMemory.h"
 
 namespace {
@@ -142,8 +143,7 @@ void DispatchSeeds() {
           {Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}}),
            Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {28, 0xAC}, {31, 0xB9}, {32, 100}})});
     Reply("bus-monitor-forms", Stand::Connected,
-          {Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}}),
-           Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}}),
+          {fake::BusFormC(0x00), fake::BusFormB(0x00),
            Fixed(21, {{0, 0x30}, {1, 0x01}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}})});
 }
 

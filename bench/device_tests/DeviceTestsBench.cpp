@@ -44,7 +44,7 @@ BENCHMARK(BM_DmxTestPageReplyShownAndKept);
 
 void BM_DmxTestSliderReleaseToFrameWritten(benchmark::State& state) {
     bench::DrainedLine line;
-    if (line.Path().empty() || g_ComLink.OpenPort(line.Path()) != 1) {
+    if (!line.OpenPort()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }

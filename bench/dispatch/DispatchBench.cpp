@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -69,11 +68,8 @@ BENCHMARK(BM_UnknownBurst);
 int main(int argc, char** argv) {
     return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
         driver.OnModal(102, [](ui::Dialog&) {
-            for (ui::Dialog* page :
-                 std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
-                                                    &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-                if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
-            }
+            bench::CreatePages({&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg, &g_StaticSetDlg,
+                                &g_DeviceInfoTabDlg, &g_KovraDlg});
             benchmark::RunSpecifiedBenchmarks();
         });
     });

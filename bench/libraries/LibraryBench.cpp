@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     g_Line = &line;
     return bench::RunInMainWindow(argc, argv, [&](ui::test::Driver& driver) {
         driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& dlg) {
-            if (!line.Path().empty()) g_ComLink.OpenPort(line.Path());
+            line.OpenPort();
             benchmark::RunSpecifiedBenchmarks();
             g_ComLink.ClosePort();
             dlg.EndDialog(ui::IDCANCEL);

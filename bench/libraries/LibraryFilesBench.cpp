@@ -17,50 +17,33 @@
 //               thread's waits for the end of each reply included
 //   ratio       elapsed / (wire + pauses)
 // The pauses are measured as in transfer_bench: every sleep of the program
-// goes through the clock installed here, the watch thread's pass sleep left
+// goes through the clock the run installs, the watch thread's pass sleep left
 // out.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
-#include "app/WorkerThreads.h"
-#include "bench/support/PauseCountingClock.h"
-#include "bench/support/TransferTotals.h"
+#include "bench/support/ControllerLine.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/Dialog8.h"
 #include "libraries/Dialog9.h"
-#include "link/ComLink.h"
 #include "link/Protocol.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
-#include "replies/BlockTransfer.h"
 #include "resources/ResourceIds.h"
-#include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
-#include "tests/support/PortDirectory.h"
 
 namespace {
 
 constexpr unsigned kLineRate = 115200;
-constexpr int kDeadlineMs = 60000;
 constexpr int kMode1Item = 1;
 constexpr uint8_t kVoiceMode1 = 1;
-
-bench::PauseCountingClock g_clock;
-
-bool KeepPriority() { return true; }
 
 enum class Direction { Backup, Load };
 enum class Editor { Library, OlderScene, OlderVoice };
@@ -85,34 +68,20 @@ EditorIds IdsOf(Editor editor) {
 }
 
 void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor editor) {
-    app::SetPriorityRaiser(KeepPriority);
-    platform::SetClock(&g_clock);
-    resources::RegisterTemplates();
-    ui::test::Driver driver;
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    if (!ports.Link("ttyUSB0", line.SlavePath())) {
-        state.SkipWithError("cannot link the port");
-        return;
-    }
-    g_ComLink.SetPortDirectory(ports.Path());
+    bench::ControllerLine run(state);
+    if (!run.Ready()) return;
+    ui::test::Driver& driver = run.Driver();
+    fake::FakeController& line = run.Line();
     fake::Controller controller(line, fake::Controller::Setup{.model = 0xB3});
     fake::ConfigMemory memory(line, {}, [&](std::optional<unsigned> rate) { return controller.Hears(rate); });
 
-    char pattern[] = "/tmp/velmora-library-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    const bench::TempFolder dir("/tmp/velmora-library-bench-");
+    if (dir.Path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string dir = pattern;
-    const std::string path = dir + "/mode1.kvr";
+    const std::string path = dir.Path() + "/mode1.kvr";
 
-    const auto boxShown = [&](const std::string& text) {
-        for (const auto& box : driver.Boxes())
-            if (box.request.text == text) return true;
-        return false;
-    };
-    const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
     const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller.CurrentBaud() == 9600u; };
 
     // One transfer through the editor's button, to its end message.
@@ -121,37 +90,30 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
         driver.ClearBoxes();
         driver.AnswerFileDialogs({std::vector<std::string>{path}});
         ui::input::Click(lib, button);
-        return pumpUntil([&] { return boxShown(end) && lib.Item(ids.load).Enabled(); });
+        return run.PumpUntil([&] { return run.BoxShown(end) && lib.Item(ids.load).Enabled(); });
     };
 
     bench::TransferTotals totals;
     driver.OnModal(ids.dialog, [&](ui::Dialog& lib) {
         line.PaceAtLineRate(true);
         // The load's file: a backup of the mode as it stands.
-        if (direction == Direction::Load && (!transfer(lib, ids.backup, "备份完成!") || !pumpUntil(atNormalSpeed))) {
+        if (direction == Direction::Load &&
+            (!transfer(lib, ids.backup, "备份完成!") || !run.PumpUntil(atNormalSpeed))) {
             state.SkipWithError("the backup for the load's file did not end");
             lib.EndDialog(ui::IDCANCEL);
             return;
         }
         const bool backup = direction == Direction::Backup;
         for (auto _ : state) {
-            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
-            const uint64_t pausedBefore = g_clock.PausedMs();
-            const auto start = std::chrono::steady_clock::now();
+            bench::TimedTransfer timed(run);
             if (!transfer(lib, backup ? ids.backup : ids.load, backup ? "备份完成!" : "加载完成!")) {
                 const std::string seen = "the transfer did not end: " + std::to_string(memory.BlockRequests().size()) +
                                          " block requests, " + std::to_string(memory.Writes().size()) + " writes";
                 state.SkipWithError(seen.c_str());
                 break;
             }
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            state.SetIterationTime(elapsed.count() / 1000);
-            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
-            totals.Add(elapsed.count(), bytes, kLineRate, static_cast<double>(g_clock.PausedMs() - pausedBefore));
             // Out of the measurement: back at the normal speed for the next.
-            state.PauseTiming();
-            pumpUntil(atNormalSpeed);
-            state.ResumeTiming();
+            timed.End(state, totals, kLineRate, atNormalSpeed);
         }
         lib.EndDialog(ui::IDCANCEL);
     });
@@ -161,9 +123,7 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
         prog.EndDialog(ui::IDCANCEL);
     });
     driver.OnModal(102, [&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
-        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
-        if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
+        if (!run.Connect(dlg)) {
             state.SkipWithError("the connect did not complete");
         } else if (editor == Editor::OlderScene) {
             // As the older scene editor opens it.
@@ -185,14 +145,7 @@ void RunLibraryTransfer(benchmark::State& state, Direction direction, Editor edi
     g_MainDlg.DoModal();
 
     totals.Report(state);
-
-    app::StopWorkerThreads();
-    g_ComLink.ClosePort();
-    transfer::Abandon();
-    g_PortOpen = 0;
-    g_Connected = 0;
-    g_ComLink.SetPortDirectory("/dev");
-    std::filesystem::remove_all(dir);
+    run.End();
 }
 
 void BM_SceneLibraryModeBackup(benchmark::State& state) {

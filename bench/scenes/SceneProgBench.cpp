@@ -12,7 +12,7 @@
 //               waits out the quiet window only for bytes that are not
 //   beyond_ms   elapsed - wire - pauses - quiet: the tool's own cost
 // The pauses are measured: every sleep of the program goes through the clock
-// installed here, and those other than the watch thread's pass sleep are
+// the run installs, and those other than the watch thread's pass sleep are
 // counted. The release runs with the line unpaced and the writes unanswered:
 // it measures the handler, the guard, the patch, the sum and the write.
 #include <benchmark/benchmark.h>
@@ -24,78 +24,43 @@
 #include <string>
 
 #include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
-#include "app/WorkerThreads.h"
-#include "bench/support/PauseCountingClock.h"
-#include "link/ComLink.h"
+#include "bench/support/ControllerLine.h"
 #include "link/ControllerState.h"
 #include "link/HeldRecords.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
-#include "replies/SerialWatchThread.h"
 #include "resources/ResourceIds.h"
-#include "resources/Templates.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/Dialog1.h"
 #include "scenes/SceneRecords.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
-#include "tests/support/PortDirectory.h"
 #include "tests/support/SceneController.h"
 #include "tests/support/Wait.h"
 
 namespace {
 
 constexpr unsigned kLineRate = 9600;
-constexpr int kDeadlineMs = 60000;
+constexpr int kDeadlineMs = bench::kExchangeDeadlineMs;
 constexpr int kScene5Button = 1014;
 constexpr int kScene = 5;
 constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
 
-bench::PauseCountingClock g_clock;
-
-bool KeepPriority() { return true; }
-
 // The main window connected to a fake B3 with its scenes; `work` inside.
-void Connected(benchmark::State& state, bool echoWrites,
-               const std::function<void(ui::test::Driver&, fake::FakeController&)>& work) {
-    app::SetPriorityRaiser(KeepPriority);
-    platform::SetClock(&g_clock);
-    resources::RegisterTemplates();
-    ui::test::Driver driver;
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    if (!ports.Link("ttyUSB0", line.SlavePath())) {
-        state.SkipWithError("cannot link the port");
-        return;
-    }
-    g_ComLink.SetPortDirectory(ports.Path());
-    fake::Controller controller(line, {.model = 0xB3});
-    fake::SceneController scenes(line, {.model = 0xB3, .echoWrites = echoWrites});
-    driver.OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
-        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
-        const bool read = driver.PumpUntil(
-            [&] {
-                for (const auto& box : driver.Boxes())
-                    if (box.request.text == "读取完毕") return true;
-                return false;
-            },
-            kDeadlineMs);
-        if (!read || !driver.PumpUntil([] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }, kDeadlineMs)) {
+void Connected(benchmark::State& state, bool echoWrites, const std::function<void(bench::ControllerLine&)>& work) {
+    bench::ControllerLine run(state);
+    if (!run.Ready()) return;
+    fake::Controller controller(run.Line(), {.model = 0xB3});
+    fake::SceneController scenes(run.Line(), {.model = 0xB3, .echoWrites = echoWrites});
+    run.Driver().OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
+        if (!run.Connect(dlg) || !run.PumpUntil([] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); })) {
             state.SkipWithError("the connect did not complete");
         } else {
-            work(driver, line);
+            work(run);
         }
         dlg.EndDialog(ui::IDCANCEL);
     });
     g_MainDlg.DoModal();
-    app::StopWorkerThreads();
-    g_ComLink.ClosePort();
-    g_PortOpen = 0;
-    g_Connected = 0;
-    g_ComLink.SetPortDirectory("/dev");
-    platform::SetClock(nullptr);
+    run.End();
 }
 
 bool EffectShownSince(uint64_t arrival) {
@@ -105,7 +70,9 @@ bool EffectShownSince(uint64_t arrival) {
 
 void BM_OpenScene5ToEffectShown(benchmark::State& state) {
     double elapsedMs = 0, wireMs = 0, pausesMs = 0;
-    Connected(state, true, [&](ui::test::Driver& driver, fake::FakeController& line) {
+    Connected(state, true, [&](bench::ControllerLine& run) {
+        ui::test::Driver& driver = run.Driver();
+        fake::FakeController& line = run.Line();
         line.PaceAtLineRate(true);
         std::optional<double> shownMs;
         std::chrono::steady_clock::time_point start;
@@ -119,7 +86,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
             shownMs.reset();
             arrival = records::NextArrival();
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
-            const uint64_t pausedBefore = g_clock.PausedMs();
+            const uint64_t pausedBefore = run.Clock().PausedMs();
             start = std::chrono::steady_clock::now();
             ui::input::Click(g_SceneTabDlg, kScene5Button);
             if (!shownMs) {
@@ -130,7 +97,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
             elapsedMs += *shownMs;
             wireMs +=
                 static_cast<double>(line.BytesSent() + line.BytesReceived() - bytesBefore) * 10 * 1000 / kLineRate;
-            pausesMs += static_cast<double>(g_clock.PausedMs() - pausedBefore);
+            pausesMs += static_cast<double>(run.Clock().PausedMs() - pausedBefore);
         }
     });
     const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
@@ -144,7 +111,9 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
 }
 
 void BM_LampSliderReleaseToWrite(benchmark::State& state) {
-    Connected(state, false, [&](ui::test::Driver& driver, fake::FakeController& line) {
+    Connected(state, false, [&](bench::ControllerLine& run) {
+        ui::test::Driver& driver = run.Driver();
+        fake::FakeController& line = run.Line();
         const uint64_t arrival = records::NextArrival();
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& dlg) {
             if (!driver.PumpUntil([&] { return EffectShownSince(arrival); }, kDeadlineMs)) {

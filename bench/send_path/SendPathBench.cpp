@@ -15,7 +15,7 @@ namespace {
 template <size_t N>
 void SendOne(benchmark::State& state, std::array<uint8_t, N>& buffer) {
     bench::DrainedLine line;
-    if (line.Path().empty() || g_ComLink.OpenPort(line.Path()) != 1) {
+    if (!line.OpenPort()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }

@@ -4,6 +4,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "link/ComLink.h"
+
 namespace bench {
 
 DrainedLine::DrainedLine() {
@@ -20,6 +22,8 @@ DrainedLine::~DrainedLine() {
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
 }
+
+bool DrainedLine::OpenPort() const { return !path_.empty() && g_ComLink.OpenPort(path_) == 1; }
 
 void DrainedLine::Drain() {
     char buffer[4096];

@@ -18,6 +18,9 @@ public:
 
     // Empty when no pseudo-terminal could be had.
     const std::string& Path() const { return path_; }
+    // Opens the tool's port (g_ComLink) on the line; false when there is no
+    // line or the port did not open. The benchmark closes it.
+    bool OpenPort() const;
     size_t Received() const { return received_.load(); }
 
 private:

@@ -29,6 +29,11 @@ int RunInMainWindow(int argc, char** argv, const std::function<void(ui::test::Dr
     return 0;
 }
 
+void CreatePages(std::initializer_list<ui::Dialog*> pages) {
+    for (ui::Dialog* page : pages)
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
+}
+
 void PumpNowAndThen(benchmark::State& state, int64_t n, int every) {
     if (n % every != 0) return;
     state.PauseTiming();

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
 
 namespace bench {
 
@@ -22,6 +24,10 @@ ui::test::Driver& Driver();
 // what the benchmarks need and benchmark::RunSpecifiedBenchmarks(). Returns
 // main's exit code.
 int RunInMainWindow(int argc, char** argv, const std::function<void(ui::test::Driver&)>& arrange);
+
+// Each page made a child of the main window's tab control, as the main
+// window makes it when its tab is first chosen, unless it has its window.
+void CreatePages(std::initializer_list<ui::Dialog*> pages);
 
 // Routes `burst`, holding `replies` replies, through the dispatcher once per
 // iteration. The refreshes the control writes queue for the view run every

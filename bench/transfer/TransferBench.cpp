@@ -12,85 +12,50 @@
 //               thread's waits for the end of each reply included
 //   ratio       elapsed / (wire + pauses)
 // The pauses are measured: every sleep of the program goes through the
-// clock installed here, and those other than the watch thread's pass sleep
+// clock the run installs, and those other than the watch thread's pass sleep
 // are counted (its quiet window waits on the port, not through the clock).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
-#include "app/WorkerThreads.h"
-#include "bench/support/PauseCountingClock.h"
-#include "bench/support/TransferTotals.h"
-#include "link/ComLink.h"
-#include "platform/time/Clock.h"
+#include "bench/support/ControllerLine.h"
 #include "platform/ui/TestDriver.h"
-#include "replies/BlockTransfer.h"
-#include "replies/SerialWatchThread.h"
-#include "resources/Templates.h"
 #include "tests/support/ConfigMemory.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
-#include "tests/support/PortDirectory.h"
 
 namespace {
 
 constexpr unsigned kLineRate = 115200;
-constexpr int kDeadlineMs = 60000;
-
-bench::PauseCountingClock g_clock;
-
-bool KeepPriority() { return true; }
 
 enum class Direction { Backup, Load };
 
 void RunTransfer(benchmark::State& state, Direction direction) {
-    app::SetPriorityRaiser(KeepPriority);
-    platform::SetClock(&g_clock);
-    resources::RegisterTemplates();
-    ui::test::Driver driver;
-    fake::FakeController line;
-    fake::PortDirectory ports;
-    if (!ports.Link("ttyUSB0", line.SlavePath())) {
-        state.SkipWithError("cannot link the port");
-        return;
-    }
-    g_ComLink.SetPortDirectory(ports.Path());
+    bench::ControllerLine run(state);
+    if (!run.Ready()) return;
+    ui::test::Driver& driver = run.Driver();
+    fake::FakeController& line = run.Line();
     std::optional<fake::Controller> controller;
     controller.emplace(line, fake::Controller::Setup{.model = 0xB3});
     const fake::Controller* c = &*controller;
     fake::ConfigMemory memory(line, {}, [c](std::optional<unsigned> rate) { return c->Hears(rate); });
 
-    char pattern[] = "/tmp/velmora-transfer-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    const bench::TempFolder dir("/tmp/velmora-transfer-bench-");
+    if (dir.Path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string dir = pattern;
-    const std::string path = dir + "/config.kvr";
+    const std::string path = dir.Path() + "/config.kvr";
 
-    const auto boxShown = [&](const std::string& text) {
-        for (const auto& box : driver.Boxes())
-            if (box.request.text == text) return true;
-        return false;
-    };
-    const auto pumpUntil = [&](const std::function<bool()>& pred) { return driver.PumpUntil(pred, kDeadlineMs); };
     const auto atNormalSpeed = [&] { return line.BaudRate() == 9600u && controller->CurrentBaud() == 9600u; };
 
     bench::TransferTotals totals;
     driver.OnModal(102, [&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
-        if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
+        if (!run.Connect(dlg)) {
             state.SkipWithError("the connect did not complete");
             dlg.EndDialog(ui::IDCANCEL);
             return;
@@ -108,9 +73,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
         const char* const end = direction == Direction::Backup ? "备份完成!" : "加载完成";
         for (auto _ : state) {
             driver.ClearBoxes();
-            const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
-            const uint64_t pausedBefore = g_clock.PausedMs();
-            const auto start = std::chrono::steady_clock::now();
+            bench::TimedTransfer timed(run);
             if (direction == Direction::Backup) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
                 ui::input::Click(dlg, 1415);
@@ -120,7 +83,7 @@ void RunTransfer(benchmark::State& state, Direction direction) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path}});
                 ui::input::Click(dlg, 1414);
             }
-            if (!pumpUntil([&] { return boxShown(end); })) {
+            if (!run.PumpUntil([&] { return run.BoxShown(end); })) {
                 const auto requests = memory.BlockRequests();
                 std::string seen = "the transfer did not end: " + std::to_string(requests.size()) + " block requests";
                 if (!requests.empty())
@@ -134,28 +97,15 @@ void RunTransfer(benchmark::State& state, Direction direction) {
                 state.SkipWithError(seen.c_str());
                 break;
             }
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            state.SetIterationTime(elapsed.count() / 1000);
-            const uint64_t bytes = line.BytesSent() + line.BytesReceived() - bytesBefore;
-            totals.Add(elapsed.count(), bytes, kLineRate, static_cast<double>(g_clock.PausedMs() - pausedBefore));
             // Out of the measurement: back at the normal speed for the next.
-            state.PauseTiming();
-            pumpUntil(atNormalSpeed);
-            state.ResumeTiming();
+            timed.End(state, totals, kLineRate, atNormalSpeed);
         }
         dlg.EndDialog(ui::IDCANCEL);
     });
     g_MainDlg.DoModal();
 
     totals.Report(state);
-
-    app::StopWorkerThreads();
-    g_ComLink.ClosePort();
-    transfer::Abandon();
-    g_PortOpen = 0;
-    g_Connected = 0;
-    g_ComLink.SetPortDirectory("/dev");
-    std::filesystem::remove_all(dir);
+    run.End();
 }
 
 void BM_ConfigurationBackup(benchmark::State& state) { RunTransfer(state, Direction::Backup); }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     g_Line = &line;
     return bench::RunInMainWindow(argc, argv, [&](ui::test::Driver& driver) {
         driver.OnModal(102, [&](ui::Dialog& main) {
-            if (!line.Path().empty()) g_ComLink.OpenPort(line.Path());
+            line.OpenPort();
             ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, 1);
             benchmark::RunSpecifiedBenchmarks();
             g_ComLink.ClosePort();

@@ -7,23 +7,12 @@
 // while the benchmark sleeps.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <chrono>
-#include <thread>
-
 #include "app/CVelmoraDlg.h"
+#include "bench/support/IdleSeconds.h"
 #include "link/ComLink.h"
 #include "replies/NetworkThreads.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void BM_NetworkThreadsIdle(benchmark::State& state) {
     // Free loopback ports: nothing answers and nothing is sent to them.
@@ -37,18 +26,9 @@ void BM_NetworkThreadsIdle(benchmark::State& state) {
     g_DiscoveryThread.Resume();
     g_UdpReceiveThread.Resume();
 
-    double cpu = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const double cpuBefore = ProcessCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        cpu += ProcessCpuSeconds() - cpuBefore;
-        wall += elapsed.count();
-        state.SetIterationTime(elapsed.count());
-    }
-    state.counters["cpu_per_wall_s"] = cpu / wall;
+    bench::IdleSeconds idle;
+    for (auto _ : state) idle.SleepOne(state);
+    state.counters["cpu_per_wall_s"] = idle.CpuPerWallSecond();
 
     g_ComLink.CloseNetwork();
     g_DiscoveryThread.Stop();

@@ -8,24 +8,13 @@
 // threads sit in poll and this thread sleeps, so it is the watch thread's.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <chrono>
-#include <thread>
-
 #include "app/CVelmoraDlg.h"
+#include "bench/support/IdleSeconds.h"
 #include "link/ComLink.h"
 #include "replies/SerialWatchThread.h"
 #include "tests/support/FakeController.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void BM_WatchThreadIdle(benchmark::State& state) {
     const bool hungUp = state.range(0) == 1;
@@ -40,22 +29,15 @@ void BM_WatchThreadIdle(benchmark::State& state) {
     }
     if (hungUp) controller.HangUp();
 
-    double cpu = 0;
-    double wall = 0;
+    bench::IdleSeconds idle;
     long passes = 0;
     for (auto _ : state) {
         const int passesBefore = g_WatchLoopCount;
-        const double cpuBefore = ProcessCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        cpu += ProcessCpuSeconds() - cpuBefore;
-        wall += elapsed.count();
+        idle.SleepOne(state);
         passes += g_WatchLoopCount - passesBefore;
-        state.SetIterationTime(elapsed.count());
     }
-    state.counters["cpu_per_wall_s"] = cpu / wall;
-    state.counters["passes_per_s"] = static_cast<double>(passes) / wall;
+    state.counters["cpu_per_wall_s"] = idle.CpuPerWallSecond();
+    state.counters["passes_per_s"] = static_cast<double>(passes) / idle.WallSeconds();
 
     g_ComLink.ClosePort();
     g_SerialWatchThread.Stop();

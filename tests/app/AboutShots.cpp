@@ -7,10 +7,8 @@
 #include <QObject>
 #include <QUrl>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CDownLoadDialog.h"
@@ -22,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
+#include "tests/support/Closer.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ class NoBrowser : public QObject {
 public slots:
     void Open(const QUrl&) {}
 };
-
-void CloseLater(ui::Dialog& dlg) {
-    std::thread([&dlg] {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        ui::Post([&dlg] { dlg.EndDialog(ui::IDCANCEL); });
-    }).detach();
-}
 
 }  // namespace
 
@@ -49,11 +41,11 @@ int main(int argc, char** argv) {
         NoBrowser noBrowser;
         for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &noBrowser, "Open");
         if (which == "download") {
-            CloseLater(g_DownLoadDlg);
+            shots::CloseLater(g_DownLoadDlg);
             g_DownLoadDlg.DoModal();
         } else {
             ui::Post([] { ui::input::ChooseTab(g_MainDlg, CVelmoraDlg::kTabControl, 6); });
-            CloseLater(g_MainDlg);
+            shots::CloseLater(g_MainDlg);
             g_App.InitInstance();
         }
         for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);

@@ -12,15 +12,9 @@
 #include "platform/ui/Ui.h"
 #include "resources/Templates.h"
 #include "tests/app/EditListDialog.h"
+#include "tests/support/Closer.h"
 
 namespace {
-
-void CloseLater(ui::Dialog& dlg) {
-    std::thread([&dlg] {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        ui::Post([&dlg] { dlg.EndDialog(ui::IDOK); });
-    }).detach();
-}
 
 // A double click in the middle of a cell, as the user's would come from the
 // view: in the window's client pixels.
@@ -41,7 +35,7 @@ int main(int argc, char** argv) {
     return ui::qt::RunApplication(argc, argv, [which] {
         if (which == "test") {
             CTestDilaog dlg;
-            CloseLater(dlg);
+            shots::CloseLater(dlg, ui::IDOK);
             dlg.DoModal();
         } else if (which == "editlist") {
             apptest::EditListDialog dlg;
@@ -50,10 +44,10 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 ui::Post([&dlg] { DoubleClickCell(dlg, 1, 1); });
             }).detach();
-            CloseLater(dlg);
+            shots::CloseLater(dlg, ui::IDOK);
             dlg.DoModal();
         } else {
-            CloseLater(g_ExitDlg);
+            shots::CloseLater(g_ExitDlg, ui::IDOK);
             g_ExitDlg.DoModal();
         }
         return 0;

@@ -47,18 +47,23 @@ TEST_F(CarryTest, ACutOffReplyIsCompletedAndAStrayFragmentCostsNothing) {
         const records::HeldRecord held = records::HeldIn(records::Buffer::Program);
         return held.kind == records::Held::SceneRecord && held.key == 5;
     };
+    const int statusRow = Row("scene status");
+    const int recordRow = Row("scene record");
+    const int stepRow = Row("program step record");
+    const int countRow = Row("scene library step count");
+    const int blockRow = Row("block record");
     // clang-format off
     const CarryCase cases[] = {
-        {"a stray echo, then a scene status", {kStrayEcho, kStatus}, {{23, false, 0, 6}}, statusShown},
-        {"a stray echo, then a scene record", {kStrayEcho, scene5}, {{13, false, 0, 95}, {15, true, 0, 95}},
+        {"a stray echo, then a scene status", {kStrayEcho, kStatus}, {{statusRow, false, 0, 6}}, statusShown},
+        {"a stray echo, then a scene record", {kStrayEcho, scene5}, {{recordRow, false, 0, 95}, {stepRow, true, 0, 95}},
          scene5Held},
         {"a cut step, then a scene status and a count", {kCutStep, Concat({kStatus, kCount})},
-         {{23, false, 0, 6}, {7, false, 6, 10}}, statusShown},
+         {{statusRow, false, 0, 6}, {countRow, false, 6, 10}}, statusShown},
         {"a stray echo, then a scene record cut by a pause", {kStrayEcho, First(scene5, 40), From(scene5, 40)},
-         {{13, false, 0, 95}, {15, true, 0, 95}}, scene5Held},
-        {"a record cut by a pause", {First(kBlock, 300), From(kBlock, 300)}, {{50, false, 0, 527}}},
+         {{recordRow, false, 0, 95}, {stepRow, true, 0, 95}}, scene5Held},
+        {"a record cut by a pause", {First(kBlock, 300), From(kBlock, 300)}, {{blockRow, false, 0, 527}}},
         {"a status cut by a pause, then a count", {First(kStatus, 2), Concat({From(kStatus, 2), kCount})},
-         {{23, false, 0, 6}, {7, false, 6, 10}}, statusShown},
+         {{statusRow, false, 0, 6}, {countRow, false, 6, 10}}, statusShown},
         {"a record cut twice", {First(kBlock, 100), First(From(kBlock, 100), 200), From(kBlock, 300)}, {}},
         {"a stray echo, then a stray byte before a status", {kStrayEcho, Concat({Bytes{0x00}, kStatus})}, {}},
         {"a stray echo, then the rest of a status", {kStrayEcho, From(kStatus, 1)}, {}},

@@ -15,6 +15,7 @@
 #include "settings/Dialog11.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"
+#include "tests/support/ClimateController.h"
 
 namespace dispatch_test {
 namespace {
@@ -31,8 +32,8 @@ public:
     Bursts() {
         for (RowCase& c : OneReplyPerRow(0xB3, 1)) seeds_.push_back(std::move(c.reply));
         seeds_.push_back(DeviceInfo(3, "\xC9\xE8\xB1\xB8", 200));
-        seeds_.push_back(Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}}));
-        seeds_.push_back(Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}}));
+        seeds_.push_back(fake::BusFormB(0x00));
+        seeds_.push_back(fake::BusFormC(0x00));
     }
 
     Bytes Next() {

@@ -246,7 +246,7 @@ TEST_F(LinkRepliesTest, InNetworkModeTheBufferTheReceiverFilledIsRoutedAndThePor
 
     StartTrace(g_RxBuffer.data());
     g_MainDlg.DispatchReplies();
-    EXPECT_EQ(TakeTrace(), (std::vector<Hit>{{7, false, 0, 10}}));
+    EXPECT_EQ(TakeTrace(), (std::vector<Hit>{{Row("scene library step count"), false, 0, 10}}));
     EXPECT_EQ(g_SerialPort.Available(), 10u);
     // The bytes left on the port wake the serial watch thread again: its
     // dispatch finds the datagram routed already.
@@ -271,7 +271,7 @@ TEST_F(LinkRepliesTest, InNetworkModeOnlyTheLastDatagramsOwnBytesAreRouted) {
         g_MainDlg.DispatchReplies();
         const std::vector<Hit> hits = TakeTrace();
         ASSERT_EQ(hits.size(), count);
-        EXPECT_EQ(hits.back(), (Hit{7, false, 10 * (count - 1), 10}));
+        EXPECT_EQ(hits.back(), (Hit{Row("scene library step count"), false, 10 * (count - 1), 10}));
     }
     // A datagram longer than the buffer keeps only what fits.
     replies::PutDatagram(Bytes(kRxBufferSize + 100, 0xFD));

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "replies/ReplyDispatcher.h"
 
 namespace dispatch_test {
 
@@ -66,6 +70,15 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// The row of the routing table that handles `family` ("scene record"), so
+// that a row added to the table moves no test. Throws for a family no row
+// names.
+inline int Row(std::string_view family) {
+    for (int row = 1; row <= replies::RouteCount(); ++row)
+        if (replies::RouteFamily(row) == family) return row;
+    throw std::invalid_argument("no row of the routing table handles \"" + std::string(family) + "\"");
+}
+
 struct RowCase {
     int row;
     Bytes reply;
@@ -77,57 +90,58 @@ struct RowCase {
 // record last sent, which the configuration acknowledgement compares.
 inline std::vector<RowCase> OneReplyPerRow(uint8_t requestModel, uint8_t typeInFlight) {
     return {
-        {1, Fd(0x08, 0xC9)},
-        {2, Fd(0x0A, 0x0A, {{4, 0x55}, {5, 0xAA}, {6, 12}, {7, 5}})},
-        {3, DeviceInfo(1, "V1.0")},
-        {4, Fd(0x0A, 0xC9)},
-        {5, Fd(0x40, 0x21)},
-        {6, Fd(0x40, 0x22)},
-        {7, Fd(0x0A, 0x23)},
-        {8, Fd(0x40, 0x27)},
-        {9, Fd(0x40, 0x25)},
-        {10, Fd(0x08, 0x28)},
-        {11, Fd(0x08, 0x2B, {{4, 0x64}})},
-        {12, Fd(0x0A, 0x2C)},
-        {13, Fd(0x5F, 0x31)},
-        {14, Fd(0x36, 0x33)},
-        {15, Fd(0x5F, 0x35)},
-        {16, Fd(0x40, 0x2F, {{4, 0x00}})},
-        {17, Fd(0x23, 0x70)},
-        {18, Fd(0x14, 0xD5)},
-        {19, Fd(0x40, 0xC1)},
-        {20, Fd(0x40, 0xC4)},
-        {21, Fd(0x14, 0xCA)},
-        {22, Fd(0x30, 0xE2)},
-        {23, Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}})},
-        {24, Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {28, 0xAC}, {31, 0xB9}, {32, 100}})},
-        {25, Fd(0x0A, 0xCB, {}, requestModel)},
-        {26, Fd(0x48, 0xC6)},
-        {27, Fd(0x08, 0xC7)},
-        {28, Fixed(9, {{0, 0xCA}, {1, 0x0A}, {2, 1}, {3, 2}, {8, 0xB9}})},
-        {29, Fd(0x40, 0xD3)},
-        {30, Fd(0x14, 0xD4)},
-        {31, Fd(0x40, 0xD6)},
-        {32, Fd(0x40, 0xD7)},
-        {33, Fd(0x40, 0xF2)},
-        {34, Fd(0x40, 0xF1)},
-        {35, Fd(0x08, 0xF3)},
-        {36, Fd(0x08, 0x9B, {{4, 0x64}})},
-        {37, Fd(0x0A, 0x9B)},
-        {38, Fd(0x40, 0x90)},
-        {39, Fd(0x40, 0x92)},
-        {40, Fd(0x0A, 0x9C)},
-        {41, Fd(0x40, 0x9E)},
-        {42, Fd(0x40, 0x9F)},
-        {43, Fd(0x40, 0xF5)},
-        {44, Fd(0x08, 0xF8)},
-        {45, Fd(0x0A, 0xFE)},
-        {46, Fixed(7, {{0, 0xBB}, {4, 0x25}, {5, 0x80}, {6, 0xCC}})},
-        {47, Fixed(21, {{0, 0x30}, {1, 0x01}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}})},
-        {48, Fd(0x0A, 0x82)},
-        {49, Fd(0x0A, 0x40)},
-        {50, BlockRecord(0x81)},
-        {51, Fd(0x0A, 0x80, {{4, typeInFlight}})},
+        {Row("connect reply"), Fd(0x08, 0xC9)},
+        {Row("air-conditioner mode search"), Fd(0x0A, 0x0A, {{4, 0x55}, {5, 0xAA}, {6, 12}, {7, 5}})},
+        {Row("device information"), DeviceInfo(1, "V1.0")},
+        {Row("network device record"), Fd(0x0A, 0xC9)},
+        {Row("scene library step"), Fd(0x40, 0x21)},
+        {Row("scene library selection"), Fd(0x40, 0x22)},
+        {Row("scene library step count"), Fd(0x0A, 0x23)},
+        {Row("voice library step"), Fd(0x40, 0x27)},
+        {Row("voice library selection"), Fd(0x40, 0x25)},
+        {Row("voice library step count"), Fd(0x08, 0x28)},
+        {Row("library copy done"), Fd(0x08, 0x2B, {{4, 0x64}})},
+        {Row("all steps cleared or filled"), Fd(0x0A, 0x2C)},
+        {Row("scene record"), Fd(0x5F, 0x31)},
+        {Row("scene effect record"), Fd(0x36, 0x33)},
+        {Row("program step record"), Fd(0x5F, 0x35)},
+        {Row("fixture library"), Fd(0x40, 0x2F, {{4, 0x00}})},
+        {Row("channel enables"), Fd(0x23, 0x70)},
+        {Row("system parameters and speed switch"), Fd(0x14, 0xD5)},
+        {Row("older scene block"), Fd(0x40, 0xC1)},
+        {Row("scene copy"), Fd(0x40, 0xC4)},
+        {Row("scene switch masks"), Fd(0x14, 0xCA)},
+        {Row("program step follow-up"), Fd(0x30, 0xE2)},
+        {Row("scene status"), Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}})},
+        {Row("scene echo"),
+         Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {28, 0xAC}, {31, 0xB9}, {32, 100}})},
+        {Row("older configuration record count"), Fd(0x0A, 0xCB, {}, requestModel)},
+        {Row("older configuration record"), Fd(0x48, 0xC6)},
+        {Row("older configuration restore acknowledgement"), Fd(0x08, 0xC7)},
+        {Row("air-conditioner status"), Fixed(9, {{0, 0xCA}, {1, 0x0A}, {2, 1}, {3, 2}, {8, 0xB9}})},
+        {Row("central-control codes"), Fd(0x40, 0xD3)},
+        {Row("learned code"), Fd(0x14, 0xD4)},
+        {Row("infrared multi-code"), Fd(0x40, 0xD6)},
+        {Row("infrared codes"), Fd(0x40, 0xD7)},
+        {Row("older scene library page; DMX test page"), Fd(0x40, 0xF2)},
+        {Row("older scene library step; DMX test"), Fd(0x40, 0xF1)},
+        {Row("older scene library step count"), Fd(0x08, 0xF3)},
+        {Row("older copy done"), Fd(0x08, 0x9B, {{4, 0x64}})},
+        {Row("older copy"), Fd(0x0A, 0x9B)},
+        {Row("older copy data"), Fd(0x40, 0x90)},
+        {Row("older voice editor copy"), Fd(0x40, 0x92)},
+        {Row("older clear or fill"), Fd(0x0A, 0x9C)},
+        {Row("learning started"), Fd(0x40, 0x9E)},
+        {Row("learning left"), Fd(0x40, 0x9F)},
+        {Row("older voice library"), Fd(0x40, 0xF5)},
+        {Row("older voice library step count"), Fd(0x08, 0xF8)},
+        {Row("DMX byte and frame interval"), Fd(0x0A, 0xFE)},
+        {Row("baud-rate probe answer"), Fixed(7, {{0, 0xBB}, {4, 0x25}, {5, 0x80}, {6, 0xCC}})},
+        {Row("air-conditioner bus monitor"), Fixed(21, {{0, 0x30}, {1, 0x01}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}})},
+        {Row("configuration block count"), Fd(0x0A, 0x82)},
+        {Row("library block acknowledgement"), Fd(0x0A, 0x40)},
+        {Row("block record"), BlockRecord(0x81)},
+        {Row("configuration record acknowledgement"), Fd(0x0A, 0x80, {{4, typeInFlight}})},
     };
 }
 

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string_view>
 
 #include "link/Protocol.h"
 #include "replies/ReplyDispatcher.h"
 #include "tests/dispatch/DispatchFixture.h"
 #include "tests/dispatch/Replies.h"
+#include "tests/support/ClimateController.h"
 
 namespace dispatch_test {
 namespace {
@@ -26,11 +30,30 @@ void SetFramesInFlight() {
 
 TEST_F(RoutingTest, TheTableHasItsFiftyOneRowsEachNamed) {
     ASSERT_EQ(replies::RouteCount(), 51);
-    for (int row = 1; row <= 51; ++row) EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
-    EXPECT_EQ(replies::RouteFamily(1), "connect reply");
-    EXPECT_EQ(replies::RouteFamily(51), "configuration record acknowledgement");
+    for (int row = 1; row <= replies::RouteCount(); ++row)
+        EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
+    EXPECT_EQ(Row("connect reply"), 1);
+    EXPECT_EQ(Row("configuration record acknowledgement"), replies::RouteCount());
     EXPECT_TRUE(replies::RouteFamily(0).empty());
-    EXPECT_TRUE(replies::RouteFamily(52).empty());
+    EXPECT_TRUE(replies::RouteFamily(replies::RouteCount() + 1).empty());
+}
+
+// The tests find a row by the family it handles: two rows of one name would
+// leave the later one untested under the earlier one's name.
+TEST_F(RoutingTest, NoTwoRowsHandleAFamilyOfOneName) {
+    std::set<std::string_view> families;
+    for (int row = 1; row <= replies::RouteCount(); ++row)
+        EXPECT_TRUE(families.insert(replies::RouteFamily(row)).second)
+            << "row " << row << ": " << replies::RouteFamily(row);
+    EXPECT_THROW(Row("no such family"), std::invalid_argument);
+}
+
+// The replies the tests take row by row stand in the table's order, one for
+// every row.
+TEST_F(RoutingTest, OneReplyStandsForEachRowInTheTablesOrder) {
+    const std::vector<RowCase> cases = OneReplyPerRow(kRequestModel, kTypeInFlight);
+    ASSERT_EQ(cases.size(), static_cast<size_t>(replies::RouteCount()));
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].row, static_cast<int>(i) + 1);
 }
 
 TEST_F(RoutingTest, EachRowTakesItsReplyAndRunsItsHandler) {
@@ -47,26 +70,26 @@ TEST_F(RoutingTest, EachRowTakesItsReplyAndRunsItsHandler) {
 TEST_F(RoutingTest, EachRowTakesItsOtherCommands) {
     SetFramesInFlight();
     const RowCase cases[] = {
-        {7, Fd(0x0A, 0x24)},
-        {10, Fd(0x08, 0x29)},
-        {13, Fd(0x5F, 0x32)},
-        {14, Fd(0x36, 0x34)},
-        {15, Fd(0x5F, 0x36)},
-        {16, Fd(0x40, 0x2F, {{4, 0x01}})},
-        {16, Fd(0x40, 0x2F, {{4, 0xFF}})},
-        {17, Fd(0x23, 0x71)},
-        {18, Fd(0x14, 0xD0)},
-        {19, Fd(0x40, 0xC2)},
-        {21, Fd(0x14, 0xC8)},
-        {25, Fd(0x08, 0xCB, {}, kRequestModel)},
-        {27, Fd(0x0A, 0xC7)},
-        {35, Fd(0x08, 0xF4)},
-        {38, Fd(0x40, 0x9B)},
-        {39, Fd(0x40, 0x93)},
-        {40, Fd(0x0A, 0x9D)},
-        {43, Fd(0x40, 0xF7)},
-        {44, Fd(0x08, 0xF9)},
-        {50, BlockRecord(0x41)},
+        {Row("scene library step count"), Fd(0x0A, 0x24)},
+        {Row("voice library step count"), Fd(0x08, 0x29)},
+        {Row("scene record"), Fd(0x5F, 0x32)},
+        {Row("scene effect record"), Fd(0x36, 0x34)},
+        {Row("program step record"), Fd(0x5F, 0x36)},
+        {Row("fixture library"), Fd(0x40, 0x2F, {{4, 0x01}})},
+        {Row("fixture library"), Fd(0x40, 0x2F, {{4, 0xFF}})},
+        {Row("channel enables"), Fd(0x23, 0x71)},
+        {Row("system parameters and speed switch"), Fd(0x14, 0xD0)},
+        {Row("older scene block"), Fd(0x40, 0xC2)},
+        {Row("scene switch masks"), Fd(0x14, 0xC8)},
+        {Row("older configuration record count"), Fd(0x08, 0xCB, {}, kRequestModel)},
+        {Row("older configuration restore acknowledgement"), Fd(0x0A, 0xC7)},
+        {Row("older scene library step count"), Fd(0x08, 0xF4)},
+        {Row("older copy data"), Fd(0x40, 0x9B)},
+        {Row("older voice editor copy"), Fd(0x40, 0x93)},
+        {Row("older clear or fill"), Fd(0x0A, 0x9D)},
+        {Row("older voice library"), Fd(0x40, 0xF7)},
+        {Row("older voice library step count"), Fd(0x08, 0xF9)},
+        {Row("block record"), BlockRecord(0x41)},
     };
     for (const RowCase& c : cases) {
         SetFramesInFlight();
@@ -82,7 +105,9 @@ TEST_F(RoutingTest, EachRowTakesItsOtherCommands) {
 TEST_F(RoutingTest, NoRowTakesItsReplyWithAnotherLength) {
     constexpr uint8_t kNoRowsLength = 0x0C;
     for (const RowCase& c : OneReplyPerRow(kRequestModel, kTypeInFlight)) {
-        if (c.reply[0] != 0xFD || c.row == 7 || c.row == 10 || c.row == 45) continue;
+        if (c.reply[0] != 0xFD || c.row == Row("scene library step count") ||
+            c.row == Row("voice library step count") || c.row == Row("DMX byte and frame interval"))
+            continue;
         Bytes reply(c.reply.begin(), c.reply.begin() + std::min<size_t>(c.reply.size(), kNoRowsLength));
         reply.resize(kNoRowsLength, 0);
         reply[1] = kNoRowsLength;
@@ -102,28 +127,42 @@ TEST_F(RoutingTest, LaterRowsStillTestTheReplyAndStopRowsEndIt) {
         std::vector<std::pair<int, bool>> rows;  // row, stopped
     };
     const Case cases[] = {
-        {"connect reply, then the 8-byte older voice row ends it", Fd(0x08, 0xC9), {{1, false}, {44, true}}},
-        {"FD 0A 23 is a scene step count whatever its length", Fd(0x0A, 0x23), {{7, false}}},
-        {"FD 40 24 too", Fd(0x40, 0x24), {{7, false}, {43, true}}},
-        {"scene record, then the program-step row ends it", Fd(0x5F, 0x31), {{13, false}, {15, true}}},
-        {"copy not done", Fd(0x08, 0x2B, {{4, 0x63}}), {{11, true}}},
-        {"effect record length, other command", Fd(0x36, 0x99), {{14, true}}},
-        {"fixture block of an unknown kind", Fd(0x40, 0x2F, {{4, 0x05}}), {{16, true}}},
-        {"channel-enable length, other command", Fd(0x23, 0x72), {{17, true}}},
-        {"system parameters, then the learned-code row ends it", Fd(0x14, 0xD5), {{18, false}, {30, true}}},
-        {"20-byte DMX timing ends at the learned-code row", Fd(0x14, 0xFE), {{30, true}}},
-        {"DMX timing of another length", Fd(0x0C, 0xFE), {{45, true}}},
-        {"DMX timing", Fd(0x0A, 0xFE), {{45, false}}},
-        {"scene status without its mark", Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0x00}}), {{23, true}}},
-        {"scene echo without the status", Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}}), {{24, true}}},
+        {"connect reply, then the 8-byte older voice row ends it",
+         Fd(0x08, 0xC9),
+         {{Row("connect reply"), false}, {Row("older voice library step count"), true}}},
+        {"FD 0A 23 is a scene step count whatever its length",
+         Fd(0x0A, 0x23),
+         {{Row("scene library step count"), false}}},
+        {"FD 40 24 too",
+         Fd(0x40, 0x24),
+         {{Row("scene library step count"), false}, {Row("older voice library"), true}}},
+        {"scene record, then the program-step row ends it",
+         Fd(0x5F, 0x31),
+         {{Row("scene record"), false}, {Row("program step record"), true}}},
+        {"copy not done", Fd(0x08, 0x2B, {{4, 0x63}}), {{Row("library copy done"), true}}},
+        {"effect record length, other command", Fd(0x36, 0x99), {{Row("scene effect record"), true}}},
+        {"fixture block of an unknown kind", Fd(0x40, 0x2F, {{4, 0x05}}), {{Row("fixture library"), true}}},
+        {"channel-enable length, other command", Fd(0x23, 0x72), {{Row("channel enables"), true}}},
+        {"system parameters, then the learned-code row ends it",
+         Fd(0x14, 0xD5),
+         {{Row("system parameters and speed switch"), false}, {Row("learned code"), true}}},
+        {"20-byte DMX timing ends at the learned-code row", Fd(0x14, 0xFE), {{Row("learned code"), true}}},
+        {"DMX timing of another length", Fd(0x0C, 0xFE), {{Row("DMX byte and frame interval"), true}}},
+        {"DMX timing", Fd(0x0A, 0xFE), {{Row("DMX byte and frame interval"), false}}},
+        {"scene status without its mark", Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0x00}}), {{Row("scene status"), true}}},
+        {"scene echo without the status", Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}}), {{Row("scene echo"), true}}},
         {"older record count of another model", Fd(0x0A, 0xCB, {}, 0x11), {}},
-        {"air-conditioner status without its mark", Fixed(9, {{0, 0xCA}, {8, 0x00}}), {{28, true}}},
-        {"unknown FD 40 command", Fd(0x40, 0xAB), {{43, true}}},
-        {"unknown FD 08 command", Fd(0x08, 0xAB), {{44, true}}},
+        {"air-conditioner status without its mark",
+         Fixed(9, {{0, 0xCA}, {8, 0x00}}),
+         {{Row("air-conditioner status"), true}}},
+        {"unknown FD 40 command", Fd(0x40, 0xAB), {{Row("older voice library"), true}}},
+        {"unknown FD 08 command", Fd(0x08, 0xAB), {{Row("older voice library step count"), true}}},
         {"unknown FD 0A command", Fd(0x0A, 0xAB), {}},
-        {"baud probe without its mark", Fixed(7, {{0, 0xBB}, {6, 0x00}}), {{46, true}}},
-        {"block record of another kind", BlockRecord(0x40), {{50, true}}},
-        {"acknowledgement of another type", Fd(0x0A, 0x80, {{4, kTypeInFlight + 1}}), {{51, true}}},
+        {"baud probe without its mark", Fixed(7, {{0, 0xBB}, {6, 0x00}}), {{Row("baud-rate probe answer"), true}}},
+        {"block record of another kind", BlockRecord(0x40), {{Row("block record"), true}}},
+        {"acknowledgement of another type",
+         Fd(0x0A, 0x80, {{4, kTypeInFlight + 1}}),
+         {{Row("configuration record acknowledgement"), true}}},
     };
     for (const Case& c : cases) {
         std::vector<Hit> expected;
@@ -137,24 +176,25 @@ TEST_F(RoutingTest, SeveralRepliesInOneBurstAreEachDispatchedFromTheirFirstByte)
     const Bytes echo = Fixed(33, {{0, 0xFB}, {1, 0x0C}, {2, 0xC0}, {27, 0xFC}, {32, 100}});
     const Bytes aircon = Fixed(9, {{0, 0xCA}, {1, 0x01}, {8, 0xB9}});
     const Bytes probe = Fixed(7, {{0, 0xBB}, {6, 0xCC}});
-    const Bytes formA = Fixed(21, {{0, 0x30}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}});
-    const Bytes formB = Fixed(22, {{0, 0x30}, {19, 0xEE}, {20, 0xEE}, {21, 0xFF}});
-    const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
+    const Bytes formA = fake::BusFormA(0x00);
+    const Bytes formB = fake::BusFormB(0x00);
+    const Bytes formC = fake::BusFormC(0x00);
     const Bytes block = BlockRecord(0x41, 4);
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes burst = Concat({status, echo, aircon, probe, formA, formB, formC, block, count});
 
     size_t at = 0;
     std::vector<Hit> expected;
-    for (const auto& [row, reply] : std::vector<std::pair<int, const Bytes*>>{{23, &status},
-                                                                              {24, &echo},
-                                                                              {28, &aircon},
-                                                                              {46, &probe},
-                                                                              {47, &formA},
-                                                                              {47, &formB},
-                                                                              {47, &formC},
-                                                                              {50, &block},
-                                                                              {7, &count}}) {
+    for (const auto& [row, reply] :
+         std::vector<std::pair<int, const Bytes*>>{{Row("scene status"), &status},
+                                                   {Row("scene echo"), &echo},
+                                                   {Row("air-conditioner status"), &aircon},
+                                                   {Row("baud-rate probe answer"), &probe},
+                                                   {Row("air-conditioner bus monitor"), &formA},
+                                                   {Row("air-conditioner bus monitor"), &formB},
+                                                   {Row("air-conditioner bus monitor"), &formC},
+                                                   {Row("block record"), &block},
+                                                   {Row("scene library step count"), &count}}) {
         expected.push_back({row, false, at, reply->size()});
         at += reply->size();
     }
@@ -169,13 +209,14 @@ TEST_F(RoutingTest, TheFiveDeviceInformationItemsOfOneBurstAreAllDispatched) {
     }
     const std::vector<Hit> hits = Route(burst);
     ASSERT_EQ(hits.size(), 5u);
-    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i], (Hit{3, false, 90 * i, 90}));
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i], (Hit{Row("device information"), false, 90 * i, 90}));
 }
 
 TEST_F(RoutingTest, AReplyThatStopsDoesNotCostTheNextReplyOfTheBurst) {
     const Bytes notDone = Fd(0x08, 0x2B, {{4, 0x63}});
     const Bytes count = Fd(0x0A, 0x23);
-    EXPECT_EQ(Route(Concat({notDone, count})), (std::vector<Hit>{{11, true, 0, 8}, {7, false, 8, 10}}));
+    EXPECT_EQ(Route(Concat({notDone, count})), (std::vector<Hit>{{Row("library copy done"), true, 0, 8},
+                                                                 {Row("scene library step count"), false, 8, 10}}));
 }
 
 TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
@@ -190,15 +231,23 @@ TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
     const Case cases[] = {
         {"a whole reply, then the head of the next",
          Concat({count, Bytes(step.begin(), step.begin() + 20)}),
-         {{7, false, 0, 10}}},
-        {"only the length byte of the next", Concat({count, Bytes{0xFD}}), {{7, false, 0, 10}}},
-        {"a block record marker cut short", Concat({count, Bytes{0xAA, 0xFF, 0x55}}), {{7, false, 0, 10}}},
+         {{Row("scene library step count"), false, 0, 10}}},
+        {"only the length byte of the next",
+         Concat({count, Bytes{0xFD}}),
+         {{Row("scene library step count"), false, 0, 10}}},
+        {"a block record marker cut short",
+         Concat({count, Bytes{0xAA, 0xFF, 0x55}}),
+         {{Row("scene library step count"), false, 0, 10}}},
         {"a block record short of its 527 bytes", Bytes(block.begin(), block.end() - 1), {}},
         {"a stray byte before a reply", Concat({Bytes{0x00}, count}), {}},
-        {"a whole reply, a stray byte, a reply", Concat({count, Bytes{0x55}, count}), {{7, false, 0, 10}}},
+        {"a whole reply, a stray byte, a reply",
+         Concat({count, Bytes{0x55}, count}),
+         {{Row("scene library step count"), false, 0, 10}}},
         {"an FD reply shorter than its head", Concat({Bytes{0xFD, 0x03, 0x23}, count}), {}},
         {"AA without the rest of the marker", Concat({Bytes{0xAA, 0x00}, count}), {}},
-        {"bus traffic of no form runs to the end", Concat({Fixed(5, {{0, 0x30}}), count}), {{47, false, 0, 15}}},
+        {"bus traffic of no form runs to the end",
+         Concat({Fixed(5, {{0, 0x30}}), count}),
+         {{Row("air-conditioner bus monitor"), false, 0, 15}}},
         {"nothing at all", {}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Route(c.burst), c.hits) << c.what;
@@ -211,8 +260,8 @@ TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes block = BlockRecord(0x81);
     const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
-    const Bytes formC = Fixed(23, {{0, 0x30}, {1, 0x53}, {2, 0xB0}, {20, 0xFF}, {21, 0xDD}, {22, 0xDD}});
-    const Bytes formA = Fixed(21, {{0, 0x30}, {2, 0xA0}, {19, 0xEE}, {20, 0xEE}});
+    const Bytes formC = fake::BusFormC(0x00);
+    const Bytes formA = fake::BusFormA(0x00);
     struct Case {
         const char* what;
         Bytes bytes;

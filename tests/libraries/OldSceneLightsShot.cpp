@@ -2,9 +2,7 @@
 // of page 1 of mode 3 of a controller and ends by itself, so that
 // VELMORA_SCREENSHOT can capture it.
 //   VELMORA_SCREENSHOT=old-scene-lights.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a old_scene_lights_shot
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "app/WorkerThreads.h"
@@ -17,6 +15,7 @@
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
 #include "tests/libraries/ShotSteps.h"
+#include "tests/support/Closer.h"
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
@@ -27,13 +26,9 @@ int main(int argc, char** argv) {
             replies::RouteBurst(shotsteps::Step({.command = 0xF2, .mode = 2, .voice = false}));
             replies::RouteBurst(shotsteps::StepCount(0xF3, 2));
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_OldSceneLightsDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_OldSceneLightsDlg);
         g_OldSceneLightsDlg.SetMode(3);
         g_OldSceneLightsDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

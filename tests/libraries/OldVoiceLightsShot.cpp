@@ -3,10 +3,8 @@
 // and its number of steps, and ends by itself, so that VELMORA_SCREENSHOT
 // can capture it.
 //   VELMORA_SCREENSHOT=old-voice-lights.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a old_voice_lights_shot 7
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "app/WorkerThreads.h"
@@ -19,6 +17,7 @@
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
 #include "tests/libraries/ShotSteps.h"
+#include "tests/support/Closer.h"
 
 int main(int argc, char** argv) {
     const int chosen = argc > 1 ? std::atoi(argv[1]) : 3;
@@ -35,12 +34,8 @@ int main(int argc, char** argv) {
             replies::RouteBurst(shotsteps::Step({.command = 0xF5, .mode = mode, .voice = true}));
             replies::RouteBurst(shotsteps::StepCount(0xF8, mode));
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_OldVoiceLightsDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_OldVoiceLightsDlg);
         g_OldVoiceLightsDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

@@ -2,11 +2,9 @@
 // of page 1 of mode 5 of a controller and ends by itself, so that
 // VELMORA_SCREENSHOT can capture it.
 //   VELMORA_SCREENSHOT=scene-lights.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a scene_lights_shot
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/WorkerThreads.h"
@@ -21,6 +19,7 @@
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
 #include "tests/libraries/ShotSteps.h"
+#include "tests/support/Closer.h"
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
@@ -39,12 +38,8 @@ int main(int argc, char** argv) {
             replies::RouteBurst(shotsteps::Step({.command = 0x22, .mode = 4, .voice = false}));
             replies::RouteBurst(shotsteps::StepCount(0x23, 4));
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_SceneLightsDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_SceneLightsDlg);
         g_SceneLightsDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

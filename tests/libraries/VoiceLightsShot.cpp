@@ -3,12 +3,10 @@
 // and its channel enables, and ends by itself, so that VELMORA_SCREENSHOT
 // can capture it.
 //   VELMORA_SCREENSHOT=voice-lights.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a voice_lights_shot 7
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/WorkerThreads.h"
@@ -22,6 +20,7 @@
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
 #include "tests/libraries/ShotSteps.h"
+#include "tests/support/Closer.h"
 
 namespace {
 
@@ -63,12 +62,8 @@ int main(int argc, char** argv) {
             replies::RouteBurst(shotsteps::StepCount(0x28, mode));
             replies::RouteBurst(Enables(mode));
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_VoiceLightsDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_VoiceLightsDlg);
         g_VoiceLightsDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

@@ -37,9 +37,12 @@
 #include "replies/ReplyDispatcher.h"
 #include "resources/Pictures.h"
 #include "resources/Templates.h"
+#include "tests/qt/Step.h"
 #include "tests/support/ClimateController.h"
 
 namespace {
+
+using Step = qt_test::Step<20>;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,30 +54,6 @@ template <class W>
 W* Find(const ui::Dialog& dlg, int id) {
     return qobject_cast<W*>(ui::qt::WidgetFor(dlg, id));
 }
-
-void Save(QWidget* window, const char* name) {
-    const char* dir = std::getenv("VELMORA_SHOT_DIR");
-    if (!dir || !window) return;
-    window->grab().save(QString::fromUtf8(dir) + "/" + name);
-}
-
-// Runs `act` from a ticking timer (it also ticks inside nested modal loops)
-// until it returns true.
-class Step {
-public:
-    explicit Step(std::function<bool()> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!done_ && act_()) done_ = true;
-        });
-        timer_.start(20);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
 
 struct Seen {
     bool fanPlays = false;
@@ -106,7 +85,7 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
                 if (!fan || !fan->movie() || !protocol || !protocol->isVisible()) return false;
                 seen.fanPlays = fan->movie()->state() == QMovie::Running;
                 seen.centralShown = true;
-                Save(main, "aircon-tab.png");
+                qt_test::SaveShot(main, "aircon-tab.png");
                 ++phase;
                 // The bus test runs modally; the next phases run inside it.
                 QTimer::singleShot(0, [] { ui::input::Click(g_AirConTabDlg, Dialog2::kSplitAcTestButton); });
@@ -127,7 +106,7 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
                 auto* log = Find<QPlainTextEdit>(g_AirtestDlg, CAirtestDialog::kLogEdit);
                 if (!log || log->toPlainText().size() < 40 * 136) return false;
                 seen.logShown = true;
-                Save(ui::qt::WidgetFor(g_AirtestDlg, 0), "airtest.png");
+                qt_test::SaveShot(ui::qt::WidgetFor(g_AirtestDlg, 0), "airtest.png");
                 g_AirtestDlg.EndDialog(ui::IDOK);
                 ++phase;
                 return false;
@@ -149,7 +128,7 @@ TEST(ClimateViewTest, TheAirconWindowsDrawTheirControlsAndPictures) {
                 if (auto* next = Find<QPushButton>(g_InstructDlg, CInstructDialog::kNextButton);
                     next && next->isVisible())
                     seen.iconsShown = !next->icon().isNull();
-                Save(ui::qt::WidgetFor(g_InstructDlg, 0), sheet == 0 ? "sheet211.png" : "sheet205.png");
+                qt_test::SaveShot(ui::qt::WidgetFor(g_InstructDlg, 0), sheet == 0 ? "sheet211.png" : "sheet205.png");
                 g_InstructDlg.EndDialog(ui::IDOK);
                 ++sheet;
                 phase = 4;

@@ -21,8 +21,11 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+#include "tests/qt/Step.h"
 
 namespace {
+
+using Step = qt_test::Step<20>;
 
 using ui::Color;
 using ui::ControlKind;
@@ -83,29 +86,6 @@ int CountNear(const QImage& img, Color c) {
     return n;
 }
 
-void Save(QWidget* window, const char* name) {
-    const char* dir = std::getenv("VELMORA_SHOT_DIR");
-    if (dir && window) window->grab().save(QString::fromUtf8(dir) + "/" + name);
-}
-
-// Runs `act` from a ticking timer (it also ticks inside the modal loop)
-// until it returns true.
-class Step {
-public:
-    explicit Step(std::function<bool()> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!done_ && act_()) done_ = true;
-        });
-        timer_.start(20);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
-
 TEST(ColorButtonViewTest, TheViewPaintsColourButtonsThroughTheirPage) {
     ui::RegisterTemplate({kRowDlg, 298, 30, "颜色按钮", "宋体", 9, ui::kDsCaption, kRowControls});
     RowDialog dlg;
@@ -126,7 +106,7 @@ TEST(ColorButtonViewTest, TheViewPaintsColourButtonsThroughTheirPage) {
         }
         QWidget* window = ui::qt::WidgetFor(dlg, 0);
         if (!window || !window->isVisible()) return false;
-        if (!saved) Save(window, "colour-buttons.png");
+        if (!saved) qt_test::SaveShot(window, "colour-buttons.png");
         saved = true;
 
         QPushButton* chosen = widget(kChosen);

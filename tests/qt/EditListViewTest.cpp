@@ -17,25 +17,11 @@
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
 #include "tests/app/EditListDialog.h"
+#include "tests/qt/Step.h"
 
 namespace {
 
-// Runs `act` from a ticking timer (it also ticks inside the modal loop)
-// until it returns true.
-class Step {
-public:
-    explicit Step(std::function<bool()> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!done_ && act_()) done_ = true;
-        });
-        timer_.start(20);
-    }
-
-private:
-    std::function<bool()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
+using Step = qt_test::Step<20>;
 
 TEST(EditListViewTest, TheEditGoesOverTheDoubleClickedCellAndItsTextIntoTheCell) {
     apptest::RegisterEditListTemplate();

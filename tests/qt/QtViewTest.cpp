@@ -47,6 +47,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
+#include "tests/qt/Step.h"
 #include "tests/qt/Typing.h"
 
 namespace ui {
@@ -57,6 +58,8 @@ void PrintTo(const MouseMessage& m, std::ostream* os) {
 }  // namespace ui
 
 namespace {
+
+using Answerer = qt_test::Step<>;
 
 using namespace ui;
 
@@ -207,24 +210,6 @@ W* Find(const Dialog& dlg, int id) {
 }
 
 bool Until(const std::function<bool()>& pred) { return qt::ProcessEventsUntil(pred, 5000); }
-
-// Works the next box, dialog or menu the way the user would, from a ticking
-// timer that runs inside its modal loop. `act` returns true once it acted.
-class Answerer {
-public:
-    explicit Answerer(std::function<bool()> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!done_ && act_()) done_ = true;
-        });
-        timer_.start(10);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
 
 QPoint Center(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
 

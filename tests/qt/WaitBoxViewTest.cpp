@@ -27,8 +27,11 @@
 #include "platform/qt/QtTesting.h"
 #include "platform/ui/Ui.h"
 #include "resources/Templates.h"
+#include "tests/qt/Step.h"
 
 namespace {
+
+using Step = qt_test::Step<>;
 
 constexpr int kNotice = CTitleDialog::kNotice;
 constexpr int kBar = CTitleDialog::kProgressBar;
@@ -38,24 +41,6 @@ template <class W>
 W* Find(const ui::Dialog& dlg, int id) {
     return qobject_cast<W*>(ui::qt::WidgetFor(dlg, id));
 }
-
-// One step of the user's or the screen's side, tried from a ticking timer
-// (which also ticks inside the boxes' own loops) until it has acted.
-class Step {
-public:
-    explicit Step(std::function<bool()> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!done_ && act_()) done_ = true;
-        });
-        timer_.start(10);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
 
 // Off the GUI thread, with a deadline.
 bool WaitFor(const std::function<bool()>& pred) {

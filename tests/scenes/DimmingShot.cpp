@@ -2,10 +2,8 @@
 // records of scenes 25 and 26 of a controller and ends by itself, so that
 // VELMORA_SCREENSHOT can capture it.
 //   VELMORA_SCREENSHOT=dimming.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a dimming_shot
-#include <chrono>
 #include <cstdint>
 #include <initializer_list>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog5.h"
+#include "tests/support/Closer.h"
 
 namespace {
 
@@ -43,12 +42,8 @@ int main(int argc, char** argv) {
                 Record(0x19, {{8, 10}, {9, 11}, {10, 10}, {11, 10}, {20, 10}, {21, 20}, {22, 36}, {23, 0}}));
             replies::RouteBurst(Record(0x1A, {{20, 90}, {21, 80}, {22, 64}, {23, 100}}));
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_DimmingDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_DimmingDlg);
         g_DimmingDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

@@ -2,9 +2,7 @@
 // test mode after a scene status (FC A5 00 00 B9 32) and ends by itself, so
 // that VELMORA_SCREENSHOT can capture the tab.
 //   VELMORA_SCREENSHOT=tab.png VELMORA_SCREENSHOT_DELAY=1500 xvfb-run -a scene_tab_shot
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "app/CVelmoraDlg.h"
@@ -15,6 +13,7 @@
 #include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
+#include "tests/support/Closer.h"
 
 int main(int argc, char** argv) {
     resources::RegisterTemplates();
@@ -26,12 +25,8 @@ int main(int argc, char** argv) {
             const std::vector<uint8_t> status{0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
             replies::RouteBurst(status);
         });
-        std::thread closer([] {
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            ui::Post([] { g_MainDlg.EndDialog(ui::IDCANCEL); });
-        });
+        const shots::Closer closer(g_MainDlg);
         g_MainDlg.DoModal();
-        closer.join();
         app::StopWorkerThreads();
         return 0;
     });

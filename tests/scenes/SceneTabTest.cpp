@@ -86,12 +86,7 @@ protected:
     void SetUp() override { resources::RegisterTemplates(); }
 
     // The page's window after its set-up.
-    ui::WindowSnapshot Built() {
-        std::optional<ui::WindowSnapshot> snap;
-        pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
-        EXPECT_TRUE(snap.has_value());
-        return snap.value_or(ui::WindowSnapshot{});
-    }
+    ui::WindowSnapshot Built() { return pagetest::SnapshotOfPage(driver, page); }
 
     const ui::ControlSnapshot& Group(const ui::WindowSnapshot& snap, const char* caption) {
         const auto groups = pagetest::FindByText(snap, ControlKind::GroupBox, caption);

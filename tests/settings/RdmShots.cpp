@@ -5,10 +5,8 @@
 // made in a folder of its own under /tmp.
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "app/CVelmoraApp.h"
 #include "platform/db/Database.h"
@@ -19,6 +17,7 @@
 #include "settings/CPreviewDialog.h"
 #include "settings/CRdmDialog.h"
 #include "settings/CRdmLightSetDialog.h"
+#include "tests/support/Closer.h"
 
 namespace {
 
@@ -35,13 +34,6 @@ bool PrepareDatabase() {
         "'单机模式');");
 }
 
-void CloseLater(ui::Dialog& dlg) {
-    std::thread([&dlg] {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        ui::Post([&dlg] { dlg.EndDialog(ui::IDCANCEL); });
-    }).detach();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,11 +43,11 @@ int main(int argc, char** argv) {
     if (which == "preview" && !PrepareDatabase()) return 1;
     return ui::qt::RunApplication(argc, argv, [which] {
         if (which == "settings") {
-            CloseLater(g_RdmLightSetDlg);
+            shots::CloseLater(g_RdmLightSetDlg);
             g_RdmLightSetDlg.DoModal();
         } else if (which == "preview") {
             ui::Post([] { ui::input::Click(g_PreviewDlg, CPreviewDialog::kReadButton); });
-            CloseLater(g_PreviewDlg);
+            shots::CloseLater(g_PreviewDlg);
             g_PreviewDlg.DoModal();
         } else {
             ui::Post([] {
@@ -65,7 +57,7 @@ int main(int argc, char** argv) {
                 g_RdmDlg.Item(CRdmDialog::kUidText).SetText("01-A2-03-04-05-FF");
                 tree.SelectRow(1);
             });
-            CloseLater(g_RdmDlg);
+            shots::CloseLater(g_RdmDlg);
             g_RdmDlg.DoModal();
         }
         return 0;

@@ -41,6 +41,13 @@ void WithPage(ui::test::Driver& driver, ui::Dialog& page, const std::function<vo
     driver.Pump();
 }
 
+ui::WindowSnapshot SnapshotOfPage(ui::test::Driver& driver, ui::Dialog& page) {
+    std::optional<ui::WindowSnapshot> snap;
+    WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
+    EXPECT_TRUE(snap.has_value());
+    return snap.value_or(ui::WindowSnapshot{});
+}
+
 const ui::ControlSnapshot* FindById(const ui::WindowSnapshot& snap, int id) {
     for (const auto& c : snap.controls)
         if (c.id == id) return &c;

@@ -22,6 +22,10 @@ inline constexpr int kTabControl = 1013;
 // the main window's template, shows it, runs `work` and closes both again.
 void WithPage(ui::test::Driver& driver, ui::Dialog& page, const std::function<void()>& work);
 
+// The page's window as WithPage shows it, after its set-up; an empty
+// snapshot, and a failure of the test, when it was not made.
+ui::WindowSnapshot SnapshotOfPage(ui::test::Driver& driver, ui::Dialog& page);
+
 // The control of a snapshot with this id; nullptr when there is none.
 const ui::ControlSnapshot* FindById(const ui::WindowSnapshot& snap, int id);
 // The controls (of any id) of this kind and text.

@@ -72,12 +72,7 @@ class VoiceProgTest : public ::testing::Test {
 protected:
     void SetUp() override { resources::RegisterTemplates(); }
 
-    ui::WindowSnapshot Built() {
-        std::optional<ui::WindowSnapshot> snap;
-        pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
-        EXPECT_TRUE(snap.has_value());
-        return snap.value_or(ui::WindowSnapshot{});
-    }
+    ui::WindowSnapshot Built() { return pagetest::SnapshotOfPage(driver, page); }
 
     // The static of this text that stands right above `r` (a column label)
     // or right left of it (a field label).
