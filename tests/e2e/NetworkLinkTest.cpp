@@ -82,7 +82,9 @@ TEST_F(NetworkLinkTest, ATaggedAnswerIsListedAndProbedOthersOnlyListed) {
         ASSERT_TRUE(PumpUntil([&] { return list.Count() == 1 && list.CurSel() == 0; }));
         EXPECT_EQ(list.ItemText(list.CurSel()), "127.0.0.1");
         ASSERT_TRUE(PumpUntil([&] { return ProbesReceived() == 1; }));
-        EXPECT_EQ(g_ComLink.DeviceAddress(), (platform::UdpEndpoint{platform::kLoopbackAddress, device.Port()}));
+        // The probe goes out before the device address takes the sender's.
+        const platform::UdpEndpoint chosen{platform::kLoopbackAddress, device.Port()};
+        EXPECT_TRUE(PumpUntil([&] { return g_ComLink.DeviceAddress() == chosen; }));
 
         // Each of these is listed, none is probed and none faults: no tag, a
         // tag cut by a zero, and a full answer with no zero and no "&".
