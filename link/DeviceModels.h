@@ -56,6 +56,9 @@ struct Model {
     // has the button disabled.
     bool dimmingWithSceneButtons;
     bool dimmingInProgramMode;
+    // The scene tab's brightness buttons, shown by "场景编程"; a model
+    // without them has them greyed.
+    bool brightnessInProgramMode;
     bool effectLights;  // the effect-light transfers of the main window
     NetworkLimits network;
 };
@@ -69,9 +72,10 @@ std::string_view SerialName(uint8_t code);
 // as it was (an earlier model's name stays).
 void SerialNameInto(uint8_t code, std::string& text);
 
-// As the row says; a code outside the table has all three.
+// As the row says; a code outside the table has all four.
 bool DimmingWithSceneButtons(uint8_t code);
 bool DimmingInProgramMode(uint8_t code);
+bool BrightnessInProgramMode(uint8_t code);
 bool HasEffectLights(uint8_t code);
 // As the row says; a code outside the table keeps the lamp modes in order.
 bool ShiftedLampModes(uint8_t code);

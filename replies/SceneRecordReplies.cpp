@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -60,8 +61,6 @@ void EnableEffectLibrary(bool on) {
     g_SceneProgDlg.Item(CSceneProg::kEffectLibraryButton).Enable(on && mode);
 }
 
-bool IsModelWithoutEffects(uint8_t model) { return model == 0xAC || model == 0xAD; }
-
 // How a record's effect mode 0 ("关") reaches the effect-mode combo.
 enum class ModeOff : uint8_t {
     // As any other mode (the effect record).
@@ -89,7 +88,7 @@ void ShowEffectMode(uint8_t mode, ModeOff off, uint8_t closedOnInternalSource) {
         }
     } else if (mode == scenes::kKeep) {
         combo.SetCurSel(CSceneProg::kEffectModeKeepItem);
-    } else if (IsModelWithoutEffects(g_DeviceModel)) {
+    } else if (!models::HasEffectLights(g_DeviceModel)) {
         combo.SetCurSel(0);
     } else {
         combo.SetCurSel(mode);

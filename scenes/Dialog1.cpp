@@ -18,16 +18,7 @@ namespace {
 constexpr int kFirstRowLabels[] = {1824, 1825, 1826, 1827, 1828, 1829};
 // Scenes 29 to 36 recall without the repaint.
 constexpr int kLastRepaintedScene = 28;
-// The models whose brightness buttons are greyed.
-constexpr uint8_t kNoBrightnessModels[] = {0xAC, 0xAD};
 constexpr int kSceneButtonPoints = 12;
-
-template <size_t N>
-bool IsOneOf(uint8_t model, const uint8_t (&models)[N]) {
-    for (uint8_t m : models)
-        if (m == model) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -131,7 +122,7 @@ void Dialog1::OnDimmingSettings() {
 void Dialog1::OnTestMode() {
     RepaintSceneButtons();
     Item(kDimmingButton).Enable(false);
-    const bool greyed = IsOneOf(g_DeviceModel, kNoBrightnessModels);
+    const bool greyed = !models::BrightnessInProgramMode(g_DeviceModel);
     for (int id : {kBrightnessDownButton, kBrightnessUpButton}) {
         Item(id).Show(true);
         if (greyed) Item(id).Enable(false);
