@@ -419,6 +419,10 @@ Ids CentralTabIds() {
              {std::pair{".learn", r.learn}, {".write", r.write}, {".erase", r.erase}, {".leave", r.leave}})
             if (id != 0) ids.push_back({name + what, id, Kind::PushButton});
     }
+    for (size_t row = 0; row < D::kIdleRowButtons.size(); ++row)
+        for (const NamedId& button :
+             ListIds("kIdleRowButtons[" + std::to_string(row) + "]", D::kIdleRowButtons[row], Kind::PushButton))
+            ids.push_back(button);
     return ids;
 }
 
