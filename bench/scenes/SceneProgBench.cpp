@@ -48,7 +48,6 @@ namespace {
 
 constexpr unsigned kLineRate = 9600;
 constexpr int kDeadlineMs = 60000;
-constexpr int kScene5Button = 1014;
 constexpr int kScene = 5;
 constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
 
@@ -82,7 +81,8 @@ void Connected(benchmark::State& state, bool echoWrites,
                 return false;
             },
             kDeadlineMs);
-        if (!read || !driver.PumpUntil([] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); }, kDeadlineMs)) {
+        if (!read ||
+            !driver.PumpUntil([] { return g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]).Enabled(); }, kDeadlineMs)) {
             state.SkipWithError("the connect did not complete");
         } else {
             work(driver, line);
@@ -121,7 +121,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
             const uint64_t pausedBefore = g_clock.PausedMs();
             start = std::chrono::steady_clock::now();
-            ui::input::Click(g_SceneTabDlg, kScene5Button);
+            ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
             if (!shownMs) {
                 state.SkipWithError("the effect record was not shown");
                 break;
@@ -175,7 +175,7 @@ void BM_LampSliderReleaseToWrite(benchmark::State& state) {
                 state.SkipWithError("a release wrote no record");
             dlg.EndDialog(ui::IDCANCEL);
         });
-        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
     });
 }
 

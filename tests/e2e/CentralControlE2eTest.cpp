@@ -22,7 +22,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using D = Dialog4;
 
-constexpr int kTabControl = 1013;
 constexpr int kCentralTab = 3;
 constexpr int kServiceLamp = 111;  // "中控41(服务灯闪烁)"
 constexpr int kLastCommand = 201;  // "中控D1"
@@ -93,7 +92,7 @@ protected:
 
     // Shows the tab; true once its read has been answered and shown.
     bool ShowTab(ui::Dialog& main) {
-        ui::input::ChooseTab(main, kTabControl, kCentralTab);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, kCentralTab);
         if (!WaitUntilSent(Read(0)) || !PumpUntil(CodeBoxesEnabled)) return false;
         return WatchPassesOn();
     }
@@ -425,8 +424,8 @@ TEST_F(CentralControlE2eTest, WithNoCommandSelectedNothingIsSent) {
         ASSERT_TRUE(PumpUntil([] { return g_CentralTabDlg.Item(D::kCommandList).CurSel() == -1; }));
         PassesOn();
         line.ClearFrames();
-        ui::input::ChooseTab(main, kTabControl, 0);
-        ui::input::ChooseTab(main, kTabControl, kCentralTab);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, 0);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, kCentralTab);
         Type(D::kIrRow, {"12", "34", "56", "78"});
         driver.AnswerBoxes({ui::IDOK, ui::IDOK, ui::IDOK, ui::IDOK});
         for (const D::EditedRow& r : D::kEditedRows) {

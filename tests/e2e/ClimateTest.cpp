@@ -29,7 +29,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using D = Dialog2;
 
-constexpr int kTabControl = 1013;
 constexpr int kAirconTab = 2;
 constexpr int kSettingsTab = 4;
 
@@ -49,7 +48,7 @@ protected:
     bool ConnectAndShowTab(ui::Dialog& dlg) {
         // The connect is handled to its end, the parameter read, before the tab is chosen.
         if (!ConnectPort(dlg)) return false;
-        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kAirconTab);
         return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
                    // The last two writes of the statuses' burst: unit 2's temperatures
                    // (its set-temperature list starts at its first row, 18).
@@ -104,8 +103,8 @@ TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
             << "synchronised: the answer shows on both units";
 
         // The settings tab's request leaves 00 FF 00 in bytes 6 to 8.
-        ui::input::ChooseTab(dlg, kTabControl, kSettingsTab);
-        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kSettingsTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kAirconTab);
         ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.IsWindowVisible(); }));
         ui::input::Click(g_AirConTabDlg, D::kModeSearchButton);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x0A, 0x0A, 0xB3, 0x55, 0xAA, 0x00, 0xFF, 0x00, 0xBF}));

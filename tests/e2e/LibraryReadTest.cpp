@@ -42,7 +42,6 @@ using Bytes = std::vector<uint8_t>;
 // enough that four resends take seconds, not the system's 25.
 constexpr int32_t kShortTimeoutMs = 1000;
 
-constexpr int kTabControl = 1013;
 constexpr int kSettingsTab = 4;
 constexpr int kDeviceInfoTab = 5;
 constexpr int kFixtureList = 1939;
@@ -256,7 +255,7 @@ protected:
         }
     }
     void ShowSettingsTab(ui::Dialog& dlg) {
-        ui::input::ChooseTab(dlg, kTabControl, kSettingsTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kSettingsTab);
         ASSERT_TRUE(g_StaticSetDlg.IsWindowVisible());
     }
 
@@ -304,7 +303,7 @@ TEST_F(LibraryReadTest, ConnectReadsTheThirtyPagesBehindTheWaitBoxAndEnablesTheP
         EXPECT_TRUE(PumpUntil([&] { return dlg.Item(kSerialModelText).Text() == "HX-930"; }));
         EXPECT_EQ(dlg.Item(kSerialModelText).Text(), "HX-930");
         EXPECT_TRUE(g_SceneTabDlg.IsWindowVisible());
-        EXPECT_EQ(dlg.Item(kTabControl).CurSel(), 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kTabControl).CurSel(), 0);
 
         ExpectToolHolds(controller.Library());
         ShowSettingsTab(dlg);
@@ -390,10 +389,10 @@ TEST_F(LibraryReadTest, SpeedCodesMoveThePortWithTheController) {
 
                 // Heard at the new rate: the device information comes.
                 const int answered = controller.DeviceInfoAnswered();
-                ui::input::ChooseTab(dlg, kTabControl, kDeviceInfoTab);
+                ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kDeviceInfoTab);
                 EXPECT_TRUE(PumpUntil([&] { return g_DeviceInfoTabDlg.Item(1796).Text() == "HX-930"; }));
                 EXPECT_EQ(controller.DeviceInfoAnswered(), answered + 1);
-                ui::input::ChooseTab(dlg, kTabControl, 0);
+                ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 0);
 
                 params::SendReturnSpeed({.length = true, .model = true});
                 if (toolSetsPort) params::SetPortToNormalSpeed();
@@ -403,7 +402,7 @@ TEST_F(LibraryReadTest, SpeedCodesMoveThePortWithTheController) {
             }
             // Both at the normal speed again: the device information comes.
             const int answered = controller.DeviceInfoAnswered();
-            ui::input::ChooseTab(dlg, kTabControl, kDeviceInfoTab);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kDeviceInfoTab);
             EXPECT_TRUE(PumpUntil([&] { return controller.DeviceInfoAnswered() == answered + 1; }));
         });
         EXPECT_EQ(controller.Parameters().speedCode, c.code);

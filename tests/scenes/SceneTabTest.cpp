@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CVelmoraDlg.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -218,7 +219,7 @@ TEST_F(SceneTabTest, StartsInProgrammingModeWithTheFirstRowLabelsGreyed) {
 TEST_F(SceneTabTest, EnterAndEscapeOnThePageDoNothing) {
     ui::Dialog host(resources::kMainDialog);
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& h) {
-        ASSERT_TRUE(page.CreateChild(h, pagetest::kTabControl));
+        ASSERT_TRUE(page.CreateChild(h, CVelmoraDlg::kTabControl));
         page.ShowWindow(true);
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEscape));
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEnter));
