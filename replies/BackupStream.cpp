@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/CVelmoraDlg.h"
+#include "libraries/LibraryEditor.h"
 #include "link/BlockRecord.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -27,8 +28,6 @@ namespace {
 // watch thread measured outside this range asks for the same block again.
 constexpr int kElapsedMin = 1;
 constexpr int kElapsedMax = 9999;
-
-constexpr int kEditorProgressBar = 1446;
 
 constexpr const char* kBackupDone = "备份完成!";
 constexpr const char* kBackupText = "正在备份配置，请稍候...";
@@ -246,7 +245,7 @@ void EndLibraryBackup(int source) {
         ShowEnd(kBackupDone);
         CloseTransferFile();
         dlg.Item(editor.statusText).Show(false);
-        dlg.Item(kEditorProgressBar).Show(false);
+        dlg.Item(CLibraryEditor::kProgressBar).Show(false);
         Main(CVelmoraDlg::kBlockText).Show(false);
         dlg.Item(editor.loadButton).Enable(true);
         dlg.Item(editor.backupButton).Enable(true);
