@@ -33,7 +33,14 @@ public:
         pauses.push_back(ms);
         offAtPause = NotEnabled(g_VoiceProgDlg, kProbed, false);
     }
-    static constexpr int kProbed[] = {1376, 2025, 2032, 2026, 1375, 1008, 1386, 1806};
+    static constexpr int kProbed[] = {CVoiceProg::kModeCombo,
+                                      CVoiceProg::kLedPage2Button,
+                                      CVoiceProg::kLedPage1Button,
+                                      CVoiceProg::kFullColorLedButton,
+                                      CVoiceProg::kStepCombo,
+                                      CVoiceProg::kRunSingleRadio,
+                                      CVoiceProg::kLampColumns[0].slider,
+                                      CVoiceProg::kDurationEdit};
     std::vector<uint32_t> pauses;
     std::vector<int> offAtPause;  // the probed ids still enabled at the pause
 };
@@ -68,7 +75,8 @@ TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtonsButNot
         EXPECT_EQ(paused.pauses, std::vector<uint32_t>{LightFunction::kVoiceControlsPauseMs});
         EXPECT_EQ(LightFunction::kVoiceControlsPauseMs, 100u);
         // Mode combo and page buttons went before the pause; the rest after it.
-        EXPECT_EQ(paused.offAtPause, (std::vector<int>{1375, 1008, 1386, 1806}));
+        EXPECT_EQ(paused.offAtPause, (std::vector<int>{CVoiceProg::kStepCombo, CVoiceProg::kRunSingleRadio,
+                                                       CVoiceProg::kLampColumns[0].slider, CVoiceProg::kDurationEdit}));
 
         // The main window's start: the same controls in the same order, without the pause.
         const Seen atStart = disable(LightFunction::Pause::None);
@@ -166,11 +174,12 @@ TEST_F(OlderEditors, VoiceEditorDisablingLeavesDoubleStepEnablingTakesAllThree) 
 
 // --- the network model table ---------------------------------------------------------
 
-constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kAcProbe[] = {Dialog2::kModeSearchButton, Dialog2::kSetTemperature1List};
 constexpr int kDimmingButtonOnly[] = {kDimmingButton};
-constexpr int kCheerBooControls[] = {1672, 1673, 1679, 1681, 1682};
-constexpr int kMainEffectTransfers[] = {1001, 1003};
-constexpr int kConfigTransfers[] = {1414, 1415};  // "加载配置", "备份配置"
+constexpr int kCheerBooControls[] = {Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton,
+                                     Dialog4::kCheerLabel, Dialog4::kBooLabel};
+constexpr int kMainEffectTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
+constexpr int kConfigTransfers[] = {CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton};
 constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
 constexpr int kDimmingOthers[] = {1282, 1304, 1278, 1293, 1661, 1662, 1673, 1674, 1002, 1011};
 constexpr int kDimmingExtraGroups[] = {1794, 1795, 1790, 1793, 1791, 1792};

@@ -20,10 +20,11 @@ namespace presenters_test {
 namespace {
 
 // --- what a row can take away --------------------------------------------------------
-constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kAcProbe[] = {Dialog2::kModeSearchButton, Dialog2::kSetTemperature1List};
 constexpr int kDimmingButtonOnly[] = {kDimmingButton};
-constexpr int kCheerBoo[] = {1672, 1673, 1679, 1681, 1682};
-constexpr int kEffectTransfers[] = {1001, 1003};
+constexpr int kCheerBoo[] = {Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton, Dialog4::kCheerLabel,
+                             Dialog4::kBooLabel};
+constexpr int kEffectTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
 constexpr int kSceneLedControls[] = {
     1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321,  // modes
     1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651, 1016, 1648, 1652, 1017, 1649, 1653, 1018,  // values
@@ -63,7 +64,7 @@ std::vector<Probe> ProbesOf(Effect e) {
     switch (e) {
         case kPagesOff:
             return {{&g_CentralTabDlg, "central", kCodeBoxes},
-                    {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},  // 1679
+                    {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},
                     {&g_VoiceProgDlg, "voice", kVoiceCommonControls},
                     {&g_VoiceProgDlg, "voice", kVoiceLedPageButtons},
                     {&g_VoiceProgDlg, "voice", kLampSliders},
