@@ -37,10 +37,12 @@ constexpr int kSceneEffectAreas[] = {1745, 1746, 1364, 1654, 1748, 1423, 1424, 1
                                      1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531};
 // Scene programming controls outside the disabling set.
 constexpr int kSceneLampModes[] = {1324, 1325, 1326, 1005, 1006, 1007};
-constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
-constexpr int kDimmingExtraGroups[] = {1794, 1795, 1294, 1295, 1790, 1793, 1791, 1792};
-constexpr int kDimmingAll[] = {1282, 1304, 1283, 1284, 1278, 1293, 1294, 1295, 1661, 1662,
-                               1663, 1664, 1673, 1674, 1675, 1676, 1002, 1011, 1012, 1097};
+const std::vector<int> kDimmingUpperLamps = DimmingControls({2, 3});  // lamps 11 and 12
+constexpr int kDimmingExtraGroups[] = {Dialog5::kLamp11Group,          Dialog5::kLamp12Group,
+                                       Dialog5::kLowerLimitSliders[2], Dialog5::kLowerLimitSliders[3],
+                                       Dialog5::kLamp11UpperLabel,     Dialog5::kLamp12UpperLabel,
+                                       Dialog5::kLamp11LowerLabel,     Dialog5::kLamp12LowerLabel};
+const std::vector<int> kDimmingAll = DimmingControls({0, 1, 2, 3});
 
 struct Probe {
     ui::Dialog* dlg;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TestDriver.h"
 #include "scenes/Dialog1.h"
+#include "scenes/Dialog5.h"
 #include "settings/CStaticSetDialog.h"
 #include "tests/support/IdLists.h"
 #include "voice/CVoiceProg.h"
@@ -100,5 +102,16 @@ inline const std::vector<int> kCodeBoxes = idlists::Joined({
     Dialog4::kCodeBoxes[Dialog4::kDownlinkRow],
 });
 inline constexpr int kCheerBooButton = Dialog4::kCheerBooButton;
+
+// Dimming dialog: the upper and lower sliders, the upper and lower lists and
+// the "可调" lists of these lamp slots, control by control.
+inline std::vector<int> DimmingControls(std::initializer_list<size_t> slots) {
+    using D = Dialog5;
+    std::vector<int> ids;
+    for (const auto& column : {D::kUpperLimitSliders, D::kLowerLimitSliders, D::kUpperLimitCombos, D::kLowerLimitCombos,
+                               D::kAdjustableCombos})
+        for (size_t slot : slots) ids.push_back(column[slot]);
+    return ids;
+}
 
 }  // namespace presenters_test
