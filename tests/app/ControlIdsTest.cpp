@@ -365,7 +365,8 @@ Ids AirConTabIds() {
     };
     return Join({ids, ListIds("kUnit1FanRadios", D::kUnit1FanRadios, Kind::RadioButton),
                  ListIds("kUnit2FanRadios", D::kUnit2FanRadios, Kind::RadioButton),
-                 ListIds("kWorkModeRadios", D::kWorkModeRadios, Kind::RadioButton)});
+                 ListIds("kWorkModeRadios", D::kWorkModeRadios, Kind::RadioButton),
+                 ListIds("kUnusedLabels", D::kUnusedLabels, Kind::Static)});
 }
 
 Ids AirtestIds() {
