@@ -20,10 +20,10 @@
 namespace watch_test {
 namespace {
 
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
-constexpr int kLoadEffectLightsButton = 1001;
+constexpr int kProgressBar = CVelmoraDlg::kProgressBar;
+constexpr int kStatusText = CVelmoraDlg::kStatusText;
+constexpr int kBlockText = CVelmoraDlg::kBlockText;
+constexpr int kLoadEffectLightsButton = CVelmoraDlg::kLoadEffectLightsButton;
 
 // A configuration record as a load sends it, with a stale sum and no tail:
 // a resend must put the model, the sum and the tail in.
@@ -503,8 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Watch, TimerOffTest, ::testing::ValuesIn(kTimers),
 
 // --- missing reply ----------------------------------------------------------------------
 
-constexpr int kCheerBoxButton = 1679;  // central page: "喝彩倒彩设置", a code control
-constexpr int kVoiceModeCombo = 1376;  // voice page: the mode combo
+constexpr int kCheerBoxButton = Dialog4::kCheerBooButton;  // central page: a code control
+constexpr int kVoiceModeCombo = CVoiceProg::kModeCombo;
 
 struct MissingReplyCase {
     const char* name;
