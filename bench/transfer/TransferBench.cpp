@@ -88,8 +88,8 @@ void RunTransfer(benchmark::State& state, Direction direction) {
 
     bench::TransferTotals totals;
     driver.OnModal(102, [&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         if (!pumpUntil([&] { return boxShown("读取完毕"); })) {
             state.SkipWithError("the connect did not complete");
             dlg.EndDialog(ui::IDCANCEL);
@@ -113,12 +113,14 @@ void RunTransfer(benchmark::State& state, Direction direction) {
             const auto start = std::chrono::steady_clock::now();
             if (direction == Direction::Backup) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
-                ui::input::Click(dlg, 1415);
+                ui::input::Click(dlg, CVelmoraDlg::kBackupConfigButton);
             } else {
-                for (int id : {1416, 1417, 1418}) dlg.Item(id).SetCheck(0);
-                dlg.Item(1690).SetCheck(1);
+                for (int id :
+                     {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio})
+                    dlg.Item(id).SetCheck(0);
+                dlg.Item(CVelmoraDlg::kLoadAllRadio).SetCheck(1);
                 driver.AnswerFileDialogs({std::vector<std::string>{path}});
-                ui::input::Click(dlg, 1414);
+                ui::input::Click(dlg, CVelmoraDlg::kLoadConfigButton);
             }
             if (!pumpUntil([&] { return boxShown(end); })) {
                 const auto requests = memory.BlockRequests();

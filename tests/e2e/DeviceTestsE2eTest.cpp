@@ -53,9 +53,11 @@ protected:
     }
 
     bool ConnectAndRead(ui::Dialog& dlg) {
-        input::ChooseItem(dlg, 1245, 0);
-        input::Click(dlg, 1258);
-        if (!PumpUntil([&] { return g_SceneTabDlg.Item(1001).Enabled() && g_LibraryReadActive == 0; })) return false;
+        input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        if (!PumpUntil(
+                [&] { return g_SceneTabDlg.Item(Dialog1::kSceneButtons[1]).Enabled() && g_LibraryReadActive == 0; }))
+            return false;
         // The end of the read brings the scene tab to the front last: two
         // more passes of the watch thread and it has been handled to its end.
         const int passes = g_WatchLoopCount;

@@ -34,7 +34,7 @@ namespace {
 using e2e::Bytes;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene7Button = 1016;
+constexpr int kScene7Button = Dialog1::kSceneButtons[7];
 constexpr int kAllOnButton = CVelmoraDlg::kAllOnButton;
 
 using e2e::Held;
@@ -136,7 +136,7 @@ TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
             EXPECT_TRUE(PumpUntil([&] { return records::HeldIn(records::Buffer::Effect).key == 3; }));
             dlg.EndDialog(ui::IDOK);
         });
-        ui::input::Click(g_SceneTabDlg, 1006);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[3]);
         scenes.Drop(0x33, 5);
         const scenes::Editor editor{5, records::NextArrival()};
         const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
