@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     return bench::RunInMainWindow(argc, argv, [](ui::test::Driver& driver) {
         driver.OnModal(189, [](ui::Dialog&) { benchmark::RunSpecifiedBenchmarks(); });
         driver.OnModal(102, [](ui::Dialog&) {
-            if (!g_AirConTabDlg.HasWindow()) g_AirConTabDlg.CreateChild(g_MainDlg, 1013);
+            if (!g_AirConTabDlg.HasWindow()) g_AirConTabDlg.CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
             g_AirtestDlg.DoModal();
         });
     });

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             for (ui::Dialog* page :
                  std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
                                                     &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-                if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
+                if (!page->HasWindow()) page->CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
             }
             benchmark::RunSpecifiedBenchmarks();
         });

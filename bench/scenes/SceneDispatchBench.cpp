@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             dlg.EndDialog(ui::IDCANCEL);
         });
         driver.OnModal(102, [](ui::Dialog&) {
-            if (!g_SceneTabDlg.HasWindow()) g_SceneTabDlg.CreateChild(g_MainDlg, 1013);
+            if (!g_SceneTabDlg.HasWindow()) g_SceneTabDlg.CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
             g_SceneProgDlg.DoModal();
         });
     });

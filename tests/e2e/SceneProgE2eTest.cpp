@@ -36,7 +36,7 @@ using P = CSceneProg;
 namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene27Button = 1037;
+constexpr int kScene27Button = Dialog1::kSceneButtons[26];
 
 using e2e::Held;
 
