@@ -31,6 +31,7 @@
 #include "settings/Dialog11.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/Wait.h"
 #include "voice/CVoiceProg.h"
@@ -88,18 +89,7 @@ bool RefusePriority() {
     return false;
 }
 
-constexpr int kLinkControls[] = {CVelmoraDlg::kLoadLightsRadio,
-                                 CVelmoraDlg::kLoadAirconRadio,
-                                 CVelmoraDlg::kLoadCentralRadio,
-                                 CVelmoraDlg::kLoadAllRadio,
-                                 CVelmoraDlg::kHighSpeedRadio,
-                                 CVelmoraDlg::kLowSpeedRadio,
-                                 CVelmoraDlg::kLoadConfigButton,
-                                 CVelmoraDlg::kBackupConfigButton,
-                                 CVelmoraDlg::kLoadEffectLightsButton,
-                                 CVelmoraDlg::kBackupEffectLightsButton,
-                                 CVelmoraDlg::kAllOnButton,
-                                 CVelmoraDlg::kAllOffButton};
+using mainwindow_test::kLinkControls;
 constexpr const auto& kSceneButtons = Dialog1::kSceneButtons;
 
 struct PagePlace {

@@ -13,6 +13,7 @@
 #include "link/ComLink.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 
 namespace {
@@ -81,19 +82,12 @@ const ControlRow kMainControls[] = {
     {ControlKind::Tab, 1013, "", {7, 99, 569, 362}},
 };
 
-const int kDisabledAtStart[] = {CVelmoraDlg::kLoadLightsRadio,
-                                CVelmoraDlg::kLoadAirconRadio,
-                                CVelmoraDlg::kLoadCentralRadio,
-                                CVelmoraDlg::kLoadAllRadio,
-                                CVelmoraDlg::kHighSpeedRadio,
-                                CVelmoraDlg::kLowSpeedRadio,
-                                CVelmoraDlg::kLoadConfigButton,
-                                CVelmoraDlg::kBackupConfigButton,
-                                CVelmoraDlg::kLoadEffectLightsButton,
-                                CVelmoraDlg::kBackupEffectLightsButton,
-                                CVelmoraDlg::kAllOnButton,
-                                CVelmoraDlg::kAllOffButton,
-                                CVelmoraDlg::kRestartButton};
+// The controls a connection enables, and "重启设备(&R)".
+const std::vector<int> kDisabledAtStart = [] {
+    std::vector<int> ids(std::begin(mainwindow_test::kLinkControls), std::end(mainwindow_test::kLinkControls));
+    ids.push_back(CVelmoraDlg::kRestartButton);
+    return ids;
+}();
 
 TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
     std::optional<ui::WindowSnapshot> snap;

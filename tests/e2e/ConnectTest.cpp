@@ -29,24 +29,14 @@
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kLinkControls[] = {CVelmoraDlg::kLoadLightsRadio,
-                                 CVelmoraDlg::kLoadAirconRadio,
-                                 CVelmoraDlg::kLoadCentralRadio,
-                                 CVelmoraDlg::kLoadAllRadio,
-                                 CVelmoraDlg::kHighSpeedRadio,
-                                 CVelmoraDlg::kLowSpeedRadio,
-                                 CVelmoraDlg::kLoadConfigButton,
-                                 CVelmoraDlg::kBackupConfigButton,
-                                 CVelmoraDlg::kLoadEffectLightsButton,
-                                 CVelmoraDlg::kBackupEffectLightsButton,
-                                 CVelmoraDlg::kAllOnButton,
-                                 CVelmoraDlg::kAllOffButton};
+using mainwindow_test::kLinkControls;
 constexpr int kConnectControls[] = {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList,
                                     CVelmoraDlg::kNetworkConnectButton, CVelmoraDlg::kSerialConnectButton};
 
