@@ -1,7 +1,7 @@
 // The two threads of the network link.
 //
 // The discovery thread lists every controller that answers the discovery
-// broadcast in the device list (1472) and probes a controller that tags its
+// broadcast in the main window's device list and probes a controller that tags its
 // answer with g_DiscoveryTag. The receive thread hands each datagram that
 // comes to the receive socket to the dispatcher, exactly its bytes: once a
 // device is chosen in the list, only those from its address, and never one

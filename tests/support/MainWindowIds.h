@@ -7,10 +7,18 @@
 namespace mainwindow_test {
 
 inline constexpr int kLinkControls[] = {
-    CVelmoraDlg::kLoadLightsRadio,        CVelmoraDlg::kLoadAirconRadio,           CVelmoraDlg::kLoadCentralRadio,
-    CVelmoraDlg::kLoadAllRadio,           CVelmoraDlg::kHighSpeedRadio,            CVelmoraDlg::kLowSpeedRadio,
-    CVelmoraDlg::kLoadConfigButton,       CVelmoraDlg::kBackupConfigButton,        CVelmoraDlg::kLoadEffectLightsButton,
-    CVelmoraDlg::kBackupEffectLightsButton, CVelmoraDlg::kAllOnButton,              CVelmoraDlg::kAllOffButton,
+    CVelmoraDlg::kLoadLightsRadio,
+    CVelmoraDlg::kLoadAirconRadio,
+    CVelmoraDlg::kLoadCentralRadio,
+    CVelmoraDlg::kLoadAllRadio,
+    CVelmoraDlg::kHighSpeedRadio,
+    CVelmoraDlg::kLowSpeedRadio,
+    CVelmoraDlg::kLoadConfigButton,
+    CVelmoraDlg::kBackupConfigButton,
+    CVelmoraDlg::kLoadEffectLightsButton,
+    CVelmoraDlg::kBackupEffectLightsButton,
+    CVelmoraDlg::kAllOnButton,
+    CVelmoraDlg::kAllOffButton,
 };
 
 }  // namespace mainwindow_test
