@@ -202,7 +202,7 @@ const ui::Dialog::Entry<CVelmoraDlg> CVelmoraDlg::kMessageMap[] = {
     {ui::Notify::Clicked, kLoadConfigButton, &CVelmoraDlg::OnLoadConfig},
     {ui::Notify::Clicked, kBackupEffectLightsButton, &CVelmoraDlg::OnBackupEffectLights},
     {ui::Notify::Clicked, kLoadEffectLightsButton, &CVelmoraDlg::OnLoadEffectLights},
-    // 1257 has no row: its command reaches nothing.
+    // kNetworkConnectButton has no row: its command reaches nothing.
     {ui::Notify::SelChange, kDeviceList, &CVelmoraDlg::OnDeviceSelChange},
 };
 

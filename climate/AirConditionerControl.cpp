@@ -1,6 +1,7 @@
 #include "climate/AirConditionerControl.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 
@@ -10,26 +11,40 @@
 
 namespace {
 
-// Both lists leave the temperature-source radios 1458 and 1459, the split
-// test 1814, "功能介绍" 1894 and the address combo 1896 alone.
-constexpr int kEnabledByEnable[] = {
-    1369, 1370,                                                  // set temperatures
-    1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060,  // fan radios of both units
-    1449, 1450,                                                  // current temperatures
-    1451, 1452,                                                  // exhaust buttons
-    1457,                                                        // central air-conditioner modes
-    1599, 1600,                                                  // exhaust pictures
-    1368,                                                        // fan-coil type
-    1010, 1049, 1050,                                            // "制冷", "制热", "送风"
-    1448, 1447,                                                  // "同步...", "独立"
-    1453, 1456, 1455, 1454,                                      // parameter buttons
-    1997,                                                        // "模式搜索"
-};
+using D = Dialog2;
 
-constexpr int kDisabledByDisable[] = {
-    1369, 1370, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060,
-    1449, 1450, 1457, 1600, 1368, 1010, 1049, 1050, 1448, 1447, 1997,
-};
+// The lists of like controls the header gives, and single controls, as one list.
+template <size_t... N>
+constexpr std::array<int, (N + ...)> Joined(const std::array<int, N>&... parts) {
+    std::array<int, (N + ...)> all{};
+    auto out = all.begin();
+    ((out = std::copy(parts.begin(), parts.end(), out)), ...);
+    return all;
+}
+
+// Both lists leave the temperature-source radios, the split test,
+// "功能介绍" and the address combo alone.
+constexpr auto kEnabledByEnable =
+    Joined(std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios,
+           D::kUnit2FanRadios,  // fan radios of both units
+           std::to_array<int>({
+               D::kCurrentTemperature1Label, D::kCurrentTemperature2Label,  // current temperatures
+               D::kExhaust1Button, D::kExhaust2Button,                      // exhaust buttons
+               D::kProtocolList,                                            // central air-conditioner modes
+               D::kExhaust1Picture, D::kExhaust2Picture,                    // exhaust pictures
+               D::kFanCoilTypeList,                                         // fan-coil type
+               D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,        // "制冷", "制热", "送风"
+               D::kSynchronisedRadio, D::kIndependentRadio,                 // "同步...", "独立"
+               D::kReadParametersButton, D::kFactorySettingsButton,         // parameter buttons
+               D::kCancelDefaultButton, D::kStoreDefaultButton,
+               D::kModeSearchButton,  // "模式搜索"
+           }));
+
+constexpr auto kDisabledByDisable = Joined(
+    std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios, D::kUnit2FanRadios,
+    std::to_array<int>({D::kCurrentTemperature1Label, D::kCurrentTemperature2Label, D::kProtocolList,
+                        D::kExhaust2Picture, D::kFanCoilTypeList, D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,
+                        D::kSynchronisedRadio, D::kIndependentRadio, D::kModeSearchButton}));
 
 void EnableAll(std::span<const int> ids, bool on) {
     for (int id : ids) g_AirConTabDlg.Item(id).Enable(on);

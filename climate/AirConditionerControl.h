@@ -24,7 +24,7 @@ public:
     // checked and the other four of that unit unchecked. One call sets one
     // unit's group; another unit, code or model changes nothing.
     void ShowFanSpeed(int unit, uint8_t code);
-    // 'P': the exhaust picture 1599 shows the turning fan, 'Q' the still
+    // 'P': the first exhaust picture shows the turning fan, 'Q' the still
     // one; any other letter changes nothing. The unit is not consulted.
     void ShowAcPicture(int unit, uint8_t letter);
 

@@ -1,6 +1,6 @@
 // The bus test's log: the controller forwards the air-conditioner bus's
 // frames (30 ..., three forms), and each becomes a line of hexadecimal
-// bytes in g_AirtestMonitorText, shown in the bus test's edit 1816.
+// bytes in g_AirtestMonitorText, shown in the bus test's log edit.
 //
 // A line is 136 characters: "EE", the line number as four digits and four
 // blanks, a blank, then four characters per byte (two hexadecimal digits and

@@ -45,6 +45,8 @@ public:
     // The fan radios of each unit: "1档", "2档", "3档", "自动", "关机".
     static constexpr std::array<int, 5> kUnit1FanRadios{1051, 1052, 1053, 1054, 1055};
     static constexpr std::array<int, 5> kUnit2FanRadios{1056, 1057, 1058, 1059, 1060};
+    // Labels of the template that nothing fills; hidden from the start.
+    static constexpr std::array<int, 4> kUnusedLabels{1693, 1694, 1695, 1696};
     // The work-mode radios in the order of aircon::kWorkModes.
     static constexpr std::array<int, 3> kWorkModeRadios{kCoolingRadio, kHeatingRadio, kFanOnlyRadio};
     // Picture resources of the exhaust fan.

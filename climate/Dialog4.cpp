@@ -59,21 +59,6 @@ struct NumberedCommands {
 constexpr int kLampScenes = 37;
 constexpr std::string_view kLampSceneSuffixes[] = {"", "亮度加", "亮度减"};
 
-// Boxes and buttons that nothing enables: the unused boxes of the infrared
-// and first wall-panel rows, and the whole rows of wall panels 2 to 4.
-// clang-format off
-constexpr int kAlwaysDisabled[] = {
-    // "红外码：", boxes 5 to 12
-    1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224,
-    // "串口墙板1：", boxes 6 to 12
-    1195, 1202, 1209, 1216, 1240, 1241, 1242,
-    // "串口墙板2：" to "串口墙板4：": boxes, then 学习, 写入, 擦除, 退出学习
-    1176, 1183, 1161, 1168, 1189, 1196, 1203, 1210, 1217, 1237, 1238, 1239, 1392, 1397, 1402, 1676,
-    1177, 1184, 1162, 1169, 1190, 1197, 1204, 1211, 1218, 1234, 1235, 1236, 1393, 1398, 1403, 1677,
-    1178, 1185, 1163, 1170, 1191, 1198, 1205, 1212, 1219, 1231, 1232, 1233, 1394, 1399, 1404, 1678,
-};
-// clang-format on
-
 std::string Format(const char* format, int n) {
     char text[32];
     std::snprintf(text, sizeof text, format, n);
@@ -236,7 +221,15 @@ bool Dialog4::OnInitDialog() {
         for (int id : std::span<const int>(kCodeBoxes[edited.row]).first(edited.boxes))
             Item(id).SetLimitText(kBoxLimit);
     }
-    for (int id : kAlwaysDisabled) Item(id).Enable(false);
+    // Nothing enables the boxes an edited row leaves unused, nor the rows
+    // of wall panels 2 to 4.
+    for (const EditedRow& edited : kEditedRows) {
+        for (int id : std::span<const int>(kCodeBoxes[edited.row]).subspan(edited.boxes)) Item(id).Enable(false);
+    }
+    for (size_t i = 0; i < kIdleRows.size(); ++i) {
+        for (int id : kCodeBoxes[kIdleRows[i]]) Item(id).Enable(false);
+        for (int id : kIdleRowButtons[i]) Item(id).Enable(false);
+    }
 
     ui::Control cheer = Item(kCheerList);
     cheer.AddString("关闭");

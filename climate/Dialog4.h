@@ -65,6 +65,14 @@ public:
         {kUplinkRow, central::CODE_ROW_SERIAL_UPLINK, 12, 0, 1395, 1405, 0},
         {kDownlinkRow, central::CODE_ROW_SERIAL_DOWNLINK, 12, 0, 1400, 1406, 0},
     }};
+    // The rows the page never edits, wall panels 2 to 4, and their buttons
+    // "学习", "写入", "擦除", "退出学习": nothing enables them.
+    static constexpr std::array<CodeRow, 3> kIdleRows{kWallPanel2Row, kWallPanel3Row, kWallPanel4Row};
+    static constexpr std::array<std::array<int, 4>, 3> kIdleRowButtons{{
+        {1392, 1397, 1402, 1676},
+        {1393, 1398, 1403, 1677},
+        {1394, 1399, 1404, 1678},
+    }};
     // clang-format on
     static constexpr int kCommandCount = 202;
     static constexpr int kBoxLimit = 2;

@@ -227,13 +227,13 @@ public:
     void ShowSceneLedSliders(std::span<const uint8_t> v);
 
     // --- central-control page: the parameters the controller reported ------
-    // 0 checks "仅复位" (1407), 1 "复位/呼叫" (1408); other values nothing.
+    // 0 checks "仅复位", 1 "复位/呼叫"; other values nothing.
     void ShowServiceCallMode(uint8_t mode);
-    // Trackbar 1061 to the frequency setting 0 to 16; larger values nothing.
+    // The frequency trackbar to the setting 0 to 16; larger values nothing.
     void ShowIrFrequency(uint8_t frequency);
-    // 1 checks "屏蔽" (1409), 0 "开启" (1410); other values nothing.
+    // 1 checks the light uplink's "屏蔽", 0 its "开启"; other values nothing.
     void ShowLightUpcodeMask(uint8_t mask);
-    // The same with 1411 and 1412.
+    // The same with the air-conditioner uplink's radios.
     void ShowAcUpcodeMask(uint8_t mask);
 
     // --- fixture list of the global-settings tab -----------------------------

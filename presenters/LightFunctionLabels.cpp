@@ -31,8 +31,7 @@ namespace {
 // --- global settings tab (CStaticSetDialog) -------------------------------------
 
 // --- DMX channel test (CDmxTestDialog) ----------------------------------------------
-constexpr int kDmxTestChannelLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
-                                         1926, 1927, 1928, 1929, 1930, 1931, 1932, 1933, 1934, 1935};
+constexpr const auto& kDmxTestChannelLabels = CDmxTestDialog::kChannelLabels;
 constexpr int kDmxTestPages = 26;
 constexpr int kChannelsPerPage = static_cast<int>(std::size(kDmxTestChannelLabels));
 // Pages whose marker is that of page button page - firstPage + 1; the pages
@@ -55,7 +54,7 @@ std::optional<size_t> DmxMarkerOfPage(int page) {
 }
 
 // --- LED group captions ---------------------------------------------------------------
-constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
+constexpr const auto& kCheerLedGroups = CCheerProg::kLedGroupBoxes;
 constexpr std::string_view kLedCaptions[][5] = {
     {"LED1<地址: 301~303>", "LED2<地址: 304~306>", "LED3<地址: 307~309>", "LED4<地址: 310~312>", "LED5<地址: 313~315>"},
     {"LED6<地址: 316~318>", "LED7<地址: 319~321>", "LED8<地址: 322~324>", "LED9<地址: 325~327>",
@@ -69,10 +68,8 @@ void SetLedCaptions(const ui::Dialog& dlg, Ids groups, int page) {
 
 // --- effect-light library editors (CSceneLights, CVoiceLights): the same ids ----------
 // Channels 1 to 20 in order.
-constexpr int kLibraryChannelLabels[] = {1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979,
-                                         1980, 1981, 1982, 1986, 1983, 1984, 1985, 1987, 1988, 1989};
-constexpr int kLibraryChannelFlags[] = {1822, 1823, 1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831,
-                                        1832, 1833, 1834, 1835, 1836, 1837, 1841, 1842, 1843, 1844};
+constexpr const auto& kLibraryChannelLabels = CLibraryEditor::kAddressLabels;
+constexpr const auto& kLibraryChannelFlags = CLibraryEditor::kChannelBoxes;
 constexpr int kLibraryChannels = static_cast<int>(std::size(kLibraryChannelLabels));
 static_assert(std::size(kChannelSliders) == std::size(kLibraryChannelLabels));
 static_assert(std::size(kLibraryChannelFlags) == std::size(kLibraryChannelLabels));

@@ -63,7 +63,7 @@ constexpr SpeedRate kSpeedRates[] = {
     {SPEED_CODE_38400, 38400}, {SPEED_CODE_56000, 56000}, {SPEED_CODE_LOW, 38400},   {SPEED_CODE_HIGH, 115200},
 };
 
-// Rows of the baud-rate list 1247 of the settings page.
+// Rows of the baud-rate list of the settings page.
 constexpr int kBaudRow4800 = CStaticSetDialog::kBaud4800;
 constexpr int kBaudRow9600 = CStaticSetDialog::kBaud9600;
 

@@ -72,8 +72,8 @@ void ForgetReportedSpeed();
 
 // Global settings page. Bytes 15 to 17 (and 18 for the DMX source) go out as
 // 0xFF, which the controller takes as "unchanged".
-int SendProtocolType(int row);     // byte 7 := row + 1 (rows 0 to 2 of list 1248)
-int SendNormalSpeed(int baudRow);  // byte 5 := 0x96 for row 1, 0x48 for row 0 (list 1247)
+int SendProtocolType(int row);     // byte 7 := row + 1 (rows 0 to 2 of the protocol-type list)
+int SendNormalSpeed(int baudRow);  // byte 5 := 0x96 for row 1, 0x48 for row 0 (the baud-rate list)
 int SendDmxSource(int row);        // byte 14 := row (0 "外置", 1 "内置")
 // Bytes 14 to 17 := the rows of the DMX source, scene 1 mode, scene 2 mode
 // (0 "单次", 1 "循环") and single-run exit time (0 to 60 s) lists; 18 := 0xFF.

@@ -1,5 +1,6 @@
 #include "scenes/Dialog1.h"
 
+#include <span>
 #include <string>
 
 #include "app/Globals.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The name labels of the first row, "开机" to "商务", which start greyed.
-constexpr int kFirstRowLabels[] = {1824, 1825, 1826, 1827, 1828, 1829};
+constexpr auto kFirstRowLabels = std::span(Dialog1::kSceneNameLabels).first<6>();
 // Scenes 29 to 36 recall without the repaint.
 constexpr int kLastRepaintedScene = 28;
 constexpr int kSceneButtonPoints = 12;

@@ -41,7 +41,6 @@ namespace {
 
 constexpr unsigned kLineRate = 9600;
 constexpr int kDeadlineMs = bench::kExchangeDeadlineMs;
-constexpr int kScene5Button = 1014;
 constexpr int kScene = 5;
 constexpr double kFourFramesBytes = 8 + 95 + 8 + 54;
 
@@ -52,7 +51,8 @@ void Connected(benchmark::State& state, bool echoWrites, const std::function<voi
     fake::Controller controller(run.Line(), {.model = 0xB3});
     fake::SceneController scenes(run.Line(), {.model = 0xB3, .echoWrites = echoWrites});
     run.Driver().OnModal(resources::kMainDialog, [&](ui::Dialog& dlg) {
-        if (!run.Connect(dlg) || !run.PumpUntil([] { return g_SceneTabDlg.Item(kScene5Button).Enabled(); })) {
+        if (!run.Connect(dlg) ||
+            !run.PumpUntil([] { return g_SceneTabDlg.Item(Dialog1::kSceneButtons[5]).Enabled(); })) {
             state.SkipWithError("the connect did not complete");
         } else {
             work(run);
@@ -88,7 +88,7 @@ void BM_OpenScene5ToEffectShown(benchmark::State& state) {
             const uint64_t bytesBefore = line.BytesSent() + line.BytesReceived();
             const uint64_t pausedBefore = run.Clock().PausedMs();
             start = std::chrono::steady_clock::now();
-            ui::input::Click(g_SceneTabDlg, kScene5Button);
+            ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
             if (!shownMs) {
                 state.SkipWithError("the effect record was not shown");
                 break;
@@ -144,7 +144,7 @@ void BM_LampSliderReleaseToWrite(benchmark::State& state) {
                 state.SkipWithError("a release wrote no record");
             dlg.EndDialog(ui::IDCANCEL);
         });
-        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
     });
 }
 

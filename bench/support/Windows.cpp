@@ -31,7 +31,7 @@ int RunInMainWindow(int argc, char** argv, const std::function<void(ui::test::Dr
 
 void CreatePages(std::initializer_list<ui::Dialog*> pages) {
     for (ui::Dialog* page : pages)
-        if (!page->HasWindow()) page->CreateChild(g_MainDlg, 1013);
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
 }
 
 void PumpNowAndThen(benchmark::State& state, int64_t n, int every) {

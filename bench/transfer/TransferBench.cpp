@@ -76,12 +76,14 @@ void RunTransfer(benchmark::State& state, Direction direction) {
             bench::TimedTransfer timed(run);
             if (direction == Direction::Backup) {
                 driver.AnswerFileDialogs({std::vector<std::string>{path + ".backup"}});
-                ui::input::Click(dlg, 1415);
+                ui::input::Click(dlg, CVelmoraDlg::kBackupConfigButton);
             } else {
-                for (int id : {1416, 1417, 1418}) dlg.Item(id).SetCheck(0);
-                dlg.Item(1690).SetCheck(1);
+                for (int id :
+                     {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio})
+                    dlg.Item(id).SetCheck(0);
+                dlg.Item(CVelmoraDlg::kLoadAllRadio).SetCheck(1);
                 driver.AnswerFileDialogs({std::vector<std::string>{path}});
-                ui::input::Click(dlg, 1414);
+                ui::input::Click(dlg, CVelmoraDlg::kLoadConfigButton);
             }
             if (!run.PumpUntil([&] { return run.BoxShown(end); })) {
                 const auto requests = memory.BlockRequests();

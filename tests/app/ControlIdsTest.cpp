@@ -365,7 +365,8 @@ Ids AirConTabIds() {
     };
     return Join({ids, ListIds("kUnit1FanRadios", D::kUnit1FanRadios, Kind::RadioButton),
                  ListIds("kUnit2FanRadios", D::kUnit2FanRadios, Kind::RadioButton),
-                 ListIds("kWorkModeRadios", D::kWorkModeRadios, Kind::RadioButton)});
+                 ListIds("kWorkModeRadios", D::kWorkModeRadios, Kind::RadioButton),
+                 ListIds("kUnusedLabels", D::kUnusedLabels, Kind::Static)});
 }
 
 Ids AirtestIds() {
@@ -419,6 +420,10 @@ Ids CentralTabIds() {
              {std::pair{".learn", r.learn}, {".write", r.write}, {".erase", r.erase}, {".leave", r.leave}})
             if (id != 0) ids.push_back({name + what, id, Kind::PushButton});
     }
+    for (size_t row = 0; row < D::kIdleRowButtons.size(); ++row)
+        for (const NamedId& button :
+             ListIds("kIdleRowButtons[" + std::to_string(row) + "]", D::kIdleRowButtons[row], Kind::PushButton))
+            ids.push_back(button);
     return ids;
 }
 

@@ -31,6 +31,7 @@
 #include "settings/Dialog11.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Frames.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 #include "tests/support/Wait.h"
 #include "voice/CVoiceProg.h"
@@ -88,10 +89,8 @@ bool RefusePriority() {
     return false;
 }
 
-constexpr int kLinkControls[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908};
-constexpr int kSceneButtons[] = {1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020,
-                                 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031, 1032, 1033, 1034,
-                                 1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046};
+using mainwindow_test::kLinkControls;
+constexpr const auto& kSceneButtons = Dialog1::kSceneButtons;
 
 struct PagePlace {
     ui::Dialog* page;
@@ -159,7 +158,7 @@ TEST_F(MainWindowStateTest, OpensDisconnectedWithThePortsListedAndThePagesPlaced
     RunMain([&](ui::Dialog& dlg) {
         // No window is shown yet and nothing else runs: nothing waits.
         EXPECT_EQ(clock.GuiSleeps(), std::vector<uint32_t>{}) << "no pause in the start";
-        ui::Control portList = dlg.Item(1245);
+        ui::Control portList = dlg.Item(CVelmoraDlg::kPortList);
         ASSERT_EQ(portList.Count(), 2);
         EXPECT_EQ(portList.ItemText(0), "ttyUSB0");
         EXPECT_EQ(portList.ItemText(1), "ttyUSB1");
@@ -167,20 +166,22 @@ TEST_F(MainWindowStateTest, OpensDisconnectedWithThePortsListedAndThePagesPlaced
         EXPECT_EQ(g_MainDlg.m_PortName, "ttyUSB0");
 
         for (int id : kLinkControls) EXPECT_FALSE(dlg.Item(id).Enabled()) << id;
-        EXPECT_FALSE(dlg.Item(1708).Enabled());
-        for (int id : {1245, 1258, 1257, 1472, 1013}) EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
-        EXPECT_EQ(dlg.Item(1700).Check(), 1);
-        EXPECT_EQ(dlg.Item(1701).Check(), 0);
-        EXPECT_EQ(dlg.Item(1690).Check(), 1);
+        EXPECT_FALSE(dlg.Item(CVelmoraDlg::kRestartButton).Enabled());
+        for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kNetworkConnectButton,
+                       CVelmoraDlg::kDeviceList, CVelmoraDlg::kTabControl})
+            EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接");
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kHighSpeedRadio).Check(), 1);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kLowSpeedRadio).Check(), 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kLoadAllRadio).Check(), 1);
         EXPECT_EQ(g_SystemParamFrame[5], 0xA6);
         EXPECT_EQ(g_HighSpeed, 1);
         EXPECT_EQ(g_Connected, 0);
-        EXPECT_FALSE(dlg.Item(1446).Visible());
-        EXPECT_EQ(dlg.Item(1446).RangeMin(), 0);
-        EXPECT_EQ(dlg.Item(1446).RangeMax(), 100);
+        EXPECT_FALSE(dlg.Item(CVelmoraDlg::kProgressBar).Visible());
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kProgressBar).RangeMin(), 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kProgressBar).RangeMax(), 100);
 
-        ui::Control tabs = dlg.Item(1013);
+        ui::Control tabs = dlg.Item(CVelmoraDlg::kTabControl);
         ASSERT_EQ(tabs.Count(), 7);
         EXPECT_EQ(tabs.CurSel(), 0);
         const ui::Rect client = tabs.PixelRect();
@@ -191,30 +192,30 @@ TEST_F(MainWindowStateTest, OpensDisconnectedWithThePortsListedAndThePagesPlaced
             const auto snap = ui::Snapshot(*p.page);
             ASSERT_TRUE(snap.has_value()) << "the page is a window";
             EXPECT_EQ(snap->host, &g_MainDlg);
-            EXPECT_EQ(snap->hostControlId, 1013);
+            EXPECT_EQ(snap->hostControlId, CVelmoraDlg::kTabControl);
             EXPECT_EQ(snap->pixelRect,
                       (ui::Rect{p.left, p.top, client.width - p.widthLess, client.height - p.heightLess}));
             EXPECT_EQ(snap->visible, i == 0) << "only the scene tab shows";
         }
 
         // The pages' unconnected state, as the presenters set it.
-        ASSERT_TRUE(g_SceneTabDlg.Item(1253).Exists());
-        EXPECT_FALSE(g_SceneTabDlg.Item(1253).Enabled());
-        EXPECT_FALSE(g_SceneTabDlg.Item(1254).Enabled());
-        ASSERT_TRUE(g_VoiceProgDlg.Item(1376).Exists());
-        EXPECT_FALSE(g_VoiceProgDlg.Item(1376).Enabled());
-        ASSERT_TRUE(g_StaticSetDlg.Item(1248).Exists());
-        EXPECT_FALSE(g_StaticSetDlg.Item(1248).Enabled());
+        ASSERT_TRUE(g_SceneTabDlg.Item(Dialog1::kSceneButtons[0]).Exists());
+        EXPECT_FALSE(g_SceneTabDlg.Item(Dialog1::kSceneButtons[0]).Enabled());
+        EXPECT_FALSE(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled());
+        ASSERT_TRUE(g_VoiceProgDlg.Item(CVoiceProg::kModeCombo).Exists());
+        EXPECT_FALSE(g_VoiceProgDlg.Item(CVoiceProg::kModeCombo).Enabled());
+        ASSERT_TRUE(g_StaticSetDlg.Item(CStaticSetDialog::kProtocolTypeList).Exists());
+        EXPECT_FALSE(g_StaticSetDlg.Item(CStaticSetDialog::kProtocolTypeList).Enabled());
     });
     EXPECT_EQ(g_priorityCalls, 1) << "the window opened although the priority stayed";
 }
 
 TEST_F(MainWindowStateTest, WithoutAnyPortTheConnectSaysThePortCannotOpen) {
     RunMain([&](ui::Dialog& dlg) {
-        EXPECT_EQ(dlg.Item(1245).Count(), 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kPortList).Count(), 0);
         EXPECT_EQ(g_MainDlg.m_PortName, "");
-        ui::input::Click(dlg, 1258);
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接");
         EXPECT_EQ(g_PortOpen, 0);
     });
     const auto boxes = driver.Boxes();
@@ -226,7 +227,7 @@ TEST_F(MainWindowStateTest, ConnectTwiceWithoutAReplyClosesTheFirstPortBeforeOpe
     fake::FakeController silent;
     ASSERT_TRUE(ports.Link("ttyUSB0", silent.SlavePath()));
     RunMain([&](ui::Dialog& dlg) {
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(silent.WaitForFrames(1));
         // Each attempt makes the wait-box thread anew, suspended until the
         // controller's parameter reply.
@@ -234,11 +235,11 @@ TEST_F(MainWindowStateTest, ConnectTwiceWithoutAReplyClosesTheFirstPortBeforeOpe
         EXPECT_TRUE(fake::WaitFor([] { return g_WaitBoxThread.Parked(); }));
         // The port is held exclusively: had the first stayed open, this open
         // would fail with "串口打开失败！".
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(silent.WaitForFrames(2));
         EXPECT_EQ(g_PortOpen, 1);
         EXPECT_TRUE(g_SerialPort.IsOpen());
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接") << "nobody answered";
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接") << "nobody answered";
         EXPECT_TRUE(fake::WaitFor([] { return g_WaitBoxThread.Parked(); }));
         EXPECT_TRUE(driver.ModalRuns() == std::vector<int>{102}) << "no wait box was shown";
     });
@@ -280,39 +281,39 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
         {3,
          [] {
              g_DmxSource = 1;
-             g_CentralTabDlg.Item(1679).Enable(false);
-             g_CentralTabDlg.Item(1387).SetCurSel(2);
+             g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(false);
+             g_CentralTabDlg.Item(Dialog4::kCommandList).SetCurSel(2);
          },
          [] {
-             EXPECT_TRUE(g_CentralTabDlg.Item(1679).Enabled()) << "internal DMX source";
+             EXPECT_TRUE(g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enabled()) << "internal DMX source";
              // The head with the model; bytes 5 and 6 as the last request left them.
              EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x02, 0x27, 0x5A, 0}));
          }},
         {3,
          [] {
              g_DmxSource = 0;
-             g_CentralTabDlg.Item(1679).Enable(true);
-             g_CentralTabDlg.Item(1387).SetCurSel(0);
+             g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(true);
+             g_CentralTabDlg.Item(Dialog4::kCommandList).SetCurSel(0);
          },
          [] {
-             EXPECT_FALSE(g_CentralTabDlg.Item(1679).Enabled()) << "external DMX source";
+             EXPECT_FALSE(g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enabled()) << "external DMX source";
              EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xD3, 0xB3, 0x00, 0x27, 0x5A, 0}));
          }},
         {5,
          [] {
-             for (int id = 1796; id <= 1800; ++id) g_DeviceInfoTabDlg.Item(id).SetText("old");
+             for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("old");
          },
          [&] {
-             for (int id = 1796; id <= 1800; ++id) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
+             for (int id : Dialog11::kInfoLines) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
              EXPECT_EQ(Head(g_RequestFrame), Sealed({0xFA, 0x08, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0}));
              EXPECT_EQ(Head(g_CommandFrame10), last10) << "the 10-byte form is the network's";
          }},
         {5,
          [] {
-             for (int id = 1796; id <= 1800; ++id) g_DeviceInfoTabDlg.Item(id).SetText("old");
+             for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("old");
          },
          [&] {
-             for (int id = 1796; id <= 1800; ++id) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
+             for (int id : Dialog11::kInfoLines) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "") << id;
              // Bytes 7 and 8 as the last 10-byte frame left them.
              EXPECT_EQ(Head(g_CommandFrame10), Sealed({0xFA, 0x0A, 0xDB, 0xB3, 0xFF, 0xFF, 0xFF, 0x24, 0x25, 0}));
              EXPECT_EQ(Head(g_RequestFrame), lastRequest) << "the 8-byte form is the serial link's";
@@ -332,10 +333,10 @@ TEST_F(MainWindowStateTest, EachTabSendsItsRequestWhenShown) {
                 std::copy(last10.begin(), last10.end(), g_CommandFrame10.begin());
             }
             // Away first, so that every case is a change of tab.
-            ui::input::ChooseTab(dlg, 1013, c.tab == 0 ? 6 : 0);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, c.tab == 0 ? 6 : 0);
             g_NetworkMode = c.network ? 1 : 0;
             c.arrange();
-            ui::input::ChooseTab(dlg, 1013, c.tab);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, c.tab);
             g_NetworkMode = 0;
             for (int i = 0; i < 7; ++i) EXPECT_EQ(pageOfTab[i]->IsWindowVisible(), i == c.tab) << "page " << i;
             c.check();
@@ -369,11 +370,11 @@ TEST_F(MainWindowStateTest, GlobalSettingsTabFillsTheFixtureListOnlyWhenConnecte
             g_Connected = c.connected;
             g_NetworkMode = c.networkMode;
             g_CommandFrame10.fill(0);
-            ui::Control list = g_StaticSetDlg.Item(1939);
+            ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList);
             list.InsertItem(-1, "stale");
-            g_StaticSetDlg.Item(1995).Enable(!c.resetEnabled);
-            ui::input::ChooseTab(dlg, 1013, 0);
-            ui::input::ChooseTab(dlg, 1013, 4);
+            g_StaticSetDlg.Item(CStaticSetDialog::kResetLibraryButton).Enable(!c.resetEnabled);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 0);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 4);
 
             ASSERT_EQ(list.ItemCount(), c.rows);
             EXPECT_EQ(driver.Boxes().size(), c.boxes);
@@ -381,7 +382,7 @@ TEST_F(MainWindowStateTest, GlobalSettingsTabFillsTheFixtureListOnlyWhenConnecte
                 EXPECT_EQ(driver.Boxes()[0].request.text, "串口未连接!");
                 continue;
             }
-            EXPECT_EQ(g_StaticSetDlg.Item(1995).Enabled(), c.resetEnabled);
+            EXPECT_EQ(g_StaticSetDlg.Item(CStaticSetDialog::kResetLibraryButton).Enabled(), c.resetEnabled);
             if (!c.sendsTiming) {
                 EXPECT_EQ(Head(g_CommandFrame10), Bytes(10, 0)) << "nothing sent";
                 continue;
@@ -410,7 +411,7 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
     const Bytes last10 = Sealed({0xFA, 0x0A, 0x2F, 0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0});
     const Case cases[] = {{0xB3, false, true}, {0xB4, false, false}, {0xB3, true, true}};
     RunMain([&](ui::Dialog& dlg) {
-        dlg.Item(1708).Enable(true);  // as the replies after a connect leave it
+        dlg.Item(CVelmoraDlg::kRestartButton).Enable(true);  // as the replies after a connect leave it
         for (const Case& c : cases) {
             SCOPED_TRACE("model " + std::to_string(c.model) + (c.network ? " in network mode" : ""));
             g_DeviceModel = c.model;
@@ -420,17 +421,17 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
                 std::copy(last10.begin(), last10.end(), g_CommandFrame10.begin());
             }
             for (int id : kSceneButtons) g_SceneTabDlg.Item(id).Enable(true);
-            g_SceneTabDlg.Item(1254).Enable(true);
+            g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
             int enabledDuringPause = -1;
             uint32_t pause = 0;
             clock.OnGuiSleep([&](uint32_t ms) {
                 pause = ms;
                 enabledDuringPause = 0;
                 for (int id : kSceneButtons) enabledDuringPause += g_SceneTabDlg.Item(id).Enabled();
-                enabledDuringPause += g_SceneTabDlg.Item(1254).Enabled();
+                enabledDuringPause += g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled();
             });
             g_NetworkMode = c.network ? 1 : 0;
-            ui::input::Click(dlg, 1708);
+            ui::input::Click(dlg, CVelmoraDlg::kRestartButton);
             g_NetworkMode = 0;
             clock.OnGuiSleep({});
 
@@ -439,7 +440,7 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
             int enabledAfter = 0;
             for (int id : kSceneButtons) enabledAfter += g_SceneTabDlg.Item(id).Enabled();
             EXPECT_EQ(enabledAfter, 36);
-            EXPECT_EQ(g_SceneTabDlg.Item(1254).Enabled(), c.dimmingAfter);
+            EXPECT_EQ(g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enabled(), c.dimmingAfter);
             if (c.network) {
                 // Bytes 4 to 6 and 8 as the last 10-byte frame left them, 7 the flag.
                 EXPECT_EQ(Head(g_CommandFrame10), Sealed({0xFA, 0x0A, 0xD9, c.model, 0x21, 0x22, 0x23, 0x82, 0x25, 0}));
@@ -455,17 +456,17 @@ TEST_F(MainWindowStateTest, RestartKeepsTheSceneButtonsDisabledWhileTheControlle
 
 TEST_F(MainWindowStateTest, SpeedRadiosChooseTheTransferSpeedAndSendNothing) {
     RunMain([&](ui::Dialog& dlg) {
-        dlg.Item(1700).Enable(true);  // as the replies after a connect leave them
-        dlg.Item(1701).Enable(true);
+        dlg.Item(CVelmoraDlg::kHighSpeedRadio).Enable(true);  // as the replies after a connect leave them
+        dlg.Item(CVelmoraDlg::kLowSpeedRadio).Enable(true);
         {
             const auto lock = LockFrames();
             g_SystemParamFrame.fill(0x11);
         }
-        ui::input::Click(dlg, 1701);
+        ui::input::Click(dlg, CVelmoraDlg::kLowSpeedRadio);
         EXPECT_EQ(g_HighSpeed, 0);
         EXPECT_EQ(g_SystemParamFrame[5], 0xA5);
-        EXPECT_EQ(dlg.Item(1700).Check(), 0);
-        ui::input::Click(dlg, 1700);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kHighSpeedRadio).Check(), 0);
+        ui::input::Click(dlg, CVelmoraDlg::kHighSpeedRadio);
         EXPECT_EQ(g_HighSpeed, 1);
         EXPECT_EQ(g_SystemParamFrame[5], 0xA6);
         Bytes others = Head(g_SystemParamFrame);

@@ -13,6 +13,7 @@
 #include "link/ComLink.h"
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 
 namespace {
@@ -81,7 +82,12 @@ const ControlRow kMainControls[] = {
     {ControlKind::Tab, 1013, "", {7, 99, 569, 362}},
 };
 
-const int kDisabledAtStart[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908, 1708};
+// The controls a connection enables, and "重启设备(&R)".
+const std::vector<int> kDisabledAtStart = [] {
+    std::vector<int> ids(std::begin(mainwindow_test::kLinkControls), std::end(mainwindow_test::kLinkControls));
+    ids.push_back(CVelmoraDlg::kRestartButton);
+    return ids;
+}();
 
 TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
     std::optional<ui::WindowSnapshot> snap;
@@ -105,7 +111,7 @@ TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
         EXPECT_EQ(got.duRect, want.du);
         // The status text is hidden in the template, the progress bar by the
         // window's start; the controls that need a controller start disabled.
-        EXPECT_EQ(got.visible, want.id != 1465 && want.id != 1446);
+        EXPECT_EQ(got.visible, want.id != CVelmoraDlg::kStatusText && want.id != CVelmoraDlg::kProgressBar);
         EXPECT_EQ(got.enabled, std::find(std::begin(kDisabledAtStart), std::end(kDisabledAtStart), want.id) ==
                                    std::end(kDisabledAtStart));
         if (got.kind == ControlKind::ComboBox) {
@@ -118,16 +124,18 @@ TEST_F(MainWindowTest, RadiosFormTwoGroups) {
     RunMain([](ui::Dialog& dlg) {
         const auto checked = [&](int id) { return dlg.Item(id).Check(); };
         // They wait for a controller; enabled here as a connect leaves them.
-        for (int id : {1416, 1690, 1700, 1701}) dlg.Item(id).Enable(true);
-        ui::input::Click(dlg, 1416);
-        ui::input::Click(dlg, 1700);
-        EXPECT_EQ(checked(1416), 1) << "the speed radios are a group of their own";
-        ui::input::Click(dlg, 1690);
-        EXPECT_EQ(checked(1416), 0);
-        EXPECT_EQ(checked(1700), 1);
-        ui::input::Click(dlg, 1701);
-        EXPECT_EQ(checked(1700), 0);
-        EXPECT_EQ(checked(1690), 1);
+        for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAllRadio, CVelmoraDlg::kHighSpeedRadio,
+                       CVelmoraDlg::kLowSpeedRadio})
+            dlg.Item(id).Enable(true);
+        ui::input::Click(dlg, CVelmoraDlg::kLoadLightsRadio);
+        ui::input::Click(dlg, CVelmoraDlg::kHighSpeedRadio);
+        EXPECT_EQ(checked(CVelmoraDlg::kLoadLightsRadio), 1) << "the speed radios are a group of their own";
+        ui::input::Click(dlg, CVelmoraDlg::kLoadAllRadio);
+        EXPECT_EQ(checked(CVelmoraDlg::kLoadLightsRadio), 0);
+        EXPECT_EQ(checked(CVelmoraDlg::kHighSpeedRadio), 1);
+        ui::input::Click(dlg, CVelmoraDlg::kLowSpeedRadio);
+        EXPECT_EQ(checked(CVelmoraDlg::kHighSpeedRadio), 0);
+        EXPECT_EQ(checked(CVelmoraDlg::kLoadAllRadio), 1);
     });
 }
 

@@ -66,14 +66,14 @@ TEST_F(PagePlacementTest, StartUpPlacesThePagesInTheTabControl) {
     bool ran = false;
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& main) {
         ran = true;
-        const ui::Rect tab = main.Item(pagetest::kTabControl).PixelRect();
+        const ui::Rect tab = main.Item(CVelmoraDlg::kTabControl).PixelRect();
         for (const auto& p : kPlaces) {
             SCOPED_TRACE(p.name);
             ASSERT_TRUE(p.page->HasWindow());
             EXPECT_EQ(p.page->Parent(), &main);
             const auto snap = ui::Snapshot(*p.page);
             ASSERT_TRUE(snap.has_value());
-            EXPECT_EQ(snap->hostControlId, pagetest::kTabControl);
+            EXPECT_EQ(snap->hostControlId, CVelmoraDlg::kTabControl);
             EXPECT_EQ(p.page->WindowRect(),
                       (ui::Rect{p.left, p.top, tab.width - p.widthLess, tab.height - p.heightLess}));
             EXPECT_EQ(p.page->IsWindowVisible(), p.shownAtStart);

@@ -1,6 +1,8 @@
 // The air-conditioner tab: its controls, its layout and what the page sets
 // up when its window is created.
+#include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 
 namespace pagetest {
 namespace {
+
+using D = Dialog2;
 
 using ui::ControlKind;
 constexpr int S = -1;  // labels nothing addresses
@@ -78,8 +82,11 @@ const ControlRow kControls[] = {
 // Hidden once the page is created: the central air-conditioning controls
 // until a global status shows them, the second exhaust fan for good, and the
 // unused labels of the template.
-const std::set<int> kHiddenAfterCreation = {1457, 1458, 1459, 1463, 1823, 1896, 1895, 1894,
-                                            1814, 1452, 1600, 1693, 1694, 1695, 1696};
+const std::set<int> kHiddenAfterCreation = {D::kProtocolList,     D::kWallPanelTemperatureRadio, D::kAcTemperatureRadio,
+                                            D::kCentralModeLabel, D::kWallPanelTemperatureLabel, D::kAddressList,
+                                            D::kAddressLabel,     D::kInstructionsButton,        D::kSplitAcTestButton,
+                                            D::kExhaust2Button,   D::kExhaust2Picture,           D::kUnusedLabels[0],
+                                            D::kUnusedLabels[1],  D::kUnusedLabels[2],           D::kUnusedLabels[3]};
 
 // The page is placed 13, 45 in the tab control, 21 and 61 pixels smaller.
 constexpr TabPlace kPlace{13, 45, 21, 61};
@@ -115,7 +122,9 @@ TEST_F(AirConTabTest, WindowHasEveryControlOfTheTemplateInPlace) {
 
 TEST_F(AirConTabTest, LayoutFitsTheVisiblePageWithoutOverlap) {
     // The mode-search result and the current temperatures are written later.
-    const LaterText later[] = {{1998, "模式: 255 地址: 255"}, {1449, "255"}, {1450, "255"}};
+    const LaterText later[] = {{D::kModeSearchLabel, "模式: 255 地址: 255"},
+                               {D::kCurrentTemperature1Label, "255"},
+                               {D::kCurrentTemperature2Label, "255"}};
     WithPage(page, [&](ui::Dialog& host) {
         const auto snap = ui::Snapshot(page);
         ASSERT_TRUE(snap.has_value());
@@ -141,11 +150,11 @@ TEST_F(AirConTabTest, CreationFillsTheListsAndSelectsTheirFirstRows) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {1368, {"盘管式单线阀", "盘管式双线阀", "盘管式冷热水管"}},
-        {1369, Numbers(18, 30)},
-        {1370, Numbers(18, 30)},
-        {1896, Numbers(0, 254)},
-        {1457, protocols},
+        {D::kFanCoilTypeList, {"盘管式单线阀", "盘管式双线阀", "盘管式冷热水管"}},
+        {D::kSetTemperature1List, Numbers(18, 30)},
+        {D::kSetTemperature2List, Numbers(18, 30)},
+        {D::kAddressList, Numbers(0, 254)},
+        {D::kProtocolList, protocols},
     };
     WithPage(page, [&](ui::Dialog&) {
         for (const Case& c : cases) {
@@ -169,10 +178,10 @@ TEST_F(AirConTabTest, CreationHidesTheCentralControlsAndTheSecondExhaustFan) {
             EXPECT_EQ(c.check, 0);
         }
         // Both exhaust pictures show the still fan.
-        EXPECT_EQ(page.Item(1599).Picture(), 148);
-        EXPECT_EQ(page.Item(1600).Picture(), 148);
-        EXPECT_EQ(page.Item(1998).Text(), "");
-        EXPECT_EQ(page.Item(1449).Text(), "");
+        EXPECT_EQ(page.Item(D::kExhaust1Picture).Picture(), 148);
+        EXPECT_EQ(page.Item(D::kExhaust2Picture).Picture(), 148);
+        EXPECT_EQ(page.Item(D::kModeSearchLabel).Text(), "");
+        EXPECT_EQ(page.Item(D::kCurrentTemperature1Label).Text(), "");
     });
 }
 
@@ -196,20 +205,26 @@ TEST_F(AirConTabTest, ConstructionAndCreationClearTheStatusFlags) {
 
 TEST_F(AirConTabTest, RadiosFormOneGroupPerSetting) {
     // First and second radio of each group, from the page's groups.
-    const std::pair<int, int> groups[] = {{1447, 1448}, {1010, 1049}, {1458, 1459}, {1051, 1052}, {1056, 1057}};
+    const std::pair<int, int> groups[] = {{D::kIndependentRadio, D::kSynchronisedRadio},
+                                          {D::kCoolingRadio, D::kHeatingRadio},
+                                          {D::kWallPanelTemperatureRadio, D::kAcTemperatureRadio},
+                                          {D::kUnit1FanRadios[0], D::kUnit1FanRadios[1]},
+                                          {D::kUnit2FanRadios[0], D::kUnit2FanRadios[1]}};
     WithPage(page, [&](ui::Dialog&) {
-        page.Item(1458).Show(true);  // as a global status shows them
-        page.Item(1459).Show(true);
+        page.Item(D::kWallPanelTemperatureRadio).Show(true);  // as a global status shows them
+        page.Item(D::kAcTemperatureRadio).Show(true);
         for (const auto& [first, second] : groups) ui::input::Click(page, first);
         for (const auto& [first, second] : groups) EXPECT_EQ(page.Item(first).Check(), 1) << first;
-        ui::input::Click(page, 1448);
-        ui::input::Click(page, 1057);
-        EXPECT_EQ(page.Item(1447).Check(), 0);
-        EXPECT_EQ(page.Item(1056).Check(), 0);
-        for (int id : {1010, 1458, 1051}) EXPECT_EQ(page.Item(id).Check(), 1) << id << " is in another group";
+        ui::input::Click(page, D::kSynchronisedRadio);
+        ui::input::Click(page, D::kUnit2FanRadios[1]);
+        EXPECT_EQ(page.Item(D::kIndependentRadio).Check(), 0);
+        EXPECT_EQ(page.Item(D::kUnit2FanRadios[0]).Check(), 0);
+        for (int id :
+             std::initializer_list<int>{D::kCoolingRadio, D::kWallPanelTemperatureRadio, D::kUnit1FanRadios[0]})
+            EXPECT_EQ(page.Item(id).Check(), 1) << id << " is in another group";
         // The fan radios of a unit are one group of five.
-        ui::input::Click(page, 1055);
-        for (int id = 1051; id <= 1054; ++id) EXPECT_EQ(page.Item(id).Check(), 0) << id;
+        ui::input::Click(page, D::kUnit1FanRadios[4]);
+        for (int id : std::span(D::kUnit1FanRadios).first(4)) EXPECT_EQ(page.Item(id).Check(), 0) << id;
     });
 }
 

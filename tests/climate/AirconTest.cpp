@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,10 @@ TEST_F(AirconTest, EveryControlSendsItsRowOfTheCommandTable) {
         {"取墙板", [](ui::Dialog&) { Click(D::kWallPanelTemperatureRadio); }, {0xCF, 0x0A, 0, 4, 0, 1, 0, 0, 0xB0}},
         {"取空调", [](ui::Dialog&) { Click(D::kAcTemperatureRadio); }, {0xCF, 0x0A, 0, 4, 0, 2, 0, 0, 0xB0}},
         {"protocol row 254", [](ui::Dialog&) { Choose(D::kProtocolList, 254); }, {0xCF, 0x0A, 0, 0, 0, 0, 0xFF, 0, 0xB0}},
-        {"unit 1 1档", [](ui::Dialog&) { Click(1051); }, {0xCF, 0x01, 0, 0, 0x8A, 0, 0, 0, 0xB0}},
-        {"unit 1 关机", [](ui::Dialog&) { Click(1055); }, {0xCF, 0x01, 0, 0, 0x8E, 0, 0, 0, 0xB0}},
-        {"unit 2 2档", [](ui::Dialog&) { Click(1057); }, {0xCF, 0x02, 0, 0, 0x8B, 0, 0, 0, 0xB0}},
-        {"unit 2 自动", [](ui::Dialog&) { Click(1059); }, {0xCF, 0x02, 0, 0, 0x8D, 0, 0, 0, 0xB0}},
+        {"unit 1 1档", [](ui::Dialog&) { Click(D::kUnit1FanRadios[0]); }, {0xCF, 0x01, 0, 0, 0x8A, 0, 0, 0, 0xB0}},
+        {"unit 1 关机", [](ui::Dialog&) { Click(D::kUnit1FanRadios[4]); }, {0xCF, 0x01, 0, 0, 0x8E, 0, 0, 0, 0xB0}},
+        {"unit 2 2档", [](ui::Dialog&) { Click(D::kUnit2FanRadios[1]); }, {0xCF, 0x02, 0, 0, 0x8B, 0, 0, 0, 0xB0}},
+        {"unit 2 自动", [](ui::Dialog&) { Click(D::kUnit2FanRadios[3]); }, {0xCF, 0x02, 0, 0, 0x8D, 0, 0, 0, 0xB0}},
         {"制冷", [](ui::Dialog&) { Click(D::kCoolingRadio); }, {0xCF, 0x01, 0, 0x6A, 0, 0, 0, 0, 0xB0}},
         {"制热", [](ui::Dialog&) { Click(D::kHeatingRadio); }, {0xCF, 0x01, 0, 0x6B, 0, 0, 0, 0, 0xB0}},
         {"送风", [](ui::Dialog&) { Click(D::kFanOnlyRadio); }, {0xCF, 0x01, 0, 0x6C, 0, 0, 0, 0, 0xB0}},
@@ -132,7 +133,10 @@ TEST_F(AirconTest, SynchronisedStatusesFillBothUnitsAndTheCentralControls) {
         const ui::Dialog& p = g_AirConTabDlg;
         EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kIndependentRadio).Check(), 0);
-        for (int id : {1457, 1458, 1459, 1463, 1814, 1823, 1894, 1895, 1896}) EXPECT_TRUE(p.Item(id).Visible()) << id;
+        for (int id : {D::kProtocolList, D::kWallPanelTemperatureRadio, D::kAcTemperatureRadio, D::kCentralModeLabel,
+                       D::kSplitAcTestButton, D::kWallPanelTemperatureLabel, D::kInstructionsButton, D::kAddressLabel,
+                       D::kAddressList})
+            EXPECT_TRUE(p.Item(id).Visible()) << id;
         EXPECT_EQ(p.Item(D::kFanCoilTypeList).CurSel(), -1);
         EXPECT_EQ(p.Item(D::kWallPanelTemperatureRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kAcTemperatureRadio).Check(), 0);
@@ -140,11 +144,13 @@ TEST_F(AirconTest, SynchronisedStatusesFillBothUnitsAndTheCentralControls) {
         EXPECT_EQ(p.Item(D::kAddressList).ItemText(p.Item(D::kAddressList).CurSel()), "3");
         EXPECT_EQ(g_AirconTypeIndex.load(), 4);
         EXPECT_EQ(p.Item(D::kCoolingRadio).Check(), 1);
-        for (int id : {1052, 1057}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
-        for (int id : {1449, 1450}) EXPECT_EQ(p.Item(id).Text(), "26") << id;
-        for (int id : {1369, 1370}) EXPECT_EQ(p.Item(id).ItemText(p.Item(id).CurSel()), "25") << id;
+        for (int id : {D::kUnit1FanRadios[1], D::kUnit2FanRadios[1]}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
+        for (int id : {D::kCurrentTemperature1Label, D::kCurrentTemperature2Label})
+            EXPECT_EQ(p.Item(id).Text(), "26") << id;
+        for (int id : {D::kSetTemperature1List, D::kSetTemperature2List})
+            EXPECT_EQ(p.Item(id).ItemText(p.Item(id).CurSel()), "25") << id;
         EXPECT_EQ(p.Item(D::kExhaust1Picture).Picture(), D::kRunningFanPicture);
-        EXPECT_TRUE(p.Item(1051).Enabled()) << "the page is enabled by the status";
+        EXPECT_TRUE(p.Item(D::kUnit1FanRadios[0]).Enabled()) << "the page is enabled by the status";
         ExpectSent({});
     });
 }
@@ -156,9 +162,9 @@ TEST_F(AirconTest, IndependentUnitTwoStatusSetsOnlyUnitTwo) {
         Receive(Status(0x01, {0, 0x6A, 0x8A, 20, 20, 0x51}));
         Receive(Status(0x02, {0, 0x6B, 0x8C, 22, 24, 0x51}));
         const ui::Dialog& p = g_AirConTabDlg;
-        EXPECT_EQ(p.Item(1051).Check(), 1) << "unit 1 keeps its own fan speed";
-        EXPECT_EQ(p.Item(1053).Check(), 0);
-        EXPECT_EQ(p.Item(1058).Check(), 1);
+        EXPECT_EQ(p.Item(D::kUnit1FanRadios[0]).Check(), 1) << "unit 1 keeps its own fan speed";
+        EXPECT_EQ(p.Item(D::kUnit1FanRadios[2]).Check(), 0);
+        EXPECT_EQ(p.Item(D::kUnit2FanRadios[2]).Check(), 1);
         EXPECT_EQ(p.Item(D::kCurrentTemperature1Label).Text(), "20");
         EXPECT_EQ(p.Item(D::kCurrentTemperature2Label).Text(), "22");
         EXPECT_EQ(g_AirconStatusShown.load(), 1);
@@ -171,8 +177,9 @@ TEST_F(AirconTest, ModelB4ShowsEveryUnitStatusOnBothUnits) {
     WithTab([&] {
         Receive(Status(0x02, {0, 0x6C, 0x8D, 21, 27, 0x51}));
         const ui::Dialog& p = g_AirConTabDlg;
-        for (int id : {1054, 1059}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
-        for (int id : {1449, 1450}) EXPECT_EQ(p.Item(id).Text(), "21") << id;
+        for (int id : {D::kUnit1FanRadios[3], D::kUnit2FanRadios[3]}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
+        for (int id : {D::kCurrentTemperature1Label, D::kCurrentTemperature2Label})
+            EXPECT_EQ(p.Item(id).Text(), "21") << id;
         EXPECT_EQ(p.Item(D::kFanOnlyRadio).Check(), 1);
         ExpectSent({});
     });
@@ -184,13 +191,13 @@ TEST_F(AirconTest, ModelB5AsksForTheParametersOnceAfterAFirstUnitTwoStatus) {
         g_AirConditionerControl.EnableAcPage();
         Receive(Status(0x02, {0, 0x6A, 0x8B, 21, 27, 0x50}));
         ExpectSent({kReadParameters});
-        EXPECT_FALSE(g_AirConTabDlg.Item(1051).Enabled());
-        EXPECT_EQ(g_AirConTabDlg.Item(1052).Check(), 0) << "a 910 shows no fan speed";
+        EXPECT_FALSE(g_AirConTabDlg.Item(D::kUnit1FanRadios[0]).Enabled());
+        EXPECT_EQ(g_AirConTabDlg.Item(D::kUnit1FanRadios[1]).Check(), 0) << "a 910 shows no fan speed";
         EXPECT_EQ(g_AirConTabDlg.Item(D::kExhaust1Picture).Picture(), D::kRunningFanPicture);
         Receive(Status(0x02, {0, 0x6A, 0x8B, 21, 27, 0x51}));
         ExpectSent({});
         EXPECT_EQ(g_AirConTabDlg.Item(D::kExhaust1Picture).Picture(), D::kStillFanPicture);
-        EXPECT_FALSE(g_AirConTabDlg.Item(1051).Enabled());
+        EXPECT_FALSE(g_AirConTabDlg.Item(D::kUnit1FanRadios[0]).Enabled());
     });
 }
 
@@ -207,7 +214,10 @@ TEST_F(AirconTest, StatusesOutsideTheTablesChangeNothing) {
         unmarked[8] = 0xB8;
         Receive(unmarked);
         const ui::Dialog& p = g_AirConTabDlg;
-        for (int id : {1010, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1447}) EXPECT_EQ(p.Item(id).Check(), 0) << id;
+        for (int id : std::initializer_list<int>{D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,
+                                                 D::kUnit1FanRadios[0], D::kUnit1FanRadios[1], D::kUnit1FanRadios[2],
+                                                 D::kUnit1FanRadios[3], D::kUnit1FanRadios[4], D::kIndependentRadio})
+            EXPECT_EQ(p.Item(id).Check(), 0) << id;
         EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kSetTemperature1List).CurSel(), -1) << "40 degrees is no row";
         EXPECT_EQ(p.Item(D::kExhaust1Picture).Picture(), D::kStillFanPicture);

@@ -129,7 +129,7 @@ TEST_F(CentralTabTest, WindowHasEveryControlOfTheTemplateInPlace) {
         EXPECT_EQ(combos, 4);
         EXPECT_EQ(sliders, 1);
         // The frequency trackbar is drawn without tick marks.
-        EXPECT_EQ(page.Item(1061).Kind(), ControlKind::Slider);
+        EXPECT_EQ(page.Item(Dialog4::kFrequencySlider).Kind(), ControlKind::Slider);
     });
 }
 
@@ -151,7 +151,7 @@ std::string LabelCode(int index) {
 
 TEST_F(CentralTabTest, CommandListHoldsThe202CommandsInIndexOrder) {
     WithPage(page, [&](ui::Dialog&) {
-        const auto list = ui::Snapshot(page, 1387);
+        const auto list = ui::Snapshot(page, Dialog4::kCommandList);
         ASSERT_TRUE(list.has_value());
         ASSERT_EQ(list->items.size(), 202u);
         EXPECT_EQ(list->curSel, 0);
@@ -210,21 +210,21 @@ TEST_F(CentralTabTest, CommandListHoldsThe202CommandsInIndexOrder) {
 
 TEST_F(CentralTabTest, CreationSetsUpFrequencyCheerAndBoo) {
     WithPage(page, [&](ui::Dialog&) {
-        const auto frequency = ui::Snapshot(page, 1530);
+        const auto frequency = ui::Snapshot(page, Dialog4::kFrequencyList);
         ASSERT_TRUE(frequency.has_value());
         std::vector<std::string> f;
         for (int i = 1; i <= 16; ++i) f.push_back(std::to_string(i));
         EXPECT_EQ(frequency->items, f);
         EXPECT_EQ(frequency->curSel, -1) << "the list follows the trackbar's first drawing";
 
-        const auto slider = ui::Snapshot(page, 1061);
+        const auto slider = ui::Snapshot(page, Dialog4::kFrequencySlider);
         ASSERT_TRUE(slider.has_value());
         EXPECT_EQ(slider->rangeMin, 1);
         EXPECT_EQ(slider->rangeMax, 16);
         EXPECT_EQ(slider->pos, 1);
 
-        const auto cheer = ui::Snapshot(page, 1672);
-        const auto boo = ui::Snapshot(page, 1673);
+        const auto cheer = ui::Snapshot(page, Dialog4::kCheerList);
+        const auto boo = ui::Snapshot(page, Dialog4::kBooList);
         ASSERT_TRUE(cheer.has_value() && boo.has_value());
         EXPECT_EQ(cheer->items, (std::vector<std::string>{"关闭", "打开"}));
         EXPECT_EQ(boo->items, (std::vector<std::string>{"关闭", "打开 "}));
@@ -269,7 +269,7 @@ TEST_F(CentralTabTest, CreationLimitsTheBoxesInUseToTwoCharacters) {
                 EXPECT_EQ(c.limitText, inUse.count(c.id) ? 2 : 0) << c.id;
             }
         }
-        EXPECT_EQ(page.Item(1061).TicFreq(), 1);
+        EXPECT_EQ(page.Item(Dialog4::kFrequencySlider).TicFreq(), 1);
     });
 }
 
@@ -282,13 +282,17 @@ TEST_F(CentralTabTest, EnterNeitherClosesNorPressesAnything) {
 }
 
 TEST_F(CentralTabTest, RadiosFormOneGroupPerSetting) {
-    const std::pair<int, int> groups[] = {{1407, 1408}, {1409, 1410}, {1411, 1412}, {1470, 1471}};
+    const std::pair<int, int> groups[] = {{Dialog4::kResetOnlyRadio, Dialog4::kResetCallRadio},
+                                          {Dialog4::kLightUpcodeOffRadio, Dialog4::kLightUpcodeOnRadio},
+                                          {Dialog4::kAcUpcodeOffRadio, Dialog4::kAcUpcodeOnRadio},
+                                          {Dialog4::kSingleCodeRadio, Dialog4::kMultiCodeRadio}};
     WithPage(page, [&](ui::Dialog&) {
         for (const auto& [first, second] : groups) ui::input::Click(page, first);
         for (const auto& [first, second] : groups) EXPECT_EQ(page.Item(first).Check(), 1) << first;
-        ui::input::Click(page, 1410);
-        EXPECT_EQ(page.Item(1409).Check(), 0);
-        for (int id : {1407, 1411, 1470}) EXPECT_EQ(page.Item(id).Check(), 1) << id << " is in another group";
+        ui::input::Click(page, Dialog4::kLightUpcodeOnRadio);
+        EXPECT_EQ(page.Item(Dialog4::kLightUpcodeOffRadio).Check(), 0);
+        for (int id : {Dialog4::kResetOnlyRadio, Dialog4::kAcUpcodeOffRadio, Dialog4::kSingleCodeRadio})
+            EXPECT_EQ(page.Item(id).Check(), 1) << id << " is in another group";
     });
 }
 

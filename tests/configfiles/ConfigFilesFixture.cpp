@@ -178,7 +178,9 @@ void ConfigFilesTest::Press(int id) {
 }
 
 void ConfigFilesTest::CheckOnly(int radio) {
-    for (int id : {1416, 1417, 1418, 1690}) g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
+    for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio,
+                   CVelmoraDlg::kLoadAllRadio})
+        g_MainDlg.Item(id).SetCheck(id == radio ? 1 : 0);
 }
 
 }  // namespace configfiles_test

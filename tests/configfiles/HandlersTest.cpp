@@ -25,13 +25,15 @@
 namespace configfiles_test {
 namespace {
 
-constexpr int kBackupConfig = 1415;
-constexpr int kLoadConfig = 1414;
-constexpr int kBackupEffectLights = 1003;
-constexpr int kLoadEffectLights = 1001;
-constexpr int kLights = 1416, kAircon = 1417, kCentral = 1418, kAll = 1690;
-constexpr int kHighSpeed = 1700, kLowSpeed = 1701;
-constexpr int kStatusText = 1465, kProgressBar = 1446;
+using M = CVelmoraDlg;
+constexpr int kBackupConfig = M::kBackupConfigButton;
+constexpr int kLoadConfig = M::kLoadConfigButton;
+constexpr int kBackupEffectLights = M::kBackupEffectLightsButton;
+constexpr int kLoadEffectLights = M::kLoadEffectLightsButton;
+constexpr int kLights = M::kLoadLightsRadio, kAircon = M::kLoadAirconRadio, kCentral = M::kLoadCentralRadio,
+              kAll = M::kLoadAllRadio;
+constexpr int kHighSpeed = M::kHighSpeedRadio, kLowSpeed = M::kLowSpeedRadio;
+constexpr int kStatusText = M::kStatusText, kProgressBar = M::kProgressBar;
 
 constexpr const char* kEmptyFile = "此文件为空文件,请重新选择!";
 constexpr const char* kWrongFile = "数据类型错误,请重新选择!";

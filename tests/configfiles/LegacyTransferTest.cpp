@@ -81,9 +81,9 @@ TEST_F(LegacyTransferTest, ACountReplyOfAnotherModelIsIgnoredAndAGoodOneAsksForR
             Route(CountReply(1, 3, length));
             EXPECT_EQ(Sent(), (std::vector<Bytes>{Request(0xC6, 1, 1)}));
             EXPECT_EQ(g_LegacyRecordCount.load(), 3);
-            EXPECT_EQ(g_MainDlg.Item(1465).Text(), "正在备份配置，请稍候...");
-            EXPECT_TRUE(g_MainDlg.Item(1465).Visible());
-            EXPECT_TRUE(g_MainDlg.Item(1446).Visible());
+            EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kStatusText).Text(), "正在备份配置，请稍候...");
+            EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kStatusText).Visible());
+            EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kProgressBar).Visible());
             g_TransferFile.close();
         });
     }
@@ -146,7 +146,8 @@ TEST_F(LegacyTransferTest, ABackupOfKind2GoesOnWithKind3AndEndsAfterItsLastRecor
         EXPECT_EQ(g_TransferFileClosed.load(), 1);
         EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
         EXPECT_FALSE(g_BackupRequestTick.load().Armed());
-        for (int id : {1465, 1446, 1689}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
+        for (int id : {CVelmoraDlg::kStatusText, CVelmoraDlg::kProgressBar, CVelmoraDlg::kBlockText})
+            EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
 
         // Nothing of it goes on.
         Route(RecordReply(3, 1));
@@ -238,9 +239,9 @@ TEST_F(OlderLoadTest, TheLoadSendsTheFilesOwnRecordsInOrder) {
         std::vector<size_t> records;
     };
     const Case cases[] = {
-        {"全部", 1690, {0, 1, 2, 3, 4}},
-        {"灯光", 1416, {0, 1, 2}},
-        {"空调", 1417, {3, 4}},
+        {"全部", CVelmoraDlg::kLoadAllRadio, {0, 1, 2, 3, 4}},
+        {"灯光", CVelmoraDlg::kLoadLightsRadio, {0, 1, 2}},
+        {"空调", CVelmoraDlg::kLoadAirconRadio, {3, 4}},
     };
     for (const Case& c : cases) {
         WithWindows([&] {
@@ -265,7 +266,7 @@ TEST_F(OlderLoadTest, TheLoadSendsTheFilesOwnRecordsInOrder) {
 TEST_F(OlderLoadTest, AnAcknowledgementOfAnotherKindIsIgnoredAndASpoiltOneGetsTheRecordAgain) {
     WithWindows([&] {
         const Bytes file = Concat({OlderRecord(1, 1), OlderRecord(1, 2)});
-        LoadFile(file, 1690);
+        LoadFile(file, CVelmoraDlg::kLoadAllRadio);
         ASSERT_EQ(Sent(), (std::vector<Bytes>{OlderRecord(1, 1)}));
         Route(Fd(0x0A, 0xC7, {{4, 2}}));
         EXPECT_TRUE(Sent().empty());
@@ -305,7 +306,7 @@ TEST_F(OlderLoadTest, AFileTheOlderBackupDidNotWriteIsRefusedBeforeAnyRecordIsSe
             g_TransferFileClosed = 0;
             g_PendingRequest = PENDING_LOAD;
             g_LoadAll = 1;
-            CheckOnly(1690);
+            CheckOnly(CVelmoraDlg::kLoadAllRadio);
             EXPECT_FALSE(legacy::StartLoad());
             const std::vector<Bytes> sent = Sent();
             ASSERT_EQ(sent.size(), 1u);
@@ -339,7 +340,7 @@ TEST_F(OlderLoadTest, AnOlderFileAnsweredWithABlockSpeedEndsBeforeAnythingIsSent
                 const auto lock = LockFrames();
                 g_SystemParamFrame = reportedParams;
             }
-            CheckOnly(1690);
+            CheckOnly(CVelmoraDlg::kLoadAllRadio);
             driver.AnswerFileDialogs({Answer{{Write("older.kvr", file)}}});
             g_MainDlg.OnLoadConfig();
             ASSERT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, false, true)}));
@@ -357,8 +358,8 @@ TEST_F(OlderLoadTest, AnOlderFileAnsweredWithABlockSpeedEndsBeforeAnythingIsSent
             EXPECT_EQ(g_PendingRequest.load(), PENDING_NONE);
             EXPECT_EQ(g_LoadActive.load(), 0) << "no record for the load time-out to send again";
             EXPECT_EQ(g_LoadAll.load(), 0);
-            EXPECT_FALSE(g_MainDlg.Item(1465).Visible());
-            EXPECT_FALSE(g_MainDlg.Item(1446).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(CVelmoraDlg::kStatusText).Visible());
+            EXPECT_FALSE(g_MainDlg.Item(CVelmoraDlg::kProgressBar).Visible());
         });
     }
 }

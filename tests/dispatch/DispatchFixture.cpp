@@ -21,17 +21,15 @@ namespace dispatch_test {
 
 namespace {
 
-constexpr int kTabControl = 1013;
-
 // Creates whatever the main window's start-up has not: the pages inside the
 // tab control and its seven tabs.
 void EnsurePages() {
     for (ui::Dialog* page :
          std::initializer_list<ui::Dialog*>{&g_SceneTabDlg, &g_CentralTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg,
                                             &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg}) {
-        if (!page->HasWindow()) page->CreateChild(g_MainDlg, kTabControl);
+        if (!page->HasWindow()) page->CreateChild(g_MainDlg, CVelmoraDlg::kTabControl);
     }
-    ui::Control tab = g_MainDlg.Item(kTabControl);
+    ui::Control tab = g_MainDlg.Item(CVelmoraDlg::kTabControl);
     if (tab.Count() == 0) {
         for (const char* text : {"场景编程", "声控编程", "空调编程", "中控编程", "全局设置", "设备信息", "关  于"})
             tab.AddString(text);

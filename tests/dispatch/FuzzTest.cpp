@@ -96,7 +96,7 @@ TEST_F(FuzzTest, AnyBurstStaysInsideItsBytesAndCutsRepliesWhereTheyEnd) {
             // in network mode, so those branches get the noise too.
             g_NetworkMode = (i % 7 == 0) ? 1 : 0;
             if (i % 1000 == 0) {
-                ui::Control devices = g_MainDlg.Item(1472);
+                ui::Control devices = g_MainDlg.Item(CVelmoraDlg::kDeviceList);
                 devices.ResetContent();
                 if (i % 2000 == 0) {
                     devices.AddString("10.0.0.1");

@@ -62,14 +62,18 @@ protected:
 TEST_F(LinkRepliesTest, ConnectReplyOfModelB3ConnectsAndAsksForTheSystemParameters) {
     WithWindows([&] {
         // The user is on the central-control tab; the link controls are live.
-        g_MainDlg.Item(1013).SetCurSel(3);
+        g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(3);
         g_SceneTabDlg.ShowWindow(false);
         g_CentralTabDlg.ShowWindow(true);
-        for (int id : {1245, 1472, 1257, 1416, 1417, 1690}) g_MainDlg.Item(id).Enable(id >= 1245 && id <= 1472);
-        g_MainDlg.Item(1001).Show(false);
-        g_MainDlg.Item(1003).Show(false);
-        for (int id : {1681, 1682, 1672, 1673}) g_CentralTabDlg.Item(id).Show(false);
-        g_CentralTabDlg.Item(1679).Enable(false);
+        for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList, CVelmoraDlg::kNetworkConnectButton,
+                       CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio})
+            g_MainDlg.Item(id).Enable(true);
+        g_MainDlg.Item(CVelmoraDlg::kLoadAllRadio).Enable(false);
+        g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Show(false);
+        g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Show(false);
+        for (int id : {Dialog4::kCheerLabel, Dialog4::kBooLabel, Dialog4::kCheerList, Dialog4::kBooList})
+            g_CentralTabDlg.Item(id).Show(false);
+        g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(false);
 
         Receive(Fd(0x08, 0xC9, {}, 0xB3));
 
@@ -78,18 +82,21 @@ TEST_F(LinkRepliesTest, ConnectReplyOfModelB3ConnectsAndAsksForTheSystemParamete
         EXPECT_EQ(g_Connected.load(), 1);
         EXPECT_EQ(g_ReadLibraryOnConnect.load(), 1);
         EXPECT_EQ(g_MainDlg.SerialModelText(), "HX-930");
-        EXPECT_EQ(g_MainDlg.Item(1258).Text(), "断开");
-        EXPECT_EQ(g_MainDlg.Item(1013).CurSel(), 0);
+        EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "断开");
+        EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kTabControl).CurSel(), 0);
         EXPECT_TRUE(g_SceneTabDlg.IsWindowVisible());
         for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
                                                                    &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
             EXPECT_FALSE(page->IsWindowVisible()) << page->TemplateId();
-        for (int id : {1245, 1472, 1257}) EXPECT_FALSE(g_MainDlg.Item(id).Enabled()) << id;
-        for (int id : {1416, 1417, 1690}) EXPECT_TRUE(g_MainDlg.Item(id).Enabled()) << id;
-        EXPECT_TRUE(g_MainDlg.Item(1001).Visible());
-        EXPECT_TRUE(g_MainDlg.Item(1003).Visible());
-        for (int id : {1681, 1682, 1672, 1673}) EXPECT_TRUE(g_CentralTabDlg.Item(id).Visible()) << id;
-        EXPECT_TRUE(g_CentralTabDlg.Item(1679).Enabled());
+        for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList, CVelmoraDlg::kNetworkConnectButton})
+            EXPECT_FALSE(g_MainDlg.Item(id).Enabled()) << id;
+        for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadAllRadio})
+            EXPECT_TRUE(g_MainDlg.Item(id).Enabled()) << id;
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Visible());
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Visible());
+        for (int id : {Dialog4::kCheerLabel, Dialog4::kBooLabel, Dialog4::kCheerList, Dialog4::kBooList})
+            EXPECT_TRUE(g_CentralTabDlg.Item(id).Visible()) << id;
+        EXPECT_TRUE(g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enabled());
 
         ASSERT_TRUE(controller.WaitForFrames(1));
         EXPECT_EQ(FramesSent(), (std::vector<Bytes>{{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA}}));
@@ -127,25 +134,29 @@ TEST_F(LinkRepliesTest, InNetworkModeTheConnectReplyNamesTheNetworkModel) {
 
 TEST_F(LinkRepliesTest, DeviceInformationItemsFillTheirTextsAndEnableTheTests) {
     WithWindows([&] {
-        for (int id : {1796, 1797, 1798, 1799, 1800}) g_DeviceInfoTabDlg.Item(id).SetText("-");
-        g_DeviceInfoTabDlg.Item(1801).Enable(false);
-        g_DeviceInfoTabDlg.Item(1002).Enable(false);
+        for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("-");
+        g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enable(false);
+        g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enable(false);
 
         // Item 3 with four text bytes and more bytes after them.
         Receive(DeviceInfo(3, "ABCDEFG", 4));
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "ABCD");
-        for (int id : {1796, 1797, 1799, 1800}) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
-        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
-        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[2]).Text(), "ABCD");
+        for (int id :
+             {Dialog11::kInfoLines[0], Dialog11::kInfoLines[1], Dialog11::kInfoLines[3], Dialog11::kInfoLines[4]})
+            EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
+        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enabled());
+        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enabled());
 
         // Item 6 names no text.
-        g_DeviceInfoTabDlg.Item(1801).Enable(false);
-        g_DeviceInfoTabDlg.Item(1002).Enable(false);
+        g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enable(false);
+        g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enable(false);
         Receive(DeviceInfo(6, "XYZ"));
-        for (int id : {1796, 1797, 1799, 1800}) EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "ABCD");
-        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
-        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
+        for (int id :
+             {Dialog11::kInfoLines[0], Dialog11::kInfoLines[1], Dialog11::kInfoLines[3], Dialog11::kInfoLines[4]})
+            EXPECT_EQ(g_DeviceInfoTabDlg.Item(id).Text(), "-") << id;
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[2]).Text(), "ABCD");
+        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enabled());
+        EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enabled());
         EXPECT_TRUE(FramesSent().empty());
     });
 }
@@ -157,11 +168,11 @@ TEST_F(LinkRepliesTest, AllFiveDeviceInformationItemsOfOneBurstAreShown) {
                                     DeviceInfo(2, "\xC8\xED\xBC\xFE\xB0\xE6\xB1\xBE"), DeviceInfo(3, "V1.30"),
                                     DeviceInfo(4, "2024-01-01"), DeviceInfo(5, "SN0042")});
         Receive(burst);
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1796).Text(), "设备型号");
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1797).Text(), "软件版本");
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "V1.30");
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1799).Text(), "2024-01-01");
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1800).Text(), "SN0042");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[0]).Text(), "设备型号");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[1]).Text(), "软件版本");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[2]).Text(), "V1.30");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[3]).Text(), "2024-01-01");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[4]).Text(), "SN0042");
     });
 }
 
@@ -171,20 +182,20 @@ TEST_F(LinkRepliesTest, ADeviceInformationTextEndsAtTheReplyOrAtAZeroByte) {
         // the reply's end (84 bytes from [6]).
         Bytes longText = DeviceInfo(1, std::string(84, 'a'), 200);
         Receive(longText);
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1796).Text(), std::string(84, 'a'));
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[0]).Text(), std::string(84, 'a'));
 
         Receive(DeviceInfo(2, std::string("AB\0CD", 5)));
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1797).Text(), "AB");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[1]).Text(), "AB");
 
         // A stray byte that starts no GBK character shows as a replacement.
         Receive(DeviceInfo(3, "A\xFF"));
-        EXPECT_EQ(g_DeviceInfoTabDlg.Item(1798).Text(), "A\xEF\xBF\xBD");
+        EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[2]).Text(), "A\xEF\xBF\xBD");
     });
 }
 
 TEST_F(LinkRepliesTest, ANetworkDeviceRecordWithoutAChosenDeviceIsIgnored) {
     WithWindows([&] {
-        ASSERT_EQ(g_MainDlg.Item(1472).CurSel(), -1);
+        ASSERT_EQ(g_MainDlg.Item(CVelmoraDlg::kDeviceList).CurSel(), -1);
         g_MainDlg.SetNetworkModelText("old");
         Receive(Fd(0x0A, 0xC9, {}, 0xB3));
         EXPECT_EQ(g_MainDlg.NetworkModelText(), "old");
@@ -198,14 +209,14 @@ TEST_F(LinkRepliesTest, ANetworkDeviceRecordWithoutAChosenDeviceIsIgnored) {
 
 TEST_F(LinkRepliesTest, ANetworkDeviceRecordIsKeptForTheChosenDevice) {
     WithWindows([&] {
-        ui::Control devices = g_MainDlg.Item(1472);
+        ui::Control devices = g_MainDlg.Item(CVelmoraDlg::kDeviceList);
         for (const char* ip : {"192.168.1.10", "192.168.1.11", "192.168.1.12"}) devices.AddString(ip);
         devices.SetCurSel(2);
 
         Receive(Fd(0x0A, 0xC9, {}, 0xB3));
 
         EXPECT_EQ(g_MainDlg.NetworkModelText(), "HX-930");
-        EXPECT_EQ(g_MainDlg.Item(1280).Text(), "HX-930");
+        EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kNetworkModelText).Text(), "HX-930");
         {
             std::lock_guard lock(g_DeviceRecordsMutex);
             EXPECT_EQ(g_DeviceRecords[2], (DeviceRecord{0xB3, 'H', 'X', '-', '9', '3', '0', 0, 0, 0}));
@@ -219,8 +230,8 @@ TEST_F(LinkRepliesTest, ANetworkDeviceRecordIsKeptForTheChosenDevice) {
 // A name longer than the record keeps whole GBK characters and its zero.
 TEST_F(LinkRepliesTest, ANetworkDeviceRecordKeepsAtMostEightNameBytes) {
     WithWindows([&] {
-        g_MainDlg.Item(1472).AddString("192.168.1.10");
-        g_MainDlg.Item(1472).SetCurSel(0);
+        g_MainDlg.Item(CVelmoraDlg::kDeviceList).AddString("192.168.1.10");
+        g_MainDlg.Item(CVelmoraDlg::kDeviceList).SetCurSel(0);
         g_MainDlg.SetNetworkModelText("中控Q51S-X");  // no name for 0x42: the text stays
         Receive(Fd(0x0A, 0xC9, {}, 0x42));
         std::lock_guard lock(g_DeviceRecordsMutex);

@@ -22,7 +22,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using D = Dialog4;
 
-constexpr int kTabControl = 1013;
 constexpr int kCentralTab = 3;
 constexpr int kServiceLamp = 111;  // "中控41(服务灯闪烁)"
 constexpr int kLastCommand = 201;  // "中控D1"
@@ -93,7 +92,7 @@ protected:
 
     // Shows the tab; true once its read has been answered and shown.
     bool ShowTab(ui::Dialog& main) {
-        ui::input::ChooseTab(main, kTabControl, kCentralTab);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, kCentralTab);
         if (!WaitUntilSent(Read(0)) || !PumpUntil(CodeBoxesEnabled)) return false;
         return WatchPassesOn();
     }
@@ -164,7 +163,9 @@ TEST_F(CentralControlE2eTest, TheTabReadsItsCommandAndAReplyFillsEveryRow) {
         for (D::CodeRow row : {D::kWallPanel2Row, D::kWallPanel3Row, D::kWallPanel4Row}) {
             for (int id : D::kCodeBoxes[row]) EXPECT_FALSE(g_CentralTabDlg.Item(id).Enabled()) << id;
         }
-        for (int id : {1392, 1397, 1402, 1676, 1394, 1399, 1404, 1678})
+        for (int id :
+             {D::kIdleRowButtons[0][0], D::kIdleRowButtons[0][1], D::kIdleRowButtons[0][2], D::kIdleRowButtons[0][3],
+              D::kIdleRowButtons[2][0], D::kIdleRowButtons[2][1], D::kIdleRowButtons[2][2], D::kIdleRowButtons[2][3]})
             EXPECT_FALSE(g_CentralTabDlg.Item(id).Enabled()) << id;
 
         // A command with nothing stored empties every row of the last one.
@@ -214,7 +215,7 @@ TEST_F(CentralControlE2eTest, WritesSendTheBoxesUpToTheFirstEmptyOne) {
         Quiet();
         Type(D::kIrRow, {"12", "", "AB", "CD"});
         Bytes expected = CodeTableHeld();
-        ui::input::Click(g_CentralTabDlg, 1389);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[0].write);
         Bytes head{0xFA, 0x14, 0xD2, 0xB3, 0x6F, 0x05, 0x01, 0x12};
         std::copy(head.begin(), head.end(), expected.begin());
         expected.pop_back();
@@ -224,7 +225,7 @@ TEST_F(CentralControlE2eTest, WritesSendTheBoxesUpToTheFirstEmptyOne) {
 
         // Lower-case digits count; a non-hexadecimal box sends 0.
         Type(D::kUplinkRow, {"ab", "G1", "1G", "7f", ""});
-        ui::input::Click(g_CentralTabDlg, 1395);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[2].write);
         const std::vector<Bytes> uplink = SentBeforeMarker();
         ASSERT_EQ(uplink.size(), 1u);
         EXPECT_EQ(fake::Hex(Bytes(uplink[0].begin(), uplink[0].begin() + 11)), "FA 14 D2 B3 6F 06 04 AB 00 00 7F");
@@ -236,7 +237,7 @@ TEST_F(CentralControlE2eTest, ALearnedCodeFillsItsRowAndTheWriteStartsFromIt) {
     RunConnected([&](ui::Dialog& main) {
         ASSERT_TRUE(ShowTab(main));
         ASSERT_TRUE(ChooseCommand(kServiceLamp, {"12", "34", "56", "78"}));
-        ui::input::Click(g_CentralTabDlg, 1388);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[0].learn);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x08, 0xD4, 0xB3, 0x6F, 0x05, 0x00, 0xFD}));
         ASSERT_TRUE(central.PressRemote());
         // The row shows the code before the reply's bytes are held: wait for both.
@@ -250,19 +251,19 @@ TEST_F(CentralControlE2eTest, ALearnedCodeFillsItsRowAndTheWriteStartsFromIt) {
         // byte the buffer holds there.
         Type(D::kIrRow, {"1", "AB", "", ""});
         line.ClearFrames();
-        ui::input::Click(g_CentralTabDlg, 1389);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[0].write);
         const std::vector<Bytes> sent = SentBeforeMarker();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(fake::Hex(sent[0]), fake::Hex(WithSum({0xFA, 0x14, 0xD2, 0xB3, 0x6F, 0x05, 0x02, 0x00, 0xAB, 0xC3,
                                                          0xD4, 0, 0, 0, 0, 0, 0, 0, 0})));
 
-        ui::input::Click(g_CentralTabDlg, 1391);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[1].learn);
         ASSERT_TRUE(WaitUntilSent(WithSum({0xFA, 0x08, 0xD4, 0xB3, 0x6F, 0x01, 0x00})));
         ASSERT_TRUE(central.PressRemote());
         ASSERT_TRUE(PumpUntil([&] {
             return RowTexts(D::kWallPanel1Row, 5) == std::vector<std::string>{"11", "22", "33", "", ""};
         }));
-        ui::input::Click(g_CentralTabDlg, 1675);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[1].leave);
         ASSERT_TRUE(WaitUntilSent(WithSum({0xFA, 0x08, 0xD4, 0xB3, 0x6F, 0x00, 0x00})));
         EXPECT_EQ(central.LeaveLearningRequests(), 1);
     });
@@ -273,7 +274,7 @@ TEST_F(CentralControlE2eTest, EraseAsksAndTestSendsFiveBytes) {
         ASSERT_TRUE(ShowTab(main));
         Quiet();
         driver.AnswerBoxes({ui::IDCANCEL});
-        ui::input::Click(g_CentralTabDlg, 1401);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[1].erase);
         EXPECT_TRUE(SentBeforeMarker().empty()) << "Cancel sends nothing";
         ASSERT_FALSE(driver.Boxes().empty());
         EXPECT_EQ(driver.Boxes().back().request.text, "是否确定清除？");
@@ -281,7 +282,7 @@ TEST_F(CentralControlE2eTest, EraseAsksAndTestSendsFiveBytes) {
         EXPECT_EQ(driver.Boxes().back().request.flags & 0xF, ui::MB_OKCANCEL);
 
         driver.AnswerBoxes({ui::IDOK});
-        ui::input::Click(g_CentralTabDlg, 1401);
+        ui::input::Click(g_CentralTabDlg, D::kEditedRows[1].erase);
         const std::vector<Bytes> sent = SentBeforeMarker();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(fake::Hex(sent[0]),
@@ -405,7 +406,7 @@ TEST_F(CentralControlE2eTest, ASettingCarriesTheSpeedTheControllerReported) {
     RunConnected([&](ui::Dialog& main) {
         ASSERT_TRUE(ShowTab(main));
         Quiet();
-        for (int speedRadio : {1700, 1701}) {
+        for (int speedRadio : {CVelmoraDlg::kHighSpeedRadio, CVelmoraDlg::kLowSpeedRadio}) {
             ui::input::Click(main, speedRadio);
             ui::input::Click(g_CentralTabDlg, D::kAcUpcodeOffRadio);
             const std::vector<Bytes> sent = SentBeforeMarker();
@@ -425,8 +426,8 @@ TEST_F(CentralControlE2eTest, WithNoCommandSelectedNothingIsSent) {
         ASSERT_TRUE(PumpUntil([] { return g_CentralTabDlg.Item(D::kCommandList).CurSel() == -1; }));
         PassesOn();
         line.ClearFrames();
-        ui::input::ChooseTab(main, kTabControl, 0);
-        ui::input::ChooseTab(main, kTabControl, kCentralTab);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, 0);
+        ui::input::ChooseTab(main, CVelmoraDlg::kTabControl, kCentralTab);
         Type(D::kIrRow, {"12", "34", "56", "78"});
         driver.AnswerBoxes({ui::IDOK, ui::IDOK, ui::IDOK, ui::IDOK});
         for (const D::EditedRow& r : D::kEditedRows) {

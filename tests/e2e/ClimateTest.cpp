@@ -29,7 +29,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using D = Dialog2;
 
-constexpr int kTabControl = 1013;
 constexpr int kAirconTab = 2;
 constexpr int kSettingsTab = 4;
 
@@ -49,7 +48,7 @@ protected:
     bool ConnectAndShowTab(ui::Dialog& dlg) {
         // The connect is handled to its end, the parameter read, before the tab is chosen.
         if (!ConnectPort(dlg)) return false;
-        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kAirconTab);
         return WaitUntilSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}) && PumpUntil([] {
                    // The last two writes of the statuses' burst: unit 2's temperatures
                    // (its set-temperature list starts at its first row, 18).
@@ -69,16 +68,21 @@ TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
         ASSERT_TRUE(ConnectAndShowTab(dlg));
         const ui::Dialog& p = g_AirConTabDlg;
         EXPECT_EQ(p.Item(D::kSynchronisedRadio).Check(), 1);
-        for (int id : {1457, 1458, 1459, 1463, 1814, 1823, 1894, 1895, 1896}) EXPECT_TRUE(p.Item(id).Visible()) << id;
+        for (int id : {D::kProtocolList, D::kWallPanelTemperatureRadio, D::kAcTemperatureRadio, D::kCentralModeLabel,
+                       D::kSplitAcTestButton, D::kWallPanelTemperatureLabel, D::kInstructionsButton, D::kAddressLabel,
+                       D::kAddressList})
+            EXPECT_TRUE(p.Item(id).Visible()) << id;
         EXPECT_EQ(p.Item(D::kFanCoilTypeList).CurSel(), -1);
         EXPECT_EQ(p.Item(D::kWallPanelTemperatureRadio).Check(), 1);
         EXPECT_EQ(p.Item(D::kProtocolList).CurSel(), 4);
         EXPECT_EQ(p.Item(D::kAddressList).ItemText(p.Item(D::kAddressList).CurSel()), "3");
         EXPECT_EQ(p.Item(D::kCoolingRadio).Check(), 1);
-        for (int id : {1052, 1057}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
-        for (int id : {1449, 1450}) EXPECT_EQ(p.Item(id).Text(), "26") << id;
-        for (int id : {1369, 1370}) EXPECT_EQ(p.Item(id).ItemText(p.Item(id).CurSel()), "25") << id;
-        EXPECT_TRUE(p.Item(1051).Enabled());
+        for (int id : {D::kUnit1FanRadios[1], D::kUnit2FanRadios[1]}) EXPECT_EQ(p.Item(id).Check(), 1) << id;
+        for (int id : {D::kCurrentTemperature1Label, D::kCurrentTemperature2Label})
+            EXPECT_EQ(p.Item(id).Text(), "26") << id;
+        for (int id : {D::kSetTemperature1List, D::kSetTemperature2List})
+            EXPECT_EQ(p.Item(id).ItemText(p.Item(id).CurSel()), "25") << id;
+        EXPECT_TRUE(p.Item(D::kUnit1FanRadios[0]).Enabled());
 
         // A stored default must be cancelled first.
         ui::input::Click(g_AirConTabDlg, D::kStoreDefaultButton);
@@ -98,14 +102,14 @@ TEST_F(ClimateTest, TheTabShowsWhatTheControllerReportsAndSendsItsCommands) {
         ui::input::ChooseItem(g_AirConTabDlg, D::kAddressList, 0);
         ASSERT_TRUE(WaitUntilSent({0xCF, 0x0A, 0x02, 0x00, 0x01, 0x01, 0x05, 0xFF, 0xB0}));
 
-        ui::input::Click(g_AirConTabDlg, 1058);
+        ui::input::Click(g_AirConTabDlg, D::kUnit2FanRadios[2]);
         ASSERT_TRUE(WaitUntilSent({0xCF, 0x02, 0, 0, 0x8C, 0, 0, 0, 0xB0}));
-        ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(1053).Check() == 1; }))
+        ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(D::kUnit1FanRadios[2]).Check() == 1; }))
             << "synchronised: the answer shows on both units";
 
         // The settings tab's request leaves 00 FF 00 in bytes 6 to 8.
-        ui::input::ChooseTab(dlg, kTabControl, kSettingsTab);
-        ui::input::ChooseTab(dlg, kTabControl, kAirconTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kSettingsTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kAirconTab);
         ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.IsWindowVisible(); }));
         ui::input::Click(g_AirConTabDlg, D::kModeSearchButton);
         ASSERT_TRUE(WaitUntilSent({0xFA, 0x0A, 0x0A, 0xB3, 0x55, 0xAA, 0x00, 0xFF, 0x00, 0xBF}));
@@ -123,9 +127,9 @@ TEST_F(ClimateTest, IndependentModeShowsAUnitTwoStatusOnUnitTwoOnly) {
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectAndShowTab(dlg));
         ASSERT_TRUE(PumpUntil([] { return g_AirConTabDlg.Item(D::kCurrentTemperature2Label).Text() == "19"; }));
-        EXPECT_EQ(g_AirConTabDlg.Item(1051).Check(), 1);
-        EXPECT_EQ(g_AirConTabDlg.Item(1059).Check(), 1);
-        EXPECT_EQ(g_AirConTabDlg.Item(1054).Check(), 0);
+        EXPECT_EQ(g_AirConTabDlg.Item(D::kUnit1FanRadios[0]).Check(), 1);
+        EXPECT_EQ(g_AirConTabDlg.Item(D::kUnit2FanRadios[3]).Check(), 1);
+        EXPECT_EQ(g_AirConTabDlg.Item(D::kUnit1FanRadios[3]).Check(), 0);
         EXPECT_EQ(g_AirConTabDlg.Item(D::kCurrentTemperature1Label).Text(), "26");
         EXPECT_EQ(CountSent({0xCF, 0x0A, 0, 0, 0, 0, 0, 0, 0xB0}), 1u) << "no read follows a status";
     });

@@ -29,14 +29,16 @@
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/Controller.h"
 #include "tests/support/FakeController.h"
+#include "tests/support/MainWindowIds.h"
 #include "tests/support/PortDirectory.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kLinkControls[] = {1416, 1417, 1418, 1690, 1700, 1701, 1414, 1415, 1001, 1003, 1907, 1908};
-constexpr int kConnectControls[] = {1245, 1472, 1257, 1258};
+using mainwindow_test::kLinkControls;
+constexpr int kConnectControls[] = {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList,
+                                    CVelmoraDlg::kNetworkConnectButton, CVelmoraDlg::kSerialConnectButton};
 
 class ConnectTest : public e2e::MainWindowTest {};
 
@@ -45,18 +47,18 @@ const Bytes kParameterReadB3{0xFA, 0x08, 0xD5, 0xB3, 0x20, 0x00, 0x00, 0xAA};
 TEST_F(ConnectTest, ConnectSendsTheConnectFrameAndTheReplyConnectsModelB3) {
     fake::Controller controller(line, {.model = 0xB3});
     RunMain([&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(line.WaitForFrames(1));
         EXPECT_EQ(fake::Hex(line.Frames()[0].bytes), fake::Hex(fake::kConnectRequest));
 
-        ASSERT_TRUE(PumpUntil([&] { return dlg.Item(1258).Text() == "断开"; }));
+        ASSERT_TRUE(PumpUntil([&] { return dlg.Item(CVelmoraDlg::kSerialConnectButton).Text() == "断开"; }));
         // The parameter read follows, carrying the connect frame's bytes 4 to 6.
         ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
         EXPECT_EQ(g_DeviceModel, 0xB3);
         EXPECT_EQ(g_Connected, 1);
         EXPECT_EQ(g_MainDlg.SerialModelText(), "HX-930");
-        EXPECT_FALSE(dlg.Item(1245).Enabled()) << "the port is chosen while connected";
+        EXPECT_FALSE(dlg.Item(CVelmoraDlg::kPortList).Enabled()) << "the port is chosen while connected";
     });
     EXPECT_EQ(controller.ConnectsAnswered(), 1);
 }
@@ -87,10 +89,10 @@ TEST_F(ConnectTest, DisconnectClosesThePortAndRestoresTheStartState) {
         ASSERT_TRUE(PumpUntil([] { return g_RxBuffer[0] == 0xFD; }));
         // As the replies after a connect leave the window.
         for (int id : kLinkControls) dlg.Item(id).Enable(true);
-        dlg.Item(1708).Enable(true);
+        dlg.Item(CVelmoraDlg::kRestartButton).Enable(true);
         line.ClearFrames();
 
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
 
         // The fixture-library read may still have requests on the line; the
         // disconnect frame is the last thing the tool sends.
@@ -103,11 +105,11 @@ TEST_F(ConnectTest, DisconnectClosesThePortAndRestoresTheStartState) {
         EXPECT_EQ(g_ReadLibraryOnConnect, 0);
         EXPECT_TRUE(std::all_of(g_RxBuffer.begin(), g_RxBuffer.begin() + 612, [](uint8_t b) { return b == 0; }));
         EXPECT_EQ(g_MainDlg.SerialModelText(), "");
-        EXPECT_EQ(dlg.Item(1281).Text(), "");
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialModelText).Text(), "");
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接");
         for (int id : kConnectControls) EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
         for (int id : kLinkControls) EXPECT_FALSE(dlg.Item(id).Enabled()) << id;
-        EXPECT_FALSE(dlg.Item(1708).Enabled());
+        EXPECT_FALSE(dlg.Item(CVelmoraDlg::kRestartButton).Enabled());
     });
 }
 
@@ -129,26 +131,28 @@ TEST_F(ConnectTest, DeviceInfoTabShowsTheFiveTexts) {
                                       .deviceInfoGapMs = c.gapMs};
         fake::Controller controller(caseLine, setup);
         RunMain([&](ui::Dialog& dlg) {
-            ui::input::ChooseItem(dlg, 1245, 0);
-            ui::input::Click(dlg, 1258);
+            ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+            ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
             ASSERT_TRUE(PumpUntil([&] {
                 const auto frames = caseLine.Frames();
                 return std::any_of(frames.begin(), frames.end(), fake::Command(0xD5));
             }));
-            ui::input::ChooseTab(dlg, 1013, 5);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 5);
             EXPECT_TRUE(g_DeviceInfoTabDlg.IsWindowVisible());
             const auto shown = [&] {
                 for (int i = 0; i < 5; ++i) {
-                    if (g_DeviceInfoTabDlg.Item(1796 + i).Text() != setup.deviceInfo[static_cast<size_t>(i)])
+                    if (g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[static_cast<size_t>(i)]).Text() !=
+                        setup.deviceInfo[static_cast<size_t>(i)])
                         return false;
                 }
                 return true;
             };
             EXPECT_TRUE(PumpUntil(shown));
             for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(g_DeviceInfoTabDlg.Item(1796 + i).Text(), setup.deviceInfo[static_cast<size_t>(i)]);
-            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1801).Enabled());
-            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(1002).Enabled());
+                EXPECT_EQ(g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[static_cast<size_t>(i)]).Text(),
+                          setup.deviceInfo[static_cast<size_t>(i)]);
+            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enabled());
+            EXPECT_TRUE(g_DeviceInfoTabDlg.Item(Dialog11::kAllOffTestButton).Enabled());
         });
         const auto frames = caseLine.Frames();
         EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
@@ -164,7 +168,7 @@ TEST_F(ConnectTest, VoiceTabAsksForStepOneOfVoiceModeOne) {
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectPort(dlg));
         ASSERT_TRUE(WaitUntilSent(kParameterReadB3));
-        ui::input::ChooseTab(dlg, 1013, 1);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 1);
         // Bytes 0, 1 and 6 are those of the parameter read before it.
         EXPECT_TRUE(WaitUntilSent({0xFA, 0x08, 0x35, 0xB3, 0x01, 0x01, 0x00, 0xEC}));
     });
@@ -178,7 +182,7 @@ TEST_F(ConnectTest, AProtocolTypeChangeAfterHighSpeedKeepsBothEndsAt9600) {
     fake::Controller controller(line, {.model = 0xB3, .baud = 9600});
     RunConnected([&](ui::Dialog& dlg) {
         ui::input::Click(dlg, CVelmoraDlg::kHighSpeedRadio);
-        ui::input::ChooseTab(dlg, 1013, 4);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 4);
         const int writes = controller.ParameterWritesAnswered();
         ui::input::ChooseItem(g_StaticSetDlg, CStaticSetDialog::kProtocolTypeList, 2);
         ASSERT_TRUE(PumpUntil([&] { return controller.ParameterWritesAnswered() > writes; }));
@@ -194,7 +198,7 @@ TEST_F(ConnectTest, AProtocolTypeChangeAfterHighSpeedKeepsBothEndsAt9600) {
         EXPECT_EQ(controller.Parameters().protocolType, 3);
         // The two still hear each other: the device information is read.
         const int answered = controller.DeviceInfoAnswered();
-        ui::input::ChooseTab(dlg, 1013, 5);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 5);
         EXPECT_TRUE(PumpUntil([&] { return controller.DeviceInfoAnswered() > answered; }));
     });
 }
@@ -204,10 +208,10 @@ TEST_F(ConnectTest, AllOnAndAllOffAreSentWithoutChecksum) {
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectPort(dlg));
         // The end of the fixture-library read enables them.
-        dlg.Item(1907).Enable(true);
-        dlg.Item(1908).Enable(true);
-        ui::input::Click(dlg, 1907);
-        ui::input::Click(dlg, 1908);
+        dlg.Item(CVelmoraDlg::kAllOnButton).Enable(true);
+        dlg.Item(CVelmoraDlg::kAllOffButton).Enable(true);
+        ui::input::Click(dlg, CVelmoraDlg::kAllOnButton);
+        ui::input::Click(dlg, CVelmoraDlg::kAllOffButton);
         // Scene recalls only: the replies of the connect go on meanwhile.
         const auto recalls = [&] {
             std::vector<std::string> sent;
@@ -245,10 +249,10 @@ TEST_F(ConnectTest, DisconnectWhileTheWatchThreadShowsABoxDoesNotHang) {
         g_BackupRequestTick = platform::TickStamp::At(platform::TickCount() - 20000);
         ASSERT_TRUE(fake::WaitFor([&] { return boxOpen.load(); }));
         disconnecting = true;
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         EXPECT_TRUE(served) << "the box was answered while the disconnect waited";
         EXPECT_FALSE(g_SerialPort.IsOpen());
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接");
     });
     const auto boxes = driver.Boxes();
     ASSERT_FALSE(boxes.empty());
@@ -294,22 +298,22 @@ size_t CountFrames(const fake::FakeController& line, const Bytes& frame) {
 TEST_F(ConnectTest, ASecondConnectWhileTheFirstPortClosesIsHeldBack) {
     BoxOnTheGuiThread box(driver);
     RunMain([&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(line.WaitForFrames(1));
         FailABackupOnTheNextPass();
         ASSERT_TRUE(fake::WaitFor([&] { return box.open.load(); }));
 
         bool clickedDuringTheWait = false;
         ui::Post([&] {
-            ui::input::Click(dlg, 1258);
+            ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
             clickedDuringTheWait = true;
             // Should that click have opened the port again, the watch
             // thread would never park for the wait below: let it.
             g_SerialWatchThread.RequestPause();
         });
         box.release = true;
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         EXPECT_TRUE(clickedDuringTheWait);
         EXPECT_TRUE(box.served);
 
@@ -340,9 +344,9 @@ TEST_F(ConnectTest, DisconnectDuringALateConnectReplyLeavesTheLinkDown) {
         EXPECT_EQ(box.text, "数据未接收完全，请重新发送！");
 
         box.release = true;
-        ui::input::Click(dlg, 1258);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         EXPECT_TRUE(box.served) << "the box was answered while the disconnect waited";
-        EXPECT_EQ(dlg.Item(1258).Text(), "连接");
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kSerialConnectButton).Text(), "连接");
         EXPECT_EQ(g_Connected, 0);
         EXPECT_EQ(g_ReadLibraryOnConnect, 0);
         EXPECT_EQ(g_PortOpen, 0);
@@ -355,8 +359,8 @@ TEST_F(ConnectTest, DisconnectDuringALateConnectReplyLeavesTheLinkDown) {
 TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileItShowsABox) {
     BoxOnTheGuiThread box(driver);
     RunMain([&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(line.WaitForFrames(1));
         FailABackupOnTheNextPass();
         ASSERT_TRUE(fake::WaitFor([&] { return box.open.load(); }));
@@ -376,8 +380,8 @@ TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileTheControllerKeepsSending) {
     std::atomic<bool> endedByTheExit{false};
     std::thread stream;
     RunMain([&](ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(line.WaitForFrames(1));
         stream = std::thread([&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(fake::kGenerousMs);

@@ -35,7 +35,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 namespace input = ui::input;
 
-constexpr int kTabControl = 1013;
 constexpr int kSettingsTab = 4;
 constexpr int kDeviceInfoTab = 5;
 constexpr int kTitleBox = 222;
@@ -54,9 +53,11 @@ protected:
     }
 
     bool ConnectAndRead(ui::Dialog& dlg) {
-        input::ChooseItem(dlg, 1245, 0);
-        input::Click(dlg, 1258);
-        if (!PumpUntil([&] { return g_SceneTabDlg.Item(1001).Enabled() && g_LibraryReadActive == 0; })) return false;
+        input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
+        if (!PumpUntil(
+                [&] { return g_SceneTabDlg.Item(Dialog1::kSceneButtons[1]).Enabled() && g_LibraryReadActive == 0; }))
+            return false;
         // The end of the read brings the scene tab to the front last: two
         // more passes of the watch thread and it has been handled to its end.
         const int passes = g_WatchLoopCount;
@@ -86,7 +87,7 @@ TEST_F(DeviceTestsE2eTest, TheSettingsTabAsksForTheTimingAndShowsItWithoutWritin
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectAndRead(dlg));
         const size_t before = line.FrameCount();
-        input::ChooseTab(dlg, kTabControl, kSettingsTab);
+        input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kSettingsTab);
         EXPECT_EQ(g_StaticSetDlg.Item(CStaticSetDialog::kFixtureList).ItemCount(), 30);
         EXPECT_TRUE(SentSoFar(before, {"FA 0A FE B3 00 FF 00 FF 00 B3", "FA 08 D5 B3 20 00 00 AA"}));
         EXPECT_TRUE(PumpUntil([&] {
@@ -108,7 +109,7 @@ TEST_F(DeviceTestsE2eTest, TheDmxTestShowsTheControllersPagesAndWritesTheTypedCh
     tests.SetChannel(45, 99);
     RunMain([&](ui::Dialog& dlg) {
         ASSERT_TRUE(ConnectAndRead(dlg));
-        input::ChooseTab(dlg, kTabControl, kDeviceInfoTab);
+        input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kDeviceInfoTab);
         ASSERT_TRUE(PumpUntil([&] { return g_DeviceInfoTabDlg.Item(Dialog11::kAllOnTestButton).Enabled(); }));
         input::Click(g_DeviceInfoTabDlg, Dialog11::kAllOnTestButton);
         ASSERT_TRUE(PumpUntil([&] { return tests.AllOnTests().size() == 1; }));

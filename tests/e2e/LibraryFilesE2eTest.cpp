@@ -55,7 +55,6 @@ using V = CVoiceLights;
 namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene5Button = 1014;
 constexpr size_t kLibraryFileBytes = 16864;
 constexpr uint8_t kLibraryKind = fake::kKindEffectLights;
 
@@ -107,7 +106,7 @@ protected:
             input::Click(prog, CSceneProg::kEffectLibraryButton);
             prog.EndDialog(ui::IDCANCEL);
         });
-        input::Click(g_SceneTabDlg, kScene5Button);
+        input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
     }
 
     // The voice-mode editor opened for `mode` as its openers open it; `work`

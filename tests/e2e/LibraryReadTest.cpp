@@ -42,12 +42,11 @@ using Bytes = std::vector<uint8_t>;
 // enough that four resends take seconds, not the system's 25.
 constexpr int32_t kShortTimeoutMs = 1000;
 
-constexpr int kTabControl = 1013;
 constexpr int kSettingsTab = 4;
 constexpr int kDeviceInfoTab = 5;
-constexpr int kFixtureList = 1939;
-constexpr int kResetLibraryButton = 1995;
-constexpr int kSerialModelText = 1281;
+constexpr int kFixtureList = CStaticSetDialog::kFixtureList;
+constexpr int kResetLibraryButton = CStaticSetDialog::kResetLibraryButton;
+constexpr int kSerialModelText = CVelmoraDlg::kSerialModelText;
 constexpr int kTitleBox = 222;
 constexpr int kGhostTitleBox = 223;
 
@@ -55,11 +54,14 @@ constexpr std::string_view kReadDone = "读取完毕";
 constexpr std::string_view kReadFailed = "加载灯库数据失败,请重新加载!";
 
 // The scene tab's scene buttons (scenes 0 to 36, no 25) and "调光设置".
-constexpr int kSceneButtons[] = {1253, 1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019, 1020,
-                                 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1031, 1032, 1033, 1034,
-                                 1035, 1036, 1037, 1038, 1039, 1040, 1046, 1045, 1044, 1043, 1042, 1041};
+constexpr const auto& kSceneButtons = Dialog1::kSceneButtons;
 // The main window's controls the end of the read enables.
-constexpr int kConnectionControls[] = {1245, 1258, 1416, 1417, 1418, 1690, 1414, 1415, 1907, 1908, 1708};
+constexpr int kConnectionControls[] = {
+    CVelmoraDlg::kPortList,         CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kLoadLightsRadio,
+    CVelmoraDlg::kLoadAirconRadio,  CVelmoraDlg::kLoadCentralRadio,    CVelmoraDlg::kLoadAllRadio,
+    CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton,  CVelmoraDlg::kAllOnButton,
+    CVelmoraDlg::kAllOffButton,     CVelmoraDlg::kRestartButton,
+};
 
 std::string DefaultName(int page) {
     char name[32];
@@ -191,8 +193,8 @@ protected:
     // Chooses the port and presses "连接", then waits until the read ended
     // one way or the other.
     void Connect(ui::Dialog& dlg) {
-        ui::input::ChooseItem(dlg, 1245, 0);
-        ui::input::Click(dlg, 1258);
+        ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
+        ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
     }
     bool ConnectAndRead(ui::Dialog& dlg) {
         Connect(dlg);
@@ -256,7 +258,7 @@ protected:
         }
     }
     void ShowSettingsTab(ui::Dialog& dlg) {
-        ui::input::ChooseTab(dlg, kTabControl, kSettingsTab);
+        ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kSettingsTab);
         ASSERT_TRUE(g_StaticSetDlg.IsWindowVisible());
     }
 
@@ -304,7 +306,7 @@ TEST_F(LibraryReadTest, ConnectReadsTheThirtyPagesBehindTheWaitBoxAndEnablesTheP
         EXPECT_TRUE(PumpUntil([&] { return dlg.Item(kSerialModelText).Text() == "HX-930"; }));
         EXPECT_EQ(dlg.Item(kSerialModelText).Text(), "HX-930");
         EXPECT_TRUE(g_SceneTabDlg.IsWindowVisible());
-        EXPECT_EQ(dlg.Item(kTabControl).CurSel(), 0);
+        EXPECT_EQ(dlg.Item(CVelmoraDlg::kTabControl).CurSel(), 0);
 
         ExpectToolHolds(controller.Library());
         ShowSettingsTab(dlg);
@@ -390,10 +392,11 @@ TEST_F(LibraryReadTest, SpeedCodesMoveThePortWithTheController) {
 
                 // Heard at the new rate: the device information comes.
                 const int answered = controller.DeviceInfoAnswered();
-                ui::input::ChooseTab(dlg, kTabControl, kDeviceInfoTab);
-                EXPECT_TRUE(PumpUntil([&] { return g_DeviceInfoTabDlg.Item(1796).Text() == "HX-930"; }));
+                ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kDeviceInfoTab);
+                EXPECT_TRUE(
+                    PumpUntil([&] { return g_DeviceInfoTabDlg.Item(Dialog11::kInfoLines[0]).Text() == "HX-930"; }));
                 EXPECT_EQ(controller.DeviceInfoAnswered(), answered + 1);
-                ui::input::ChooseTab(dlg, kTabControl, 0);
+                ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, 0);
 
                 params::SendReturnSpeed({.length = true, .model = true});
                 if (toolSetsPort) params::SetPortToNormalSpeed();
@@ -403,7 +406,7 @@ TEST_F(LibraryReadTest, SpeedCodesMoveThePortWithTheController) {
             }
             // Both at the normal speed again: the device information comes.
             const int answered = controller.DeviceInfoAnswered();
-            ui::input::ChooseTab(dlg, kTabControl, kDeviceInfoTab);
+            ui::input::ChooseTab(dlg, CVelmoraDlg::kTabControl, kDeviceInfoTab);
             EXPECT_TRUE(PumpUntil([&] { return controller.DeviceInfoAnswered() == answered + 1; }));
         });
         EXPECT_EQ(controller.Parameters().speedCode, c.code);

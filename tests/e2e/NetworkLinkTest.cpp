@@ -147,7 +147,11 @@ TEST_F(NetworkLinkTest, DisconnectClosesTheSocketsAndParksTheThreads) {
         EXPECT_FALSE(g_SendSocket.IsOpen());
         EXPECT_TRUE(g_DiscoveryThread.Parked());
         EXPECT_TRUE(g_UdpReceiveThread.Parked());
-        for (int id : {1414, 1415, 1001, 1003, 1416, 1417, 1418, 1690, 1245, 1258, 1700, 1701})
+        for (int id :
+             {CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton, CVelmoraDlg::kLoadEffectLightsButton,
+              CVelmoraDlg::kBackupEffectLightsButton, CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio,
+              CVelmoraDlg::kLoadCentralRadio, CVelmoraDlg::kLoadAllRadio, CVelmoraDlg::kPortList,
+              CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kHighSpeedRadio, CVelmoraDlg::kLowSpeedRadio})
             EXPECT_TRUE(dlg.Item(id).Enabled()) << id;
     });
 }

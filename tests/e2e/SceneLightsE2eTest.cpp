@@ -38,7 +38,6 @@ using L = CSceneLights;
 namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene5Button = 1014;
 constexpr int kMode5Item = 5;
 constexpr uint8_t kMode5 = 4;  // as the library's frames carry it
 constexpr ui::Color kRed{255, 0, 0};
@@ -85,7 +84,7 @@ protected:
                 afterClosing();
                 prog.EndDialog(ui::IDCANCEL);
             });
-            input::Click(g_SceneTabDlg, kScene5Button);
+            input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
         });
     }
 

@@ -36,8 +36,7 @@ using P = CSceneProg;
 namespace input = ui::input;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene5Button = 1014;
-constexpr int kScene27Button = 1037;
+constexpr int kScene27Button = Dialog1::kSceneButtons[26];
 
 using e2e::Held;
 
@@ -84,7 +83,7 @@ TEST_F(SceneProgE2eTest, Scene5ShowsTheControllersRecordsAndEachEditChangesOnlyI
     scenes = &fakeScenes;
     RunConnected([&] {
         const fake::SceneRecordBytes record = fakeScenes.Record(5);
-        OpenScene(kScene5Button, 5, [&](ui::Dialog& dlg) {
+        OpenScene(Dialog1::kSceneButtons[5], 5, [&](ui::Dialog& dlg) {
             EXPECT_EQ(dlg.WindowText(), "场景5  编程");
             EXPECT_EQ(SentTextBeforeMarker(),
                       (std::vector<std::string>{"FA 08 31 B3 05 00 00 EB", "FA 08 33 B3 05 00 00 ED"}))

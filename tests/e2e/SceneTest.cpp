@@ -34,8 +34,7 @@ namespace {
 using e2e::Bytes;
 
 constexpr uint8_t kModel = 0xB3;
-constexpr int kScene5Button = 1014;
-constexpr int kScene7Button = 1016;
+constexpr int kScene7Button = Dialog1::kSceneButtons[7];
 constexpr int kAllOnButton = CVelmoraDlg::kAllOnButton;
 
 using e2e::Held;
@@ -98,7 +97,7 @@ TEST_P(SceneReadTest, ASceneButtonReadsBothRecordsAndTheBuffersHoldThem) {
             EXPECT_TRUE(PumpUntil([&] { return Held(g_SceneEffectFrame) == effect; }));
             dlg.EndDialog(ui::IDOK);
         });
-        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
         EXPECT_EQ(g_SceneNumberText, "5");
         const auto sent = SentFrames();
         ASSERT_GE(sent.size(), 2u);
@@ -137,7 +136,7 @@ TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
             EXPECT_TRUE(PumpUntil([&] { return records::HeldIn(records::Buffer::Effect).key == 3; }));
             dlg.EndDialog(ui::IDOK);
         });
-        ui::input::Click(g_SceneTabDlg, 1006);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[3]);
         scenes.Drop(0x33, 5);
         const scenes::Editor editor{5, records::NextArrival()};
         const Bytes record = fake::SceneRecordReply(0x31, kModel, scenes.Record(5));
@@ -147,7 +146,7 @@ TEST_F(SceneTest, AnEditOfARecordThatNeverCameSendsNothing) {
             dlg.EndDialog(ui::IDOK);
         });
         line.ClearFrames();
-        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
         ASSERT_TRUE(PumpUntil([&] { return SentFrames().size() >= 2; }));
         ASSERT_EQ(SentFrames().size(), 2u) << "the two reads";
         line.ClearFrames();
@@ -199,7 +198,7 @@ TEST_F(SceneTest, TestModeRecallsScenesAndShowsTheStatus) {
         ASSERT_EQ(g_SceneTestMode, 1);
         EXPECT_TRUE(g_SceneTabDlg.Item(Dialog1::kBrightnessUpButton).Visible());
 
-        ui::input::Click(g_SceneTabDlg, kScene5Button);
+        ui::input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
         EXPECT_TRUE(PumpUntil([&] { return Texts() == "50 当前场景：5"; })) << Texts();
         EXPECT_EQ(SentBeforeMarker(), (std::vector<Bytes>{{0xFB, 0x05, 0xC0}}));
         const auto runs = driver.ModalRuns();

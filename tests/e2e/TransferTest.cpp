@@ -49,20 +49,20 @@ constexpr uint8_t kModel = 0xB3;
 constexpr uint8_t kConfigKinds[] = {1, 2, 3, 6};
 
 enum : int {
-    kPortCombo = 1245,
-    kConnectButton = 1258,
-    kLoadConfigButton = 1414,
-    kBackupConfigButton = 1415,
-    kLightsRadio = 1416,
-    kAirconRadio = 1417,
-    kCentralRadio = 1418,
-    kAllRadio = 1690,
-    kLoadEffectLightsButton = 1001,
-    kBackupEffectLightsButton = 1003,
-    kProgressBar = 1446,
-    kStatusText = 1465,
-    kBlockText = 1689,
-    kAllOnButton = 1907,
+    kPortCombo = CVelmoraDlg::kPortList,
+    kConnectButton = CVelmoraDlg::kSerialConnectButton,
+    kLoadConfigButton = CVelmoraDlg::kLoadConfigButton,
+    kBackupConfigButton = CVelmoraDlg::kBackupConfigButton,
+    kLightsRadio = CVelmoraDlg::kLoadLightsRadio,
+    kAirconRadio = CVelmoraDlg::kLoadAirconRadio,
+    kCentralRadio = CVelmoraDlg::kLoadCentralRadio,
+    kAllRadio = CVelmoraDlg::kLoadAllRadio,
+    kLoadEffectLightsButton = CVelmoraDlg::kLoadEffectLightsButton,
+    kBackupEffectLightsButton = CVelmoraDlg::kBackupEffectLightsButton,
+    kProgressBar = CVelmoraDlg::kProgressBar,
+    kStatusText = CVelmoraDlg::kStatusText,
+    kBlockText = CVelmoraDlg::kBlockText,
+    kAllOnButton = CVelmoraDlg::kAllOnButton,
 };
 
 // The records of a configuration or effect-light file as the tool stores

@@ -19,13 +19,13 @@
 namespace params_test {
 namespace {
 
-constexpr int kCentralGroupList = 1387;
-constexpr int kSingleCodeRadio = 1470;
-constexpr int kMultiCodeRadio = 1471;
-constexpr int kProtocolList = 1248;
-constexpr int kBaudList = 1247;
-constexpr int kByteIntervalList = 1905;
-constexpr int kFrameIntervalList = 1906;
+constexpr int kCentralGroupList = Dialog4::kCommandList;
+constexpr int kSingleCodeRadio = Dialog4::kSingleCodeRadio;
+constexpr int kMultiCodeRadio = Dialog4::kMultiCodeRadio;
+constexpr int kProtocolList = CStaticSetDialog::kProtocolTypeList;
+constexpr int kBaudList = CStaticSetDialog::kBaudRateList;
+constexpr int kByteIntervalList = CStaticSetDialog::kByteIntervalList;
+constexpr int kFrameIntervalList = CStaticSetDialog::kFrameIntervalList;
 
 using ParamsReplyTest = ParamsTest;
 

@@ -10,6 +10,8 @@
 namespace presenters_test {
 namespace {
 
+using D = Dialog4;
+
 struct RadioPair {
     const char* name;
     void (LightFunction::*show)(uint8_t);
@@ -18,11 +20,12 @@ struct RadioPair {
 };
 
 const RadioPair kPairs[] = {
-    {"service call", &LightFunction::ShowServiceCallMode, 1407, 1408, 0, 1},  // "仅复位", "复位/呼叫"
-    {"light uplink", &LightFunction::ShowLightUpcodeMask, 1409, 1410, 1, 0},  // "屏蔽", "开启"
-    {"ac uplink", &LightFunction::ShowAcUpcodeMask, 1411, 1412, 1, 0},        // "屏蔽", "开启"
+    {"service call", &LightFunction::ShowServiceCallMode, D::kResetOnlyRadio, D::kResetCallRadio, 0, 1},
+    {"light uplink", &LightFunction::ShowLightUpcodeMask, D::kLightUpcodeOffRadio, D::kLightUpcodeOnRadio, 1, 0},
+    {"ac uplink", &LightFunction::ShowAcUpcodeMask, D::kAcUpcodeOffRadio, D::kAcUpcodeOnRadio, 1, 0},
 };
-constexpr int kAllRadios[] = {1407, 1408, 1409, 1410, 1411, 1412};
+constexpr int kAllRadios[] = {D::kResetOnlyRadio,     D::kResetCallRadio,   D::kLightUpcodeOffRadio,
+                              D::kLightUpcodeOnRadio, D::kAcUpcodeOffRadio, D::kAcUpcodeOnRadio};
 
 std::vector<int> Checks() {
     std::vector<int> checks;

@@ -163,7 +163,7 @@ TEST_F(PresenterTest, UnconnectedStateDisablesWhatNeedsTheLink) {
         EXPECT_FALSE(g_SceneTabDlg.Item(kDimmingButton).Enabled());
         EXPECT_EQ(NotEnabled(g_StaticSetDlg, kGlobalSettingsCombos, false), std::vector<int>{});
         EXPECT_EQ(NotEnabled(g_CentralTabDlg, kCodeBoxes, false), std::vector<int>{});
-        EXPECT_FALSE(g_AirConTabDlg.Item(1997).Enabled());  // "模式搜索"
+        EXPECT_FALSE(g_AirConTabDlg.Item(Dialog2::kModeSearchButton).Enabled());
     });
 }
 

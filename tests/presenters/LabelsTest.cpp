@@ -44,10 +44,9 @@ std::vector<std::string> Numbers(long long first, int n, int total = 20) {
 
 // --- the DMX channel test ----------------------------------------------------------
 
-constexpr int kDmxLabels[] = {1916, 1917, 1918, 1919, 1920, 1921, 1922, 1923, 1924, 1925,
-                              1926, 1927, 1928, 1929, 1930, 1931, 1932, 1933, 1934, 1935};
+constexpr const auto& kDmxLabels = CDmxTestDialog::kChannelLabels;
 // Beside the page buttons 1 to 10.
-constexpr int kDmxMarkers[] = {1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
+constexpr const auto& kDmxMarkers = CDmxTestDialog::kPageMarkers;
 constexpr std::string_view kMarkerTemplateText = "当前通道";
 
 class DmxTestPage : public PresenterTest {
@@ -74,15 +73,21 @@ TEST_F(DmxTestPage, EachPageShowsItsChannelNumbersAndItsMarker) {
         std::string markerText;  // text of the shown marker
         int firstChannel;
     };
-    // clang-format off
     const Case cases[] = {
-        {1, {1463}, "当前页码", 1},     {2, {1465}, "当前页码", 21},   {3, {1596}, "当前页码", 41},
-        {4, {1466}, "当前页码", 61},    {5, {1467}, "当前通道", 81},   {10, {1472}, "当前通道", 181},
-        {11, {}, "", 201},              {13, {}, "", 241},             {14, {1463}, "当前页码", 261},
-        {15, {1465}, "当前通道", 281},  {23, {1472}, "当前通道", 441}, {24, {}, "", 461},
+        {1, {kDmxMarkers[0]}, "当前页码", 1},
+        {2, {kDmxMarkers[1]}, "当前页码", 21},
+        {3, {kDmxMarkers[2]}, "当前页码", 41},
+        {4, {kDmxMarkers[3]}, "当前页码", 61},
+        {5, {kDmxMarkers[4]}, "当前通道", 81},
+        {10, {kDmxMarkers[9]}, "当前通道", 181},
+        {11, {}, "", 201},
+        {13, {}, "", 241},
+        {14, {kDmxMarkers[0]}, "当前页码", 261},
+        {15, {kDmxMarkers[1]}, "当前通道", 281},
+        {23, {kDmxMarkers[9]}, "当前通道", 441},
+        {24, {}, "", 461},
         {26, {}, "", 501},
     };
-    // clang-format on
     for (const Case& c : cases) {
         WithModal(g_DmxTestDlg, [&] {
             g_LightFunction.ShowDmxTestPage(c.page);
@@ -99,10 +104,10 @@ TEST_F(DmxTestPage, AMarkerKeepsThePageNumberTextOnceHidden) {
     WithModal(g_DmxTestDlg, [&] {
         g_LightFunction.ShowDmxTestPage(1);
         g_LightFunction.ShowDmxTestPage(5);
-        EXPECT_EQ(ShownMarkers(), std::vector<int>{1467});
-        EXPECT_EQ(g_DmxTestDlg.Item(1467).Text(), kMarkerTemplateText);
-        EXPECT_FALSE(g_DmxTestDlg.Item(1463).Visible());
-        EXPECT_EQ(g_DmxTestDlg.Item(1463).Text(), "当前页码");
+        EXPECT_EQ(ShownMarkers(), std::vector<int>{kDmxMarkers[4]});
+        EXPECT_EQ(g_DmxTestDlg.Item(kDmxMarkers[4]).Text(), kMarkerTemplateText);
+        EXPECT_FALSE(g_DmxTestDlg.Item(kDmxMarkers[0]).Visible());
+        EXPECT_EQ(g_DmxTestDlg.Item(kDmxMarkers[0]).Text(), "当前页码");
         EXPECT_EQ(Texts(g_DmxTestDlg, kDmxLabels), Numbers(81, 20));
     });
 }
@@ -114,7 +119,7 @@ TEST_F(DmxTestPage, PagesOutsideTheTestHideTheMarkersOnly) {
             g_LightFunction.ShowDmxTestPage(page);
             EXPECT_EQ(ShownMarkers(), std::vector<int>{}) << "page " << page;
             EXPECT_EQ(Texts(g_DmxTestDlg, kDmxLabels), Numbers(41, 20)) << "page " << page;
-            EXPECT_EQ(g_DmxTestDlg.Item(1596).Text(), "当前页码") << "page " << page;
+            EXPECT_EQ(g_DmxTestDlg.Item(kDmxMarkers[2]).Text(), "当前页码") << "page " << page;
         });
     }
 }
@@ -125,9 +130,9 @@ const std::vector<std::string> kFirstLeds = {"LED1<地址: 301~303>", "LED2<地�
                                              "LED4<地址: 310~312>", "LED5<地址: 313~315>"};
 const std::vector<std::string> kSecondLeds = {"LED6<地址: 316~318>", "LED7<地址: 319~321>", "LED8<地址: 322~324>",
                                               "LED9<地址: 325~327>", "LED10<地址: 328~330>"};
-constexpr int kSceneLedGroups[] = {1740, 1741, 1742, 1743, 1744};
-constexpr int kVoiceLedGroups[] = {2027, 2028, 2029, 2030, 2031};
-constexpr int kCheerLedGroups[] = {2034, 2035, 2036, 2037, 2038};
+constexpr const auto& kSceneLedGroups = CSceneProg::kLedGroupBoxes;
+constexpr const auto& kVoiceLedGroups = CVoiceProg::kLedGroupBoxes;
+constexpr const auto& kCheerLedGroups = CCheerProg::kLedGroupBoxes;
 
 TEST_F(PresenterTest, LedCaptionsFollowThePageAndIgnoreOtherPages) {
     UseStandInUnlessReal(resources::kSceneProgDialog, {kSceneLedGroups});
@@ -166,12 +171,9 @@ TEST_F(PresenterTest, LedCaptionsFollowThePageAndIgnoreOtherPages) {
 
 // --- channel labels of the library editors ---------------------------------------------
 
-constexpr int kLibraryLabels[] = {1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979,
-                                  1980, 1981, 1982, 1986, 1983, 1984, 1985, 1987, 1988, 1989};
-constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
-                                   1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
-constexpr int kChannelFlags[] = {1822, 1823, 1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831,
-                                 1832, 1833, 1834, 1835, 1836, 1837, 1841, 1842, 1843, 1844};
+constexpr const auto& kLibraryLabels = CLibraryEditor::kAddressLabels;
+constexpr const auto& kChannelSliders = CLibraryEditor::kChannelSliders;
+constexpr const auto& kChannelFlags = CLibraryEditor::kChannelBoxes;
 // Controls next to the channel rows that no relabel may touch.
 constexpr int kNeighbours[] = {1969, 1990, 1991, 1838, 1839, 1840, 1845};
 constexpr int kSliderPosBefore = 100;

@@ -33,7 +33,14 @@ public:
         pauses.push_back(ms);
         offAtPause = NotEnabled(g_VoiceProgDlg, kProbed, false);
     }
-    static constexpr int kProbed[] = {1376, 2025, 2032, 2026, 1375, 1008, 1386, 1806};
+    static constexpr int kProbed[] = {CVoiceProg::kModeCombo,
+                                      CVoiceProg::kLedPage2Button,
+                                      CVoiceProg::kLedPage1Button,
+                                      CVoiceProg::kFullColorLedButton,
+                                      CVoiceProg::kStepCombo,
+                                      CVoiceProg::kRunSingleRadio,
+                                      CVoiceProg::kLampColumns[0].slider,
+                                      CVoiceProg::kDurationEdit};
     std::vector<uint32_t> pauses;
     std::vector<int> offAtPause;  // the probed ids still enabled at the pause
 };
@@ -68,7 +75,8 @@ TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtonsButNot
         EXPECT_EQ(paused.pauses, std::vector<uint32_t>{LightFunction::kVoiceControlsPauseMs});
         EXPECT_EQ(LightFunction::kVoiceControlsPauseMs, 100u);
         // Mode combo and page buttons went before the pause; the rest after it.
-        EXPECT_EQ(paused.offAtPause, (std::vector<int>{1375, 1008, 1386, 1806}));
+        EXPECT_EQ(paused.offAtPause, (std::vector<int>{CVoiceProg::kStepCombo, CVoiceProg::kRunSingleRadio,
+                                                       CVoiceProg::kLampColumns[0].slider, CVoiceProg::kDurationEdit}));
 
         // The main window's start: the same controls in the same order, without the pause.
         const Seen atStart = disable(LightFunction::Pause::None);
@@ -80,17 +88,28 @@ TEST_F(PresenterTest, VoiceControlsPauseAfterTheModeComboAndThePageButtonsButNot
 
 // --- the older effect-light editors ------------------------------------------------
 
-constexpr int kPageMarkers[] = {1463, 1465, 1596, 1466, 1467, 1468, 1469, 1470, 1471, 1472};
-constexpr int kChannelSliders[] = {1534, 1537, 1538, 1539, 1540, 1541, 1542, 1543, 1544, 1545,
-                                   1546, 1547, 1548, 1549, 1550, 1551, 1552, 1553, 1558, 1559};
-constexpr int kChannelEdits[] = {1535, 1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572,
-                                 1573, 1574, 1575, 1576, 1582, 1583, 1584, 1585, 1586, 1587};
-constexpr int kPageButtons[] = {1001, 1003, 1006, 1007, 1014, 1015, 1016, 1017, 1018, 1019};
-constexpr int kVoiceEditorOwn[] = {1593, 1597, 1448, 1445, 1447, 1449, 1707, 1719, 1098, 1592,
-                                   1520, 1598, 1521, 1599, 1667, 1664, 1100, 1663, 1665};
-constexpr int kSceneEditorOwn[] = {1593, 1597, 1666, 1445, 1706, 1709, 1707, 1718, 1803, 1592,
-                                   1520, 1598, 1521, 1522, 1667, 1664, 1100, 1663, 1665};
-constexpr int kRunStyleRadios[] = {1008, 1009, 1010};
+using Scene = Dialog8;
+using Voice = Dialog9;
+
+constexpr const auto& kPageMarkers = Voice::kPageMarks;
+constexpr const auto& kChannelSliders = Voice::kChannelSliders;
+constexpr const auto& kChannelEdits = Voice::kChannelEdits;
+constexpr const auto& kPageButtons = Voice::kChannelPageButtons;
+constexpr int kVoiceEditorOwn[] = {
+    Voice::kStepCombo,           Voice::kTotalStepsCombo,     Voice::kCopyPrevAllButton,   Voice::kTestButton,
+    Voice::kLearnStepButton,     Voice::kLearnBatchButton,    Voice::kLearnExitButton,     Voice::kConsoleModeCombo,
+    Voice::kDurationSlider,      Voice::kDurationEdit,        Voice::kClearButton,         Voice::kFillButton,
+    Voice::kClearAllButton,      Voice::kFillAllButton,       Voice::kRunModeCombo,        Voice::kCopySourceModeCombo,
+    Voice::kCopySourceStepCombo, Voice::kCopySourcePageCombo, Voice::kCopyToCurrentButton,
+};
+constexpr int kSceneEditorOwn[] = {
+    Scene::kStepCombo,           Scene::kTotalStepsCombo,     Scene::kCopyPrevAllButton,   Scene::kTestButton,
+    Scene::kLearnStepButton,     Scene::kLearnBatchButton,    Scene::kLearnExitButton,     Scene::kConsoleModeCombo,
+    Scene::kDurationSlider,      Scene::kDurationEdit,        Scene::kClearButton,         Scene::kFillButton,
+    Scene::kClearAllButton,      Scene::kFillAllButton,       Scene::kRunModeCombo,        Scene::kCopySourceModeCombo,
+    Scene::kCopySourceStepCombo, Scene::kCopySourcePageCombo, Scene::kCopyToCurrentButton,
+};
+constexpr const auto& kRunStyleRadios = Voice::kRunStyleRadios;
 
 class OlderEditors : public PresenterTest {
 protected:
@@ -120,7 +139,13 @@ TEST_F(OlderEditors, PageMarkerOfTheChosenPageOnly) {
         int page;
         std::vector<int> shown;
     };
-    const Case cases[] = {{1, {1463}}, {3, {1596}}, {4, {1466}}, {10, {1472}}, {0, {}}, {11, {}}, {-1, {}}};
+    const Case cases[] = {{1, {kPageMarkers[0]}},
+                          {3, {kPageMarkers[2]}},
+                          {4, {kPageMarkers[3]}},
+                          {10, {kPageMarkers[9]}},
+                          {0, {}},
+                          {11, {}},
+                          {-1, {}}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShownMarkers(g_OldSceneLightsDlg, &LightFunction::ShowSceneEffectPage, c.page), c.shown)
             << "scene editor, page " << c.page;
@@ -150,9 +175,9 @@ TEST_F(OlderEditors, VoiceEditorDisablingLeavesDoubleStepEnablingTakesAllThree) 
         const ui::Dialog& dlg = g_OldVoiceLightsDlg;
         SetEnabled(dlg, kRunStyleRadios, true);
         g_LightFunction.DisableVoiceEffectEditor();
-        EXPECT_FALSE(dlg.Item(1008).Enabled());
-        EXPECT_FALSE(dlg.Item(1009).Enabled());
-        EXPECT_TRUE(dlg.Item(1010).Enabled());
+        EXPECT_FALSE(dlg.Item(Voice::kRunSingleRadio).Enabled());
+        EXPECT_FALSE(dlg.Item(Voice::kRunAllRadio).Enabled());
+        EXPECT_TRUE(dlg.Item(Voice::kRunDoubleRadio).Enabled());
         EXPECT_EQ(NotEnabled(dlg, kVoiceEditorOwn, false), std::vector<int>{});
         EXPECT_EQ(NotEnabled(dlg, kChannelSliders, false), std::vector<int>{});
 
@@ -166,14 +191,18 @@ TEST_F(OlderEditors, VoiceEditorDisablingLeavesDoubleStepEnablingTakesAllThree) 
 
 // --- the network model table ---------------------------------------------------------
 
-constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kAcProbe[] = {Dialog2::kModeSearchButton, Dialog2::kSetTemperature1List};
 constexpr int kDimmingButtonOnly[] = {kDimmingButton};
-constexpr int kCheerBooControls[] = {1672, 1673, 1679, 1681, 1682};
-constexpr int kMainEffectTransfers[] = {1001, 1003};
-constexpr int kConfigTransfers[] = {1414, 1415};  // "加载配置", "备份配置"
-constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
-constexpr int kDimmingOthers[] = {1282, 1304, 1278, 1293, 1661, 1662, 1673, 1674, 1002, 1011};
-constexpr int kDimmingExtraGroups[] = {1794, 1795, 1790, 1793, 1791, 1792};
+constexpr int kCheerBooControls[] = {Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton,
+                                     Dialog4::kCheerLabel, Dialog4::kBooLabel};
+constexpr int kMainEffectTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
+constexpr int kConfigTransfers[] = {CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton};
+// Lamps 11 and 12, and the others.
+const std::vector<int> kDimmingUpperLamps = DimmingControls({2, 3});
+const std::vector<int> kDimmingOthers = DimmingControls({0, 1});
+constexpr int kDimmingExtraGroups[] = {Dialog5::kLamp11Group,      Dialog5::kLamp12Group,
+                                       Dialog5::kLamp11UpperLabel, Dialog5::kLamp12UpperLabel,
+                                       Dialog5::kLamp11LowerLabel, Dialog5::kLamp12LowerLabel};
 
 TEST_F(PresenterTest, NetworkModelsWithoutPagesDisableThemAndKeepTheText) {
     WithMainWindow([&] {
@@ -229,7 +258,10 @@ TEST_F(PresenterTest, NetworkModelsWithFewerLampsLoseTheirDimmingLimits) {
         std::vector<int> disabled;
     };
     std::vector<int> upper(std::begin(kDimmingUpperLamps), std::end(kDimmingUpperLamps));
-    std::vector<int> extra = {1794, 1795, 1294, 1295, 1790, 1793, 1791, 1792};
+    std::vector<int> extra = {Dialog5::kLamp11Group,          Dialog5::kLamp12Group,
+                              Dialog5::kLowerLimitSliders[2], Dialog5::kLowerLimitSliders[3],
+                              Dialog5::kLamp11UpperLabel,     Dialog5::kLamp12UpperLabel,
+                              Dialog5::kLamp11LowerLabel,     Dialog5::kLamp12LowerLabel};
     std::vector<int> all = upper;
     all.insert(all.end(), std::begin(kDimmingOthers), std::end(kDimmingOthers));
     const Case cases[] = {{0xA9, upper}, {0xAA, upper}, {0xAB, extra}, {0xA7, {}}, {0xAD, {}}};

@@ -1,6 +1,7 @@
 // The model table of network mode, row by row: the name each code writes and
 // exactly the controls and pages it takes away, with every window open.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,32 +15,49 @@
 #include "scenes/Dialog1.h"
 #include "scenes/Dialog5.h"
 #include "tests/presenters/PresenterFixture.h"
+#include "tests/support/IdLists.h"
 #include "voice/CVoiceProg.h"
 
 namespace presenters_test {
 namespace {
 
 // --- what a row can take away --------------------------------------------------------
-constexpr int kAcProbe[] = {1997, 1369};  // "模式搜索", a set temperature
+constexpr int kAcProbe[] = {Dialog2::kModeSearchButton, Dialog2::kSetTemperature1List};
 constexpr int kDimmingButtonOnly[] = {kDimmingButton};
-constexpr int kCheerBoo[] = {1672, 1673, 1679, 1681, 1682};
-constexpr int kEffectTransfers[] = {1001, 1003};
-constexpr int kSceneLedControls[] = {
-    1307, 1308, 1309, 1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321,  // modes
-    1644, 1645, 1014, 1646, 1650, 1015, 1647, 1651, 1016, 1648, 1652, 1017, 1649, 1653, 1018,  // values
-    1351, 1074, 1075, 1352, 1356, 1360, 1353, 1357, 1361, 1354, 1358, 1362, 1355, 1359, 1363,  // levels
-    1740, 1741, 1742, 1743, 1744,                                                              // groups
-};
-constexpr int kSceneEffectAreas[] = {1745, 1746, 1364, 1654, 1748, 1423, 1424, 1751, 1752, 1322, 1753, 1655, 1754,
-                                     1366, 1656, 1755, 1367, 1657, 1440, 1756, 1757, 1758, 1759, 1760, 1761, 1425,
-                                     1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437, 1438,
-                                     1439, 1766, 1323, 1767, 1768, 1769, 1705, 1770, 1771, 1706, 1531};
+constexpr int kCheerBoo[] = {Dialog4::kCheerList, Dialog4::kBooList, Dialog4::kCheerBooButton, Dialog4::kCheerLabel,
+                             Dialog4::kBooLabel};
+constexpr int kEffectTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
+using P = CSceneProg;
+using SceneColumn = sceneprog::LevelColumn;
+const std::vector<int> kSceneLedControls = idlists::Joined({
+    idlists::Column(P::kLedChannels, &SceneColumn::modeCombo),
+    idlists::Column(P::kLedChannels, &SceneColumn::valueCombo),
+    idlists::Column(P::kLedChannels, &SceneColumn::slider),
+    P::kLedGroupBoxes,
+});
+const std::vector<int> kSceneEffectAreas = idlists::Joined({
+    std::to_array<int>(
+        {P::kGlobalGroup,         P::kGlobalBrightnessLabel, P::kGlobalBrightnessSlider, P::kGlobalBrightnessCombo,
+         P::kBrightnessModeGroup, P::kBrightnessFixedRadio,  P::kBrightnessInheritRadio, P::kGradientGroup,
+         P::kGradientModeLabel,   P::kGradientModeCombo,     P::kGradientSpeedLabel,     P::kGradientSpeedCombo,
+         P::kGradientUpperLabel,  P::kGradientUpperSlider,   P::kGradientUpperCombo,     P::kGradientLowerLabel,
+         P::kGradientLowerSlider, P::kGradientLowerCombo,    P::kGradientTestButton,     P::kGradientLedGroup}),
+    P::kFirstGradientGroups,
+    P::kFirstGradientToggles,
+    std::to_array<int>({P::kBassVoiceGroup, P::kBassVoiceCombo, P::kBassVoiceLabel, P::kShakeMicGroup,
+                        P::kShakeMicLabel, P::kShakeMicCombo, P::kEffectGroup, P::kEffectModeLabel, P::kEffectModeCombo,
+                        P::kEffectLibraryButton}),
+});
 // Scene programming controls outside the disabling set.
-constexpr int kSceneLampModes[] = {1324, 1325, 1326, 1005, 1006, 1007};
-constexpr int kDimmingUpperLamps[] = {1283, 1284, 1294, 1295, 1663, 1664, 1675, 1676, 1012, 1097};
-constexpr int kDimmingExtraGroups[] = {1794, 1795, 1294, 1295, 1790, 1793, 1791, 1792};
-constexpr int kDimmingAll[] = {1282, 1304, 1283, 1284, 1278, 1293, 1294, 1295, 1661, 1662,
-                               1663, 1664, 1673, 1674, 1675, 1676, 1002, 1011, 1012, 1097};
+constexpr int kSceneLampModes[] = {P::kLampSlots[0].modeCombo, P::kLampSlots[1].modeCombo, P::kLampSlots[2].modeCombo,
+                                   P::kLampSlots[3].modeCombo, P::kLampSlots[4].modeCombo, P::kLampSlots[5].modeCombo};
+
+const std::vector<int> kDimmingUpperLamps = DimmingControls({2, 3});  // lamps 11 and 12
+constexpr int kDimmingExtraGroups[] = {Dialog5::kLamp11Group,          Dialog5::kLamp12Group,
+                                       Dialog5::kLowerLimitSliders[2], Dialog5::kLowerLimitSliders[3],
+                                       Dialog5::kLamp11UpperLabel,     Dialog5::kLamp12UpperLabel,
+                                       Dialog5::kLamp11LowerLabel,     Dialog5::kLamp12LowerLabel};
+const std::vector<int> kDimmingAll = DimmingControls({0, 1, 2, 3});
 
 struct Probe {
     ui::Dialog* dlg;
@@ -63,7 +81,7 @@ std::vector<Probe> ProbesOf(Effect e) {
     switch (e) {
         case kPagesOff:
             return {{&g_CentralTabDlg, "central", kCodeBoxes},
-                    {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},  // 1679
+                    {&g_CentralTabDlg, "central", std::span<const int>(kCheerBoo).subspan(2, 1)},
                     {&g_VoiceProgDlg, "voice", kVoiceCommonControls},
                     {&g_VoiceProgDlg, "voice", kVoiceLedPageButtons},
                     {&g_VoiceProgDlg, "voice", kLampSliders},

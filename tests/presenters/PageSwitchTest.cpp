@@ -1,4 +1,6 @@
 // Switching the air-conditioner and central-control tabs on and off.
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,17 +10,30 @@
 #include "climate/Dialog4.h"
 #include "platform/ui/Ui.h"
 #include "tests/presenters/PresenterFixture.h"
+#include "tests/support/IdLists.h"
 
 namespace presenters_test {
 namespace {
 
+using A = Dialog2;
+using C = Dialog4;
+
 // Both switch these.
-constexpr int kAcSwitched[] = {1369, 1370, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060,
-                               1449, 1450, 1457, 1600, 1368, 1010, 1049, 1050, 1448, 1447, 1997};
+const std::vector<int> kAcSwitched = idlists::Joined({
+    std::to_array<int>({A::kSetTemperature1List, A::kSetTemperature2List}),
+    A::kUnit1FanRadios,
+    A::kUnit2FanRadios,
+    std::to_array<int>({A::kCurrentTemperature1Label, A::kCurrentTemperature2Label, A::kProtocolList,
+                        A::kExhaust2Picture, A::kFanCoilTypeList, A::kCoolingRadio, A::kHeatingRadio, A::kFanOnlyRadio,
+                        A::kSynchronisedRadio, A::kIndependentRadio, A::kModeSearchButton}),
+});
 // Only EnableAcPage: exhaust buttons, the first exhaust picture, the parameter buttons.
-constexpr int kAcEnabledOnly[] = {1451, 1452, 1599, 1453, 1454, 1455, 1456};
+constexpr int kAcEnabledOnly[] = {A::kExhaust1Button,       A::kExhaust2Button,     A::kExhaust1Picture,
+                                  A::kReadParametersButton, A::kStoreDefaultButton, A::kCancelDefaultButton,
+                                  A::kFactorySettingsButton};
 // Neither: temperature source, split test, "功能介绍", address combo.
-constexpr int kAcUntouched[] = {1458, 1459, 1814, 1894, 1896};
+constexpr int kAcUntouched[] = {A::kWallPanelTemperatureRadio, A::kAcTemperatureRadio, A::kSplitAcTestButton,
+                                A::kInstructionsButton, A::kAddressList};
 
 TEST_F(PresenterTest, AcPageDisableThenEnableLeavesEveryControlEnabled) {
     WithMainWindow([&] {
@@ -47,8 +62,11 @@ TEST_F(PresenterTest, AcPageEnableThenDisableKeepsExhaustAndParameterButtons) {
 }
 
 // Wall panels 2 to 4: filled with text, never switched.
-constexpr int kWallPanel2To4Boxes[] = {1176, 1183, 1161, 1168, 1189, 1177, 1184, 1162,
-                                       1169, 1190, 1178, 1185, 1163, 1170, 1191};
+const std::vector<int> kWallPanel2To4Boxes = idlists::Joined({
+    std::span(C::kCodeBoxes[C::kWallPanel2Row]).first(5),
+    std::span(C::kCodeBoxes[C::kWallPanel3Row]).first(5),
+    std::span(C::kCodeBoxes[C::kWallPanel4Row]).first(5),
+});
 
 TEST_F(PresenterTest, CodeBoxesSwitchAndTheCheerButtonOnlyGoesOff) {
     WithMainWindow([&] {
@@ -67,7 +85,8 @@ TEST_F(PresenterTest, CodeBoxesSwitchAndTheCheerButtonOnlyGoesOff) {
         EXPECT_EQ(NotEnabled(page, kWallPanel2To4Boxes, false), panelsBefore);
 
         // The last two downlink boxes take what the user types, as all others do.
-        for (int id : {1225, 1226, 1227, 1174}) {
+        const auto& downlink = C::kCodeBoxes[C::kDownlinkRow];
+        for (int id : {downlink[9], downlink[10], downlink[11], C::kCodeBoxes[C::kIrRow][0]}) {
             ui::input::Type(page, id, "A5");
             EXPECT_EQ(page.Item(id).Text(), "A5") << "box " << id;
         }

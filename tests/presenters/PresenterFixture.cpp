@@ -20,8 +20,6 @@ namespace presenters_test {
 
 namespace {
 
-constexpr int kTabControl = 1013;
-
 ui::Dialog* const kPages[] = {&g_SceneTabDlg, &g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg, &g_StaticSetDlg};
 
 // Stand-in rows per dialog id. Never freed: a registered template points
@@ -55,7 +53,7 @@ void PresenterTest::TearDown() {
 void PresenterTest::WithMainWindow(const std::function<void()>& body) {
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& main) {
         for (ui::Dialog* page : kPages) {
-            if (!page->HasWindow()) page->CreateChild(main, kTabControl);
+            if (!page->HasWindow()) page->CreateChild(main, CVelmoraDlg::kTabControl);
             ASSERT_TRUE(page->HasWindow()) << "page " << page->TemplateId();
             page->ShowWindow(true);
         }

@@ -229,23 +229,23 @@ TEST_F(DimmingTest, EachEditSendsItsRecordAfterTheOrderCheck) {
     // clang-format off
     const Case cases[] = {
         {"a lower release above the upper limit goes to level 0",
-         release(1278, 30), kLowerScene, {{8, 10}, {20, 0}}, 1278, 100, 1673, "0"},
+         release(D::kLowerLimitSliders[0], 30), kLowerScene, {{8, 10}, {20, 0}}, D::kLowerLimitSliders[0], 100, D::kLowerLimitCombos[0], "0"},
         {"a lower release under the upper limit",
-         release(1293, 70), kLowerScene, {{9, 10}, {21, 30}}, 1293, 70, 1674, "30"},
+         release(D::kLowerLimitSliders[1], 70), kLowerScene, {{9, 10}, {21, 30}}, D::kLowerLimitSliders[1], 70, D::kLowerLimitCombos[1], "30"},
         {"an upper choice under the lower limit goes to level 100",
-         choose(1662, 10), kUpperScene, {{21, 100}}, 1304, 0, 1662, "100"},
+         choose(D::kUpperLimitCombos[1], 10), kUpperScene, {{21, 100}}, D::kUpperLimitSliders[1], 0, D::kUpperLimitCombos[1], "100"},
         {"an upper release writes the slot's flag too",
-         release(1283, 51), kUpperScene, {{10, 10}, {22, 48}}, 1283, 51, 1663, "48"},
+         release(D::kUpperLimitSliders[2], 51), kUpperScene, {{10, 10}, {22, 48}}, D::kUpperLimitSliders[2], 51, D::kUpperLimitCombos[2], "48"},
         {"an upper release under the lower limit goes to level 100",
-         release(1284, 70), kUpperScene, {{11, 10}, {23, 100}}, 1284, 0, 1664, "100"},
+         release(D::kUpperLimitSliders[3], 70), kUpperScene, {{11, 10}, {23, 100}}, D::kUpperLimitSliders[3], 0, D::kUpperLimitCombos[3], "100"},
         {"a flag",
-         choose(1097, 1), kLowerScene, {{11, 11}, {23, 40}}, 1295, 60, 1676, "40"},
+         choose(D::kAdjustableCombos[3], 1), kLowerScene, {{11, 11}, {23, 40}}, D::kLowerLimitSliders[3], 60, D::kLowerLimitCombos[3], "40"},
         {"a lower choice",
-         choose(1673, 3), kLowerScene, {{20, 6}}, 1278, 94, 1673, "6"},
+         choose(D::kLowerLimitCombos[0], 3), kLowerScene, {{20, 6}}, D::kLowerLimitSliders[0], 94, D::kLowerLimitCombos[0], "6"},
         {"a lower choice above the upper limit goes to level 0",
-         choose(1675, 40), kLowerScene, {{22, 0}}, 1294, 100, 1675, "0"},
+         choose(D::kLowerLimitCombos[2], 40), kLowerScene, {{22, 0}}, D::kLowerLimitSliders[2], 100, D::kLowerLimitCombos[2], "0"},
         {"an upper choice over the lower limit",
-         choose(1661, 45), kUpperScene, {{20, 90}}, 1282, 10, 1661, "90"},
+         choose(D::kUpperLimitCombos[0], 45), kUpperScene, {{20, 90}}, D::kUpperLimitSliders[0], 10, D::kUpperLimitCombos[0], "90"},
     };
     // clang-format on
     Open([&](ui::Dialog& dlg) {

@@ -107,10 +107,18 @@ TEST_F(SceneTabModesTest, EveryButtonReadsOrRecallsItsScene) {
         uint8_t scene;
     };
     const Row rows[] = {
-        {1253, 0},  {1001, 1},  {1003, 2},  {1006, 3},  {1007, 4},  {1014, 5},  {1015, 6},  {1016, 7},  {1017, 8},
-        {1018, 9},  {1019, 10}, {1020, 11}, {1021, 12}, {1022, 13}, {1023, 14}, {1024, 15}, {1025, 16}, {1026, 17},
-        {1027, 18}, {1028, 19}, {1031, 20}, {1032, 21}, {1033, 22}, {1034, 23}, {1035, 24}, {1036, 26}, {1037, 27},
-        {1038, 28}, {1039, 29}, {1040, 30}, {1046, 31}, {1045, 32}, {1044, 33}, {1043, 34}, {1042, 35}, {1041, 36},
+        {Dialog1::kSceneButtons[0], 0},   {Dialog1::kSceneButtons[1], 1},   {Dialog1::kSceneButtons[2], 2},
+        {Dialog1::kSceneButtons[3], 3},   {Dialog1::kSceneButtons[4], 4},   {Dialog1::kSceneButtons[5], 5},
+        {Dialog1::kSceneButtons[6], 6},   {Dialog1::kSceneButtons[7], 7},   {Dialog1::kSceneButtons[8], 8},
+        {Dialog1::kSceneButtons[9], 9},   {Dialog1::kSceneButtons[10], 10}, {Dialog1::kSceneButtons[11], 11},
+        {Dialog1::kSceneButtons[12], 12}, {Dialog1::kSceneButtons[13], 13}, {Dialog1::kSceneButtons[14], 14},
+        {Dialog1::kSceneButtons[15], 15}, {Dialog1::kSceneButtons[16], 16}, {Dialog1::kSceneButtons[17], 17},
+        {Dialog1::kSceneButtons[18], 18}, {Dialog1::kSceneButtons[19], 19}, {Dialog1::kSceneButtons[20], 20},
+        {Dialog1::kSceneButtons[21], 21}, {Dialog1::kSceneButtons[22], 22}, {Dialog1::kSceneButtons[23], 23},
+        {Dialog1::kSceneButtons[24], 24}, {Dialog1::kSceneButtons[25], 26}, {Dialog1::kSceneButtons[26], 27},
+        {Dialog1::kSceneButtons[27], 28}, {Dialog1::kSceneButtons[28], 29}, {Dialog1::kSceneButtons[29], 30},
+        {Dialog1::kSceneButtons[30], 31}, {Dialog1::kSceneButtons[31], 32}, {Dialog1::kSceneButtons[32], 33},
+        {Dialog1::kSceneButtons[33], 34}, {Dialog1::kSceneButtons[34], 35}, {Dialog1::kSceneButtons[35], 36},
     };
     ASSERT_EQ(std::size(rows), Dialog1::kSceneButtons.size());
     constexpr std::array<uint8_t, 8> kHeld{0xFA, 0x08, 0xD3, 0xB3, 0x00, 0xAA, 0x55, 0x00};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CVelmoraDlg.h"
 #include "platform/ui/Template.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -136,7 +137,7 @@ TEST_F(SceneTabTest, SceneButtonsAndTheirLabelsSitInTheGrid) {
                                  b->duRect.height};
         EXPECT_TRUE(Contains(rightHalf, l->duRect));
     }
-    EXPECT_EQ(FindById(snap, 1048)->duRect, GridPlace(6, 3));
+    EXPECT_EQ(FindById(snap, Dialog1::kSimulationButton)->duRect, GridPlace(6, 3));
 }
 
 TEST_F(SceneTabTest, OtherControlsHaveTheirKindsTextsAndStyles) {
@@ -159,22 +160,23 @@ TEST_F(SceneTabTest, OtherControlsHaveTheirKindsTextsAndStyles) {
     ASSERT_NE(t, nullptr);
     bool found = false;
     for (const auto& row : t->controls)
-        if (row.id == 1256) found = row.text == "00";
+        if (row.id == Dialog1::kStatusNumberStatic) found = row.text == "00";
     EXPECT_TRUE(found);
 
-    const ui::Rect down = FindById(snap, 1250)->duRect, number = FindById(snap, 1256)->duRect,
-                   up = FindById(snap, 1251)->duRect;
+    const ui::Rect down = FindById(snap, Dialog1::kBrightnessDownButton)->duRect,
+                   number = FindById(snap, Dialog1::kStatusNumberStatic)->duRect,
+                   up = FindById(snap, Dialog1::kBrightnessUpButton)->duRect;
     EXPECT_LE(Right(down), number.left);
     EXPECT_LE(Right(number), up.left);
     EXPECT_TRUE(number.top >= down.top && Bottom(number) <= Bottom(down));
 
     // The two status texts at the top, the current scene on the right.
     const auto& grid = Group(snap, "灯光场景");
-    const ui::Rect scene = FindById(snap, 1442)->duRect;
+    const ui::Rect scene = FindById(snap, Dialog1::kCurrentSceneStatic)->duRect;
     EXPECT_LE(Bottom(scene), grid.duRect.top);
     EXPECT_LE(Bottom(number), grid.duRect.top);
     EXPECT_GT(Right(scene), Right(grid.duRect) - 10);
-    EXPECT_TRUE(Contains(Group(snap, "调光设置").duRect, FindById(snap, 1254)->duRect));
+    EXPECT_TRUE(Contains(Group(snap, "调光设置").duRect, FindById(snap, Dialog1::kDimmingButton)->duRect));
 }
 
 TEST_F(SceneTabTest, PageLooksFinished) {
@@ -187,24 +189,24 @@ TEST_F(SceneTabTest, PageLooksFinished) {
 
 TEST_F(SceneTabTest, StartsInProgrammingModeWithTheFirstRowLabelsGreyed) {
     pagetest::WithPage(driver, page, [&] {
-        EXPECT_EQ(page.Item(1008).Check(), 1);
-        EXPECT_EQ(page.Item(1009).Check(), 0);
+        EXPECT_EQ(page.Item(Dialog1::kProgramModeRadio).Check(), 1);
+        EXPECT_EQ(page.Item(Dialog1::kTestModeRadio).Check(), 0);
         for (const auto& s : kScenes) {
             if (!s.label) continue;
             SCOPED_TRACE(s.label);
             EXPECT_EQ(page.Item(s.labelId).Enabled(), s.row != 1);
         }
-        EXPECT_TRUE(page.Item(1253).Enabled());
-        EXPECT_EQ(page.Item(1256).Text(), "");
-        EXPECT_EQ(page.Item(1442).Text(), "");
+        EXPECT_TRUE(page.Item(Dialog1::kSceneButtons[0]).Enabled());
+        EXPECT_EQ(page.Item(Dialog1::kStatusNumberStatic).Text(), "");
+        EXPECT_EQ(page.Item(Dialog1::kCurrentSceneStatic).Text(), "");
 
         // The dispatcher composes the status in the members and moves them in.
         page.m_CurrentSceneText = "当前场景：3";
         page.m_StatusNumberText = "07";
         page.UpdateData(false);
-        EXPECT_EQ(page.Item(1442).Text(), "当前场景：3");
-        EXPECT_EQ(page.Item(1256).Text(), "07");
-        page.Item(1256).SetText("08");
+        EXPECT_EQ(page.Item(Dialog1::kCurrentSceneStatic).Text(), "当前场景：3");
+        EXPECT_EQ(page.Item(Dialog1::kStatusNumberStatic).Text(), "07");
+        page.Item(Dialog1::kStatusNumberStatic).SetText("08");
         page.UpdateData(true);
         EXPECT_EQ(page.m_StatusNumberText, "08");
     });
@@ -213,7 +215,7 @@ TEST_F(SceneTabTest, StartsInProgrammingModeWithTheFirstRowLabelsGreyed) {
 TEST_F(SceneTabTest, EnterAndEscapeOnThePageDoNothing) {
     ui::Dialog host(resources::kMainDialog);
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& h) {
-        ASSERT_TRUE(page.CreateChild(h, pagetest::kTabControl));
+        ASSERT_TRUE(page.CreateChild(h, CVelmoraDlg::kTabControl));
         page.ShowWindow(true);
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEscape));
         EXPECT_TRUE(ui::input::KeyDown(page, ui::kKeyEnter));

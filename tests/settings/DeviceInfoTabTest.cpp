@@ -69,10 +69,10 @@ TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
 
 TEST_F(DeviceInfoTabTest, LampTestsStartDisabled) {
     pagetest::WithPage(driver, page, [&] {
-        EXPECT_FALSE(page.Item(1801).Enabled());
-        EXPECT_FALSE(page.Item(1002).Enabled());
-        EXPECT_TRUE(page.Item(1802).Enabled());
-        EXPECT_TRUE(page.Item(1003).Enabled());
+        EXPECT_FALSE(page.Item(Dialog11::kAllOnTestButton).Enabled());
+        EXPECT_FALSE(page.Item(Dialog11::kAllOffTestButton).Enabled());
+        EXPECT_TRUE(page.Item(Dialog11::kDmxTestButton).Enabled());
+        EXPECT_TRUE(page.Item(Dialog11::kLedDecoderTestButton).Enabled());
     });
 }
 

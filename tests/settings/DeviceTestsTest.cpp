@@ -263,21 +263,21 @@ TEST_F(DeviceTestsTest, TheLedTestOpensAllOnAtZeroAndEachControlSendsItsBytes) {
             }
 
             // Each frame carries the changes before it.
-            input::ChooseItem(dlg, 1311, 1);  // LED2 green "关"
+            input::ChooseItem(dlg, CLedDialog::kSwitchCombos[4], 1);  // LED2 green "关"
             state[9] = 0x0B;
             const Bytes off = Summed(state);
             EXPECT_EQ(off.back(), 0x8D);
-            input::DragSlider(dlg, 1351, 37);  // LED1 red
+            input::DragSlider(dlg, CLedDialog::kLevelSliders[0], 37);  // LED1 red
             driver.Pump();
-            EXPECT_EQ(dlg.Item(1644).Text(), "62");
-            input::ReleaseSlider(dlg, 1351);
+            EXPECT_EQ(dlg.Item(CLedDialog::kLevelCombos[0]).Text(), "62");
+            input::ReleaseSlider(dlg, CLedDialog::kLevelSliders[0]);
             state[23] = 62;
             const Bytes level = Summed(state);
-            input::ChooseItem(dlg, 1649, 50);  // LED5 red "100"
-            EXPECT_EQ(dlg.Item(1355).Pos(), 0);
+            input::ChooseItem(dlg, CLedDialog::kLevelCombos[12], 50);  // LED5 red "100"
+            EXPECT_EQ(dlg.Item(CLedDialog::kLevelSliders[12]).Pos(), 0);
             state[35] = 100;
             EXPECT_EQ(Sent(), (std::vector<Bytes>{off, level, Summed(state)}));
-            input::KeySlider(dlg, 1351, 36);
+            input::KeySlider(dlg, CLedDialog::kLevelSliders[0], 36);
             driver.Pump();
             EXPECT_TRUE(Sent().empty());
 
@@ -287,16 +287,16 @@ TEST_F(DeviceTestsTest, TheLedTestOpensAllOnAtZeroAndEachControlSendsItsBytes) {
             frame[5] = 0xAC;
             frame[6] = 0x0B;
             for (size_t k = 0; k < 15; ++k) frame[23 + k] = static_cast<uint8_t>(2 * k);
-            input::ChooseItem(dlg, 1307, 1);
+            input::ChooseItem(dlg, CLedDialog::kSwitchCombos[0], 1);
             g_LightFunction.ShowLedTestSwitches(frame);
             g_LightFunction.ShowLedTestLevels(frame);
-            EXPECT_EQ(dlg.Item(1307).CurSel(), 1);
-            EXPECT_EQ(dlg.Item(1308).CurSel(), 1);
-            EXPECT_EQ(dlg.Item(1311).CurSel(), 0);
-            EXPECT_EQ(dlg.Item(1351).Pos(), 100);
-            EXPECT_EQ(dlg.Item(1363).Pos(), 72);
+            EXPECT_EQ(dlg.Item(CLedDialog::kSwitchCombos[0]).CurSel(), 1);
+            EXPECT_EQ(dlg.Item(CLedDialog::kSwitchCombos[1]).CurSel(), 1);
+            EXPECT_EQ(dlg.Item(CLedDialog::kSwitchCombos[4]).CurSel(), 0);
+            EXPECT_EQ(dlg.Item(CLedDialog::kLevelSliders[0]).Pos(), 100);
+            EXPECT_EQ(dlg.Item(CLedDialog::kLevelSliders[14]).Pos(), 72);
             g_LightFunction.ShowLedTestLevels(std::span(frame).first(37));
-            EXPECT_EQ(dlg.Item(1363).Pos(), 72);
+            EXPECT_EQ(dlg.Item(CLedDialog::kLevelSliders[14]).Pos(), 72);
             Sent();
         });
         input::Click(g_DeviceInfoTabDlg, Dialog11::kLedDecoderTestButton);

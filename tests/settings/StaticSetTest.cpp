@@ -87,10 +87,14 @@ TEST_F(StaticSetTest, CreationFillsTheListsAndTheFixtureColumns) {
         bool enabled;
     };
     const Case cases[] = {
-        {1905, Numbers(200), 0, true},      {1906, Numbers(200), 0, true},
-        {1247, {"4800", "9600"}, 1, true},  {1248, {"Kovra", "S Y", "q-51"}, 0, true},
-        {1249, {"外置", "内置"}, 0, false}, {1938, {"单次", "循环"}, 0, false},
-        {1003, {"单次", "循环"}, 0, false}, {1004, Numbers(60), 0, false},
+        {CStaticSetDialog::kByteIntervalList, Numbers(200), 0, true},
+        {CStaticSetDialog::kFrameIntervalList, Numbers(200), 0, true},
+        {CStaticSetDialog::kBaudRateList, {"4800", "9600"}, 1, true},
+        {CStaticSetDialog::kProtocolTypeList, {"Kovra", "S Y", "q-51"}, 0, true},
+        {CStaticSetDialog::kDmxSourceList, {"外置", "内置"}, 0, false},
+        {CStaticSetDialog::kShakeScene1ModeList, {"单次", "循环"}, 0, false},
+        {CStaticSetDialog::kShakeScene2ModeList, {"单次", "循环"}, 0, false},
+        {CStaticSetDialog::kSingleRunExitTimeList, Numbers(60), 0, false},
     };
     WithPage(page, [&](ui::Dialog&) {
         for (const Case& c : cases) {
@@ -101,12 +105,12 @@ TEST_F(StaticSetTest, CreationFillsTheListsAndTheFixtureColumns) {
             EXPECT_EQ(snap->curSel, c.selected);
             EXPECT_EQ(snap->enabled, c.enabled);
         }
-        const auto list = ui::Snapshot(page, 1939);
+        const auto list = ui::Snapshot(page, CStaticSetDialog::kFixtureList);
         ASSERT_TRUE(list.has_value());
         EXPECT_EQ(list->columns, (std::vector<std::string>{"序号", "灯具名称", "起始地址", "占用通道数"}));
         EXPECT_EQ(list->columnWidths, (std::vector<int>{50, 240, 180, 250}));
         EXPECT_TRUE(list->rows.empty()) << "the tab switch fills the rows";
-        EXPECT_TRUE(page.Item(1995).Enabled());
+        EXPECT_TRUE(page.Item(CStaticSetDialog::kResetLibraryButton).Enabled());
     });
     EXPECT_EQ(page.m_BaudIndex.load(), CStaticSetDialog::kBaud9600);
     EXPECT_EQ(page.m_ProtocolIndex.load(), 0);
@@ -121,8 +125,8 @@ TEST_F(StaticSetTest, CreationStartsAt9600BaudWhateverTheIndexWas) {
     page.m_BaudIndex = CStaticSetDialog::kBaud4800;
     page.m_ProtocolIndex = 2;
     WithPage(page, [&](ui::Dialog&) {
-        EXPECT_EQ(page.Item(1247).CurSel(), 1);
-        EXPECT_EQ(page.Item(1248).CurSel(), 0);
+        EXPECT_EQ(page.Item(CStaticSetDialog::kBaudRateList).CurSel(), 1);
+        EXPECT_EQ(page.Item(CStaticSetDialog::kProtocolTypeList).CurSel(), 0);
     });
     EXPECT_EQ(page.m_BaudIndex.load(), CStaticSetDialog::kBaud9600);
 }
@@ -130,8 +134,8 @@ TEST_F(StaticSetTest, CreationStartsAt9600BaudWhateverTheIndexWas) {
 TEST_F(StaticSetTest, DataExchangeMovesTheRowsBothWays) {
     WithPage(page, [&](ui::Dialog&) {
         // From the lists: the user's choice.
-        ui::input::ChooseItem(page, 1247, 0);
-        ui::input::ChooseItem(page, 1248, 2);
+        ui::input::ChooseItem(page, CStaticSetDialog::kBaudRateList, 0);
+        ui::input::ChooseItem(page, CStaticSetDialog::kProtocolTypeList, 2);
         page.UpdateData(true);
         EXPECT_EQ(page.m_BaudIndex.load(), CStaticSetDialog::kBaud4800);
         EXPECT_EQ(page.m_ProtocolIndex.load(), 2);
@@ -140,11 +144,11 @@ TEST_F(StaticSetTest, DataExchangeMovesTheRowsBothWays) {
         page.m_BaudIndex = CStaticSetDialog::kBaud9600;
         page.m_ProtocolIndex = 1;
         page.UpdateData(false);
-        EXPECT_EQ(page.Item(1247).Text(), "9600");
-        EXPECT_EQ(page.Item(1248).Text(), "S Y");
+        EXPECT_EQ(page.Item(CStaticSetDialog::kBaudRateList).Text(), "9600");
+        EXPECT_EQ(page.Item(CStaticSetDialog::kProtocolTypeList).Text(), "S Y");
 
         // A list without a selection reads back as -1.
-        page.Item(1248).SetCurSel(-1);
+        page.Item(CStaticSetDialog::kProtocolTypeList).SetCurSel(-1);
         page.UpdateData(true);
         EXPECT_EQ(page.m_ProtocolIndex.load(), -1);
     });

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "app/CVelmoraDlg.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
 
 namespace pagetest {
 namespace {
-
-constexpr int kTabControl = 1013;
 
 // Widths in dialog units of the dialog font at its narrowest base units:
 // an ideograph is 12 pixels of 宋体 9 pt (8 units), a Latin character or
@@ -79,7 +78,7 @@ void PageTest::SetUp() { resources::RegisterTemplates(); }
 void PageTest::WithPage(ui::Dialog& page, const std::function<void(ui::Dialog& host)>& work) {
     ui::Dialog host(resources::kMainDialog);
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& h) {
-        ASSERT_TRUE(page.CreateChild(h, kTabControl));
+        ASSERT_TRUE(page.CreateChild(h, CVelmoraDlg::kTabControl));
         page.ShowWindow(true);
         work(h);
         page.DestroyWindow();
@@ -109,7 +108,7 @@ void ExpectControls(const ui::WindowSnapshot& snap, std::span<const ControlRow> 
 
 void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui::WindowSnapshot& snap, TabPlace place,
                        std::span<const LaterText> laterTexts) {
-    const ui::Rect tab = host.Item(kTabControl).PixelRect();
+    const ui::Rect tab = host.Item(CVelmoraDlg::kTabControl).PixelRect();
     const int visibleWidth = tab.width - place.widthLess;
     const int visibleHeight = tab.height - place.heightLess;
     const auto& cs = snap.controls;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CVelmoraDlg.h"
 #include "resources/ResourceIds.h"
 
 namespace pagetest {
@@ -31,7 +32,7 @@ std::string Describe(const ui::ControlSnapshot& c) {
 void WithPage(ui::test::Driver& driver, ui::Dialog& page, const std::function<void()>& work) {
     ui::Dialog host(resources::kMainDialog);
     driver.OnModal(resources::kMainDialog, [&](ui::Dialog& h) {
-        ASSERT_TRUE(page.CreateChild(h, kTabControl));
+        ASSERT_TRUE(page.CreateChild(h, CVelmoraDlg::kTabControl));
         page.ShowWindow(true);
         work();
         page.DestroyWindow();

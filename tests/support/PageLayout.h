@@ -16,8 +16,6 @@
 
 namespace pagetest {
 
-inline constexpr int kTabControl = 1013;
-
 // Creates `page` as a child of the tab control of a bare window built from
 // the main window's template, shows it, runs `work` and closes both again.
 void WithPage(ui::test::Driver& driver, ui::Dialog& page, const std::function<void()>& work);

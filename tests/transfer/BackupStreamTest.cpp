@@ -31,17 +31,17 @@ namespace {
 
 using BackupStreamTest = TransferTest;
 
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
+constexpr int kProgressBar = CVelmoraDlg::kProgressBar;
+constexpr int kStatusText = CVelmoraDlg::kStatusText;
+constexpr int kBlockText = CVelmoraDlg::kBlockText;
 
 const std::map<uint8_t, int> kStandardCounts{{1, 40}, {2, 8}, {3, 16}, {6, 16}};
 
 // The controls a library editor shows its transfer in: its status text, its
 // block text and its "备份" and "加载".
-constexpr int kEditorStatusText = 1808;
-constexpr int kEditorBlockText = 1891;
-constexpr int kEditorButtons[] = {1889, 1892};
+constexpr int kEditorStatusText = CLibraryEditor::kCopyStatus;
+constexpr int kEditorBlockText = CLibraryEditor::kBackupBlockText;
+constexpr int kEditorButtons[] = {CLibraryEditor::kBackupButton, CLibraryEditor::kLoadButton};
 
 // Stand-ins for the library editors' templates while these have no
 // controls of their own.
@@ -145,8 +145,8 @@ TEST_F(BackupStreamTest, EffectLightBackupEndsWithThePauseAndTheButtons) {
     WithWindows([&] {
         const std::string path = Path("lights.kvr");
         StartConfigBackup(*this, path, 4);
-        g_MainDlg.Item(1001).Enable(false);
-        g_MainDlg.Item(1003).Enable(false);
+        g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(false);
+        g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enable(false);
         Feed(CountReply(4, 12));
         const auto frames = AnswerRequests({{4, 12}}, 0x81);
         EXPECT_EQ(ReadFile(path), Concat(StoredFile({{4, 12}})));
@@ -155,8 +155,8 @@ TEST_F(BackupStreamTest, EffectLightBackupEndsWithThePauseAndTheButtons) {
         const auto sleeps = NewSleeps();
         ASSERT_FALSE(sleeps.empty());
         EXPECT_EQ(sleeps.back(), 1500u);
-        EXPECT_TRUE(g_MainDlg.Item(1001).Enabled());
-        EXPECT_TRUE(g_MainDlg.Item(1003).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enabled());
     });
 }
 
@@ -421,8 +421,8 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                 driver.ClearBoxes();
                 OpenForBackup(failure.file ? "/dev/full" : Path("failing.kvr"));
                 AtTransferSpeed();
-                g_MainDlg.Item(1001).Enable(false);
-                g_MainDlg.Item(1003).Enable(false);
+                g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(false);
+                g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enable(false);
                 if (editor) {
                     // As the editor's start and the speed reply leave it.
                     g_LibraryBackupSource = start.source;
@@ -453,8 +453,8 @@ TEST_F(BackupStreamTest, ABackupEndsTheSameWayWhenItsFileOrItsControllerFails) {
                 EXPECT_EQ(g_LibraryBackupSource, 0);
                 EXPECT_FALSE(g_BackupRequestTick.load().Armed());
                 for (int id : {kStatusText, kProgressBar, kBlockText}) EXPECT_FALSE(g_MainDlg.Item(id).Visible()) << id;
-                EXPECT_EQ(g_MainDlg.Item(1001).Enabled(), start.kind == 4 && !editor);
-                EXPECT_EQ(g_MainDlg.Item(1003).Enabled(), start.kind == 4 && !editor);
+                EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enabled(), start.kind == 4 && !editor);
+                EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enabled(), start.kind == 4 && !editor);
                 if (editor) {
                     for (int id : kEditorButtons) EXPECT_TRUE(editor->Item(id).Enabled()) << id;
                     EXPECT_FALSE(editor->Item(kEditorStatusText).Visible());

@@ -27,13 +27,13 @@ namespace {
 
 using LoadStreamTest = TransferTest;
 
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
-constexpr int kLightsRadio = 1416;
-constexpr int kAirconRadio = 1417;
-constexpr int kCentralRadio = 1418;
-constexpr int kAllRadio = 1690;
+constexpr int kProgressBar = CVelmoraDlg::kProgressBar;
+constexpr int kStatusText = CVelmoraDlg::kStatusText;
+constexpr int kBlockText = CVelmoraDlg::kBlockText;
+constexpr int kLightsRadio = CVelmoraDlg::kLoadLightsRadio;
+constexpr int kAirconRadio = CVelmoraDlg::kLoadAirconRadio;
+constexpr int kCentralRadio = CVelmoraDlg::kLoadCentralRadio;
+constexpr int kAllRadio = CVelmoraDlg::kLoadAllRadio;
 
 std::vector<Bytes> Records(const std::vector<Bytes>& frames) {
     std::vector<Bytes> out;
@@ -384,7 +384,7 @@ TEST_F(LoadStreamTest, ThePlainEndGivesTheEffectLightButtonsBack) {
         WriteFile(path, file);
         Walk w{"plain", {{4, 2}}, 0, Radio::None, 4, {}, {}, "", false};
         StartConfigLoad(*this, path, w, 0);
-        g_MainDlg.Item(1001).Enable(false);
+        g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(false);
         {
             const auto lock = LockFrames();
             g_SystemParamFrame[1] = 0x00;
@@ -397,8 +397,8 @@ TEST_F(LoadStreamTest, ThePlainEndGivesTheEffectLightButtonsBack) {
         EXPECT_EQ(Sent(), std::vector<Bytes>{ReturnSpeed(0x48)});
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"加载完成"});
         EXPECT_EQ(NewSleeps(), (std::vector<uint32_t>{10, 150, 1500}));
-        EXPECT_TRUE(g_MainDlg.Item(1001).Enabled());
-        EXPECT_TRUE(g_MainDlg.Item(1003).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enabled());
+        EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enabled());
     });
 }
 

@@ -172,10 +172,10 @@ TEST_F(VoiceProgTest, StepControlsAtTheTopCopyAndPageButtonsAtTheBottom) {
             EXPECT_TRUE(LabelLeftOf(snap, o.label, c->duRect));
         }
     }
-    EXPECT_TRUE(FindById(snap, 1008)->style & ui::kGroup);
-    EXPECT_FALSE(FindById(snap, 1805)->style & ui::kVertical);
+    EXPECT_TRUE(FindById(snap, CVoiceProg::kRunSingleRadio)->style & ui::kGroup);
+    EXPECT_FALSE(FindById(snap, CVoiceProg::kDurationSlider)->style & ui::kVertical);
 
-    const int ledBottom = Bottom(FindById(snap, 2027)->duRect);
+    const int ledBottom = Bottom(FindById(snap, CVoiceProg::kLedGroupBoxes[0])->duRect);
     for (const auto& o : kBottomControls) {
         SCOPED_TRACE(o.id);
         const auto* c = FindById(snap, o.id);
@@ -194,7 +194,7 @@ TEST_F(VoiceProgTest, StepControlsAtTheTopCopyAndPageButtonsAtTheBottom) {
     EXPECT_EQ(group.kind, ControlKind::GroupBox);
     EXPECT_EQ(group.text, "效果灯模式");
     const auto& button = snap.controls.back();
-    EXPECT_EQ(button.id, 1601);
+    EXPECT_EQ(button.id, CVoiceProg::kEffectLightVoiceButton);
     EXPECT_EQ(button.kind, ControlKind::PushButton);
     EXPECT_EQ(button.text, "效果灯声控设置");
     EXPECT_TRUE(Contains(group.duRect, button.duRect));
@@ -237,8 +237,9 @@ TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
         std::vector<std::string> sourceSteps{"全部"};
         for (auto& n : Numbers(1, 20)) sourceSteps.push_back(n);
         const ListRow lists[] = {
-            {1376, Numbers(1, 6), 0}, {2042, Numbers(1, 6), 0},  {1375, Numbers(1, 20), 0},
-            {1003, sourceSteps, 1},   {1385, Numbers(1, 20), 0},
+            {CVoiceProg::kModeCombo, Numbers(1, 6), 0},        {CVoiceProg::kSourceModeCombo, Numbers(1, 6), 0},
+            {CVoiceProg::kStepCombo, Numbers(1, 20), 0},       {CVoiceProg::kSourceStepCombo, sourceSteps, 1},
+            {CVoiceProg::kTotalStepsCombo, Numbers(1, 20), 0},
         };
         for (const auto& l : lists) {
             SCOPED_TRACE(l.id);
@@ -247,16 +248,16 @@ TEST_F(VoiceProgTest, SetUpFillsTheListsAndRanges) {
             EXPECT_EQ(s->items, l.items);
             EXPECT_EQ(s->curSel, l.selected);
         }
-        EXPECT_EQ(page.Item(1003).Text(), "1");
+        EXPECT_EQ(page.Item(CVoiceProg::kSourceStepCombo).Text(), "1");
 
-        EXPECT_EQ(page.Item(1805).RangeMin(), 0);
-        EXPECT_EQ(page.Item(1805).RangeMax(), 5000);
-        EXPECT_EQ(page.Item(1805).TicFreq(), 5);
-        EXPECT_EQ(page.Item(1806).Text(), "1000");
+        EXPECT_EQ(page.Item(CVoiceProg::kDurationSlider).RangeMin(), 0);
+        EXPECT_EQ(page.Item(CVoiceProg::kDurationSlider).RangeMax(), 5000);
+        EXPECT_EQ(page.Item(CVoiceProg::kDurationSlider).TicFreq(), 5);
+        EXPECT_EQ(page.Item(CVoiceProg::kDurationEdit).Text(), "1000");
 
         // Once shown, the page paints: each mirror follows its slider.
         driver.Pump();
-        EXPECT_EQ(page.Item(1806).Text(), "0");
+        EXPECT_EQ(page.Item(CVoiceProg::kDurationEdit).Text(), "0");
         for (const auto& c : all) EXPECT_EQ(ui::Snapshot(page, c.level)->curSel, 0) << c.level;
     });
 }
@@ -271,12 +272,12 @@ TEST_F(VoiceProgTest, SetUpDisablesLamps3To8AndTheLedPageButtons) {
             EXPECT_EQ(page.Item(kLamps[k].level).Enabled(), usable);
         }
         for (const auto& g : kLedGroups) EXPECT_TRUE(page.Item(g.green.slider).Enabled());
-        EXPECT_TRUE(page.Item(1601).Enabled());
-        EXPECT_FALSE(page.Item(2025).Enabled());
-        EXPECT_FALSE(page.Item(2032).Enabled());
-        EXPECT_FALSE(page.Item(2026).Enabled());
-        EXPECT_TRUE(page.Item(1376).Enabled());
-        EXPECT_TRUE(page.Item(2041).Enabled());
+        EXPECT_TRUE(page.Item(CVoiceProg::kEffectLightVoiceButton).Enabled());
+        EXPECT_FALSE(page.Item(CVoiceProg::kLedPage2Button).Enabled());
+        EXPECT_FALSE(page.Item(CVoiceProg::kLedPage1Button).Enabled());
+        EXPECT_FALSE(page.Item(CVoiceProg::kFullColorLedButton).Enabled());
+        EXPECT_TRUE(page.Item(CVoiceProg::kModeCombo).Enabled());
+        EXPECT_TRUE(page.Item(CVoiceProg::kCopyToCurrentButton).Enabled());
     });
 }
 

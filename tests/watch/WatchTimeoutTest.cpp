@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/CTitleDialog.h"
+#include "app/CVelmoraDlg.h"
 #include "climate/Dialog4.h"
 #include "libraries/LibraryState.h"
 #include "link/TransferState.h"
@@ -19,11 +20,10 @@
 namespace watch_test {
 namespace {
 
-constexpr int kProgressBar = 1446;
-constexpr int kStatusText = 1465;
-constexpr int kBlockText = 1689;
-constexpr int kLoadEffectLightsButton = 1001;
-constexpr int kTabControl = 1013;
+constexpr int kProgressBar = CVelmoraDlg::kProgressBar;
+constexpr int kStatusText = CVelmoraDlg::kStatusText;
+constexpr int kBlockText = CVelmoraDlg::kBlockText;
+constexpr int kLoadEffectLightsButton = CVelmoraDlg::kLoadEffectLightsButton;
 
 // A configuration record as a load sends it, with a stale sum and no tail:
 // a resend must put the model, the sum and the tail in.
@@ -503,8 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Watch, TimerOffTest, ::testing::ValuesIn(kTimers),
 
 // --- missing reply ----------------------------------------------------------------------
 
-constexpr int kCheerBoxButton = 1679;  // central page: "喝彩倒彩设置", a code control
-constexpr int kVoiceModeCombo = 1376;  // voice page: the mode combo
+constexpr int kCheerBoxButton = Dialog4::kCheerBooButton;  // central page: a code control
+constexpr int kVoiceModeCombo = CVoiceProg::kModeCombo;
 
 struct MissingReplyCase {
     const char* name;
@@ -529,7 +529,7 @@ TEST_P(MissingReplyTest, DisablesThePageAfterMoreThan20PassesWithoutAReply) {
         for (ui::Dialog* page :
              {static_cast<ui::Dialog*>(&g_CentralTabDlg), static_cast<ui::Dialog*>(&g_VoiceProgDlg)}) {
             if (!page->HasWindow()) {
-                ASSERT_TRUE(page->CreateChild(g_MainDlg, kTabControl));
+                ASSERT_TRUE(page->CreateChild(g_MainDlg, CVelmoraDlg::kTabControl));
             }
         }
         ASSERT_TRUE(g_CentralTabDlg.Item(kCheerBoxButton).Exists());
