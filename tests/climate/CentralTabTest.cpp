@@ -13,6 +13,7 @@ namespace pagetest {
 namespace {
 
 using ui::ControlKind;
+using D = Dialog4;
 constexpr int S = -1;  // labels nothing addresses
 constexpr int kNone = 0;
 
@@ -26,22 +27,32 @@ struct CodeRow {
     bool wholeRowDisabled;
 };
 
+// The code boxes of each row, from the left.
+constexpr const auto& kBoxes = D::kCodeBoxes;
+
 // clang-format off
 const CodeRow kCodeRows[] = {
-    {"红外码：", {1174, 1181, 1156, 1166}, {1173, 1194, 1201, 1208, 1215, 1222, 1223, 1224},
-     1388, 1389, 1390, 1674, false},
-    {"串口墙板1：", {1175, 1182, 1005, 1167, 1188}, {1195, 1202, 1209, 1216, 1240, 1241, 1242},
-     1391, 1396, 1401, 1675, false},
-    {"串口墙板2：", {1176, 1183, 1161, 1168, 1189}, {1196, 1203, 1210, 1217, 1237, 1238, 1239},
-     1392, 1397, 1402, 1676, true},
-    {"串口墙板3：", {1177, 1184, 1162, 1169, 1190}, {1197, 1204, 1211, 1218, 1234, 1235, 1236},
-     1393, 1398, 1403, 1677, true},
-    {"串口墙板4：", {1178, 1185, 1163, 1170, 1191}, {1198, 1205, 1212, 1219, 1231, 1232, 1233},
-     1394, 1399, 1404, 1678, true},
-    {"串口上行：", {1179, 1186, 1164, 1171, 1192, 1199, 1206, 1213, 1220, 1228, 1229, 1230}, {},
-     kNone, 1395, 1405, kNone, false},
-    {"串口下行：", {1180, 1187, 1165, 1172, 1193, 1200, 1207, 1214, 1221, 1225, 1226, 1227}, {},
-     kNone, 1400, 1406, kNone, false},
+    {"红外码：", {kBoxes[0][0], kBoxes[0][1], kBoxes[0][2], kBoxes[0][3]},
+     {kBoxes[0][4], kBoxes[0][5], kBoxes[0][6], kBoxes[0][7], kBoxes[0][8], kBoxes[0][9], kBoxes[0][10], kBoxes[0][11]},
+     D::kEditedRows[0].learn, D::kEditedRows[0].write, D::kEditedRows[0].erase, D::kEditedRows[0].leave, false},
+    {"串口墙板1：", {kBoxes[1][0], kBoxes[1][1], kBoxes[1][2], kBoxes[1][3], kBoxes[1][4]},
+     {kBoxes[1][5], kBoxes[1][6], kBoxes[1][7], kBoxes[1][8], kBoxes[1][9], kBoxes[1][10], kBoxes[1][11]},
+     D::kEditedRows[1].learn, D::kEditedRows[1].write, D::kEditedRows[1].erase, D::kEditedRows[1].leave, false},
+    {"串口墙板2：", {kBoxes[2][0], kBoxes[2][1], kBoxes[2][2], kBoxes[2][3], kBoxes[2][4]},
+     {kBoxes[2][5], kBoxes[2][6], kBoxes[2][7], kBoxes[2][8], kBoxes[2][9], kBoxes[2][10], kBoxes[2][11]},
+     D::kIdleRowButtons[0][0], D::kIdleRowButtons[0][1], D::kIdleRowButtons[0][2], D::kIdleRowButtons[0][3], true},
+    {"串口墙板3：", {kBoxes[3][0], kBoxes[3][1], kBoxes[3][2], kBoxes[3][3], kBoxes[3][4]},
+     {kBoxes[3][5], kBoxes[3][6], kBoxes[3][7], kBoxes[3][8], kBoxes[3][9], kBoxes[3][10], kBoxes[3][11]},
+     D::kIdleRowButtons[1][0], D::kIdleRowButtons[1][1], D::kIdleRowButtons[1][2], D::kIdleRowButtons[1][3], true},
+    {"串口墙板4：", {kBoxes[4][0], kBoxes[4][1], kBoxes[4][2], kBoxes[4][3], kBoxes[4][4]},
+     {kBoxes[4][5], kBoxes[4][6], kBoxes[4][7], kBoxes[4][8], kBoxes[4][9], kBoxes[4][10], kBoxes[4][11]},
+     D::kIdleRowButtons[2][0], D::kIdleRowButtons[2][1], D::kIdleRowButtons[2][2], D::kIdleRowButtons[2][3], true},
+    {"串口上行：", {kBoxes[5][0], kBoxes[5][1], kBoxes[5][2], kBoxes[5][3], kBoxes[5][4], kBoxes[5][5],
+      kBoxes[5][6], kBoxes[5][7], kBoxes[5][8], kBoxes[5][9], kBoxes[5][10], kBoxes[5][11]},
+     {}, kNone, D::kEditedRows[2].write, D::kEditedRows[2].erase, kNone, false},
+    {"串口下行：", {kBoxes[6][0], kBoxes[6][1], kBoxes[6][2], kBoxes[6][3], kBoxes[6][4], kBoxes[6][5],
+      kBoxes[6][6], kBoxes[6][7], kBoxes[6][8], kBoxes[6][9], kBoxes[6][10], kBoxes[6][11]},
+     {}, kNone, D::kEditedRows[3].write, D::kEditedRows[3].erase, kNone, false},
 };
 // clang-format on
 
@@ -53,8 +64,8 @@ std::vector<ControlRow> ExpectedControls() {
     std::vector<ControlRow> rows = {
         {ControlKind::GroupBox, S, "编码", {7, 5, 536, 186}},
         {ControlKind::Static, S, "组号：", {17, 22, 26, 8}},
-        {ControlKind::ComboBox, 1387, "", {45, 20, 130, 200}},
-        {ControlKind::PushButton, 1817, "测 试", {183, 19, 40, 14}},
+        {ControlKind::ComboBox, D::kCommandList, "", {45, 20, 130, 200}},
+        {ControlKind::PushButton, D::kTestButton, "测 试", {183, 19, 40, 14}},
     };
     int r = 0;
     for (const CodeRow& code : kCodeRows) {
@@ -71,28 +82,28 @@ std::vector<ControlRow> ExpectedControls() {
         if (code.leave) rows.push_back({ControlKind::PushButton, code.leave, "退出学习", {428, y - 1, 48, 14}});
     }
     const ControlRow tail[] = {
-        {ControlKind::Static, 1681, "喝彩：", {17, 168, 26, 8}, ui::kHidden},
-        {ControlKind::ComboBox, 1672, "", {45, 166, 50, 60}, ui::kHidden},
-        {ControlKind::Static, 1682, "倒彩：", {107, 168, 26, 8}, ui::kHidden},
-        {ControlKind::ComboBox, 1673, "", {135, 166, 50, 60}, ui::kHidden},
-        {ControlKind::PushButton, 1679, "喝彩倒彩设置", {197, 165, 70, 14}},
+        {ControlKind::Static, D::kCheerLabel, "喝彩：", {17, 168, 26, 8}, ui::kHidden},
+        {ControlKind::ComboBox, D::kCheerList, "", {45, 166, 50, 60}, ui::kHidden},
+        {ControlKind::Static, D::kBooLabel, "倒彩：", {107, 168, 26, 8}, ui::kHidden},
+        {ControlKind::ComboBox, D::kBooList, "", {135, 166, 50, 60}, ui::kHidden},
+        {ControlKind::PushButton, D::kCheerBooButton, "喝彩倒彩设置", {197, 165, 70, 14}},
         {ControlKind::GroupBox, S, "设置", {7, 197, 536, 76}},
         {ControlKind::Static, S, "服务灯发起呼叫：", {17, 214, 66, 8}},
-        {ControlKind::RadioButton, 1407, "仅复位", {87, 213, 46, 10}, ui::kGroup},
-        {ControlKind::RadioButton, 1408, "复位/呼叫", {137, 213, 60, 10}},
+        {ControlKind::RadioButton, D::kResetOnlyRadio, "仅复位", {87, 213, 46, 10}, ui::kGroup},
+        {ControlKind::RadioButton, D::kResetCallRadio, "复位/呼叫", {137, 213, 60, 10}},
         {ControlKind::Static, S, "屏蔽灯光上行码：", {17, 232, 66, 8}},
-        {ControlKind::RadioButton, 1409, "屏蔽", {87, 231, 40, 10}, ui::kGroup},
-        {ControlKind::RadioButton, 1410, "开启", {137, 231, 40, 10}},
+        {ControlKind::RadioButton, D::kLightUpcodeOffRadio, "屏蔽", {87, 231, 40, 10}, ui::kGroup},
+        {ControlKind::RadioButton, D::kLightUpcodeOnRadio, "开启", {137, 231, 40, 10}},
         {ControlKind::Static, S, "屏蔽空调上行码：", {17, 250, 66, 8}},
-        {ControlKind::RadioButton, 1411, "屏蔽", {87, 249, 40, 10}, ui::kGroup},
-        {ControlKind::RadioButton, 1412, "开启", {137, 249, 40, 10}},
+        {ControlKind::RadioButton, D::kAcUpcodeOffRadio, "屏蔽", {87, 249, 40, 10}, ui::kGroup},
+        {ControlKind::RadioButton, D::kAcUpcodeOnRadio, "开启", {137, 249, 40, 10}},
         {ControlKind::Static, S, "升/降调红外码：", {250, 214, 62, 8}},
-        {ControlKind::RadioButton, 1470, "单码", {316, 213, 40, 10}, ui::kGroup},
-        {ControlKind::RadioButton, 1471, "多码", {360, 213, 40, 10}},
-        {ControlKind::PushButton, 1469, "多码设置", {408, 211, 56, 14}},
+        {ControlKind::RadioButton, D::kSingleCodeRadio, "单码", {316, 213, 40, 10}, ui::kGroup},
+        {ControlKind::RadioButton, D::kMultiCodeRadio, "多码", {360, 213, 40, 10}},
+        {ControlKind::PushButton, D::kMultiCodeButton, "多码设置", {408, 211, 56, 14}},
         {ControlKind::Static, S, "功放红外码频率：", {250, 234, 66, 8}},
-        {ControlKind::Slider, 1061, "", {316, 231, 100, 15}},
-        {ControlKind::ComboBox, 1530, "", {420, 232, 36, 150}},
+        {ControlKind::Slider, D::kFrequencySlider, "", {316, 231, 100, 15}},
+        {ControlKind::ComboBox, D::kFrequencyList, "", {420, 232, 36, 150}},
         {ControlKind::Static, S, "(出厂默认为01)", {460, 234, 62, 8}},
     };
     rows.insert(rows.end(), std::begin(tail), std::end(tail));

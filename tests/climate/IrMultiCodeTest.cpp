@@ -37,8 +37,8 @@ std::vector<ControlRow> ExpectedControls() {
         rows.push_back({ControlKind::PushButton, key.write, "写入", {176, y - 1, 30, 14}});
         rows.push_back({ControlKind::PushButton, key.erase, "擦除", {210, y - 1, 30, 14}});
     }
-    rows.push_back({ControlKind::PushButton, 1526, "全部写入", {62, 214, 56, 15}});
-    rows.push_back({ControlKind::PushButton, 1525, "全部擦除", {136, 214, 56, 15}});
+    rows.push_back({ControlKind::PushButton, Dialog7::kWriteAllButton, "全部写入", {62, 214, 56, 15}});
+    rows.push_back({ControlKind::PushButton, Dialog7::kEraseAllButton, "全部擦除", {136, 214, 56, 15}});
     return rows;
 }
 

@@ -24,10 +24,18 @@ struct ColumnRow {
     const char* label;
 };
 
+// The row of a level control the page's header declares.
+constexpr ColumnRow Column(const CVoiceProg::LevelColumn& c, const char* label) {
+    return {c.holdCombo, c.slider, c.levelCombo, label};
+}
+
 const ColumnRow kLamps[] = {
-    {1384, 1386, 1602, "灯9"}, {1383, 1062, 1603, "灯10"}, {1382, 1063, 1604, "灯11"}, {1381, 1064, 1605, "灯12"},
-    {1380, 1065, 1606, "灯1"}, {1379, 1079, 1607, "灯2"},  {1377, 1082, 1608, "灯3"},  {1378, 1083, 1609, "灯4"},
-    {1109, 1084, 1610, "灯5"}, {1110, 1085, 1611, "灯6"},  {1111, 1086, 1612, "灯7"},  {1112, 1087, 1613, "灯8"},
+    Column(CVoiceProg::kLampColumns[0], "灯9"),  Column(CVoiceProg::kLampColumns[1], "灯10"),
+    Column(CVoiceProg::kLampColumns[2], "灯11"), Column(CVoiceProg::kLampColumns[3], "灯12"),
+    Column(CVoiceProg::kLampColumns[4], "灯1"),  Column(CVoiceProg::kLampColumns[5], "灯2"),
+    Column(CVoiceProg::kLampColumns[6], "灯3"),  Column(CVoiceProg::kLampColumns[7], "灯4"),
+    Column(CVoiceProg::kLampColumns[8], "灯5"),  Column(CVoiceProg::kLampColumns[9], "灯6"),
+    Column(CVoiceProg::kLampColumns[10], "灯7"), Column(CVoiceProg::kLampColumns[11], "灯8"),
 };
 
 struct LedGroupRow {
@@ -36,13 +44,20 @@ struct LedGroupRow {
     ColumnRow red, green, blue;
 };
 
+// clang-format off
 const LedGroupRow kLedGroups[] = {
-    {2027, "LED1<地址: 301~303>", {1136, 1073, 1614, "红"}, {1137, 1077, 1615, "绿"}, {1138, 1088, 1616, "蓝"}},
-    {2028, "LED2<地址: 304~306>", {1142, 1089, 1625, "红"}, {1143, 1090, 1621, "绿"}, {1144, 1091, 1617, "蓝"}},
-    {2029, "LED3<地址: 307~309>", {1145, 1117, 1626, "红"}, {1146, 1124, 1622, "绿"}, {1147, 1125, 1618, "蓝"}},
-    {2030, "LED4<地址: 310~312>", {1148, 1126, 1627, "红"}, {1149, 1127, 1623, "绿"}, {1150, 1128, 1619, "蓝"}},
-    {2031, "LED5<地址: 313~315>", {1151, 1129, 1628, "红"}, {1152, 1130, 1624, "绿"}, {1153, 1131, 1620, "蓝"}},
+    {CVoiceProg::kLedGroupBoxes[0], "LED1<地址: 301~303>",
+     Column(CVoiceProg::kLedChannels[0], "红"), Column(CVoiceProg::kLedChannels[1], "绿"), Column(CVoiceProg::kLedChannels[2], "蓝")},
+    {CVoiceProg::kLedGroupBoxes[1], "LED2<地址: 304~306>",
+     Column(CVoiceProg::kLedChannels[3], "红"), Column(CVoiceProg::kLedChannels[4], "绿"), Column(CVoiceProg::kLedChannels[5], "蓝")},
+    {CVoiceProg::kLedGroupBoxes[2], "LED3<地址: 307~309>",
+     Column(CVoiceProg::kLedChannels[6], "红"), Column(CVoiceProg::kLedChannels[7], "绿"), Column(CVoiceProg::kLedChannels[8], "蓝")},
+    {CVoiceProg::kLedGroupBoxes[3], "LED4<地址: 310~312>",
+     Column(CVoiceProg::kLedChannels[9], "红"), Column(CVoiceProg::kLedChannels[10], "绿"), Column(CVoiceProg::kLedChannels[11], "蓝")},
+    {CVoiceProg::kLedGroupBoxes[4], "LED5<地址: 313~315>",
+     Column(CVoiceProg::kLedChannels[12], "红"), Column(CVoiceProg::kLedChannels[13], "绿"), Column(CVoiceProg::kLedChannels[14], "蓝")},
 };
+// clang-format on
 
 // The other controls: kind, id, text after the page's set-up (a drop list
 // shows its chosen item), and the label beside it ("" none).
@@ -54,18 +69,26 @@ struct OtherRow {
 };
 
 const OtherRow kTopControls[] = {
-    {ControlKind::ComboBox, 1376, "1", "模式："},   {ControlKind::ComboBox, 1375, "1", "步骤号："},
-    {ControlKind::ComboBox, 1385, "1", "总步骤："}, {ControlKind::RadioButton, 1008, "单步", "执行方式："},
-    {ControlKind::RadioButton, 1010, "双步", ""},   {ControlKind::RadioButton, 1009, "全部", ""},
-    {ControlKind::PushButton, 1445, "测试", ""},    {ControlKind::Slider, 1805, "", "执行时长(毫秒)："},
-    {ControlKind::Edit, 1806, "1000", ""},
+    {ControlKind::ComboBox, CVoiceProg::kModeCombo, "1", "模式："},
+    {ControlKind::ComboBox, CVoiceProg::kStepCombo, "1", "步骤号："},
+    {ControlKind::ComboBox, CVoiceProg::kTotalStepsCombo, "1", "总步骤："},
+    {ControlKind::RadioButton, CVoiceProg::kRunSingleRadio, "单步", "执行方式："},
+    {ControlKind::RadioButton, CVoiceProg::kRunDoubleRadio, "双步", ""},
+    {ControlKind::RadioButton, CVoiceProg::kRunAllRadio, "全部", ""},
+    {ControlKind::PushButton, CVoiceProg::kTestButton, "测试", ""},
+    {ControlKind::Slider, CVoiceProg::kDurationSlider, "", "执行时长(毫秒)："},
+    {ControlKind::Edit, CVoiceProg::kDurationEdit, "1000", ""},
 };
 
 const OtherRow kBottomControls[] = {
-    {ControlKind::PushButton, 2043, "复制上一步", ""}, {ControlKind::PushButton, 2044, "复制下一步", ""},
-    {ControlKind::ComboBox, 2042, "1", "源模式:"},     {ControlKind::ComboBox, 1003, "1", "源步骤号:"},
-    {ControlKind::PushButton, 2041, "复制到当前", ""}, {ControlKind::PushButton, 2032, "LED1-LED5", ""},
-    {ControlKind::PushButton, 2025, "LED6-LED10", ""}, {ControlKind::PushButton, 2026, "全彩LED", ""},
+    {ControlKind::PushButton, CVoiceProg::kCopyPreviousButton, "复制上一步", ""},
+    {ControlKind::PushButton, CVoiceProg::kCopyNextButton, "复制下一步", ""},
+    {ControlKind::ComboBox, CVoiceProg::kSourceModeCombo, "1", "源模式:"},
+    {ControlKind::ComboBox, CVoiceProg::kSourceStepCombo, "1", "源步骤号:"},
+    {ControlKind::PushButton, CVoiceProg::kCopyToCurrentButton, "复制到当前", ""},
+    {ControlKind::PushButton, CVoiceProg::kLedPage1Button, "LED1-LED5", ""},
+    {ControlKind::PushButton, CVoiceProg::kLedPage2Button, "LED6-LED10", ""},
+    {ControlKind::PushButton, CVoiceProg::kFullColorLedButton, "全彩LED", ""},
 };
 
 class VoiceProgTest : public ::testing::Test {
