@@ -161,8 +161,8 @@ TEST_F(LibraryFramesTest, EachFramePatchesTheRecordItWasBuiltFrom) {
 TEST_F(LibraryFramesTest, CopiesNameTheRecordsStepAndNeverASourceBeforeStepOne) {
     const Editor editor{Library::Scene, 4, records::NextArrival()};
     Arrive(0x22, 4, 5, 3);
-    libraries::SendEarlierStepCopy(editor, 2, false);  // 1669
-    libraries::SendEarlierStepCopy(editor, 1, true);   // 1666
+    libraries::SendEarlierStepCopy(editor, 2, false);  // "复制前一步 "
+    libraries::SendEarlierStepCopy(editor, 1, true);   // "复制上一步"
     libraries::SendStepCopy(editor, {15, libraries::kAll, libraries::kAll});
     EXPECT_EQ(SentUpToMarker(), (std::vector<std::string>{
                                     "FA 14 2B B3 04 03 03 02 FF 04 05 03 FF 04 05 03 FF FF FF 0B",

@@ -56,7 +56,7 @@ protected:
         LibraryLine::TearDown();
     }
 
-    // Mode `modeItem` chosen in the scene dialog, 1531 clicked, `work` run
+    // Mode `modeItem` chosen in the scene dialog, "效果灯场景设置" clicked, `work` run
     // inside the editor, which then ends by Escape.
     void InEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {

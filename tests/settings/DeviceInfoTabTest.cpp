@@ -20,15 +20,15 @@ struct Row {
 };
 
 const Row kControls[] = {
-    {"设备信息", ControlKind::Static, 1796, ""},
-    {"设备信息", ControlKind::Static, 1797, ""},
-    {"设备信息", ControlKind::Static, 1798, ""},
-    {"设备信息", ControlKind::Static, 1799, ""},
-    {"设备信息", ControlKind::Static, 1800, ""},
-    {"设备测试", ControlKind::PushButton, 1801, "全开测试"},
-    {"设备测试", ControlKind::PushButton, 1002, "全关测试"},
-    {"设备测试", ControlKind::PushButton, 1802, "DMX测试"},
-    {"设备测试", ControlKind::PushButton, 1003, "LED解码器测试"},
+    {"设备信息", ControlKind::Static, Dialog11::kInfoLines[0], ""},
+    {"设备信息", ControlKind::Static, Dialog11::kInfoLines[1], ""},
+    {"设备信息", ControlKind::Static, Dialog11::kInfoLines[2], ""},
+    {"设备信息", ControlKind::Static, Dialog11::kInfoLines[3], ""},
+    {"设备信息", ControlKind::Static, Dialog11::kInfoLines[4], ""},
+    {"设备测试", ControlKind::PushButton, Dialog11::kAllOnTestButton, "全开测试"},
+    {"设备测试", ControlKind::PushButton, Dialog11::kAllOffTestButton, "全关测试"},
+    {"设备测试", ControlKind::PushButton, Dialog11::kDmxTestButton, "DMX测试"},
+    {"设备测试", ControlKind::PushButton, Dialog11::kLedDecoderTestButton, "LED解码器测试"},
 };
 
 class DeviceInfoTabTest : public ::testing::Test {

@@ -11,34 +11,35 @@ namespace pagetest {
 namespace {
 
 using ui::ControlKind;
+using D = CStaticSetDialog;
 constexpr int S = -1;  // labels nothing addresses
 
 const ControlRow kControls[] = {
     {ControlKind::GroupBox, S, "DMX512频率设置", {7, 5, 145, 52}},
     {ControlKind::Static, S, "字节间隔：", {15, 21, 42, 8}},
-    {ControlKind::ComboBox, 1905, "", {59, 19, 45, 150}},
+    {ControlKind::ComboBox, D::kByteIntervalList, "", {59, 19, 45, 150}},
     {ControlKind::Static, S, "（微秒）", {108, 21, 36, 8}},
     {ControlKind::Static, S, "帧包间隔：", {15, 39, 42, 8}},
-    {ControlKind::ComboBox, 1906, "", {59, 37, 45, 150}},
+    {ControlKind::ComboBox, D::kFrameIntervalList, "", {59, 37, 45, 150}},
     {ControlKind::Static, S, "（毫秒）", {108, 39, 36, 8}},
     {ControlKind::GroupBox, S, "波特率", {160, 5, 120, 52}},
     {ControlKind::Static, S, "串口波特率:", {168, 30, 46, 8}},
-    {ControlKind::ComboBox, 1247, "", {216, 28, 56, 60}},
+    {ControlKind::ComboBox, D::kBaudRateList, "", {216, 28, 56, 60}},
     {ControlKind::GroupBox, S, "协议类型", {288, 5, 136, 52}},
     {ControlKind::Static, S, "灯光协议类型:", {296, 30, 56, 8}},
-    {ControlKind::ComboBox, 1248, "", {354, 28, 62, 60}},
+    {ControlKind::ComboBox, D::kProtocolTypeList, "", {354, 28, 62, 60}},
     {ControlKind::GroupBox, 1915, "DMX内外置设置", {7, 63, 536, 38}},
     {ControlKind::Static, S, "DMX数据源:", {15, 82, 46, 8}},
-    {ControlKind::ComboBox, 1249, "", {63, 80, 45, 60}, ui::kDisabled},
+    {ControlKind::ComboBox, D::kDmxSourceList, "", {63, 80, 45, 60}, ui::kDisabled},
     {ControlKind::Static, S, "摇麦场景1模式", {120, 82, 56, 8}},
-    {ControlKind::ComboBox, 1938, "", {178, 80, 45, 60}, ui::kDisabled},
+    {ControlKind::ComboBox, D::kShakeScene1ModeList, "", {178, 80, 45, 60}, ui::kDisabled},
     {ControlKind::Static, S, "摇麦场景2模式", {235, 82, 56, 8}},
-    {ControlKind::ComboBox, 1003, "", {293, 80, 45, 60}, ui::kDisabled},
+    {ControlKind::ComboBox, D::kShakeScene2ModeList, "", {293, 80, 45, 60}, ui::kDisabled},
     {ControlKind::Static, S, "单次退出时间", {350, 82, 52, 8}},
-    {ControlKind::ComboBox, 1004, "", {404, 80, 40, 150}, ui::kDisabled},
+    {ControlKind::ComboBox, D::kSingleRunExitTimeList, "", {404, 80, 40, 150}, ui::kDisabled},
     {ControlKind::Static, S, "(秒)", {448, 82, 20, 8}},
-    {ControlKind::ListView, 1939, "", {7, 108, 536, 180}},
-    {ControlKind::PushButton, 1995, "一键取消灯库设置", {7, 294, 80, 14}},
+    {ControlKind::ListView, D::kFixtureList, "", {7, 108, 536, 180}},
+    {ControlKind::PushButton, D::kResetLibraryButton, "一键取消灯库设置", {7, 294, 80, 14}},
 };
 
 // The page is placed 8, 35 in the tab control, 21 and 51 pixels smaller.
