@@ -155,7 +155,8 @@ bool ReplyFramer::Poll(uint32_t now) {
 uint32_t ReplyFramer::QuietLeft(uint32_t now) const {
     if (!listening_) return 0;
     const int32_t since = static_cast<int32_t>(now - lastByte_);
-    return since >= static_cast<int32_t>(limits_.quietMs) ? 0 : limits_.quietMs - static_cast<uint32_t>(std::max(since, 0));
+    return since >= static_cast<int32_t>(limits_.quietMs) ? 0
+                                                          : limits_.quietMs - static_cast<uint32_t>(std::max(since, 0));
 }
 
 bool ReplyFramer::TakeReply(Reply& reply) {
@@ -190,7 +191,8 @@ void ReplyFramer::MarkPause() {
 }
 
 void ReplyFramer::Emit(size_t length) {
-    replies_.push_back({base_, std::vector<uint8_t>(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length))});
+    replies_.push_back(
+        {base_, std::vector<uint8_t>(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length))});
     Drop(length);
 }
 

@@ -156,6 +156,8 @@ public:
     bool HasReplies() const { return !replies_.empty(); }
     // The oldest whole reply not yet taken; false when there is none.
     bool TakeReply(Reply& reply);
+    // Drops the whole replies not yet taken.
+    void ForgetReplies() { replies_.clear(); }
     // Bytes held for replies not yet whole.
     size_t HeldBytes() const { return held_.size(); }
     // Forgets everything held and every reply not yet taken.

@@ -136,14 +136,14 @@ Next OnModeSearchReply(std::span<const uint8_t> reply) {
 }
 
 Next OnAirconStatusReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kAirconStatusSize) return Next::Continue;
+    if (reply.size() < framing::kAirconStatusSize) return Next::Continue;
     if (reply[kUnitByte] == aircon::kUnitGlobal) ShowGlobalStatus(reply);
     ApplyByModel(reply);
     return Next::Continue;
 }
 
 Next OnBaudProbeReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kBaudProbeSize) return Next::Continue;
+    if (reply.size() < framing::kBaudProbeSize) return Next::Continue;
     for (const ProbedRate& rate : kProbedRates) {
         if (reply[4] == rate.high && reply[5] == rate.low) {
             g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText(std::to_string(rate.shown));

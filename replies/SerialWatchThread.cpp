@@ -18,6 +18,7 @@
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/ReplyFraming.h"
 #include "link/TransferState.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
@@ -80,31 +81,36 @@ bool PauseOrStopAsked() {
 
 // Waits up to `ms` for more characters: on the port itself where the pass
 // waits in real time, else through the clock's sleep (virtual time in
-// tests). False when a pause or stop of the thread ended the wait.
+// tests), a millisecond at a time, so that each byte is taken in at the
+// tick it came. False when a pause or stop of the thread ended the wait.
 bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
     if (limits.quietOnPort)
-        return g_ComLink.WaitForMoreReceived(static_cast<int>(ms)) != platform::InputWait::Woken || !PauseOrStopAsked();
-    platform::Sleep(ms);
+        return g_ComLink.WaitForReceived(static_cast<int>(ms)) != platform::InputWait::Woken || !PauseOrStopAsked();
+    platform::Sleep(std::min<uint32_t>(ms, 1));
     return !PauseOrStopAsked();
 }
 
-// Takes the characters of a burst in as they come, until they are whole
-// replies or the line has been quiet for quietMs since the last of them:
-// a reply of a known length is handed over as soon as it is complete (a bus
-// frame once no longer form can fit it), and anything else once the
-// controller has stopped sending. False when a
-// pause or stop of the thread ended the wait; what was taken in stays with
-// the link for the pass after it.
-bool CollectBurst(const SerialWatchLimits& limits) {
-    g_ComLink.TakeReceived();
-    platform::TickStamp lastByte = platform::TickStamp::At(platform::TickCount());
+// Takes what the line brings into its framing as it comes, until a reply
+// is whole, the line has been quiet for the quiet window since the last
+// byte, or a read's worth of bytes came without a reply (a busy line of
+// noise leaves the time-outs their turn). A reply is whole at its last byte,
+// whatever follows it. False when a pause or stop of the thread ended the
+// wait; what was taken in stays with the framing for the pass after it.
+bool CollectReplies(const SerialWatchLimits& limits, bool& burstEnded) {
+    framing::ReplyFramer& framing = replies::LineFraming();
+    std::array<uint8_t, ComLink::kMaxRead> chunk{};
+    size_t taken = 0;
     for (;;) {
-        const std::vector<uint8_t> taken = g_ComLink.TakenBytes();
-        if (taken.size() >= ComLink::kTakenMax || replies::WholeReplies(taken)) return true;
-        const int32_t quietFor = lastByte.Elapsed(platform::TickCount()).value_or(0);
-        if (quietFor >= static_cast<int32_t>(limits.quietMs)) return true;
-        if (!WaitForMore(limits, limits.quietMs - static_cast<uint32_t>(std::max(quietFor, 0)))) return false;
-        if (g_ComLink.TakeReceived() > 0) lastByte = platform::TickStamp::At(platform::TickCount());
+        const int n = g_ComLink.ReadPort(chunk);
+        const uint32_t now = platform::TickCount();
+        if (n > 0) {
+            framing.Feed(std::span<const uint8_t>(chunk).first(static_cast<size_t>(n)), now);
+            taken += static_cast<size_t>(n);
+        }
+        if (framing.Poll(now)) burstEnded = true;
+        if (framing.HasReplies() || burstEnded || !framing.Listening() || taken >= ComLink::kMaxRead) return true;
+        if (n > 0) continue;  // the driver may hold more already
+        if (!WaitForMore(limits, framing.QuietLeft(now))) return false;
     }
 }
 
@@ -122,32 +128,63 @@ bool Idle(const SerialWatchLimits& limits) {
            !replyWatched;
 }
 
+// A burst whose quiet window came with no reply routed from it is still
+// handed over once, as the controller's bursts are counted.
+bool g_BurstRouted = false;
+
+// Hands the replies the framing has found whole to the dispatcher, or a
+// burst the quiet window ended without any; either counts as a reply.
+void HandOver(CVelmoraDlg& window, bool burstEnded) {
+    // In network mode the dispatcher routes the datagrams: what the serial
+    // line brings is no reply of the link.
+    if (g_NetworkMode != 0) replies::LineFraming().ForgetReplies();
+    if (replies::LineFraming().HasReplies()) {
+        window.DispatchReplies();
+        ++g_ReplyCount;
+        g_BurstRouted = !burstEnded;
+        return;
+    }
+    if (!burstEnded) return;
+    if (!g_BurstRouted) {
+        window.DispatchReplies();
+        ++g_ReplyCount;
+    }
+    g_BurstRouted = false;
+}
+
 // False when a pause or stop of the thread ended the wait: the pass ends.
 bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
-    const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
-    platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
-    if (waited == platform::InputWait::Woken) {
-        // A pause or stop of the thread ends its pass; the top of the next
-        // one parks or ends. A wake left over from an earlier pause is
-        // consumed now: the pass looks again.
-        if (PauseOrStopAsked()) return false;
-        waited = g_ComLink.WaitForReceived(waitMs);
-    }
-    switch (waited) {
-        case platform::InputWait::Woken:
+    framing::ReplyFramer& framing = replies::LineFraming();
+    framing.SetLimits({.quietMs = limits.quietMs, .fragmentMs = limits.fragmentMs});
+    bool burstEnded = framing.Poll(platform::TickCount());
+    if (framing.Listening()) {
+        // The rest of a burst the last pass left: no wait for a first byte.
+        if (!CollectReplies(limits, burstEnded)) return false;
+    } else {
+        const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
+        platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
+        if (waited == platform::InputWait::Woken) {
+            // A pause or stop of the thread ends its pass; the top of the next
+            // one parks or ends. A wake left over from an earlier pause is
+            // consumed now: the pass looks again.
             if (PauseOrStopAsked()) return false;
-            break;
-        case platform::InputWait::Received:
-            if (!CollectBurst(limits)) return false;
-            window.DispatchReplies();
-            ++g_ReplyCount;
-            break;
-        case platform::InputWait::TimedOut:
-        case platform::InputWait::LineLost:
-            // A lost line is reported once; later waits leave it out, so
-            // the loop goes on at its own pace until the port is reopened.
-            break;
+            waited = g_ComLink.WaitForReceived(waitMs);
+        }
+        switch (waited) {
+            case platform::InputWait::Woken:
+                if (PauseOrStopAsked()) return false;
+                break;
+            case platform::InputWait::Received:
+                if (!CollectReplies(limits, burstEnded)) return false;
+                break;
+            case platform::InputWait::TimedOut:
+            case platform::InputWait::LineLost:
+                // A lost line is reported once; later waits leave it out, so
+                // the loop goes on at its own pace until the port is reopened.
+                break;
+        }
     }
+    HandOver(window, burstEnded);
     platform::Sleep(limits.passSleepMs);
     ++g_WatchLoopCount;
     return true;

@@ -45,6 +45,42 @@ const Bytes kStrayEcho{0xFB, 0x05, 0xC0};
 Bytes First(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
 Bytes From(const Bytes& b, size_t n) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(n), b.end()); }
 
+// Bytes whole by the lengths of their families, while more may still come.
+TEST(ReplyFramingTest, BytesAreWholeRepliesByTheirFamiliesLengths) {
+    const Bytes count = Fd(0x0A, 0x23);
+    const Bytes block = Record();
+    const Bytes formA = fake::BusFormA(0x00);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        framing::Reading::End end;
+        size_t whole;
+    };
+    using End = framing::Reading::End;
+    const Case cases[] = {
+        {"one reply", count, End::Whole, 1},
+        {"three of different families", Concat({count, block, kStatus}), End::Whole, 3},
+        {"a bus-monitor frame of form C", fake::BusFormC(0x00), End::Whole, 1},
+        {"a reply and the head of the next", Concat({count, Bytes{0xFD, 0x0A}}), End::Coming, 1},
+        {"a block record short of its 527 bytes", First(block, 526), End::Coming, 0},
+        {"only the head byte", Bytes{0xFD}, End::Coming, 0},
+        {"bytes of no family", Bytes{0x55, 0x66}, End::Stray, 0},
+        {"a reply, then a stray byte", Concat({count, Bytes{0x00}}), End::Stray, 1},
+        {"an FD reply shorter than its head", Bytes{0xFD, 0x03, 0x23}, End::Stray, 0},
+        {"bus traffic that no form can fit", Concat({Bytes{0x30}, Bytes(22, 0x01)}), End::Stray, 0},
+        {"a bus frame of form A, which form B may still fit", formA, End::Coming, 0},
+        {"a bus frame of forms A and B", Concat({formA, Bytes{0xFF}}), End::Whole, 1},
+        {"a bus frame of form A, then a reply", Concat({formA, count}), End::Whole, 2},
+        {"nothing", {}, End::Coming, 0},
+    };
+    for (const Case& c : cases) {
+        const framing::Reading reading = framing::ReadAsReplies(c.bytes, false);
+        EXPECT_EQ(reading.end, c.end) << c.what;
+        EXPECT_EQ(reading.whole, c.whole) << c.what;
+    }
+    EXPECT_EQ(framing::ReadAsReplies(formA, true).end, End::Whole) << "form A once the line is quiet";
+}
+
 // --- a line that never falls quiet -----------------------------------------------------
 
 // Bus frames back to back, a byte a millisecond: each is out at its last
@@ -57,7 +93,9 @@ TEST(ReplyFramingTest, BusFramesBackToBackComeOutFrameByFrame) {
     uint32_t at = 0;
     for (int i = 0; i < 100; ++i) {
         const auto fill = static_cast<uint8_t>(0x40 + i % 64);
-        const Bytes frame = i % 20 == 7 ? fake::BusFormAandB(fill) : i % 3 == 1 ? fake::BusFormC(fill) : fake::BusFormA(fill);
+        const Bytes frame = i % 20 == 7  ? fake::BusFormAandB(fill)
+                            : i % 3 == 1 ? fake::BusFormC(fill)
+                                         : fake::BusFormA(fill);
         ByteByByte(pieces, at, frame);
         frames.push_back(frame);
         at += static_cast<uint32_t>(frame.size());
@@ -94,8 +132,8 @@ TEST(ReplyFramingTest, ARecordCutByAPauseIsWholeAtItsLastByteWhateverItsRestBegi
         Bytes rest;  // byte 300 on
     };
     const Case cases[] = {
-        {"FC", {0xFC, 0, 0, 0, 0, 0}}, {"CA", {0xCA}}, {"BB", {0xBB}}, {"FB", {0xFB}}, {"FD 10", {0xFD, 0x10}},
-        {"00", {0x00}},                {"30", {0x30}}, {"AA", {0xAA}},
+        {"FC", {0xFC, 0, 0, 0, 0, 0}}, {"CA", {0xCA}}, {"BB", {0xBB}}, {"FB", {0xFB}},
+        {"FD 10", {0xFD, 0x10}},       {"00", {0x00}}, {"30", {0x30}}, {"AA", {0xAA}},
     };
     for (const Case& c : cases) {
         Bytes record = Record();
@@ -124,23 +162,24 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
     };
     const Case cases[] = {
         {"a stray echo, then a scene status", {{0, kStrayEcho}, {100, kStatus}}, {kStatus}},
-        {"the first three bytes of a status, then a whole status",
-         {{0, First(kStatus, 3)}, {200, kStatus}},
-         {kStatus}},
+        {"the first three bytes of a status, then a whole status", {{0, First(kStatus, 3)}, {200, kStatus}}, {kStatus}},
         {"a status cut by a pause", {{0, First(kStatus, 3)}, {50, From(kStatus, 3)}}, {kStatus}},
         {"a stray echo, then a scene record", {{0, kStrayEcho}, {100, scene5}}, {scene5}},
         {"a stray echo, then a scene record cut by a pause",
          {{0, kStrayEcho}, {100, First(scene5, 40)}, {200, From(scene5, 40)}},
          {scene5}},
-        {"a cut step, then a status and a count", {{0, First(step, 12)}, {100, Concat({kStatus, count})}},
+        {"a cut step, then a status and a count",
+         {{0, First(step, 12)}, {100, Concat({kStatus, count})}},
          {kStatus, count}},
-        {"a cut step, then a count and a step", {{0, First(step, 12)}, {100, Concat({count, step})}},
-         {count, step}},
-        {"a record cut twice", {{0, First(record, 100)}, {50, First(From(record, 100), 200)}, {100, From(record, 300)}},
+        {"a cut step, then a count and a step", {{0, First(step, 12)}, {100, Concat({count, step})}}, {count, step}},
+        {"a record cut twice",
+         {{0, First(record, 100)}, {50, First(From(record, 100), 200)}, {100, From(record, 300)}},
          {record}},
-        {"a stray echo, then a short reply", {{0, kStrayEcho}, {100, Concat({Bytes{0x00}, kStatus})}, {300, count}},
+        {"a stray echo, then a short reply",
+         {{0, kStrayEcho}, {100, Concat({Bytes{0x00}, kStatus})}, {300, count}},
          {count}},
-        {"a status cut by a pause, then a count", {{0, First(kStatus, 2)}, {40, Concat({From(kStatus, 2), count})}},
+        {"a status cut by a pause, then a count",
+         {{0, First(kStatus, 2)}, {40, Concat({From(kStatus, 2), count})}},
          {kStatus, count}},
     };
     for (const Case& c : cases) {
