@@ -144,11 +144,6 @@ bool ReplyFramer::Poll(uint32_t now) {
         EndAtQuiet();
         return true;
     }
-    if (!listening_ && !held_.empty() && since >= static_cast<int32_t>(limits_.fragmentMs)) {
-        base_ += held_.size();
-        held_.clear();
-        pauses_.clear();
-    }
     return false;
 }
 
@@ -172,12 +167,16 @@ void ReplyFramer::Clear() {
     pauses_.clear();
     afterNoise_ = false;
     listening_ = false;
+    repliesThisBurst_ = false;
+    lastBurstHadReplies_ = false;
     replies_.clear();
 }
 
 void ReplyFramer::EndAtQuiet() {
     listening_ = false;
     Resolve(true);
+    lastBurstHadReplies_ = repliesThisBurst_;
+    repliesThisBurst_ = false;
     if (held_.empty()) {
         afterNoise_ = false;
         pauses_.clear();
@@ -193,6 +192,7 @@ void ReplyFramer::MarkPause() {
 void ReplyFramer::Emit(size_t length) {
     replies_.push_back(
         {base_, std::vector<uint8_t>(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(length))});
+    repliesThisBurst_ = true;
     Drop(length);
 }
 

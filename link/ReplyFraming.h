@@ -146,8 +146,11 @@ public:
     void Feed(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once
-    // per quiet window), and a fragment held for fragmentMs is dropped.
+    // per quiet window). A fragment still held fragmentMs after its last
+    // byte is dropped when the next bytes come.
     bool Poll(uint32_t now);
+    // Whether the burst the last quiet window ended brought any reply.
+    bool LastBurstHadReplies() const { return lastBurstHadReplies_; }
     // Bytes came that the quiet window has not ended yet: the line is worth
     // listening to for QuietLeft more milliseconds.
     bool Listening() const { return listening_; }
@@ -158,8 +161,6 @@ public:
     bool TakeReply(Reply& reply);
     // Drops the whole replies not yet taken.
     void ForgetReplies() { replies_.clear(); }
-    // Bytes held for replies not yet whole.
-    size_t HeldBytes() const { return held_.size(); }
     // Forgets everything held and every reply not yet taken.
     void Clear();
 
@@ -179,6 +180,8 @@ private:
     // hold starts the stream again.
     bool afterNoise_ = false;
     bool listening_ = false;
+    bool repliesThisBurst_ = false;
+    bool lastBurstHadReplies_ = false;
     uint32_t lastByte_ = 0;
     uint64_t base_ = 0;  // the bytes fed before held_[0]
     std::deque<Reply> replies_;

@@ -128,28 +128,19 @@ bool Idle(const SerialWatchLimits& limits) {
            !replyWatched;
 }
 
-// A burst whose quiet window came with no reply routed from it is still
-// handed over once, as the controller's bursts are counted.
-bool g_BurstRouted = false;
-
 // Hands the replies the framing has found whole to the dispatcher, or a
-// burst the quiet window ended without any; either counts as a reply.
+// burst the quiet window ended without any (it is still handed over once,
+// as the controller's bursts are counted); either counts as a reply.
 void HandOver(CVelmoraDlg& window, bool burstEnded) {
+    framing::ReplyFramer& framing = replies::LineFraming();
     // In network mode the dispatcher routes the datagrams: what the serial
-    // line brings is no reply of the link.
-    if (g_NetworkMode != 0) replies::LineFraming().ForgetReplies();
-    if (replies::LineFraming().HasReplies()) {
-        window.DispatchReplies();
-        ++g_ReplyCount;
-        g_BurstRouted = !burstEnded;
-        return;
-    }
-    if (!burstEnded) return;
-    if (!g_BurstRouted) {
+    // line brings is no reply of the link, and a burst of it brings none.
+    const bool network = g_NetworkMode != 0;
+    if (network) framing.ForgetReplies();
+    if (framing.HasReplies() || (burstEnded && (network || !framing.LastBurstHadReplies()))) {
         window.DispatchReplies();
         ++g_ReplyCount;
     }
-    g_BurstRouted = false;
 }
 
 // False when a pause or stop of the thread ended the wait: the pass ends.
