@@ -90,9 +90,9 @@ class RouteLog {
 public:
     explicit RouteLog(const LineClock& clock) : clock_(clock) {
         replies::SetRouteTrace([this](const replies::RouteEvent& e) {
-            const bool again = e.row > lastRow_ && e.reply.data() == lastData_ && !routed.empty() &&
-                               std::equal(e.reply.begin(), e.reply.end(), routed.back().bytes.begin(),
-                                          routed.back().bytes.end());
+            const bool again =
+                e.row > lastRow_ && e.reply.data() == lastData_ && !routed.empty() &&
+                std::equal(e.reply.begin(), e.reply.end(), routed.back().bytes.begin(), routed.back().bytes.end());
             lastRow_ = e.row;
             lastData_ = e.reply.data();
             if (!again) routed.push_back({clock_.Elapsed(), e.row, {e.reply.begin(), e.reply.end()}});
