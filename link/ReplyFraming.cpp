@@ -200,14 +200,11 @@ void ReplyFramer::Drop(size_t count) {
     count = std::min(count, held_.size());
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
     base_ += count;
-    std::vector<size_t> left;
-    for (const size_t at : pauses_) {
-        if (at > count) left.push_back(at - count);
-        // What is left came after a pause: the quiet window ended the bytes
-        // of no reply before it.
-        if (at == count) afterNoise_ = false;
-    }
-    pauses_ = std::move(left);
+    // What is left came after a pause: the quiet window ended the bytes of
+    // no reply before it.
+    if (std::find(pauses_.begin(), pauses_.end(), count) != pauses_.end()) afterNoise_ = false;
+    std::erase_if(pauses_, [count](size_t at) { return at <= count; });
+    for (size_t& at : pauses_) at -= count;
 }
 
 // The replies held_ begins with, as far as they can be told now. `ended`:
@@ -225,6 +222,13 @@ void ReplyFramer::Resolve(bool ended) {
         const std::span<const uint8_t> all(held_);
         const Frame frame = FrameAt(all, ended);
         if (frame.framed == Framed::None) {
+            if (!pauses_.empty()) {
+                // A carried fragment that the bytes after it cannot complete:
+                // the quiet window ended it, and nothing inside it is read
+                // again.
+                Drop(pauses_.front());
+                continue;
+            }
             afterNoise_ = true;
             Drop(1);
             continue;

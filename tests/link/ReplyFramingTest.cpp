@@ -41,6 +41,7 @@ Bytes Record(size_t at = 0, uint8_t value = 0) {
 
 const Bytes kStatus{0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
 const Bytes kStrayEcho{0xFB, 0x05, 0xC0};
+const Bytes kProbe{0xBB, 0x00, 0x00, 0x00, 0x25, 0x80, 0xCC};
 
 Bytes First(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
 Bytes From(const Bytes& b, size_t n) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(n), b.end()); }
@@ -181,6 +182,9 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
         {"a status cut by a pause, then a count",
          {{0, First(kStatus, 2)}, {40, Concat({From(kStatus, 2), count})}},
          {kStatus, count}},
+        {"a cut bus frame that holds a probe answer, then a count",
+         {{0, Concat({Bytes{0x30, 0x01, 0xA0}, Bytes(6, 0x00), kProbe})}, {100, count}},
+         {count}},
     };
     for (const Case& c : cases) {
         const std::vector<Out> out = Deliver(c.pieces);

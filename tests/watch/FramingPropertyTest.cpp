@@ -459,7 +459,7 @@ TEST_P(FramingPropertyTest, EveryReplyIsRoutedOnceWholeAtItsLastByteAndNothingEl
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Framing, FramingPropertyTest,
-                         ::testing::Values(1, 11, 21, 31, 41, 51, 61, 71, 81, 91, 1321, 20240611, 2718281828u),
+                         ::testing::Values(1, 11, 21, 31, 41, 51, 61, 71, 81, 91, 1321, 21621, 20240611, 2718281828u),
                          [](const auto& info) { return "Seeds" + std::to_string(info.param); });
 // clang-format on
 
