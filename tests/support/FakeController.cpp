@@ -261,9 +261,10 @@ bool FakeController::WaitForRepliesSent(int timeoutMs) const {
     return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return outgoing_.empty() && !writing_; });
 }
 
-void FakeController::PaceAtLineRate(bool on) {
+void FakeController::PaceAtLineRate(bool on, int pieceMs) {
     std::lock_guard lock(mu_);
     paced_ = on;
+    pieceMs_ = std::max(1, pieceMs);
 }
 
 uint64_t FakeController::BytesSent() const {
@@ -373,8 +374,9 @@ void FakeController::WriteLoop() {
         writing_ = true;
         const bool paced = paced_;
         const unsigned rate = paced ? LineRate() : 0;
+        const int pieceMs = pieceMs_;
         lock.unlock();
-        const bool written = WriteAll(bytes, paced, rate);
+        const bool written = WriteAll(bytes, paced, rate, pieceMs);
         lock.lock();
         if (written) bytesSent_ += bytes.size();
         writing_ = false;
@@ -384,10 +386,10 @@ void FakeController::WriteLoop() {
 
 // Writes the bytes to the tool; paced, a little at a time, each piece when
 // the line would have carried it. False when the fake stops first.
-bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate) {
+bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs) {
     const auto start = std::chrono::steady_clock::now();
-    // About 2 ms of the line per piece: far below the tool's quiet window.
-    const size_t piece = paced ? std::max<size_t>(1, rate / 5000) : bytes.size();
+    // A byte costs 10 bit times.
+    const size_t piece = paced ? std::max<size_t>(1, size_t{rate} * pieceMs / 10'000) : bytes.size();
     size_t done = 0;
     while (done < bytes.size()) {
         if (paced) {

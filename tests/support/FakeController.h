@@ -131,10 +131,12 @@ public:
     std::optional<unsigned> BaudRate() const;
 
     // A line that takes its time: each byte costs 10 bit times at the rate
-    // the tool's port is at. Replies then reach the tool byte by byte at that
-    // pace, and a frame from the tool is heard (and answered) only once its
+    // the tool's port is at. Replies then reach the tool at that pace, in
+    // pieces of what the line carried in `pieceMs` (about a byte at a time at
+    // 9600 baud by default; a USB adapter hands the host what came every
+    // 16 ms), and a frame from the tool is heard (and answered) only once its
     // last byte would have arrived. Off by default: replies go out at once.
-    void PaceAtLineRate(bool on);
+    void PaceAtLineRate(bool on, int pieceMs = 2);
     // Bytes written to the tool and read from it so far.
     uint64_t BytesSent() const;
     uint64_t BytesReceived() const;
@@ -154,7 +156,7 @@ private:
                   std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now());
     void Answer(const Frame& frame);
     unsigned LineRate() const;
-    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate);
+    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs);
     void StopThreads();
 
     int master_ = -1;
@@ -171,6 +173,7 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     bool paced_ = false;
+    int pieceMs_ = 2;
     // Paced: when the last byte the tool sent so far reaches the controller.
     std::chrono::steady_clock::time_point heardUntil_{};
     uint64_t bytesSent_ = 0;
