@@ -17,6 +17,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
 #include "resources/Templates.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ClimateController.h"
@@ -197,5 +198,44 @@ TEST_F(ClimateTest, OnAPacedLineAFrameOfFormsAAndBIsLoggedAsBothAndTheFramesAfte
         EXPECT_EQ(log.substr(airtest::kLineLength + 95, 41), "FF" + std::string(39, ' ')) << "then form B";
     });
 }
+
+// 500 bus frames back to back on a line at 9600 baud that never falls
+// quiet between them, its bytes reaching the tool about one at a time or in
+// a USB adapter's 16 ms chunks: each frame is logged as it is when it comes
+// alone, in order, none lost or joined to the next.
+class BusyBusTest : public ClimateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
+    line.PaceAtLineRate(true, GetParam());
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        Bytes run;
+        std::string alone;
+        airtest::ClearLog();
+        g_AirTestLineNumber = 0;
+        for (int i = 0; i < 500; ++i) {
+            const auto fill = static_cast<uint8_t>(i);
+            const Bytes frame = i % 4 == 0   ? fake::BusFormA(fill)
+                                : i % 4 == 1 ? fake::BusFormB(fill)
+                                : i % 4 == 2 ? fake::BusFormC(fill)
+                                             : fake::BusFormAandB(fill);
+            replies::RouteBurst(frame);
+            run.insert(run.end(), frame.begin(), frame.end());
+        }
+        alone = airtest::LogText();
+        airtest::ClearLog();
+        g_AirTestLineNumber = 0;
+
+        line.Send(run);
+        ASSERT_TRUE(PumpUntil([&] { return airtest::LogText().size() >= alone.size(); }, 4 * fake::kGenerousMs))
+            << airtest::LogText().size() / airtest::kLineLength << " of " << alone.size() / airtest::kLineLength
+            << " lines";
+        PassesOn();
+        EXPECT_TRUE(airtest::LogText() == alone);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Climate, BusyBusTest, ::testing::Values(2, 16),
+                         [](const auto& info) { return "PiecesOf" + std::to_string(info.param) + "Ms"; });
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,37 @@ TEST_F(LibraryFilesE2eTest, ASelectDuringABackupLeavesTheBackupItsBlockRequest) 
             EXPECT_TRUE(ReadFile(path) == FileOfMemory(window));
         });
     }
+    line.PaceAtLineRate(false);
+}
+
+// On a paced line the controller pauses 40 ms inside a record, just before
+// a byte CA (what an air-conditioner status begins with), and sends the
+// rest a byte a millisecond: the backup takes the record whole, asks for no
+// block twice, and ends with every block in its file.
+TEST_F(LibraryFilesE2eTest, ARecordPausedJustBeforeAByteCaIsTakenWhole) {
+    using Answer = fake::ConfigMemory::Answer;
+    const fake::BlockRange window = fake::SceneModeBlocks(1);
+    const int paused = window.first + 10;
+    fake::BlockData data = *memory.Block(kLibraryKind, paused);
+    std::replace(data.begin(), data.end(), uint8_t{0xCA}, uint8_t{0x00});
+    data[289] = 0xCA;  // byte 300 of the record
+    memory.SetBlock(kLibraryKind, paused, data);
+    line.PaceAtLineRate(true);
+    InEditor(1, [&](ui::Dialog& lib) {
+        memory.Inject(Answer::Block, {kLibraryKind, paused}, fake::ConfigMemory::Fault::CutAtCa);
+        const std::string path = PathOf("paused.kvr");
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        const size_t requestsBefore = memory.BlockRequests().size();
+        input::Click(lib, L::kBackupButton);
+        ASSERT_TRUE(PumpLongUntil([&] { return memory.Asked(Answer::Block, {kLibraryKind, paused}) == 1; }));
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        memory.SendHeld(40, 1);
+
+        WaitForTheEnd(lib, "备份完成!");
+        EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+        EXPECT_TRUE(ReadFile(path) == FileOfMemory(window));
+    });
     line.PaceAtLineRate(false);
 }
 
