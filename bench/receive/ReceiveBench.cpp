@@ -100,27 +100,57 @@ bool PassEnded(int before) {
     return true;
 }
 
+// The tool's port open on a pseudo-terminal, the watch thread running over
+// it as after a connect that was answered (the one-off probe stays out);
+// closed, with the route trace and the bus log, when it goes.
+class WatchedLine {
+public:
+    explicit WatchedLine(benchmark::State& state) {
+        char name[128];
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        CreateSerialWatchThread(g_MainDlg);
+        g_WatchLoopCount = 0;
+        g_ReplyCount = 1;
+        if (g_ComLink.OpenPort(name) != 1) {
+            state.SkipWithError("cannot open the pseudo-terminal");
+            return;
+        }
+        open_ = true;
+    }
+    WatchedLine(const WatchedLine&) = delete;
+    WatchedLine& operator=(const WatchedLine&) = delete;
+    ~WatchedLine() {
+        g_ComLink.ClosePort();
+        g_SerialWatchThread.Stop();
+        g_PortOpen = 0;
+        replies::SetRouteTrace({});
+        airtest::ClearLog();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+
+    bool Open() const { return open_; }
+    // The controller's end.
+    int Master() const { return master_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    bool open_ = false;
+};
+
 void BM_LastByteToHandler(benchmark::State& state) {
     const std::vector<uint8_t> reply = Reply(state.range(0));
     const bool paced = state.range(1) == 1;
 
-    int master = -1;
-    int slave = -1;
-    char name[128];
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
     Handed handed;
     replies::SetRouteTrace([&](const replies::RouteEvent&) { handed.Note(); });
-    CreateSerialWatchThread(g_MainDlg);
-    // As after a connect that was answered: the one-off probe stays out.
-    g_WatchLoopCount = 0;
-    g_ReplyCount = 1;
-    if (g_ComLink.OpenPort(name) != 1) {
-        state.SkipWithError("cannot open the pseudo-terminal");
-        return;
-    }
+    const WatchedLine line(state);
+    if (!line.Open()) return;
+    const int master = line.Master();
 
     double slowest = 0;
     for (auto _ : state) {
@@ -153,14 +183,6 @@ void BM_LastByteToHandler(benchmark::State& state) {
         }
     }
     state.counters["slowest_ms"] = slowest * 1000;
-
-    g_ComLink.ClosePort();
-    g_SerialWatchThread.Stop();
-    g_PortOpen = 0;
-    replies::SetRouteTrace({});
-    airtest::ClearLog();
-    ::close(master);
-    ::close(slave);
 }
 
 // The frames of the busy line, in turn.
@@ -190,13 +212,6 @@ void BM_BusyLine(benchmark::State& state) {
     size_t frames = static_cast<size_t>(kRun / kByteTime) / BusFrame(0).size();
     if ((frames - 1) % 4 == 0) ++frames;
 
-    int master = -1;
-    int slave = -1;
-    char name[128];
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
     std::mutex mu;
     std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> routed;
     replies::SetRouteTrace([&](const replies::RouteEvent& e) {
@@ -206,13 +221,8 @@ void BM_BusyLine(benchmark::State& state) {
             !std::equal(e.reply.begin(), e.reply.end(), routed.back().second.begin(), routed.back().second.end()))
             routed.emplace_back(now, std::vector<uint8_t>(e.reply.begin(), e.reply.end()));
     });
-    CreateSerialWatchThread(g_MainDlg);
-    g_WatchLoopCount = 0;
-    g_ReplyCount = 1;
-    if (g_ComLink.OpenPort(name) != 1) {
-        state.SkipWithError("cannot open the pseudo-terminal");
-        return;
-    }
+    const WatchedLine line(state);
+    if (!line.Open()) return;
 
     for (auto _ : state) {
         {
@@ -225,7 +235,7 @@ void BM_BusyLine(benchmark::State& state) {
         for (size_t f = 0; f < frames; ++f) {
             for (const uint8_t b : BusFrame(f)) {
                 std::this_thread::sleep_until(start + kByteTime * static_cast<int>(++sent));
-                if (::write(master, &b, 1) != 1) state.SkipWithError("write failed");
+                if (::write(line.Master(), &b, 1) != 1) state.SkipWithError("write failed");
             }
             lastByte[f] = Clock::now();
         }
@@ -257,14 +267,6 @@ void BM_BusyLine(benchmark::State& state) {
             MedianMs({ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(third)});
         state.counters["last_third_median_ms"] = MedianMs({ms.end() - static_cast<std::ptrdiff_t>(third), ms.end()});
     }
-
-    g_ComLink.ClosePort();
-    g_SerialWatchThread.Stop();
-    g_PortOpen = 0;
-    replies::SetRouteTrace({});
-    airtest::ClearLog();
-    ::close(master);
-    ::close(slave);
 }
 
 }  // namespace
