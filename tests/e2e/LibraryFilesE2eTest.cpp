@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "climate/Dialog4.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryFiles.h"
@@ -307,6 +309,60 @@ TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFives
                         fake::BlockContent(11, kLibraryKind, from.first + i));
         }
     });
+}
+
+// A load sets its own port to the normal rate at once after its return
+// frame, and the controller answers that frame at the transfer rate it
+// leaves: the answer is lost. The next page write still carries the normal
+// speed, and both ends stay at 9600: "复位/呼叫" on "中控编程", and the
+// protocol type on "全局设置" (the tab reads the DMX timing as it shows, which
+// nothing here answers, so no parameter read comes in between).
+TEST_F(LibraryFilesE2eTest, APageWriteAfterALoadWhoseReturnFrameWentUnansweredCarriesTheNormalSpeed) {
+    struct Row {
+        const char* what;
+        int tab;
+        std::function<void()> write;
+        size_t byte;
+        uint8_t value;
+    };
+    const Row rows[] = {
+        {"复位/呼叫", 3, [] { input::Click(g_CentralTabDlg, Dialog4::kResetCallRadio); }, 6, 1},
+        {"protocol type", 4, [] { input::ChooseItem(g_StaticSetDlg, CStaticSetDialog::kProtocolTypeList, 1); }, 7, 2},
+    };
+    const std::string path = PathOf("scene3.kvr");
+    WriteFile(path, StoredFile(fake::SceneModeBlocks(3).first, 11));
+    controller.AnswerReturnAtTransferRate(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MainWindowTest::RunConnected([&](ui::Dialog& main) {
+            OpenSceneEditor(5, [&](ui::Dialog& lib) {
+                driver.ClearFileDialogs();
+                driver.AnswerFileDialogs({Chosen(path)});
+                const int answered = controller.ParameterWritesAnswered();
+                input::Click(lib, L::kLoadButton);
+                WaitForTheEnd(lib, "加载完成!");
+                PassesOn();
+                EXPECT_EQ(controller.ParameterWritesAnswered(), answered + 1) << "the speed request only";
+            });
+            input::ChooseTab(main, CVelmoraDlg::kTabControl, row.tab);
+            PassesOn();
+            driver.Pump();
+            const size_t mark = line.FrameCount();
+            const int answered = controller.ParameterWritesAnswered();
+            row.write();
+            ASSERT_TRUE(PumpUntil([&] { return controller.ParameterWritesAnswered() > answered; }));
+            ASSERT_TRUE(PumpUntil([&] { return Held(g_SystemParamFrame)[0] == 0xFD; })) << "its answer handled";
+            std::vector<Bytes> writes;
+            const auto frames = line.Frames();
+            for (size_t i = mark; i < frames.size(); ++i)
+                if (fake::Command(CMD_SYS_PARAMS_WRITE)(frames[i])) writes.push_back(frames[i].bytes);
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][5], 0x96);
+            EXPECT_EQ(writes[0][row.byte], row.value);
+            EXPECT_EQ(line.BaudRate(), 9600u);
+            EXPECT_EQ(controller.CurrentBaud(), 9600u);
+        });
+    }
 }
 
 // What ends before anything goes out: a cancelled dialog, a file that is no
