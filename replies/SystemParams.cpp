@@ -267,6 +267,7 @@ void SwitchToNormalSpeed(uint8_t code) {
 }
 
 void SwitchToTransferSpeed(uint8_t code, std::span<const Continuation> lines) {
+    transfer::StampControllerHeard();
     if (!SetPortRate(params::BaudRateOfSpeedCode(code))) {
         AbandonWaitingTransfer(lines);
         return;
@@ -350,6 +351,7 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     bytes[count++] = {kSpeedByte, high ? SPEED_CODE_HIGH : SPEED_CODE_LOW};
     if (length) bytes[count++] = {kLengthByte, kParamFrameLengthByte};
     if (model) bytes[count++] = {kModelByte, g_DeviceModel.load()};
+    transfer::StampControllerHeard();
     return SendParams(std::span<const ParamSet>(bytes).first(count));
 }
 

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "replies/BlockTransfer.h"
 #include "replies/SerialWatchThread.h"
@@ -84,8 +86,12 @@ protected:
 
     // Scene 5's programming window open on effect mode `modeItem` (1 to
     // 16); `work` runs in the library editor once it holds the controller's
-    // answer to its opening, and Escape ends it.
+    // answer to its opening, and Escape ends it. With several, the editor is
+    // opened once for each, from the same programming window.
     void OpenSceneEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        OpenSceneEditor(modeItem, std::vector{work});
+    }
+    void OpenSceneEditor(int modeItem, const std::vector<std::function<void(ui::Dialog&)>>& works) {
         const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
         const int effectWrites = scenes.EffectWritesOf(5);
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
@@ -95,17 +101,19 @@ protected:
             input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
             ASSERT_TRUE(PumpUntil([&] { return scenes.EffectWritesOf(5) > effectWrites; }));
             PassesOn();
-            driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
-                ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
-                ASSERT_TRUE(line.WaitForRepliesSent());
-                PassesOn();
-                driver.Pump();
-                SentBeforeMarker();
-                driver.ClearBoxes();
-                work(lib);
-                input::KeyDown(lib, ui::kKeyEscape);
-            });
-            input::Click(prog, CSceneProg::kEffectLibraryButton);
+            for (const auto& work : works) {
+                driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+                    ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
+                    ASSERT_TRUE(line.WaitForRepliesSent());
+                    PassesOn();
+                    driver.Pump();
+                    SentBeforeMarker();
+                    driver.ClearBoxes();
+                    work(lib);
+                    input::KeyDown(lib, ui::kKeyEscape);
+                });
+                input::Click(prog, CSceneProg::kEffectLibraryButton);
+            }
             prog.EndDialog(ui::IDCANCEL);
         });
         input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
@@ -308,6 +316,90 @@ TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFives
             EXPECT_TRUE(memory.Block(kLibraryKind, to.first + i) ==
                         fake::BlockContent(11, kLibraryKind, from.first + i));
         }
+    });
+}
+
+// A controller that falls silent in the middle of a library backup, which
+// has no time-out of its own: the user closes the editor and opens it again.
+// "备份" 2 s after the last answer is refused and changes nothing; 11 s
+// after it, the silent backup is given up as "断开" gives it up (its file
+// closed with the records it had, the controller and the port back at the
+// normal speed) and the new backup runs to its end. The clock is the
+// machine's, moved on by the test.
+TEST_F(LibraryFilesE2eTest, ABackupStartedAfterTenSilentSecondsReplacesTheSilentOne) {
+    using Answer = fake::ConfigMemory::Answer;
+    class MovedClock final : public platform::Clock {
+    public:
+        uint32_t TickCount() override { return platform::SystemClock().TickCount() + ahead_.load(); }
+        void Sleep(uint32_t ms) override { platform::SystemClock().Sleep(ms); }
+        void MoveOn(uint32_t ms) { ahead_ += ms; }
+
+    private:
+        std::atomic<uint32_t> ahead_{0};
+    };
+    // It outlives the watch thread, which may still read it after the test.
+    static MovedClock clock;
+    struct Installed {
+        Installed() { platform::SetClock(&clock); }
+        ~Installed() { platform::SetClock(nullptr); }
+    } installed;
+
+    const fake::BlockRange window = fake::SceneModeBlocks(3);
+    const std::string silent = PathOf("silent.kvr");
+    const std::string next = PathOf("next.kvr");
+    const auto backUp = [&](ui::Dialog& lib, const std::string& path) {
+        driver.ClearBoxes();
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        input::Click(lib, L::kBackupButton);
+    };
+    MainWindowTest::RunConnected([&](ui::Dialog&) {
+        OpenSceneEditor(
+            3, {[&](ui::Dialog& lib) {
+                    // Four records, then nothing.
+                    memory.Inject(Answer::Block, {kLibraryKind, window.first + 4}, fake::ConfigMemory::Fault::Silent);
+                    backUp(lib, silent);
+                    ASSERT_TRUE(PumpLongUntil([&] {
+                        return memory.Asked(Answer::Block, {kLibraryKind, window.first + 4}) == 1;
+                    }));
+                    ASSERT_TRUE(line.WaitForRepliesSent());
+                    PassesOn();
+                    EXPECT_EQ(ReadFile(silent).size(), 4 * 527u);
+                },
+                [&](ui::Dialog& lib) {
+                    const auto rate = line.BaudRate();
+                    clock.MoveOn(2000);
+                    backUp(lib, next);
+                    const auto boxes = driver.Boxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].request.text, "正在传输数据,请等待当前传输完成!");
+                    EXPECT_EQ(boxes[0].request.caption, "提示");
+                    EXPECT_TRUE(SentBeforeMarker().empty());
+                    EXPECT_FALSE(std::filesystem::exists(next));
+                    EXPECT_EQ(g_TransferFilePath, silent);
+                    EXPECT_EQ(g_LibraryBackupSource, 1);
+                    EXPECT_EQ(line.BaudRate(), rate);
+                    EXPECT_TRUE(lib.Item(L::kBackupButton).Enabled());
+
+                    clock.MoveOn(9000);
+                    memory.ClearFaults();
+                    const size_t requestsBefore = memory.BlockRequests().size();
+                    const size_t mark = line.FrameCount();
+                    backUp(lib, next);
+                    EXPECT_FALSE(BoxShown("正在传输数据,请等待当前传输完成!"));
+                    WaitForTheEnd(lib, "备份完成!");
+                    // The return to the normal speed, then the new backup's speed request.
+                    std::vector<uint8_t> speeds;
+                    const auto frames = line.Frames();
+                    for (size_t i = mark; i < frames.size(); ++i)
+                        if (fake::Command(CMD_SYS_PARAMS_WRITE)(frames[i])) speeds.push_back(frames[i].bytes[5]);
+                    ASSERT_GE(speeds.size(), 2u);
+                    EXPECT_EQ(speeds[0], 0x96);
+                    EXPECT_EQ(speeds[1], 0xA6);
+                    EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+                    EXPECT_TRUE(ReadFile(next) == FileOfMemory(window));
+                    EXPECT_EQ(ReadFile(silent).size(), 4 * 527u) << "closed as it stood";
+                }});
     });
 }
 
