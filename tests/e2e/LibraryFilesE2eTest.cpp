@@ -104,11 +104,7 @@ protected:
             for (const auto& work : works) {
                 driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
                     ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
-                    ASSERT_TRUE(line.WaitForRepliesSent());
-                    PassesOn();
-                    driver.Pump();
-                    SentBeforeMarker();
-                    driver.ClearBoxes();
+                    ASSERT_NO_FATAL_FAILURE(SettleOpening());
                     work(lib);
                     input::KeyDown(lib, ui::kKeyEscape);
                 });
@@ -132,13 +128,20 @@ protected:
                            libraries.Heard(0x71).size() > enableReads;
                 }));
             }
-            ASSERT_TRUE(line.WaitForRepliesSent());
-            PassesOn();
-            driver.Pump();
-            SentBeforeMarker();
-            driver.ClearBoxes();
+            ASSERT_NO_FATAL_FAILURE(SettleOpening());
             work(lib);
         });
+    }
+
+    // An editor's opening has had its answers: the line is quiet, the
+    // window shows them, and what went out and the boxes so far are put
+    // aside for the work.
+    void SettleOpening() {
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        PassesOn();
+        driver.Pump();
+        SentBeforeMarker();
+        driver.ClearBoxes();
     }
 
     // The end of a transfer: its box, the editor's controls as before it,
