@@ -382,12 +382,7 @@ void CVelmoraDlg::Disconnect() {
     g_ReadLibraryOnConnect = 0;
     g_Connected = 0;
     g_PortOpen = 0;
-    if (g_TransferFile.is_open()) {
-        params::SendReturnSpeed({.length = true, .model = true});
-        params::SetPortToNormalSpeed();
-        platform::Sleep(kReturnSpeedPauseMs);
-    }
-    transfer::Abandon();
+    transfer::AbandonAtNormalSpeed();
     fixtures::Abandon();
     replies::ForgetCutOffReply();
     params::ForgetReportedSpeed();

@@ -47,9 +47,6 @@ public:
     // disconnect gives the disconnect frame before the port closes (ms).
     static constexpr unsigned kRestartPauseMs = 3000;
     static constexpr unsigned kDisconnectPauseMs = 50;
-    // The controller's time to take a return-speed frame before the
-    // disconnect frame follows at the normal speed (ms).
-    static constexpr unsigned kReturnSpeedPauseMs = 150;
     // The pause before the fixture list of "全局设置" is filled (ms).
     static constexpr unsigned kFixtureListPauseMs = 500;
     // The pause before the air-conditioner parameter request (ms).

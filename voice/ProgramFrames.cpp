@@ -77,9 +77,9 @@ int SendProgramTest(ModeRange modes) {
 }
 
 int SendProgramCopy(const StepCopy& copy) {
-    const bool sourceStep = IsStep(copy.sourceStep) || copy.sourceStep == kAllSteps;
-    if (!kAllModes.Holds(copy.sourceMode) || !sourceStep || !kAllModes.Holds(copy.targetMode) ||
-        !IsStep(copy.targetStep))
+    // A step the lists show, 1 to 255; kAllSteps (every step) is among them.
+    if (!kAllModes.Holds(copy.sourceMode) || !IsListedStep(copy.sourceStep) || !kAllModes.Holds(copy.targetMode) ||
+        !IsListedStep(copy.targetStep))
         return 0;
     return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_DEFAULT, [&copy](std::span<uint8_t> f) {
         WriteCommandHead(f, g_CommandFrame20.size(), CMD_SCENE_COPY, g_DeviceModel);

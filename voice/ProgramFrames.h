@@ -111,7 +111,8 @@ int SendProgramTest(ModeRange modes);
 // --- the copy: FA 14 C0 from g_CommandFrame20, sum and clear ---------------------------
 // [4] source mode, [5] source step (kAllSteps for every step), [7] 1, the
 // target mode and step at [9], [10] and again at [13], [14]; the other bytes as
-// the buffer holds them. Nothing for a mode or step outside the programs.
+// the buffer holds them. A step is any a read may name (IsListedStep).
+// Nothing for a mode outside the programs or a step no list shows.
 struct StepCopy {
     int sourceMode;
     int sourceStep;

@@ -158,6 +158,9 @@ TEST_F(ParamSendersTest, BeforeAnyReplyOnlyTheSendersThatWriteThemFillBytesOneAn
         EXPECT_EQ(sent[0], AsWrite(Bytes(20, 0), c.writes));
     }
     // The protocol page's write, for one: FA 00 D0 00 .. 96 .. 02 ... FF FF FF.
+    // The return frames above named the normal speed: forgotten, as a
+    // disconnect forgets it.
+    params::ForgetReportedSpeed();
     SetParamFrame(Bytes(20, 0));
     g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud9600;
     params::SendProtocolType(1);
