@@ -1,6 +1,8 @@
 #include "link/DeviceModels.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace models {
 
@@ -65,6 +67,17 @@ constexpr Model kModels[] = {
      .shiftedLampModes = true,
      .aircon = ExhaustOnly},
 };
+
+// The pages have 12 record lamps and 12 program columns: a row past them
+// would reach past the pages' controls.
+constexpr bool LampsOnThePages(const Model& model) {
+    constexpr int kLamps = 12;
+    if (!model.lamps) return true;
+    const LampControls& l = *model.lamps;
+    return 1 <= l.firstModeLamp && l.firstModeLamp <= l.lastModeLamp && l.lastModeLamp <= kLamps && 0 <= l.levelLamps &&
+           l.levelLamps <= kLamps && 0 <= l.programColumns && l.programColumns <= kLamps;
+}
+static_assert(std::all_of(std::begin(kModels), std::end(kModels), LampsOnThePages));
 
 constexpr Model kOutsideTheTable{};
 
