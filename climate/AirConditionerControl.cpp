@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <span>
 
 #include "climate/AirconFrames.h"
 #include "climate/Dialog2.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 
 namespace {
@@ -65,9 +65,6 @@ constexpr int kCentralAcControls[] = {
     Dialog2::kAddressList,      Dialog2::kAddressLabel,       Dialog2::kInstructionsButton,
 };
 
-// Fan speeds are shown only for the models with fan radios of their own.
-constexpr uint8_t kFanSpeedModels[] = {aircon::kModelHx940, aircon::kModelHx930, aircon::kModelHx920};
-
 }  // namespace
 
 void AirConditionerControl::EnableAcPage() { EnableAll(kEnabledByEnable, true); }
@@ -92,8 +89,7 @@ void AirConditionerControl::ShowWorkMode(uint8_t letter) {
 }
 
 void AirConditionerControl::ShowFanSpeed(int unit, uint8_t code) {
-    const uint8_t model = g_DeviceModel;
-    if (std::find(std::begin(kFanSpeedModels), std::end(kFanSpeedModels), model) == std::end(kFanSpeedModels)) return;
+    if (!models::AirconFanSpeeds(g_DeviceModel)) return;
     if (unit != aircon::kUnit1 && unit != aircon::kUnit2) return;
     const auto it = std::find(aircon::kFanCodes.begin(), aircon::kFanCodes.end(), code);
     if (it == aircon::kFanCodes.end()) return;

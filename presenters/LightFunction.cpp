@@ -264,8 +264,7 @@ void LightFunction::EnableSceneButtons() {
 // --- program pages ----------------------------------------------------------------
 
 void LightFunction::EnableProgramControlsForModel() {
-    const models::Model* model = models::Find(g_DeviceModel);
-    if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
+    if (const std::optional<models::LampControls>& lamps = models::Row(g_DeviceModel).lamps) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
             for (ColumnControl control : {&Column::levelCombo, &Column::slider, &Column::holdCombo}) {
@@ -378,10 +377,9 @@ void LightFunction::DisableDimmingLimitsExtraGroups() { EnableAll(g_DimmingDlg, 
 // --- the model table of network mode ----------------------------------------------
 
 void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
-    const models::Model* row = models::Find(model);
-    if (row == nullptr) return;
-    if (!row->networkName.empty()) text = row->networkName;
+    const models::Model& row = models::Row(model);
+    if (!row.networkName.empty()) text = row.networkName;
     for (const NetworkAction& action : kNetworkActions) {
-        if (action.limits == row->network) action.apply(*this);
+        if (action.limits == row.network) action.apply(*this);
     }
 }

@@ -11,6 +11,7 @@
 #include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "replies/ReplyDispatcher.h"
 
@@ -75,9 +76,8 @@ bool FirstStatusShown() {
 void ApplyByModel(std::span<const uint8_t> r) {
     const uint8_t unitByte = r[kUnitByte];
     const bool unitStatus = unitByte == aircon::kUnit1 || unitByte == aircon::kUnit2;
-    switch (static_cast<uint8_t>(g_DeviceModel)) {
-        case aircon::kModelHx940:
-        case aircon::kModelHx930: {
+    switch (models::Row(g_DeviceModel).aircon) {
+        case models::AirconStatus::ByControlMode: {
             const int mode = g_AirconControlMode;
             if (mode == aircon::kIndependent) {
                 if (unitStatus) {
@@ -90,18 +90,18 @@ void ApplyByModel(std::span<const uint8_t> r) {
             g_AirConditionerControl.EnableAcPage();
             return;
         }
-        case aircon::kModelHx920:
+        case models::AirconStatus::BothUnits:
             if (unitStatus) ShowUnitStatus(r, ShowIn::BothUnits);
             g_AirConditionerControl.EnableAcPage();
             return;
-        case aircon::kModelHx910:
+        case models::AirconStatus::ExhaustOnly:
             g_AirConditionerControl.DisableAcPage();
             // A controller that starts with unit 2's status has not sent its
             // parameters yet: they are asked for once.
             if (FirstStatusShown() && unitByte == aircon::kUnit2) aircon::SendReadParameters();
             if (unitStatus) g_AirConditionerControl.ShowAcPicture(unitByte, r[7]);
             return;
-        default:
+        case models::AirconStatus::Ignored:
             return;
     }
 }

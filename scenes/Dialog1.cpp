@@ -123,7 +123,7 @@ void Dialog1::OnDimmingSettings() {
 void Dialog1::OnTestMode() {
     RepaintSceneButtons();
     Item(kDimmingButton).Enable(false);
-    const bool greyed = !models::BrightnessInProgramMode(g_DeviceModel);
+    const bool greyed = !models::BrightnessInTestMode(g_DeviceModel);
     for (int id : {kBrightnessDownButton, kBrightnessUpButton}) {
         Item(id).Show(true);
         if (greyed) Item(id).Enable(false);
