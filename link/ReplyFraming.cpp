@@ -138,6 +138,12 @@ void ReplyFramer::Feed(std::span<const uint8_t> bytes, uint32_t now) {
     listening_ = true;
 }
 
+void ReplyFramer::FeedWaiting(std::span<const uint8_t> bytes, uint32_t now) {
+    if (bytes.empty()) return;
+    if (listening_) lastByte_ = now;
+    Feed(bytes, now);
+}
+
 bool ReplyFramer::Poll(uint32_t now) {
     const int32_t since = static_cast<int32_t>(now - lastByte_);
     if (listening_ && since >= static_cast<int32_t>(limits_.quietMs)) {

@@ -142,8 +142,13 @@ public:
     explicit ReplyFramer(const Limits& limits) : limits_(limits) {}
     void SetLimits(const Limits& limits) { limits_ = limits; }
 
-    // The bytes the line delivered, at tick `now`.
+    // The bytes the line delivered, at tick `now`; the time since the last
+    // byte is a pause of the line (the feeder was looking at it meanwhile).
     void Feed(std::span<const uint8_t> bytes, uint32_t now);
+    // Bytes that were waiting when the feeder came back to the line after
+    // other work: when they came is not known, so the time it was away is
+    // no pause of the burst under way.
+    void FeedWaiting(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once
     // per quiet window). A fragment still held fragmentMs after its last

@@ -94,9 +94,11 @@ bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
 // is whole, the line has been quiet for the quiet window since the last
 // byte, or a read's worth of bytes came without a reply (a busy line of
 // noise leaves the time-outs their turn). A reply is whole at its last byte,
-// whatever follows it. False when a pause or stop of the thread ended the
-// wait; what was taken in stays with the framing for the pass after it.
-bool CollectReplies(const SerialWatchLimits& limits, bool& burstEnded) {
+// whatever follows it. `cameBack`: the pass returns to a burst under way
+// after its other work, so what waits in the driver continues the burst.
+// False when a pause or stop of the thread ended the wait; what was taken in
+// stays with the framing for the pass after it.
+bool CollectReplies(const SerialWatchLimits& limits, bool cameBack, bool& burstEnded) {
     framing::ReplyFramer& framing = replies::LineFraming();
     std::array<uint8_t, ComLink::kMaxRead> chunk{};
     size_t taken = 0;
@@ -104,9 +106,14 @@ bool CollectReplies(const SerialWatchLimits& limits, bool& burstEnded) {
         const int n = g_ComLink.ReadPort(chunk);
         const uint32_t now = platform::TickCount();
         if (n > 0) {
-            framing.Feed(std::span<const uint8_t>(chunk).first(static_cast<size_t>(n)), now);
+            const auto bytes = std::span<const uint8_t>(chunk).first(static_cast<size_t>(n));
+            if (cameBack)
+                framing.FeedWaiting(bytes, now);
+            else
+                framing.Feed(bytes, now);
             taken += static_cast<size_t>(n);
         }
+        cameBack = false;
         if (framing.Poll(now)) burstEnded = true;
         if (framing.HasReplies() || burstEnded || !framing.Listening() || taken >= ComLink::kMaxRead) return true;
         if (n > 0) continue;  // the driver may hold more already
@@ -147,10 +154,11 @@ void HandOver(CVelmoraDlg& window, bool burstEnded) {
 bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     framing::ReplyFramer& framing = replies::LineFraming();
     framing.SetLimits({.quietMs = limits.quietMs, .fragmentMs = limits.fragmentMs});
-    bool burstEnded = framing.Poll(platform::TickCount());
+    bool burstEnded = false;
     if (framing.Listening()) {
         // The rest of a burst the last pass left: no wait for a first byte.
-        if (!CollectReplies(limits, burstEnded)) return false;
+        // Whether the line fell quiet meanwhile shows in what the port holds.
+        if (!CollectReplies(limits, true, burstEnded)) return false;
     } else {
         const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
         platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
@@ -166,7 +174,7 @@ bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
                 if (PauseOrStopAsked()) return false;
                 break;
             case platform::InputWait::Received:
-                if (!CollectReplies(limits, burstEnded)) return false;
+                if (!CollectReplies(limits, false, burstEnded)) return false;
                 break;
             case platform::InputWait::TimedOut:
             case platform::InputWait::LineLost:

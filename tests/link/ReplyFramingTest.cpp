@@ -219,6 +219,36 @@ TEST(ReplyFramingTest, AFragmentLeftAloneForASecondIsDropped) {
     EXPECT_EQ(Hex(out), std::vector<std::string>{fake::Hex(kStatus)});
 }
 
+// Bytes the feeder finds waiting when it comes back to the line continue the
+// burst under way, however long it was away; the same bytes fed as they came
+// after that long a silence follow a pause.
+TEST(ReplyFramingTest, BytesWaitingAfterTheFeedersOtherWorkContinueTheBurst) {
+    const Bytes frame = fake::BusFormAandB(0x43);
+    const Bytes next = fake::BusFormC(0x44);
+    const Bytes rest = Concat({From(frame, 21), next});
+    for (const bool waiting : {true, false}) {
+        framing::ReplyFramer framer;
+        std::vector<std::string> out;
+        const auto take = [&] {
+            framing::ReplyFramer::Reply reply;
+            while (framer.TakeReply(reply)) out.push_back(fake::Hex(reply.bytes));
+        };
+        framer.Feed(First(frame, 21), 100);
+        take();
+        if (waiting) {
+            framer.FeedWaiting(rest, 130);
+        } else {
+            framer.Feed(rest, 130);
+        }
+        take();
+        framer.Poll(200);
+        take();
+        const std::vector<std::string> whole{fake::Hex(frame), fake::Hex(next)};
+        const std::vector<std::string> cut{fake::Hex(First(frame, 21)), fake::Hex(next)};
+        EXPECT_EQ(out, waiting ? whole : cut) << (waiting ? "waiting" : "after a silence");
+    }
+}
+
 // --- bytes of no reply ----------------------------------------------------------------------
 
 // On a line that never falls quiet, the stream begins again after bytes of

@@ -47,6 +47,13 @@ public:
         Deliver();
     }
 
+    // The pass works for `ms` without looking at the line, as a slow
+    // handler does: the bytes due meanwhile wait in the driver.
+    void Busy(uint32_t ms) {
+        now_ += ms;
+        Deliver();
+    }
+
     // Ms since the start.
     uint32_t Elapsed() const { return now_ - start_; }
     bool AllDelivered() const { return next_ == pieces_.size(); }
@@ -88,14 +95,17 @@ struct Routed {
 };
 class RouteLog {
 public:
-    explicit RouteLog(const LineClock& clock) : clock_(clock) {
+    // `work` runs as each reply is routed, as its handler would.
+    explicit RouteLog(LineClock& clock, std::function<void()> work = {}) : clock_(clock), work_(std::move(work)) {
         replies::SetRouteTrace([this](const replies::RouteEvent& e) {
             const bool again =
                 e.row > lastRow_ && e.reply.data() == lastData_ && !routed.empty() &&
                 std::equal(e.reply.begin(), e.reply.end(), routed.back().bytes.begin(), routed.back().bytes.end());
             lastRow_ = e.row;
             lastData_ = e.reply.data();
-            if (!again) routed.push_back({clock_.Elapsed(), e.row, {e.reply.begin(), e.reply.end()}});
+            if (again) return;
+            routed.push_back({clock_.Elapsed(), e.row, {e.reply.begin(), e.reply.end()}});
+            if (work_) work_();
         });
     }
     ~RouteLog() { replies::SetRouteTrace({}); }
@@ -105,7 +115,8 @@ public:
     std::vector<Routed> routed;
 
 private:
-    const LineClock& clock_;
+    LineClock& clock_;
+    std::function<void()> work_;
     int lastRow_ = 0;
     const uint8_t* lastData_ = nullptr;
 };

@@ -19,13 +19,17 @@ class LineTest : public WatchTest {
 protected:
     // Passes until every piece has come and the line has been quiet for
     // `quietAfter` ms; what was routed, and when.
-    std::vector<Routed> Run(std::vector<LinePiece> pieces, uint32_t quietAfter = 200) {
+    // `handlerMs`: each reply's handler works that long without looking at
+    // the line.
+    std::vector<Routed> Run(std::vector<LinePiece> pieces, uint32_t quietAfter = 200, uint32_t handlerMs = 0) {
         std::vector<Routed> routed;
         InMainWindow([&] {
             LineClock line(fake, std::move(pieces), kStart);
             platform::SetClock(&line);
             {
-                RouteLog log(line);
+                RouteLog log(line, [&] {
+                    if (handlerMs > 0) line.Busy(handlerMs);
+                });
                 for (int pass = 0; !line.AllDelivered() || line.Elapsed() < line.LastAt() + quietAfter; ++pass) {
                     ASSERT_LT(pass, 200000);
                     SerialWatchPass();
@@ -67,6 +71,22 @@ TEST_F(LineTest, ABusThatNeverFallsQuietIsLoggedFrameByFrame) {
     ASSERT_EQ(HexOf(routed), frames);
     for (size_t i = 0; i < routed.size(); ++i)
         EXPECT_LE(routed[i].at, lastByte[i] + 25) << "frame " << i << " waited for the line to fall quiet";
+}
+
+// The same bus, frames of forms A and B back to back, each handler working
+// longer than the quiet window: the time the pass spent away from the line
+// is no pause of it. Every frame is routed whole, none cut at its form-A
+// length, none dropped.
+TEST_F(LineTest, ABusySlowPassSeesNoPauseInTheBytesThatCameMeanwhile) {
+    std::vector<LinePiece> pieces;
+    std::vector<std::string> frames;
+    const uint8_t fills[] = {0x41, 0xCA, 0xFC, 0xBB, 0xFD, 0x30, 0xAA, 0xFB};
+    for (int i = 0; i < 64; ++i) {
+        const Bytes frame = fake::BusFormAandB(fills[i % std::size(fills)]);
+        ByteByByte(pieces, static_cast<uint32_t>(i * frame.size()), frame);
+        frames.push_back(fake::Hex(frame));
+    }
+    EXPECT_EQ(HexOf(Run(pieces, 200, 30)), frames);
 }
 
 // A block record of a backup: its first 300 bytes, 40 ms of quiet, then the
