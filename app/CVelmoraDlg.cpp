@@ -68,7 +68,6 @@ constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButto
 
 constexpr int kFixtureRows = 30;
 
-// Transfer speed codes (byte 5 of the system-parameter frame).
 // Byte 7 of the network restart frame.
 constexpr uint8_t kNetworkRestartFlag = 0x82;
 // The bytes a disconnect of the receive buffer clears.
@@ -81,7 +80,9 @@ void SetSpeedCode(int highSpeed, uint8_t code) {
     g_SystemParamFrame[5] = code;
 }
 
-void EnableSceneButtons(bool on) {
+// The 36 scene buttons and "调光设置", which comes on only where the model has
+// it; the scene names stay as they are.
+void EnableSceneAndDimmingButtons(bool on) {
     for (int id : Dialog1::kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
     if (!on || models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
 }
@@ -269,7 +270,7 @@ bool CVelmoraDlg::OnInitDialog() {
     g_CenterControl.DisableCodeControls();
     g_LightFunction.DisableVoiceProgramControls(LightFunction::Pause::None);
     g_AirConditionerControl.DisableAcPage();
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
     g_LightFunction.DisableGlobalSettingsControls();
 
     Item(kRestartButton).Enable(false);
@@ -397,7 +398,7 @@ void CVelmoraDlg::Disconnect() {
     g_CenterControl.DisableCodeControls();
     g_LightFunction.DisableVoiceProgramControls();
     g_AirConditionerControl.DisableAcPage();
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
 
     // The watch thread is paused: nothing else touches the buffer now.
     std::fill_n(g_RxBuffer.begin(), kRxClearedOnDisconnect, uint8_t{0});
@@ -449,7 +450,7 @@ void CVelmoraDlg::OnConnectNetwork() {
         g_CenterControl.DisableCodeControls();
         g_LightFunction.DisableVoiceProgramControls();
         g_AirConditionerControl.DisableAcPage();
-        g_LightFunction.DisableSceneButtons();
+        g_LightFunction.DisableSceneButtonsAndNames();
     };
     KillTimer(kNetworkProbeTimer);
     release();
@@ -522,11 +523,11 @@ int CVelmoraDlg::SendRestartRequest() {
 }
 
 void CVelmoraDlg::OnRestartDevice() {
-    EnableSceneButtons(false);
+    EnableSceneAndDimmingButtons(false);
     SendRestartRequest();
     // The controller takes this long to come back; the window waits with it.
     platform::Sleep(kRestartPauseMs);
-    EnableSceneButtons(true);
+    EnableSceneAndDimmingButtons(true);
 }
 
 void CVelmoraDlg::OnAllOn() { scenes::SendAllOn(); }

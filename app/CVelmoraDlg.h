@@ -75,8 +75,9 @@ public:
     void OnLoadEffectLights();    // 1001 "加载效果灯数据"
 
     // --- the network link ----------------------------------------------------
-    // Network connect and disconnect by the text of 1257. No control calls
-    // it: 1257 has no handler, so the program stays in serial mode.
+    // Network connect and disconnect by the text of kNetworkConnectButton. No
+    // control calls it: that button has no handler, so the program stays in
+    // serial mode.
     void OnConnectNetwork();
     void OnDeviceSelChange();  // 1472, selection change
     void OnTimer(int timerId) override;
@@ -95,11 +96,11 @@ public:
     // any thread (the watch thread refreshes the window after replies).
     void UpdateData(bool saveAndValidate);
 
-    // Members behind controls 1245, 1280 and 1281 (empty after construction).
-    // The watch thread writes the model texts while the user-interface thread
-    // may move them into the controls: outside the user-interface thread,
-    // change them only through the setters, which hold m_DataMutex as
-    // UpdateData does.
+    // Members behind kPortList, kNetworkModelText and kSerialModelText (empty
+    // after construction). The watch thread writes the model texts while the
+    // user-interface thread may move them into the controls: outside the
+    // user-interface thread, change them only through the setters, which hold
+    // m_DataMutex as UpdateData does.
     std::string m_PortName;
     std::string m_NetworkModelText;
     std::string m_SerialModelText;

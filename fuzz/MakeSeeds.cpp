@@ -31,12 +31,19 @@ using fuzz::Load;
 using fuzz::Stand;
 
 std::filesystem::path g_folder;
+// A seed could not be written: the program fails, so that nobody takes a
+// corpus short of it for a whole one.
+bool g_writeFailed = false;
 
 void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = g_folder / target / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        g_writeFailed = true;
+    }
 }
 
 // --- the line ----------------------------------------------------------------------
@@ -269,5 +276,5 @@ int main(int argc, char** argv) {
     FramingSeeds();
     DispatchSeeds();
     LoadSeeds();
-    return 0;
+    return g_writeFailed ? 1 : 0;
 }

@@ -210,7 +210,7 @@ void DisableUnsupportedPages(LightFunction& lf) {
     g_CenterControl.DisableCodeControls();
     lf.DisableVoiceProgramControls();
     g_AirConditionerControl.DisableAcPage();
-    lf.DisableSceneButtons();
+    lf.DisableSceneButtonsAndNames();
 }
 
 // The models without effect lights, voice or cheer programs and LED scenes.
@@ -249,13 +249,13 @@ constexpr NetworkAction kNetworkActions[] = {
 
 // --- scene tab ---------------------------------------------------------------------
 
-void LightFunction::DisableSceneButtons() {
+void LightFunction::DisableSceneButtonsAndNames() {
     EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, false);
     g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
     EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, false);
 }
 
-void LightFunction::EnableSceneButtons() {
+void LightFunction::EnableSceneButtonsAndNames() {
     EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, true);
     EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, true);
     if (models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);

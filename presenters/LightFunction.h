@@ -33,9 +33,9 @@ public:
 
     // --- scene tab -----------------------------------------------------------
     // The 36 scene buttons, "调光设置" and the 28 scene name labels.
-    void DisableSceneButtons();
+    void DisableSceneButtonsAndNames();
     // The same controls; "调光设置" only where the model has it.
-    void EnableSceneButtons();
+    void EnableSceneButtonsAndNames();
 
     // --- voice and cheer/boo program pages ----------------------------------
     // The lamp columns of both program pages by model, then the common

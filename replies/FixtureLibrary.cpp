@@ -159,7 +159,7 @@ void CompleteRead() {
     g_LoadResendTick = platform::TickStamp{};
     g_TitleDlg.PostClose();
     ui::MessageBox("读取完毕", "提示");
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
     g_LightFunction.EnableConnectedControls();
     replies::ShowScenePage();
     app::LibraryReadEnded();

@@ -105,8 +105,12 @@ constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so fa
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
-// and some of them end a reply that an earlier row handled (every FD 40 reply
-// reaches the older voice library row and stops there).
+// and some of them end a reply that an earlier row handled. A row that takes
+// every FD reply of one length and goes on only for its own commands ends
+// every other reply of that length, handled above or not: it says so where it
+// stands, and a row for a new reply of that length stands above it
+// (RoutingTest's EachRowTakesItsReplyAndRunsItsHandler fails for one below
+// it). The DMX timing row does the same for its command, whatever the length.
 // clang-format off
 constexpr Route kRoutes[] = {
     {"connect reply", {kFd, Cmd(CMD_CONNECT), Len(0x08)}, {}, OnConnectReply},
@@ -125,12 +129,15 @@ constexpr Route kRoutes[] = {
     {"library copy done", {kFd, Len(0x08), Cmd(CMD_LIB_COPY)}, {Is(4, kCopyDone)}, OnLibraryCopyDoneReply},
     {"all steps cleared or filled", {kFd, Len(0x0A), Cmd(CMD_LIB_FILL)}, {}, OnLibraryFillReply},
     {"scene record", {kFd, Len(0x5F), Cmd(CMD_SCENE_READ, CMD_SCENE_WRITE)}, {}, OnSceneRecordReply},
+    // ends every FD 36 reply of another command
     {"scene effect record", {kFd, Len(0x36)}, {Cmd(CMD_SCENE_EFFECT_READ, CMD_SCENE_EFFECT_WRITE)},
      OnSceneEffectRecordReply},
+    // ends every FD 5F reply of another command
     {"program step record", {kFd, Len(0x5F)}, {Cmd(CMD_PROGRAM_STEP_READ, CMD_PROGRAM_STEP_WRITE)},
      OnProgramStepRecordReply},
     {"fixture library", {kFd, Len(0x40), Cmd(CMD_FIXTURE_RECORD)}, {IsOneOf(4, 0x00, 0x01, 0xFF)},
      OnFixtureLibraryReply},
+    // ends every FD 23 reply of another command
     {"channel enables", {kFd, Len(0x23)}, {Cmd(CMD_VOICE_LIB_CHANNELS, CMD_VOICE_LIB_CHANNELS_READ)},
      OnChannelEnableReply},
     {"system parameters and speed switch", {kFd, Len(0x14), Cmd(CMD_SYS_PARAMS_READ, CMD_SYS_PARAMS_WRITE)}, {},
@@ -140,18 +147,21 @@ constexpr Route kRoutes[] = {
     {"scene copy", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_COPY)}, {}, OnOldSceneCopyReply},
     {"scene switch masks", {kFd, Len(0x14), Cmd(CMD_OLD_SCENE_FOLLOWUP_READ, CMD_SCENE_SWITCHES)}, {},
      OnSceneSwitchMasksReply},
+    // ends every FD 30 reply of another command
     {"program step follow-up", {kFd, Len(0x30)}, {Cmd(CMD_PROGRAM_FOLLOWUP_READ)}, OnProgramFollowUpReply},
     {"scene status", {Is(0, kSceneStatusHead)}, {Is(framing::kStatusMarkByte, kDeviceReplyMark)}, OnSceneStatusReply},
     {"scene echo", {Is(0, kSceneEchoHead)},
      {Is(framing::kRecallMarkByte, kRecallMark), Is(framing::kEchoStatusByte, kSceneStatusHead)}, OnSceneEchoReply},
     {"older configuration record count", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_BACKUP_COUNT), IsModelOfLastRequest(3)},
      {}, OnOldBackupCountReply},
+    // ends every FD 48 reply of another command
     {"older configuration record", {kFd, Len(0x48)}, {Cmd(CMD_OLD_BACKUP_READ)}, OnOldBackupRecordReply},
     {"older configuration restore acknowledgement", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_RESTORE_WRITE)}, {},
      OnOldRestoreAckReply},
     {"air-conditioner status", {Is(0, kAirconStatusHead)}, {Is(framing::kAirconMarkByte, kDeviceReplyMark)},
      OnAirconStatusReply},
     {"central-control codes", {kFd, Len(0x40), Cmd(CMD_CENTRAL_GROUP)}, {}, OnCentralCodesReply},
+    // ends every FD 14 reply of another command
     {"learned code", {kFd, Len(0x14)}, {Cmd(CMD_CODE_LEARN)}, OnLearnedCodeReply},
     {"infrared multi-code", {kFd, Len(0x40), Cmd(CMD_IR_MULTICODE)}, {}, OnIrMultiCodeReply},
     {"infrared codes", {kFd, Len(0x40), Cmd(CMD_IR_CODE_BLOCK)}, {}, OnIrCodesReply},
@@ -169,10 +179,13 @@ constexpr Route kRoutes[] = {
     {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, kLearnProgress)}, {}, OnOldFillReply},
     {"learning started", {kFd, Len(0x40), Cmd(CMD_LEARN_START)}, {}, OnLearnStartReply},
     {"learning left", {kFd, Len(0x40), Cmd(CMD_LEARN_EXIT)}, {}, OnLearnExitReply},
+    // ends every FD 40 reply of another command
     {"older voice library", {kFd, Len(0x40)}, {Cmd(CMD_OLD_VOICE_LIB_SELECT, CMD_OLD_VOICE_LIB_STEP)},
      OnOldVoiceLibraryReply},
+    // ends every FD 08 reply of another command
     {"older voice library step count", {kFd, Len(0x08)},
      {Cmd(CMD_OLD_VOICE_LIB_STEPS_READ, CMD_OLD_VOICE_LIB_STEPS_WRITE)}, OnOldVoiceLibraryStepCountReply},
+    // ends every FD FE reply of another length
     {"DMX byte and frame interval", {kFd, Cmd(CMD_DMX_TIMING)}, {Len(0x0A)}, OnDmxTimingReply},
     {"baud-rate probe answer", {Is(0, kBaudProbeHead)}, {Is(framing::kBaudProbeMarkByte, framing::kBaudProbeMark)},
      OnBaudProbeReply},

@@ -69,7 +69,8 @@ uint8_t RequestCommandByte() {
     return g_RequestFrame[block::kRequestCommand];
 }
 
-// --- step 1 ---------------------------------------------------------------------
+// --- the receive -----------------------------------------------------------------
+// The line's bytes into its framing, its whole replies to the dispatcher.
 
 // A pause or stop of the thread asked for while its pass runs on the thread.
 // (A wake left over from an earlier pause, or a pass run on another thread,
@@ -240,11 +241,12 @@ void FailLibraryRead() {
 // main window. The controller may be at the transfer speed already: it is
 // taken back too, so that both ends meet at the normal speed for the next
 // transfer.
-void FailBackup(CVelmoraDlg&) {
-    transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true});
-}
+void FailBackup() { transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true}); }
 
-// --- steps 2 to 9 -------------------------------------------------------------------
+// --- after the receive --------------------------------------------------------------
+// In the order a pass runs them: the time-outs of the load, the library read and
+// the restore, the probe at 4800 baud, the backup's repeat, the resends, the
+// missing-reply check and the delayed page select.
 
 void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     if (g_LoadActive != 1) return;
@@ -316,14 +318,14 @@ void ProbeAt4800(const SerialWatchLimits& limits) {
               [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
 }
 
-void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+void RepeatBackupRequest(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_BackupRequestTick);
     if (!elapsed) return;
     if (Within(*elapsed, limits.backupRepeatMinMs, limits.backupRepeatMaxMs)) {
         ArmNow(g_BackupRequestTick);
         RepeatRequest();
     }
-    if (*elapsed > limits.backupFailMs) FailBackup(window);
+    if (*elapsed > limits.backupFailMs) FailBackup();
 }
 
 // Right after an acknowledgement the next record or block request may be
@@ -408,7 +410,7 @@ void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     CheckLibraryTimeout(limits);
     CheckRestoreTimeout(limits);
     ProbeAt4800(limits);
-    RepeatBackupRequest(window, limits);
+    RepeatBackupRequest(limits);
     QuickResend(limits);
     ResendRequest(limits);
     CheckMissingReply(limits);

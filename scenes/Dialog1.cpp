@@ -144,7 +144,7 @@ void Dialog1::OnBrightnessUp() { scenes::SendBrightnessUp(); }
 
 void Dialog1::OnBrightnessDown() { scenes::SendBrightnessDown(); }
 
-void Dialog1::OnSimulationMode() { g_LightFunction.EnableSceneButtons(); }
+void Dialog1::OnSimulationMode() { g_LightFunction.EnableSceneButtonsAndNames(); }
 
 void Dialog1::UpdateData(bool saveAndValidate) {
     if (saveAndValidate) {

@@ -54,9 +54,9 @@ bool Dialog5::OnInitDialog() {
 bool Dialog5::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
 
 void Dialog5::OnClose() {
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
     platform::Sleep(kSceneButtonsPauseMs);
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
     // The controller takes the new limits when it starts again.
     CVelmoraDlg::SendRestartRequest();
     ui::Dialog::OnClose();

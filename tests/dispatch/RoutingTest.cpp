@@ -28,7 +28,7 @@ void SetFramesInFlight() {
     g_BlockRecord[8] = kTypeInFlight;
 }
 
-TEST_F(RoutingTest, TheTableHasItsFiftyOneRowsEachNamed) {
+TEST_F(RoutingTest, TheTableHasItsRowsEachNamed) {
     ASSERT_EQ(replies::RouteCount(), 51);
     for (int row = 1; row <= replies::RouteCount(); ++row)
         EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
@@ -143,6 +143,8 @@ TEST_F(RoutingTest, LaterRowsStillTestTheReplyAndStopRowsEndIt) {
         {"effect record length, other command", Fd(0x36, 0x99), {{Row("scene effect record"), true}}},
         {"fixture block of an unknown kind", Fd(0x40, 0x2F, {{4, 0x05}}), {{Row("fixture library"), true}}},
         {"channel-enable length, other command", Fd(0x23, 0x72), {{Row("channel enables"), true}}},
+        {"follow-up length, other command", Fd(0x30, 0xAB), {{Row("program step follow-up"), true}}},
+        {"older record length, other command", Fd(0x48, 0xAB), {{Row("older configuration record"), true}}},
         {"system parameters, then the learned-code row ends it",
          Fd(0x14, 0xD5),
          {{Row("system parameters and speed switch"), false}, {Row("learned code"), true}}},

@@ -300,8 +300,8 @@ TEST_F(ModelTableTest, DimmingAndBrightnessFollowTheTableOnTheSceneTab) {
     WithMainWindow([&] {
         ForEveryChangedRow(changes, [&](const Model& row) {
             g_DeviceModel = row.code;
-            g_LightFunction.DisableSceneButtons();
-            g_LightFunction.EnableSceneButtons();
+            g_LightFunction.DisableSceneButtonsAndNames();
+            g_LightFunction.EnableSceneButtonsAndNames();
             EXPECT_EQ(tab.Item(kDimmingButton).Enabled(), row.dimmingWithSceneButtons) << "with the scene buttons";
 
             tab.Item(kDimmingButton).Enable(true);
