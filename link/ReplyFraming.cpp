@@ -138,7 +138,7 @@ void ReplyFramer::Feed(std::span<const uint8_t> bytes, uint32_t now) {
     listening_ = true;
 }
 
-void ReplyFramer::FeedWaiting(std::span<const uint8_t> bytes, uint32_t now) {
+void ReplyFramer::FeedContinuing(std::span<const uint8_t> bytes, uint32_t now) {
     if (bytes.empty()) return;
     if (listening_) lastByte_ = now;
     Feed(bytes, now);

@@ -145,10 +145,12 @@ public:
     // The bytes the line delivered, at tick `now`; the time since the last
     // byte is a pause of the line (the feeder was looking at it meanwhile).
     void Feed(std::span<const uint8_t> bytes, uint32_t now);
-    // Bytes that were waiting when the feeder came back to the line after
-    // other work: when they came is not known, so the time it was away is
-    // no pause of the burst under way.
-    void FeedWaiting(std::span<const uint8_t> bytes, uint32_t now);
+    // Bytes that continue the burst under way, whenever they were read:
+    // they came while the quiet window was open (a wait on the port ended
+    // by them, however late the feeder ran), or while the feeder was away
+    // at other work, when nobody saw a pause. The time until they were read
+    // is no pause of the line.
+    void FeedContinuing(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once
     // per quiet window). A fragment still held fragmentMs after its last

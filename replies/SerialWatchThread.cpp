@@ -80,15 +80,32 @@ bool PauseOrStopAsked() {
            (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested());
 }
 
+// How a wait for more characters ended.
+enum class Waited {
+    ByteCame,  // on the port, before the time was up: the burst goes on, however late the thread runs
+    Looked,    // the time was up, or virtual time passed: the clock tells whether the line fell quiet
+    Stopped,   // a pause or stop of the thread
+};
+
 // Waits up to `ms` for more characters: on the port itself where the pass
 // waits in real time, else through the clock's sleep (virtual time in
 // tests), a millisecond at a time, so that each byte is taken in at the
-// tick it came. False when a pause or stop of the thread ended the wait.
-bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
-    if (limits.quietOnPort)
-        return g_ComLink.WaitForReceived(static_cast<int>(ms)) != platform::InputWait::Woken || !PauseOrStopAsked();
+// tick it came.
+Waited WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
+    if (limits.quietOnPort) {
+        switch (g_ComLink.WaitForReceived(static_cast<int>(ms))) {
+            case platform::InputWait::Received:
+                return Waited::ByteCame;
+            case platform::InputWait::Woken:
+                return PauseOrStopAsked() ? Waited::Stopped : Waited::Looked;
+            case platform::InputWait::TimedOut:
+            case platform::InputWait::LineLost:
+                break;
+        }
+        return Waited::Looked;
+    }
     platform::Sleep(std::min<uint32_t>(ms, 1));
-    return !PauseOrStopAsked();
+    return PauseOrStopAsked() ? Waited::Stopped : Waited::Looked;
 }
 
 // Takes what the line brings into its framing as it comes, until a reply
@@ -97,28 +114,34 @@ bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
 // noise leaves the time-outs their turn). A reply is whole at its last byte,
 // whatever follows it. `cameBack`: the pass returns to a burst under way
 // after its other work, so what waits in the driver continues the burst.
-// False when a pause or stop of the thread ended the wait; what was taken in
-// stays with the framing for the pass after it.
+// The line is quiet only where the thread looked and found nothing: bytes
+// that ended a wait on the port came while the window was open, however
+// late the thread got to read them. False when a pause or stop of the thread
+// ended the wait; what was taken in stays with the framing for the pass
+// after it.
 bool CollectReplies(const SerialWatchLimits& limits, bool cameBack, bool& burstEnded) {
     framing::ReplyFramer& framing = replies::LineFraming();
     std::array<uint8_t, ComLink::kMaxRead> chunk{};
     size_t taken = 0;
+    bool goesOn = cameBack;
     for (;;) {
         const int n = g_ComLink.ReadPort(chunk);
         const uint32_t now = platform::TickCount();
         if (n > 0) {
             const auto bytes = std::span<const uint8_t>(chunk).first(static_cast<size_t>(n));
-            if (cameBack)
-                framing.FeedWaiting(bytes, now);
+            if (goesOn)
+                framing.FeedContinuing(bytes, now);
             else
                 framing.Feed(bytes, now);
             taken += static_cast<size_t>(n);
         }
-        cameBack = false;
+        goesOn = false;
         if (framing.Poll(now)) burstEnded = true;
         if (framing.HasReplies() || burstEnded || !framing.Listening() || taken >= ComLink::kMaxRead) return true;
         if (n > 0) continue;  // the driver may hold more already
-        if (!WaitForMore(limits, framing.QuietLeft(now))) return false;
+        const Waited waited = WaitForMore(limits, framing.QuietLeft(now));
+        if (waited == Waited::Stopped) return false;
+        goesOn = waited == Waited::ByteCame;
     }
 }
 

@@ -236,7 +236,7 @@ TEST(ReplyFramingTest, BytesWaitingAfterTheFeedersOtherWorkContinueTheBurst) {
         framer.Feed(First(frame, 21), 100);
         take();
         if (waiting) {
-            framer.FeedWaiting(rest, 130);
+            framer.FeedContinuing(rest, 130);
         } else {
             framer.Feed(rest, 130);
         }
