@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
 #include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "resources/Templates.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ClimateController.h"
@@ -202,15 +204,18 @@ TEST_F(ClimateTest, OnAPacedLineAFrameOfFormsAAndBIsLoggedAsBothAndTheFramesAfte
 // 500 bus frames back to back on a line at 9600 baud that never falls
 // quiet between them, its bytes reaching the tool about one at a time or in
 // a USB adapter's 16 ms chunks: each frame is logged as it is when it comes
-// alone, in order, none lost or joined to the next.
+// alone, in order, none lost or joined to the next. A busy machine can hold
+// the fake's writer up until the line falls quiet inside a frame, which a
+// real controller's bus does not do: a run that lost frames so is run
+// again, and a machine that holds it up every time leaves the test skipped.
 class BusyBusTest : public ClimateTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
+    constexpr auto kQuiet = std::chrono::milliseconds(SerialWatchLimits{}.quietMs);
     line.PaceAtLineRate(true, GetParam());
     fake::Controller controller(line, {.model = 0xB3});
     RunConnected([&](ui::Dialog&) {
         Bytes run;
-        std::string alone;
         airtest::ClearLog();
         g_AirTestLineNumber = 0;
         for (int i = 0; i < 500; ++i) {
@@ -222,16 +227,26 @@ TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
             replies::RouteBurst(frame);
             run.insert(run.end(), frame.begin(), frame.end());
         }
-        alone = airtest::LogText();
-        airtest::ClearLog();
-        g_AirTestLineNumber = 0;
+        const std::string alone = airtest::LogText();
 
-        line.Send(run);
-        ASSERT_TRUE(PumpUntil([&] { return airtest::LogText().size() >= alone.size(); }, 4 * fake::kGenerousMs))
-            << airtest::LogText().size() / airtest::kLineLength << " of " << alone.size() / airtest::kLineLength
-            << " lines";
-        PassesOn();
-        EXPECT_TRUE(airtest::LogText() == alone);
+        for (int attempt = 1;; ++attempt) {
+            airtest::ClearLog();
+            g_AirTestLineNumber = 0;
+            line.TakeLongestGap();
+            line.Send(run);
+            ASSERT_TRUE(line.WaitForRepliesSent(4 * fake::kGenerousMs));
+            const bool all = PumpUntil([&] { return airtest::LogText().size() >= alone.size(); });
+            PassesOn();
+            const std::chrono::milliseconds gap = line.TakeLongestGap();
+            const bool same = airtest::LogText() == alone;
+            if (gap < kQuiet || same) {
+                EXPECT_TRUE(all) << airtest::LogText().size() / airtest::kLineLength << " of "
+                                 << alone.size() / airtest::kLineLength << " lines";
+                EXPECT_TRUE(same);
+                break;
+            }
+            if (attempt == 5) GTEST_SKIP() << "the machine held the fake's line up " << gap.count() << " ms each time";
+        }
     });
 }
 

@@ -267,6 +267,10 @@ void FakeController::PaceAtLineRate(bool on, int pieceMs) {
     pieceMs_ = std::max(1, pieceMs);
 }
 
+std::chrono::milliseconds FakeController::TakeLongestGap() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(longestGapNs_.exchange(0)));
+}
+
 uint64_t FakeController::BytesSent() const {
     std::lock_guard lock(mu_);
     return bytesSent_;
@@ -391,6 +395,7 @@ bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, uns
     // A byte costs 10 bit times.
     const size_t piece = paced ? std::max<size_t>(1, size_t{rate} * pieceMs / 10'000) : bytes.size();
     size_t done = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastPiece;
     while (done < bytes.size()) {
         if (paced) {
             const auto due = start + WireTime(done + std::min(piece, bytes.size() - done), rate);
@@ -406,6 +411,13 @@ bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, uns
         const size_t want = std::min(piece, bytes.size() - done);
         const ssize_t n = ::write(master_, bytes.data() + done, want);
         if (n > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (lastPiece) {
+                const int64_t gap = std::chrono::duration_cast<std::chrono::nanoseconds>(now - *lastPiece).count();
+                int64_t longest = longestGapNs_.load();
+                while (gap > longest && !longestGapNs_.compare_exchange_weak(longest, gap)) {}
+            }
+            lastPiece = now;
             done += static_cast<size_t>(n);
             continue;
         }

@@ -7,6 +7,7 @@
 // of the master would fail with EIO whenever the tool has the port closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -137,6 +138,10 @@ public:
     // 16 ms), and a frame from the tool is heard (and answered) only once its
     // last byte would have arrived. Off by default: replies go out at once.
     void PaceAtLineRate(bool on, int pieceMs = 2);
+    // Paced: the longest time between two pieces of one reply reaching the
+    // tool since the last call. A busy machine can hold the fake's writer
+    // up, and the line then falls quiet where the controller would not.
+    std::chrono::milliseconds TakeLongestGap();
     // Bytes written to the tool and read from it so far.
     uint64_t BytesSent() const;
     uint64_t BytesReceived() const;
@@ -177,6 +182,7 @@ private:
     // Paced: when the last byte the tool sent so far reaches the controller.
     std::chrono::steady_clock::time_point heardUntil_{};
     uint64_t bytesSent_ = 0;
+    std::atomic<int64_t> longestGapNs_{0};
     uint64_t bytesReceived_ = 0;
     FrameSplitter splitter_;
     std::thread reader_;
