@@ -83,6 +83,8 @@ inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEP = 0xF7;
 inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEPS_READ = 0xF8;
 inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEPS_WRITE = 0xF9;
 inline constexpr uint8_t CMD_DMX_TIMING = 0xFE;
+// Only in a reply: the batch learning's progress, FD 0A 9D.
+inline constexpr uint8_t CMD_LEARN_PROGRESS = 0x9D;
 // Not command frames: the kind byte [6] of the block records the PC sends
 // during a load.
 inline constexpr uint8_t CMD_LIB_BLOCK_WRITE = 0x40;
