@@ -6,6 +6,7 @@
 // the 8-bit sum of all bytes before it in its last byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -126,6 +127,13 @@ inline void WriteCommandHead(std::span<uint8_t> frame, std::optional<size_t> len
     if (length) frame[1] = static_cast<uint8_t>(*length);
     frame[2] = command;
     if (model) frame[3] = *model;
+}
+
+// The head of a request whose bytes 4 to 6 hold one value (FF where the
+// request asks nothing of them).
+inline void WriteEvenRequest(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model, uint8_t value) {
+    WriteCommandHead(frame, length, command, model);
+    std::fill_n(frame.begin() + 4, 3, value);
 }
 
 // --- frame buffers ---------------------------------------------------------------

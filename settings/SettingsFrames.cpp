@@ -32,6 +32,9 @@ int SendTiming(uint8_t kind, uint8_t byteInterval, uint8_t frameInterval) {
 }
 
 // --- requests ---------------------------------------------------------------------
+// Bytes 4 to 6 of a request that asks nothing of them.
+constexpr uint8_t kAskedOfNone = 0xFF;
+
 int SendRequestHead(uint8_t command) {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT,
@@ -66,6 +69,15 @@ int SendDmxTiming(int byteInterval, int frameInterval) {
 }
 
 int SendDmxTimingQuery() { return SendTiming(kTimingQuery, kTimingAsked, kTimingAsked); }
+
+int RequestDeviceInfo(bool networkMode) {
+    const uint8_t model = g_DeviceModel;
+    const std::span<uint8_t> buffer =
+        networkMode ? std::span<uint8_t>(g_CommandFrame10) : std::span<uint8_t>(g_RequestFrame);
+    return SendFrame(buffer, buffer.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        WriteEvenRequest(f, buffer.size(), CMD_DEVICE_INFO, model, kAskedOfNone);
+    });
+}
 
 int SendAllOnTest() { return SendRequestHead(CMD_ALL_ON_TEST); }
 

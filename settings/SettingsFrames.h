@@ -18,6 +18,12 @@ int SendDmxTiming(int byteInterval, int frameInterval);
 // FA 0A FE model 00 FF 00 FF 00: the controller answers with its intervals.
 int SendDmxTimingQuery();
 
+// --- device information ------------------------------------------------------
+// All five items, each answered by a reply of its own: FA 08 DB model FF FF
+// FF in g_RequestFrame; in network mode FA 0A DB model FF FF FF in
+// g_CommandFrame10, bytes 7 and 8 as the last 10-byte frame left them.
+int RequestDeviceInfo(bool networkMode);
+
 // --- lamp tests, 8 bytes in g_RequestFrame -------------------------------------
 // FA 08 DC (all on) or DD (all off), model; bytes 4 to 6 as the last request
 // left them.

@@ -59,6 +59,15 @@ int RequestCheerOpening() {
     });
 }
 
+int RequestTabOpening() {
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[2] = CMD_PROGRAM_STEP_READ;
+        f[3] = g_DeviceModel;
+        f[kModeByte] = static_cast<uint8_t>(kVoiceModes.first);
+        f[kStepByte] = kFirstStep;
+    });
+}
+
 int RequestProgramFollowUp(int mode) { return SendRequest(CMD_PROGRAM_FOLLOWUP_READ, mode, kFirstStep); }
 
 int SendProgramTest(ModeRange modes) {
