@@ -20,6 +20,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ConnectionFrames.h"
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
@@ -42,6 +43,7 @@
 #include "settings/Dialog11.h"
 #include "settings/SettingsFrames.h"
 #include "voice/CVoiceProg.h"
+#include "voice/ProgramFrames.h"
 
 namespace {
 
@@ -68,16 +70,13 @@ constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButto
 
 constexpr int kFixtureRows = 30;
 
-// Byte 7 of the network restart frame.
-constexpr uint8_t kNetworkRestartFlag = 0x82;
 // The bytes a disconnect of the receive buffer clears.
 constexpr size_t kRxClearedOnDisconnect = 612;
 
 void SetSpeedCode(int highSpeed, uint8_t code) {
     g_HighSpeed = highSpeed;
     // Nothing is sent: the next transfer sends the frame with this code.
-    const auto lock = LockFrames();
-    g_SystemParamFrame[5] = code;
+    params::KeepTransferSpeedCode(code);
 }
 
 // The 36 scene buttons and "调光设置", which comes on only where the model has
@@ -89,15 +88,8 @@ void EnableSceneAndDimmingButtons(bool on) {
 
 // --- what a tab sends when it is shown --------------------------------------------
 
-// Step 1 of voice mode 1. Bytes 0, 1 and 6 go out as the last request left them.
-void RequestVoiceProgram() {
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        f[2] = CMD_PROGRAM_STEP_READ;
-        f[3] = g_DeviceModel;
-        f[4] = 0x01;
-        f[5] = 0x01;
-    });
-}
+// Step 1 of voice mode 1.
+void RequestVoiceProgram() { voice::RequestTabOpening(); }
 
 // The air-conditioner parameters.
 void RequestAirconParameters() {
@@ -138,23 +130,10 @@ void ShowFixtureList() {
     settings::SendDmxTimingQuery();
 }
 
-// A request whose bytes 4 to 6 are all one value: the head, then `value`.
-void WriteEvenRequest(std::span<uint8_t> f, size_t length, uint8_t command, uint8_t model, uint8_t value) {
-    WriteCommandHead(f, length, command, model);
-    std::fill_n(f.begin() + 4, 3, value);
-}
-
 // All five device-information items; each comes back as a reply of its own.
 void RequestDeviceInfo() {
     for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
-    if (g_NetworkMode) {
-        // Bytes 7 and 8 go out as the last 10-byte frame left them.
-        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT,
-                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x0A, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
-        return;
-    }
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
-              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
+    settings::RequestDeviceInfo(g_NetworkMode != 0);
 }
 
 // --- the seven pages --------------------------------------------------------------
@@ -359,10 +338,9 @@ void CVelmoraDlg::Connect() {
         m_PortName = Item(kPortList).Text();
     }
     if (!g_ComLink.OpenPort(m_PortName)) return;  // the link has said so
-    // The connect frame carries its sum already; the request buffer keeps it,
-    // so the requests that follow carry its parameter bytes.
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR,
-              [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
+    // The request buffer keeps the connect frame, so the requests that follow
+    // carry its parameter bytes.
+    connection::SendConnect();
     g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud4800;
     UpdateData(false);
     g_ComLink.ClearTransmit();
@@ -387,8 +365,7 @@ void CVelmoraDlg::Disconnect() {
     fixtures::Abandon();
     replies::ForgetCutOffReply();
     params::ForgetReportedSpeed();
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF); });
+    connection::SendDisconnect();
     platform::Sleep(kDisconnectPauseMs);
     g_ComLink.ClosePort();
 
@@ -480,23 +457,16 @@ void CVelmoraDlg::OnDeviceSelChange() {
     // Bytes 1 to 9: the model name, up to its first zero, in GBK.
     const auto nameEnd = std::find(record.begin() + 1, record.end(), uint8_t{0});
     SetNetworkModelText(platform::GbkToUtf8Lossy(std::string(record.begin() + 1, nameEnd)));
-    {
-        const auto lock = LockFrames();
-        g_RequestFrame[3] = record[0];
-    }
+    connection::KeepDeviceModel(record[0]);
     UpdateData(false);
     if (NetworkModelText() == "Kovra") {
         platform::Sleep(kDeviceConnectPauseMs);
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-                  [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end() - 1, f.begin()); });
+        connection::SendDeviceConnect();
     }
 }
 
 void CVelmoraDlg::OnTimer(int timerId) {
-    if (timerId == kNetworkProbeTimer) {
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_CONNECT, 0x00, 0x00); });
-    }
+    if (timerId == kNetworkProbeTimer) connection::SendConnectProbe();
     ui::Dialog::OnTimer(timerId);
 }
 
@@ -509,22 +479,9 @@ void CVelmoraDlg::OnTabSelChange() {
     if (kTabPages[tab].onShow) kTabPages[tab].onShow();
 }
 
-int CVelmoraDlg::SendRestartRequest() {
-    if (g_NetworkMode) {
-        // Bytes 4 to 6 and 8 go out as the last 10-byte frame left them.
-        return SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
-            WriteCommandHead(f, 0x0A, CMD_RESTART, g_DeviceModel);
-            f[7] = kNetworkRestartFlag;
-        });
-    }
-    // Bytes 4 to 6 go out as the last request left them.
-    return SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
-                     [](std::span<uint8_t> f) { WriteCommandHead(f, 0x08, CMD_RESTART, g_DeviceModel); });
-}
-
 void CVelmoraDlg::OnRestartDevice() {
     EnableSceneAndDimmingButtons(false);
-    SendRestartRequest();
+    connection::SendRestart(g_NetworkMode != 0);
     // The controller takes this long to come back; the window waits with it.
     platform::Sleep(kRestartPauseMs);
     EnableSceneAndDimmingButtons(true);

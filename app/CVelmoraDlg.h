@@ -82,11 +82,6 @@ public:
     void OnDeviceSelChange();  // 1472, selection change
     void OnTimer(int timerId) override;
 
-    // The controller's restart request, which the dimming dialog's close
-    // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left
-    // them; in network mode its 10-byte form. What the write returned.
-    static int SendRestartRequest();
-
     // Reads what the controller sent since the last call and applies it to
     // the pages. Runs on the serial watch thread.
     void DispatchReplies();

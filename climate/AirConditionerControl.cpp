@@ -8,47 +8,35 @@
 #include "climate/Dialog2.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "platform/ui/Runs.h"
 
 namespace {
 
 using D = Dialog2;
 
-// The lists of like controls the header gives, and single controls, as one list.
-template <size_t... N>
-constexpr std::array<int, (N + ...)> Joined(const std::array<int, N>&... parts) {
-    std::array<int, (N + ...)> all{};
-    auto out = all.begin();
-    ((out = std::copy(parts.begin(), parts.end(), out)), ...);
-    return all;
-}
-
 // Both lists leave the temperature-source radios, the split test,
 // "功能介绍" and the address combo alone.
 constexpr auto kEnabledByEnable =
-    Joined(std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios,
-           D::kUnit2FanRadios,  // fan radios of both units
-           std::to_array<int>({
-               D::kCurrentTemperature1Label, D::kCurrentTemperature2Label,  // current temperatures
-               D::kExhaust1Button, D::kExhaust2Button,                      // exhaust buttons
-               D::kProtocolList,                                            // central air-conditioner modes
-               D::kExhaust1Picture, D::kExhaust2Picture,                    // exhaust pictures
-               D::kFanCoilTypeList,                                         // fan-coil type
-               D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,        // "制冷", "制热", "送风"
-               D::kSynchronisedRadio, D::kIndependentRadio,                 // "同步...", "独立"
-               D::kReadParametersButton, D::kFactorySettingsButton,         // parameter buttons
-               D::kCancelDefaultButton, D::kStoreDefaultButton,
-               D::kModeSearchButton,  // "模式搜索"
-           }));
+    ui::Concat(std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios,
+               D::kUnit2FanRadios,  // fan radios of both units
+               std::to_array<int>({
+                   D::kCurrentTemperature1Label, D::kCurrentTemperature2Label,  // current temperatures
+                   D::kExhaust1Button, D::kExhaust2Button,                      // exhaust buttons
+                   D::kProtocolList,                                            // central air-conditioner modes
+                   D::kExhaust1Picture, D::kExhaust2Picture,                    // exhaust pictures
+                   D::kFanCoilTypeList,                                         // fan-coil type
+                   D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,        // "制冷", "制热", "送风"
+                   D::kSynchronisedRadio, D::kIndependentRadio,                 // "同步...", "独立"
+                   D::kReadParametersButton, D::kFactorySettingsButton,         // parameter buttons
+                   D::kCancelDefaultButton, D::kStoreDefaultButton,
+                   D::kModeSearchButton,  // "模式搜索"
+               }));
 
-constexpr auto kDisabledByDisable = Joined(
+constexpr auto kDisabledByDisable = ui::Concat(
     std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios, D::kUnit2FanRadios,
     std::to_array<int>({D::kCurrentTemperature1Label, D::kCurrentTemperature2Label, D::kProtocolList,
                         D::kExhaust2Picture, D::kFanCoilTypeList, D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,
                         D::kSynchronisedRadio, D::kIndependentRadio, D::kModeSearchButton}));
-
-void EnableAll(std::span<const int> ids, bool on) {
-    for (int id : ids) g_AirConTabDlg.Item(id).Enable(on);
-}
 
 // Checks radio `on` of the group and unchecks the others, one by one: the
 // page's radios are automatic, but nothing here leans on that.
@@ -67,9 +55,9 @@ constexpr int kCentralAcControls[] = {
 
 }  // namespace
 
-void AirConditionerControl::EnableAcPage() { EnableAll(kEnabledByEnable, true); }
+void AirConditionerControl::EnableAcPage() { ui::EnableAll(g_AirConTabDlg, kEnabledByEnable, true); }
 
-void AirConditionerControl::DisableAcPage() { EnableAll(kDisabledByDisable, false); }
+void AirConditionerControl::DisableAcPage() { ui::EnableAll(g_AirConTabDlg, kDisabledByDisable, false); }
 
 void AirConditionerControl::ShowSyncMode(uint8_t mode) {
     if (mode != aircon::kIndependent && mode != aircon::kSynchronised) return;

@@ -49,24 +49,52 @@ inline constexpr size_t kBaudProbeMarkByte = 6;
 // --- the bus monitor's forms ----------------------------------------------------------
 // A bus frame has no length byte: its form says where it ends. Longest first,
 // since a frame that fits two forms is one frame of the longer one (a frame of
-// form A whose byte [21] is FF is a frame of forms A and B).
+// form A whose byte [21] is FF is a frame of forms A and B). The bus test's
+// log (climate/AirtestLog.h) reads the same table: it logs a frame once by
+// every form it fits and pads its line after the bytes that close the form.
+enum class BusFormName : uint8_t { A, B, C };
 struct ByteIs {
     size_t index;
     std::array<uint8_t, 2> values;
     size_t count;  // of values
 };
 struct BusForm {
+    BusFormName name;
     size_t length;
     std::array<ByteIs, 5> tests;
     size_t testCount;
+    std::array<uint8_t, 3> closing;  // the bytes that close a frame of the form
+    size_t closingCount;
 };
 // clang-format off
 inline constexpr BusForm kBusForms[] = {
-    {23, {{{1, {0x53}, 1}, {2, {0xB0}, 1}, {20, {0xFF}, 1}, {21, {0xDD}, 1}, {22, {0xDD}, 1}}}, 5},  // form C
-    {22, {{{21, {0xFF}, 1}}}, 1},                                                                  // form B
-    {21, {{{2, {0xA0, 0xB0}, 2}, {20, {0xEE}, 1}}}, 2},                                            // form A
+    {BusFormName::C, 23, {{{1, {0x53}, 1}, {2, {0xB0}, 1}, {20, {0xFF}, 1}, {21, {0xDD}, 1}, {22, {0xDD}, 1}}}, 5,
+     {0xFF, 0xDD, 0xDD}, 3},
+    {BusFormName::B, 22, {{{21, {0xFF}, 1}}}, 1, {0xEE, 0xEE, 0xFF}, 3},
+    {BusFormName::A, 21, {{{2, {0xA0, 0xB0}, 2}, {20, {0xEE}, 1}}}, 2, {0xEE, 0xEE}, 2},
 };
 // clang-format on
+
+// The form of that name.
+constexpr const BusForm& BusFormNamed(BusFormName name) {
+    for (const BusForm& form : kBusForms) {
+        if (form.name == name) return form;
+    }
+    return kBusForms[0];
+}
+
+// Whether `frame` (from its first byte, 30) has the form's length and every
+// byte the form tests holds.
+constexpr bool FitsForm(const BusForm& form, std::span<const uint8_t> frame) {
+    if (frame.size() < form.length) return false;
+    for (size_t t = 0; t < form.testCount; ++t) {
+        const ByteIs& test = form.tests[t];
+        bool holds = false;
+        for (size_t v = 0; v < test.count; ++v) holds = holds || frame[test.index] == test.values[v];
+        if (!holds) return false;
+    }
+    return true;
+}
 
 // --- one reply -------------------------------------------------------------------------
 enum class Framed : uint8_t {

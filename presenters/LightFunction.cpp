@@ -31,10 +31,6 @@
 
 namespace presenter {
 
-void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
-    for (int id : ids) dlg.Item(id).Enable(on);
-}
-
 // The five LED group boxes of the scene programming dialog (CSceneProg).
 constexpr std::array<int, 5> kSceneLedGroups = CSceneProg::kLedGroupBoxes;
 // "当前通道" beside the page buttons of pages 1 to 10: the older effect-light

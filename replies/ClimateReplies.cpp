@@ -118,8 +118,6 @@ constexpr ProbedRate kProbedRates[] = {
     {0x96, 0x00, 38400}, {0xDA, 0xC0, 56000}, {0xE1, 0x00, 57600},
 };
 
-constexpr airtest::Form kBusForms[] = {airtest::Form::A, airtest::Form::B, airtest::Form::C};
-
 }  // namespace
 
 Next OnModeSearchReply(std::span<const uint8_t> reply) {
@@ -155,9 +153,7 @@ Next OnBaudProbeReply(std::span<const uint8_t> reply) {
 
 Next OnAcBusMonitorFrame(std::span<const uint8_t> reply) {
     // The test's running state is not consulted: whatever is forwarded is logged.
-    for (airtest::Form form : kBusForms) {
-        if (airtest::Matches(form, reply)) airtest::LogFrame(form, reply);
-    }
+    airtest::LogFrame(reply);
     return Next::Continue;
 }
 

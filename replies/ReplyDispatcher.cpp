@@ -99,9 +99,8 @@ using framing::kRecallMark;
 using framing::kSceneEchoHead;
 using framing::kSceneStatusHead;
 constexpr uint8_t kCopyDone = 0x64;
-constexpr uint8_t kOldCopyData = 0x90;    // older copy: a data block
-constexpr uint8_t kOldCopyStep = 0x93;    // older voice editor: the step written back
-constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so far
+constexpr uint8_t kOldCopyData = 0x90;  // older copy: a data block
+constexpr uint8_t kOldCopyStep = 0x93;  // older voice editor: the step written back
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
@@ -176,7 +175,7 @@ constexpr Route kRoutes[] = {
     {"older copy", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_COPY)}, {}, OnOldCopyReply},
     {"older copy data", {kFd, Len(0x40), Cmd(kOldCopyData, CMD_OLD_LIB_COPY)}, {}, OnOldCopyDataReply},
     {"older voice editor copy", {kFd, Len(0x40), Cmd(CMD_OLD_LIB_STEP_ECHO, kOldCopyStep)}, {}, OnOldCopyStepReply},
-    {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, kLearnProgress)}, {}, OnOldFillReply},
+    {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, CMD_LEARN_PROGRESS)}, {}, OnOldFillReply},
     {"learning started", {kFd, Len(0x40), Cmd(CMD_LEARN_START)}, {}, OnLearnStartReply},
     {"learning left", {kFd, Len(0x40), Cmd(CMD_LEARN_EXIT)}, {}, OnLearnExitReply},
     // ends every FD 40 reply of another command

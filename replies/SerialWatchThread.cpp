@@ -299,12 +299,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     const int block = g_LibraryBlock;
     g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
     g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, 0x0A, CMD_FIXTURE_RECORD, model);
-        f[4] = 0x00;
-        f[5] = static_cast<uint8_t>(block);
-    });
+    fixtures::RequestLibraryPage(block);
     ArmNow(g_LibraryRequestTick);
 }
 
@@ -358,9 +353,7 @@ void QuickResend(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_LoadResendTick);
     if (!elapsed || !Within(*elapsed, limits.quickResendMinMs, limits.quickResendMaxMs)) return;
     if (g_LibraryReadActive == 1) {
-        const int block = g_LibraryBlock;
-        SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR,
-                  [&](std::span<uint8_t> f) { f[5] = static_cast<uint8_t>(block); });
+        fixtures::RepeatLibraryPageRequest(g_LibraryBlock);
     } else if (g_LoadCentralOnly != 1) {
         const uint8_t model = g_DeviceModel;
         SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR,

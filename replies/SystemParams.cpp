@@ -355,6 +355,11 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     return SendParams(std::span<const ParamSet>(bytes).first(count));
 }
 
+void KeepTransferSpeedCode(uint8_t code) {
+    const auto lock = LockFrames();
+    g_SystemParamFrame[kSpeedByte] = code;
+}
+
 int SendParamsRead() {
     // The command byte alone: FA, the length and the model stay as the last request left them.
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,

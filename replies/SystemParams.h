@@ -47,6 +47,10 @@ void ContinueAtOlderTransferSpeed();
 // follows it, and the reply handler sends the transfer's first frame.
 int SendSpeedRequest(bool high, bool length, bool model);
 
+// The main window's speed radios: byte 5 of g_SystemParamFrame := `code`
+// (SPEED_CODE_HIGH or SPEED_CODE_LOW) under the frame lock. Nothing is sent.
+void KeepTransferSpeedCode(uint8_t code);
+
 // The read of the system parameters over the last request: byte 2 :=
 // CMD_SYS_PARAMS_READ and the sum, 8 bytes of g_RequestFrame without the
 // transmit clear; the other bytes go out as the last request left them.

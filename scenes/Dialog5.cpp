@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ConnectionFrames.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
@@ -58,7 +59,7 @@ void Dialog5::OnClose() {
     platform::Sleep(kSceneButtonsPauseMs);
     g_LightFunction.EnableSceneButtonsAndNames();
     // The controller takes the new limits when it starts again.
-    CVelmoraDlg::SendRestartRequest();
+    connection::SendRestart(g_NetworkMode != 0);
     ui::Dialog::OnClose();
 }
 
