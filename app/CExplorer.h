@@ -1,6 +1,6 @@
-// The embedded web browser of the download page (its control 1914). The
-// layer's browser fetches and runs nothing: it shows the address as a link
-// and hands it to the desktop's browser.
+// The embedded web browser of the download page (CDownLoadDialog::kBrowser).
+// The layer's browser fetches and runs nothing: it shows the address as a
+// link and hands it to the desktop's browser.
 #pragma once
 
 #include <string_view>

@@ -20,6 +20,7 @@
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/ComLink.h"
+#include "link/ConnectionFrames.h"
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
@@ -42,6 +43,7 @@
 #include "settings/Dialog11.h"
 #include "settings/SettingsFrames.h"
 #include "voice/CVoiceProg.h"
+#include "voice/ProgramFrames.h"
 
 namespace {
 
@@ -68,35 +70,26 @@ constexpr int kConnectControls[] = {kPortList, kDeviceList, kNetworkConnectButto
 
 constexpr int kFixtureRows = 30;
 
-// Transfer speed codes (byte 5 of the system-parameter frame).
-// Byte 7 of the network restart frame.
-constexpr uint8_t kNetworkRestartFlag = 0x82;
 // The bytes a disconnect of the receive buffer clears.
 constexpr size_t kRxClearedOnDisconnect = 612;
 
 void SetSpeedCode(int highSpeed, uint8_t code) {
     g_HighSpeed = highSpeed;
     // Nothing is sent: the next transfer sends the frame with this code.
-    const auto lock = LockFrames();
-    g_SystemParamFrame[5] = code;
+    params::KeepTransferSpeedCode(code);
 }
 
-void EnableSceneButtons(bool on) {
+// The 36 scene buttons and "调光设置", which comes on only where the model has
+// it; the scene names stay as they are.
+void EnableSceneAndDimmingButtons(bool on) {
     for (int id : Dialog1::kSceneButtons) g_SceneTabDlg.Item(id).Enable(on);
     if (!on || models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(on);
 }
 
 // --- what a tab sends when it is shown --------------------------------------------
 
-// Step 1 of voice mode 1. Bytes 0, 1 and 6 go out as the last request left them.
-void RequestVoiceProgram() {
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT, [](std::span<uint8_t> f) {
-        f[2] = CMD_PROGRAM_STEP_READ;
-        f[3] = g_DeviceModel;
-        f[4] = 0x01;
-        f[5] = 0x01;
-    });
-}
+// Step 1 of voice mode 1.
+void RequestVoiceProgram() { voice::RequestTabOpening(); }
 
 // The air-conditioner parameters.
 void RequestAirconParameters() {
@@ -137,23 +130,10 @@ void ShowFixtureList() {
     settings::SendDmxTimingQuery();
 }
 
-// A request whose bytes 4 to 6 are all one value: the head, then `value`.
-void WriteEvenRequest(std::span<uint8_t> f, size_t length, uint8_t command, uint8_t model, uint8_t value) {
-    WriteCommandHead(f, length, command, model);
-    std::fill_n(f.begin() + 4, 3, value);
-}
-
 // All five device-information items; each comes back as a reply of its own.
 void RequestDeviceInfo() {
     for (int id : Dialog11::kInfoLines) g_DeviceInfoTabDlg.Item(id).SetText("");
-    if (g_NetworkMode) {
-        // Bytes 7 and 8 go out as the last 10-byte frame left them.
-        SendFrame(g_CommandFrame10, 10, SEND_DEFAULT,
-                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x0A, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
-        return;
-    }
-    SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
-              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DEVICE_INFO, g_DeviceModel, 0xFF); });
+    settings::RequestDeviceInfo(g_NetworkMode != 0);
 }
 
 // --- the seven pages --------------------------------------------------------------
@@ -269,7 +249,7 @@ bool CVelmoraDlg::OnInitDialog() {
     g_CenterControl.DisableCodeControls();
     g_LightFunction.DisableVoiceProgramControls(LightFunction::Pause::None);
     g_AirConditionerControl.DisableAcPage();
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
     g_LightFunction.DisableGlobalSettingsControls();
 
     Item(kRestartButton).Enable(false);
@@ -358,10 +338,9 @@ void CVelmoraDlg::Connect() {
         m_PortName = Item(kPortList).Text();
     }
     if (!g_ComLink.OpenPort(m_PortName)) return;  // the link has said so
-    // The connect frame carries its sum already; the request buffer keeps it,
-    // so the requests that follow carry its parameter bytes.
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CHECKSUM | SEND_NO_CLEAR,
-              [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
+    // The request buffer keeps the connect frame, so the requests that follow
+    // carry its parameter bytes.
+    connection::SendConnect();
     g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud4800;
     UpdateData(false);
     g_ComLink.ClearTransmit();
@@ -382,17 +361,11 @@ void CVelmoraDlg::Disconnect() {
     g_ReadLibraryOnConnect = 0;
     g_Connected = 0;
     g_PortOpen = 0;
-    if (g_TransferFile.is_open()) {
-        params::SendReturnSpeed({.length = true, .model = true});
-        params::SetPortToNormalSpeed();
-        platform::Sleep(kReturnSpeedPauseMs);
-    }
-    transfer::Abandon();
+    transfer::AbandonAtNormalSpeed();
     fixtures::Abandon();
     replies::ForgetCutOffReply();
     params::ForgetReportedSpeed();
-    SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-              [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_DISCONNECT, g_DeviceModel, 0xFF); });
+    connection::SendDisconnect();
     platform::Sleep(kDisconnectPauseMs);
     g_ComLink.ClosePort();
 
@@ -402,7 +375,7 @@ void CVelmoraDlg::Disconnect() {
     g_CenterControl.DisableCodeControls();
     g_LightFunction.DisableVoiceProgramControls();
     g_AirConditionerControl.DisableAcPage();
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
 
     // The watch thread is paused: nothing else touches the buffer now.
     std::fill_n(g_RxBuffer.begin(), kRxClearedOnDisconnect, uint8_t{0});
@@ -454,7 +427,7 @@ void CVelmoraDlg::OnConnectNetwork() {
         g_CenterControl.DisableCodeControls();
         g_LightFunction.DisableVoiceProgramControls();
         g_AirConditionerControl.DisableAcPage();
-        g_LightFunction.DisableSceneButtons();
+        g_LightFunction.DisableSceneButtonsAndNames();
     };
     KillTimer(kNetworkProbeTimer);
     release();
@@ -484,23 +457,16 @@ void CVelmoraDlg::OnDeviceSelChange() {
     // Bytes 1 to 9: the model name, up to its first zero, in GBK.
     const auto nameEnd = std::find(record.begin() + 1, record.end(), uint8_t{0});
     SetNetworkModelText(platform::GbkToUtf8Lossy(std::string(record.begin() + 1, nameEnd)));
-    {
-        const auto lock = LockFrames();
-        g_RequestFrame[3] = record[0];
-    }
+    connection::KeepDeviceModel(record[0]);
     UpdateData(false);
     if (NetworkModelText() == "Kovra") {
         platform::Sleep(kDeviceConnectPauseMs);
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-                  [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end() - 1, f.begin()); });
+        connection::SendDeviceConnect();
     }
 }
 
 void CVelmoraDlg::OnTimer(int timerId) {
-    if (timerId == kNetworkProbeTimer) {
-        SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_NO_CLEAR,
-                  [](std::span<uint8_t> f) { WriteEvenRequest(f, 0x08, CMD_CONNECT, 0x00, 0x00); });
-    }
+    if (timerId == kNetworkProbeTimer) connection::SendConnectProbe();
     ui::Dialog::OnTimer(timerId);
 }
 
@@ -513,25 +479,12 @@ void CVelmoraDlg::OnTabSelChange() {
     if (kTabPages[tab].onShow) kTabPages[tab].onShow();
 }
 
-int CVelmoraDlg::SendRestartRequest() {
-    if (g_NetworkMode) {
-        // Bytes 4 to 6 and 8 go out as the last 10-byte frame left them.
-        return SendFrame(g_CommandFrame10, 10, SEND_DEFAULT, [](std::span<uint8_t> f) {
-            WriteCommandHead(f, 0x0A, CMD_RESTART, g_DeviceModel);
-            f[7] = kNetworkRestartFlag;
-        });
-    }
-    // Bytes 4 to 6 go out as the last request left them.
-    return SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
-                     [](std::span<uint8_t> f) { WriteCommandHead(f, 0x08, CMD_RESTART, g_DeviceModel); });
-}
-
 void CVelmoraDlg::OnRestartDevice() {
-    EnableSceneButtons(false);
-    SendRestartRequest();
+    EnableSceneAndDimmingButtons(false);
+    connection::SendRestart(g_NetworkMode != 0);
     // The controller takes this long to come back; the window waits with it.
     platform::Sleep(kRestartPauseMs);
-    EnableSceneButtons(true);
+    EnableSceneAndDimmingButtons(true);
 }
 
 void CVelmoraDlg::OnAllOn() { scenes::SendAllOn(); }

@@ -47,9 +47,6 @@ public:
     // disconnect gives the disconnect frame before the port closes (ms).
     static constexpr unsigned kRestartPauseMs = 3000;
     static constexpr unsigned kDisconnectPauseMs = 50;
-    // The controller's time to take a return-speed frame before the
-    // disconnect frame follows at the normal speed (ms).
-    static constexpr unsigned kReturnSpeedPauseMs = 150;
     // The pause before the fixture list of "全局设置" is filled (ms).
     static constexpr unsigned kFixtureListPauseMs = 500;
     // The pause before the air-conditioner parameter request (ms).
@@ -78,16 +75,12 @@ public:
     void OnLoadEffectLights();    // 1001 "加载效果灯数据"
 
     // --- the network link ----------------------------------------------------
-    // Network connect and disconnect by the text of 1257. No control calls
-    // it: 1257 has no handler, so the program stays in serial mode.
+    // Network connect and disconnect by the text of kNetworkConnectButton. No
+    // control calls it: that button has no handler, so the program stays in
+    // serial mode.
     void OnConnectNetwork();
     void OnDeviceSelChange();  // 1472, selection change
     void OnTimer(int timerId) override;
-
-    // The controller's restart request, which the dimming dialog's close
-    // sends too: FA 08 D9 model with bytes 4 to 6 as the last request left
-    // them; in network mode its 10-byte form. What the write returned.
-    static int SendRestartRequest();
 
     // Reads what the controller sent since the last call and applies it to
     // the pages. Runs on the serial watch thread.
@@ -98,11 +91,11 @@ public:
     // any thread (the watch thread refreshes the window after replies).
     void UpdateData(bool saveAndValidate);
 
-    // Members behind controls 1245, 1280 and 1281 (empty after construction).
-    // The watch thread writes the model texts while the user-interface thread
-    // may move them into the controls: outside the user-interface thread,
-    // change them only through the setters, which hold m_DataMutex as
-    // UpdateData does.
+    // Members behind kPortList, kNetworkModelText and kSerialModelText (empty
+    // after construction). The watch thread writes the model texts while the
+    // user-interface thread may move them into the controls: outside the
+    // user-interface thread, change them only through the setters, which hold
+    // m_DataMutex as UpdateData does.
     std::string m_PortName;
     std::string m_NetworkModelText;
     std::string m_SerialModelText;

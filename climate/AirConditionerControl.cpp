@@ -2,53 +2,41 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <span>
 
 #include "climate/AirconFrames.h"
 #include "climate/Dialog2.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
+#include "platform/ui/Runs.h"
 
 namespace {
 
 using D = Dialog2;
 
-// The lists of like controls the header gives, and single controls, as one list.
-template <size_t... N>
-constexpr std::array<int, (N + ...)> Joined(const std::array<int, N>&... parts) {
-    std::array<int, (N + ...)> all{};
-    auto out = all.begin();
-    ((out = std::copy(parts.begin(), parts.end(), out)), ...);
-    return all;
-}
-
 // Both lists leave the temperature-source radios, the split test,
 // "功能介绍" and the address combo alone.
 constexpr auto kEnabledByEnable =
-    Joined(std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios,
-           D::kUnit2FanRadios,  // fan radios of both units
-           std::to_array<int>({
-               D::kCurrentTemperature1Label, D::kCurrentTemperature2Label,  // current temperatures
-               D::kExhaust1Button, D::kExhaust2Button,                      // exhaust buttons
-               D::kProtocolList,                                            // central air-conditioner modes
-               D::kExhaust1Picture, D::kExhaust2Picture,                    // exhaust pictures
-               D::kFanCoilTypeList,                                         // fan-coil type
-               D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,        // "制冷", "制热", "送风"
-               D::kSynchronisedRadio, D::kIndependentRadio,                 // "同步...", "独立"
-               D::kReadParametersButton, D::kFactorySettingsButton,         // parameter buttons
-               D::kCancelDefaultButton, D::kStoreDefaultButton,
-               D::kModeSearchButton,  // "模式搜索"
-           }));
+    ui::Concat(std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios,
+               D::kUnit2FanRadios,  // fan radios of both units
+               std::to_array<int>({
+                   D::kCurrentTemperature1Label, D::kCurrentTemperature2Label,  // current temperatures
+                   D::kExhaust1Button, D::kExhaust2Button,                      // exhaust buttons
+                   D::kProtocolList,                                            // central air-conditioner modes
+                   D::kExhaust1Picture, D::kExhaust2Picture,                    // exhaust pictures
+                   D::kFanCoilTypeList,                                         // fan-coil type
+                   D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,        // "制冷", "制热", "送风"
+                   D::kSynchronisedRadio, D::kIndependentRadio,                 // "同步...", "独立"
+                   D::kReadParametersButton, D::kFactorySettingsButton,         // parameter buttons
+                   D::kCancelDefaultButton, D::kStoreDefaultButton,
+                   D::kModeSearchButton,  // "模式搜索"
+               }));
 
-constexpr auto kDisabledByDisable = Joined(
+constexpr auto kDisabledByDisable = ui::Concat(
     std::to_array<int>({D::kSetTemperature1List, D::kSetTemperature2List}), D::kUnit1FanRadios, D::kUnit2FanRadios,
     std::to_array<int>({D::kCurrentTemperature1Label, D::kCurrentTemperature2Label, D::kProtocolList,
                         D::kExhaust2Picture, D::kFanCoilTypeList, D::kCoolingRadio, D::kHeatingRadio, D::kFanOnlyRadio,
                         D::kSynchronisedRadio, D::kIndependentRadio, D::kModeSearchButton}));
-
-void EnableAll(std::span<const int> ids, bool on) {
-    for (int id : ids) g_AirConTabDlg.Item(id).Enable(on);
-}
 
 // Checks radio `on` of the group and unchecks the others, one by one: the
 // page's radios are automatic, but nothing here leans on that.
@@ -65,14 +53,11 @@ constexpr int kCentralAcControls[] = {
     Dialog2::kAddressList,      Dialog2::kAddressLabel,       Dialog2::kInstructionsButton,
 };
 
-// Fan speeds are shown only for the models with fan radios of their own.
-constexpr uint8_t kFanSpeedModels[] = {aircon::kModelHx940, aircon::kModelHx930, aircon::kModelHx920};
-
 }  // namespace
 
-void AirConditionerControl::EnableAcPage() { EnableAll(kEnabledByEnable, true); }
+void AirConditionerControl::EnableAcPage() { ui::EnableAll(g_AirConTabDlg, kEnabledByEnable, true); }
 
-void AirConditionerControl::DisableAcPage() { EnableAll(kDisabledByDisable, false); }
+void AirConditionerControl::DisableAcPage() { ui::EnableAll(g_AirConTabDlg, kDisabledByDisable, false); }
 
 void AirConditionerControl::ShowSyncMode(uint8_t mode) {
     if (mode != aircon::kIndependent && mode != aircon::kSynchronised) return;
@@ -92,8 +77,7 @@ void AirConditionerControl::ShowWorkMode(uint8_t letter) {
 }
 
 void AirConditionerControl::ShowFanSpeed(int unit, uint8_t code) {
-    const uint8_t model = g_DeviceModel;
-    if (std::find(std::begin(kFanSpeedModels), std::end(kFanSpeedModels), model) == std::end(kFanSpeedModels)) return;
+    if (!models::AirconFanSpeeds(g_DeviceModel)) return;
     if (unit != aircon::kUnit1 && unit != aircon::kUnit2) return;
     const auto it = std::find(aircon::kFanCodes.begin(), aircon::kFanCodes.end(), code);
     if (it == aircon::kFanCodes.end()) return;

@@ -20,9 +20,10 @@ public:
     // 'j' "制冷", 'k' "制热", 'l' "送风" checked, the other two unchecked;
     // any other letter changes nothing.
     void ShowWorkMode(uint8_t letter);
-    // Models 0xB2 to 0xB4 only: the unit's fan radio of code 0x8A to 0x8E
-    // checked and the other four of that unit unchecked. One call sets one
-    // unit's group; another unit, code or model changes nothing.
+    // The models with fan radios (models::AirconFanSpeeds) only: the unit's
+    // fan radio of code 0x8A to 0x8E checked and the other four of that unit
+    // unchecked. One call sets one unit's group; another unit, code or model
+    // changes nothing.
     void ShowFanSpeed(int unit, uint8_t code);
     // 'P': the first exhaust picture shows the turning fan, 'Q' the still
     // one; any other letter changes nothing. The unit is not consulted.

@@ -16,11 +16,6 @@ namespace aircon {
 
 inline constexpr uint8_t kFrameEnd = 0xB0;
 
-// The device models, as the air-conditioner pages tell them apart.
-inline constexpr uint8_t kModelHx940 = 0xB2;
-inline constexpr uint8_t kModelHx930 = 0xB3;
-inline constexpr uint8_t kModelHx920 = 0xB4;
-inline constexpr uint8_t kModelHx910 = 0xB5;
 // Byte 1: who the frame is for.
 inline constexpr uint8_t kUnit1 = 0x01;
 inline constexpr uint8_t kUnit2 = 0x02;

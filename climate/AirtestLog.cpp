@@ -1,32 +1,29 @@
 #include "climate/AirtestLog.h"
 
-#include <array>
 #include <cstdio>
 #include <mutex>
 
 #include "app/Globals.h"
 #include "climate/CAirtestDialog.h"
+#include "link/ReplyFraming.h"
 
 namespace airtest {
 namespace {
 
-struct FormLayout {
-    size_t bytes;                // logged from byte 0
-    std::array<uint8_t, 3> end;  // the end marker, right-aligned
-    size_t endLength;
-    size_t padding;  // blanks after the byte that ends the marker
-};
+using framing::BusForm;
+using framing::BusFormName;
 
-constexpr FormLayout Layout(Form form) {
-    switch (form) {
-        case Form::A:
-            return {21, {0x00, 0xEE, 0xEE}, 2, 42};
-        case Form::B:
-            return {22, {0xEE, 0xEE, 0xFF}, 3, 38};
-        case Form::C:
-            return {23, {0xFF, 0xDD, 0xDD}, 3, 34};
-    }
-    return {0, {}, 0, 0};
+// The forms in the order a frame is logged by them.
+constexpr BusFormName kLoggedForms[] = {BusFormName::A, BusFormName::B, BusFormName::C};
+
+// "EE", the line number as four digits and four blanks, a blank.
+constexpr size_t kLineHeadLength = 11;
+constexpr size_t kByteLength = 4;         // two hexadecimal digits and two blanks
+constexpr size_t kClosingByteLength = 3;  // two hexadecimal digits and a blank
+
+// The blanks after a form's closing byte: a frame of the form fills one line.
+constexpr size_t PaddingOf(const BusForm& form) {
+    return kLineLength - kLineHeadLength - kByteLength * (form.length - 1) - kClosingByteLength;
 }
 
 constexpr char kLineStart[] = "EE";
@@ -34,11 +31,11 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::mutex g_LogMutex;
 
-// Whether byte i of the frame closes the form's end marker.
-bool EndsMarker(const FormLayout& layout, std::span<const uint8_t> frame, size_t i) {
-    if (i + 1 < layout.endLength) return false;
-    for (size_t k = 0; k < layout.endLength; ++k) {
-        if (frame[i + 1 - layout.endLength + k] != layout.end[layout.end.size() - layout.endLength + k]) return false;
+// Whether byte i of the frame closes the form's closing bytes.
+bool Closes(const BusForm& form, std::span<const uint8_t> frame, size_t i) {
+    if (i + 1 < form.closingCount) return false;
+    for (size_t k = 0; k < form.closingCount; ++k) {
+        if (frame[i + 1 - form.closingCount + k] != form.closing[k]) return false;
     }
     return true;
 }
@@ -56,30 +53,15 @@ void AppendLineHead(std::string& text, int number) {
     text += ' ';
 }
 
-}  // namespace
-
-bool Matches(Form form, std::span<const uint8_t> f) {
-    switch (form) {
-        case Form::A:
-            return f.size() >= 21 && (f[2] == 0xA0 || f[2] == 0xB0) && f[20] == 0xEE;
-        case Form::B:
-            return f.size() >= 22 && f[21] == 0xFF;
-        case Form::C:
-            return f.size() >= 23 && f[1] == 0x53 && f[2] == 0xB0 && f[20] == 0xFF && f[21] == 0xDD && f[22] == 0xDD;
-    }
-    return false;
-}
-
-void LogFrame(Form form, std::span<const uint8_t> frame) {
-    const FormLayout layout = Layout(form);
-    if (frame.size() < layout.bytes) return;
+// Logs the form's bytes of `frame`, which fits it.
+void LogByForm(const BusForm& form, std::span<const uint8_t> frame) {
     // The edit follows under the lock, so that an emptying in between
     // cannot leave it holding what the log no longer has.
     std::lock_guard lock(g_LogMutex);
     std::string& log = g_AirtestMonitorText;
     size_t shownUpTo = log.size();
     bool emptied = false;
-    for (size_t i = 0; i < layout.bytes; ++i) {
+    for (size_t i = 0; i < form.length; ++i) {
         if (log.size() % kLineLength == 0) {
             int number = g_AirTestLineNumber.fetch_add(1);
             if (number + 1 >= kLineLimit) {
@@ -91,10 +73,10 @@ void LogFrame(Form form, std::span<const uint8_t> frame) {
             AppendLineHead(log, number);
             AppendHex(log, frame[i]);
             log += "  ";
-        } else if (EndsMarker(layout, frame, i)) {
+        } else if (Closes(form, frame, i)) {
             AppendHex(log, frame[i]);
             log += ' ';
-            log.append(layout.padding, ' ');
+            log.append(PaddingOf(form), ' ');
         } else {
             AppendHex(log, frame[i]);
             log += "  ";
@@ -106,6 +88,15 @@ void LogFrame(Form form, std::span<const uint8_t> frame) {
         shownUpTo = 0;
     }
     edit.AppendText(std::string_view(log).substr(shownUpTo));
+}
+
+}  // namespace
+
+void LogFrame(std::span<const uint8_t> frame) {
+    for (BusFormName name : kLoggedForms) {
+        const BusForm& form = framing::BusFormNamed(name);
+        if (framing::FitsForm(form, frame)) LogByForm(form, frame);
+    }
 }
 
 void ClearLog() {

@@ -4,8 +4,9 @@
 //
 // A line is 136 characters: "EE", the line number as four digits and four
 // blanks, a blank, then four characters per byte (two hexadecimal digits and
-// two blanks); the byte that ends a frame is followed by one blank and the
-// form's padding instead, so that every form fills exactly one line.
+// two blanks); the byte that closes the form's closing bytes is followed by
+// one blank and the form's padding instead, so that every form fills exactly
+// one line (42 blanks after form A, 38 after B, 34 after C).
 //
 // The dispatcher appends on the serial watch thread; the dialog empties and
 // saves the log on the user-interface thread. The text and the line counter
@@ -24,18 +25,12 @@ inline constexpr size_t kLineLength = 136;
 // begun starts the new log as line 0000.
 inline constexpr int kLineLimit = 9999;
 
-enum class Form : uint8_t {
-    A,  // [2] A0 or B0 and [20] EE: bytes 0..20, ends EE EE
-    B,  // [21] FF: bytes 0..21, ends EE EE FF
-    C,  // [1] 53, [2] B0, [20..22] FF DD DD: bytes 0..22, ends FF DD DD
-};
-
-// Whether `frame` (from its first byte, 30) has the form's marker bytes.
-bool Matches(Form form, std::span<const uint8_t> frame);
-
-// Logs the form's bytes of `frame`, which Matches; the edit of the bus test
-// follows (appended, or set anew when the log was emptied at kLineLimit).
-void LogFrame(Form form, std::span<const uint8_t> frame);
+// Logs `frame` (from its first byte, 30) once by every bus form it fits
+// (framing::kBusForms, link/ReplyFraming.h), form A first, then B, then C: a
+// frame of forms A and B makes two lines, a frame of no form none. The edit
+// of the bus test follows (appended, or set anew when the log was emptied at
+// kLineLimit).
+void LogFrame(std::span<const uint8_t> frame);
 
 // Empties the log and the edit (the dialog's opening and "清空"); the line
 // counter is left as it is.

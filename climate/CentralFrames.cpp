@@ -9,8 +9,6 @@
 namespace central {
 namespace {
 
-constexpr size_t kTargetByte = 4;  // command index or key code
-constexpr size_t kRowByte = 5;
 constexpr size_t kCountByte = 6;  // write: the count; erase: the tag
 constexpr size_t kCodesByte = 7;
 constexpr size_t kTableRowBytes = 12;  // bytes 7 to 18 of a code-table frame
@@ -20,10 +18,6 @@ constexpr uint8_t kTestEnd = 0xFF;
 
 // Byte 6 of the switch frame: its two switches.
 constexpr uint8_t kSwitchCount = 2;
-
-// The key table in the 0xD7 frame: the row, then the codes from byte 6.
-constexpr size_t kKeyTableRowByte = 5;
-constexpr size_t kKeyTableCodesByte = 6;
 
 // A switch byte: 0 off, 1 on, or whatever else the controller reported.
 bool IsSwitch(int value) { return value >= 0 && value <= 0xFF; }
@@ -173,8 +167,8 @@ int SendKeyTable(const KeyTable& codes) {
         const uint8_t model = ModelOfLastRequest();
         std::fill(f.begin(), f.end(), uint8_t{0});
         WriteCommandHead(f, g_IrCodeBlockFrame.size(), CMD_IR_CODE_BLOCK, model);
-        f[kKeyTableRowByte] = CODE_ROW_IR;
-        std::copy(codes.begin(), codes.end(), f.begin() + kKeyTableCodesByte);
+        f[kRowByte] = CODE_ROW_IR;
+        std::copy(codes.begin(), codes.end(), f.begin() + kKeyTableByte);
     });
 }
 

@@ -31,7 +31,11 @@ inline constexpr int kKeyCount = 11;
 inline constexpr uint8_t kFirstKey = 0xF1;
 inline constexpr uint8_t kLastKey = 0xFB;
 constexpr bool IsKey(int code) { return code >= kFirstKey && code <= kLastKey; }
-// Byte 4 of a learn reply that names neither a command nor a key.
+// Byte 4 of the requests, the writes and the replies: the command index or
+// the key; byte 5 the row. A learn reply that names neither a command nor a
+// key carries kNoTarget.
+inline constexpr size_t kTargetByte = 4;
+inline constexpr size_t kRowByte = 5;
 inline constexpr uint8_t kNoTarget = 0xF0;
 
 // Byte 5: the row of a command's entry.
@@ -54,7 +58,9 @@ size_t CodesOfRow(uint8_t row);
 inline constexpr uint8_t kNoCodeByte = 0xFF;
 inline constexpr size_t kIrCodeBytes = 4;
 
-// The code table of all 11 keys in the 0xD7 frame: key k (0xF1 + k) at 4k.
+// The code table of all 11 keys in the 0xD7 frame and in the replies FD 40
+// D6 and D7, from kKeyTableByte: key k (0xF1 + k) at 4k.
+inline constexpr size_t kKeyTableByte = 6;
 inline constexpr size_t kKeyTableBytes = kKeyCount * kIrCodeBytes;
 using KeyTable = std::array<uint8_t, kKeyTableBytes>;
 

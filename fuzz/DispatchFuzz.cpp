@@ -2,8 +2,8 @@
 // through the whole routing table to the real handlers, with the tool
 // standing wherever a reply may meet it (connected, reading the fixture
 // library, in the middle of a backup or a load ...), the bytes arriving as
-// a datagram or through serial reads that cut replies off and carry their
-// tails into the next burst.
+// a datagram or through serial reads that cut replies off, a pause after
+// each, and the line's framing joins their tails to what follows.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -201,17 +201,23 @@ void AsDatagram(std::span<const uint8_t> bytes) {
     g_MainDlg.DispatchReplies();
 }
 
-// Serial reads of at most `readSize` bytes, one burst each, as the watch
-// thread dispatches them; bytes beyond the last read do not arrive.
+// Serial reads of at most `readSize` bytes, each one burst with the line
+// quiet after it, as the watch thread takes them into the line's framing and
+// dispatches what is whole; bytes beyond the last read do not arrive.
 void AsSerialReads(std::span<const uint8_t> bytes, size_t readSize) {
+    framing::ReplyFramer& framing = replies::LineFraming();
+    framing.SetLimits({});
+    uint32_t now = 0;
     size_t offset = 0;
     for (size_t read = 0; read < fuzz::kMostReads && offset < bytes.size(); ++read) {
-        replies::DispatchSerialBurst([&](std::span<uint8_t> buffer) {
-            const size_t n = std::min({readSize, buffer.size(), bytes.size() - offset});
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer.begin());
-            offset += n;
-            return static_cast<int>(n);
-        });
+        const size_t n = std::min(readSize, bytes.size() - offset);
+        framing.Feed(bytes.subspan(offset, n), now);
+        offset += n;
+        g_MainDlg.DispatchReplies();
+        now += framing::ReplyFramer::Limits{}.quietMs;
+        framing.Poll(now);
+        g_MainDlg.DispatchReplies();
+        ++now;
     }
 }
 

@@ -1,9 +1,13 @@
-// Writes the seed corpora of the fuzz targets into fuzz/corpus/: replies as
-// the controller sends them (the fake controller's records, one reply for
-// every row of the routing table, bursts of several, a record cut off by a
-// read) and files as the backups write them.
+// Writes the seed corpora of the fuzz targets into fuzz/corpus/: the line as
+// a real one brings replies (whole, a byte at a time, cut by pauses, after
+// strays and noise), replies as the controller sends them (the fake
+// controller's records, one reply for every row of the routing table,
+// bursts of several, a record cut off by a read) and files as the backups
+// write them.
 //
-//   fuzz_seeds <folder>   writes <folder>/dispatch_fuzz and <folder>/load_fuzz
+//   fuzz_seeds <folder>   writes <folder>/framing_fuzz, <folder>/dispatch_fuzz
+//                         and <folder>/load_fuzz
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +31,88 @@ using fuzz::Load;
 using fuzz::Stand;
 
 std::filesystem::path g_folder;
+// A seed could not be written: the program fails, so that nobody takes a
+// corpus short of it for a whole one.
+bool g_writeFailed = false;
 
 void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = g_folder / target / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        g_writeFailed = true;
+    }
+}
+
+// --- the line ----------------------------------------------------------------------
+
+// Pause indexes of fuzz::kFramingPausesMs.
+enum Pause : int { kAtOnce = 0, kByte = 1, kChunk = 2, kQuiet = 4, kLong = 5, kFragment = 7 };
+
+struct LinePiece {
+    int pause;  // before the piece
+    Bytes bytes;
+};
+
+// Each piece after its pause; one longer than a head allows goes on at once.
+Bytes Line(std::initializer_list<LinePiece> pieces) {
+    Bytes input;
+    for (const LinePiece& piece : pieces) {
+        for (size_t at = 0; at < piece.bytes.size(); at += 32) {
+            const size_t n = std::min<size_t>(32, piece.bytes.size() - at);
+            input.push_back(fuzz::FramingHead(at == 0 ? piece.pause : kAtOnce, n));
+            input.insert(input.end(), piece.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         piece.bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        }
+    }
+    return input;
+}
+
+Bytes First(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+Bytes From(const Bytes& b, size_t n) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(n), b.end()); }
+
+void FramingSeeds() {
+    using dispatch_test::Fd;
+    using dispatch_test::Fixed;
+    const auto write = [](const std::string& name, const Bytes& input) { Write("framing_fuzz", name, input); };
+
+    for (const dispatch_test::RowCase& c : dispatch_test::OneReplyPerRow(fuzz::kModel, 1)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "row-%02d", c.row);
+        write(name, Line({{kQuiet, c.reply}}));
+    }
+
+    const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
+    const Bytes count = Fd(0x0A, 0x82, {{4, 1}, {6, 40}});
+    Bytes byteByByte;
+    for (const uint8_t b : count) byteByByte.insert(byteByByte.end(), {fuzz::FramingHead(kByte, 1), b});
+    write("byte-at-a-time", byteByByte);
+
+    // A record cut by a pause just before a byte that starts a family.
+    Bytes record = dispatch_test::BlockRecord(4);
+    record[300] = 0xCA;
+    record[523] = 0;
+    for (size_t i = 0; i < 523; ++i) record[523] = static_cast<uint8_t>(record[523] + record[i]);
+    write("record-cut-before-ca", Line({{kQuiet, First(record, 300)}, {kLong, From(record, 300)}}));
+    write("status-cut-then-whole", Line({{kQuiet, First(status, 3)}, {kLong, status}}));
+    write("stray-echo-then-status", Line({{kQuiet, {0xFB, 0x05, 0xC0}}, {kLong, status}}));
+    write("fragment-left-a-second", Line({{kQuiet, First(status, 2)}, {kFragment, From(status, 2)}}));
+    write("noise-then-count", Line({{kQuiet, {0x55, 0x66}}, {kAtOnce, count}, {kChunk, status}}));
+
+    // The bus monitor: the A-and-B wait, and a run of frames back to back.
+    const Bytes formAandB = fake::BusFormAandB(0x43);
+    write("forms-a-and-b", Line({{kQuiet, First(formAandB, formAandB.size() - 1)}, {kChunk, From(formAandB, 21)}}));
+    write("form-a-at-quiet", Line({{kQuiet, fake::BusFormA(0x41)}, {kLong, status}}));
+    Bytes run;
+    for (int i = 0; i < 24; ++i) {
+        const Bytes frame = i % 3 == 0   ? fake::BusFormC(static_cast<uint8_t>(i))
+                            : i % 3 == 1 ? fake::BusFormB(0x42)
+                                         : fake::BusFormAandB(0x45);
+        run.insert(run.end(), frame.begin(), frame.end());
+    }
+    write("bus-run", Line({{kQuiet, run}}));
 }
 
 // --- replies ---------------------------------------------------------------------
@@ -191,8 +271,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_folder = argv[1];
-    for (const char* target : {"dispatch_fuzz", "load_fuzz"}) std::filesystem::create_directories(g_folder / target);
+    for (const char* target : {"framing_fuzz", "dispatch_fuzz", "load_fuzz"})
+        std::filesystem::create_directories(g_folder / target);
+    FramingSeeds();
     DispatchSeeds();
     LoadSeeds();
-    return 0;
+    return g_writeFailed ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 // 20 DMX channels of one fixture page, its duration, run mode and slide
 // flags, for one step of one mode at a time, every change sent at once.
 //
-// What it shares with the voice-mode editor is libraries/LibraryEditor.h;
+// What it shares with the other three editors is libraries/LibraryEditor.h;
 // here are its own: the set-up for the mode its opener hands over, the
 // slide flags carried in the step record and the run mode in [7].
 #pragma once

@@ -74,7 +74,7 @@ bool CVoiceLights::OnInitDialog() {
     // The opener's select goes out before this window stands: an answer that
     // came first was shown on no window, and the set-up covered the controls.
     if (libraries::HoldsStepOf(m_Editor)) {
-        auto step = g_LightStepFrame;
+        decltype(g_LightStepFrame) step{};
         {
             const auto lock = LockFrames();
             step = g_LightStepFrame;

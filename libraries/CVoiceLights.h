@@ -3,7 +3,7 @@
 // and the cheer and boo editor, which send the select of step 1, page 1 of
 // the mode first; the editor takes its mode from that select.
 //
-// What it shares with the scene-mode editor is libraries/LibraryEditor.h;
+// What it shares with the other three editors is libraries/LibraryEditor.h;
 // here are its own: the set-up, title and controls by mode, the run style in
 // [7] (radios), the loop count in [59] and the run mode in [60], and the 20
 // channel enables with their frame of their own (FA 23 70) in the boxes

@@ -138,10 +138,13 @@ void Dialog8::OnEarlierStepCopy(int index) {
     if (ui::MessageBox(copy.question, "警告！", ui::MB_YESNO) != ui::IDYES) return;
     g_LearnState = 0;
     g_PendingRequest = PENDING_OTHER;
-    g_OldCopyRequester = libraries::kOldSceneCopyRequester;
+    const int requester = g_OldCopyRequester.exchange(libraries::kOldSceneCopyRequester);
     Item(kCopyStatus).Show(true);
     if (copy.back == 2) Item(kCopyStatus).SetText("正在复制,请稍候…………");
-    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) Item(kCopyStatus).Show(false);
+    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) {
+        Item(kCopyStatus).Show(false);
+        g_OldCopyRequester = requester;
+    }
 }
 
 void Dialog8::OnCopyToCurrent() {
@@ -151,7 +154,7 @@ void Dialog8::OnCopyToCurrent() {
     const int page = Item(kCopySourcePageCombo).CurSel();
     if (mode < 0 || mode >= kModes || step < 0 || page < 0) return;
     g_PendingRequest = PENDING_OTHER;
-    g_OldCopyRequester = libraries::kOldSceneCopyRequester;
+    const int requester = g_OldCopyRequester.exchange(libraries::kOldSceneCopyRequester);
     g_OldSceneLightsCopy = 1;
     g_LightFunction.DisableSceneEffectEditor();
     Item(kCopyStatus).Show(true);
@@ -161,5 +164,6 @@ void Dialog8::OnCopyToCurrent() {
         // No copy runs, so no reply will give the editor back.
         Item(kCopyStatus).Show(false);
         g_LightFunction.EnableSceneEffectEditor();
+        g_OldCopyRequester = requester;
     }
 }

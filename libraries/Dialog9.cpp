@@ -186,10 +186,13 @@ void Dialog9::OnEarlierStepCopy(int index) {
     if (ui::MessageBox(kEarlierStepQuestions[i], "警告！", ui::MB_YESNO) != ui::IDYES) return;
     g_LearnState = 3;
     g_PendingRequest = PENDING_OTHER;
-    g_OldCopyRequester = libraries::kOldVoiceCopyRequester;
+    const int requester = g_OldCopyRequester.exchange(libraries::kOldVoiceCopyRequester);
     if (copy.back == 2) Item(kCopyStatus).SetText("正在复制,请稍候……");
     Item(kCopyStatus).Show(true);
-    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) Item(kCopyStatus).Show(false);
+    if (libraries::SendEarlierStepCopy(m_Editor, copy.back, copy.allPages) == 0) {
+        Item(kCopyStatus).Show(false);
+        g_OldCopyRequester = requester;
+    }
 }
 
 void Dialog9::OnCopyToCurrent() {
@@ -200,7 +203,7 @@ void Dialog9::OnCopyToCurrent() {
     if (modeItem < 0 || modeItem >= static_cast<int>(std::size(kSourceModes)) || step < 0 || page < 0) return;
     g_PendingRequest = PENDING_OTHER;
     g_LightFunction.DisableVoiceEffectEditor();
-    g_OldCopyRequester = libraries::kOldVoiceCopyRequester;
+    const int requester = g_OldCopyRequester.exchange(libraries::kOldVoiceCopyRequester);
     Item(kCopyStatus).Show(true);
     const libraries::CopySource source{kSourceModeNumbers[static_cast<size_t>(modeItem)],
                                        step == kAllItem ? int{libraries::kAll} : step,
@@ -209,5 +212,6 @@ void Dialog9::OnCopyToCurrent() {
         // No copy runs, so no reply will give the editor back.
         Item(kCopyStatus).Show(false);
         g_LightFunction.EnableVoiceEffectEditor();
+        g_OldCopyRequester = requester;
     }
 }

@@ -1,9 +1,13 @@
-// What the two step-program editors of the effect-light library share: the
-// scene-mode editor CSceneLights (template 219) and the voice-mode editor
-// CVoiceLights (template 221) have the same controls at the same ids, and
-// most of their handlers differ only in the library their frames name.
+// What the four step-program editors of the effect-light library share: the
+// scene-mode editor CSceneLights and the voice-mode editor CVoiceLights, and
+// the older scene-mode and voice-mode editors Dialog8 and Dialog9. Their
+// templates have the same channel, step, duration, learning and copy controls
+// at the same ids (the older voice-mode editor's numbers some of them apart),
+// and most of their handlers differ only in what their Kind holds: the
+// library their frames name, their pages, the ids set apart.
 //
-// 20 DMX channels of one fixture page, its duration, for one step of one
+// 20 DMX channels of one page (a fixture page in the library editors, a
+// channel page of 20 in the older ones), its duration, for one step of one
 // mode at a time, every change sent at once. The editor keeps no copy of
 // the library: it shows the step the controller sent last, and its frames go
 // out through libraries/LibraryFrames.h, which sends nothing built from that
@@ -174,7 +178,7 @@ public:
                                      kLearnBatchButton, kLearnedSteps,     kEarlierStepButtons, kCopyStatus,
                                      kBackupButton,     kLoadButton};
 
-    // What sets the two editors apart in the handlers they share.
+    // What sets the four editors apart in the handlers they share.
     struct Kind {
         libraries::Library library;
         int copyRequester;  // g_CopyRequester of its copies
@@ -219,8 +223,9 @@ protected:
     // edits and sliders, the fixture page buttons and their colours, the step
     // lists, the copy source lists with the source modes and pages given (the
     // fixture names without), the duration, the run modes given, the
-    // learning counter and the console channel mode, 1808 and 1446 hidden,
-    // the channels of page 1. Sends nothing.
+    // learning counter and the console channel mode, the copy status text
+    // (Ids::copyStatus) and kProgressBar hidden, the channels of page 1.
+    // Sends nothing.
     void SetUpControls(const libraries::Editor& editor, std::span<const std::string_view> sourceModes,
                        std::span<const std::string_view> runModes, std::span<const std::string> sourcePages = {});
 

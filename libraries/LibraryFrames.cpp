@@ -10,25 +10,9 @@ namespace libraries {
 
 namespace {
 
-constexpr size_t kStepLength = 64;
-constexpr size_t kControlLength = 10;
-constexpr size_t kCopyLength = 20;
-constexpr size_t kOptionByte = 7;
-constexpr size_t kFillByte = 8;
 constexpr size_t kSlideFlagByte = 31;
-constexpr size_t kTrailerByte = 61;
-constexpr uint8_t kTrailer[] = {0x55, 0xFF};
 constexpr uint8_t kNoSlideChange = 0xFF;
 constexpr uint8_t kFillValue = 0xFF;
-// Console learning [7]: step by step and the batch; the older voice-mode
-// editor numbers them apart.
-constexpr uint8_t kLearnOneStep = 2;
-constexpr uint8_t kLearnBatch = 4;
-constexpr uint8_t kOldVoiceLearnOneStep = 1;
-constexpr uint8_t kOldVoiceLearnBatch = 3;
-constexpr uint8_t kSceneLibraryByte = 2;
-constexpr uint8_t kVoiceLibraryByte = 1;
-constexpr size_t kCopyTargets[] = {9, 13};
 
 uint8_t LibraryByte(Library library) { return IsSceneSide(library) ? kSceneLibraryByte : kVoiceLibraryByte; }
 
@@ -156,6 +140,27 @@ std::optional<int> HeldStepOf(const Editor& editor) {
     return g_LightStepFrame[kStepByte];
 }
 
+// --- the places of the control frames and the step copy ---------------------------------
+
+void WritePlace(std::span<uint8_t> frame, size_t at, const Place& place) {
+    frame[at] = place.mode;
+    frame[at + 1] = place.step;
+    if (place.page) frame[at + 2] = *place.page;
+}
+
+void WriteSelect(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model, const Place& place) {
+    WriteCommandHead(frame, length, command, model);
+    WritePlace(frame, kModeByte, place);
+}
+
+void WriteStepCopy(std::span<uint8_t> frame, uint8_t command, uint8_t model, const Place& source, uint8_t library,
+                   const Place& target) {
+    WriteCommandHead(frame, kCopyLength, command, model);
+    WritePlace(frame, kModeByte, source);
+    frame[kOptionByte] = library;
+    for (size_t at : kCopyTargets) WritePlace(frame, at, target);
+}
+
 // --- the step write -----------------------------------------------------------------
 
 int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std::optional<SlideChange> slide,
@@ -170,15 +175,15 @@ int SendStepWrite(const Editor& editor, std::span<const StepPatch> patches, std:
     if (!pageInside) return 0;
     const uint8_t command = CommandsOf(editor.library).step;
     const uint8_t model = g_DeviceModel;
-    return SendFrameIf(g_LightStepFrame, kStepLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+    return SendFrameIf(g_LightStepFrame, kStepRecordLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         if (!HoldsStepOfLocked(editor)) return false;
-        WriteCommandHead(f, kStepLength, command, model);
+        WriteCommandHead(f, kStepRecordLength, command, model);
         for (const StepPatch& p : patches) f[p.index] = p.value;
         if (IsSceneSide(editor.library)) {
             f[kSlideChangeByte] = slide ? static_cast<uint8_t>(slide->channel) : kNoSlideChange;
             f[kSlideFlagByte] = slide ? static_cast<uint8_t>(slide->on ? 1 : 0) : kNoSlideChange;
         }
-        std::copy(std::begin(kTrailer), std::end(kTrailer), f.begin() + kTrailerByte);
+        WriteTrailer(f);
         return true;
     });
 }
@@ -188,15 +193,15 @@ int SendSlideStep(const Editor& editor, SlideChange slide) {
         slide.channel > kChannels)
         return 0;
     const uint8_t model = g_DeviceModel;
-    return SendFrameIf(g_DataFrame64, kStepLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+    return SendFrameIf(g_DataFrame64, kStepRecordLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         if (!HoldsStepOfLocked(editor)) return false;
-        WriteCommandHead(f, kStepLength, CMD_OLD_SCENE_LIB_STEP, model);
+        WriteCommandHead(f, kStepRecordLength, CMD_OLD_SCENE_LIB_STEP, model);
         std::copy(g_LightStepFrame.begin() + kModeByte, g_LightStepFrame.begin() + kSlideChangeByte,
                   f.begin() + kModeByte);
         f[kSlideChangeByte] = static_cast<uint8_t>(slide.channel);
         f[kSlideFlagByte] = slide.on ? 1 : 0;
         std::fill(f.begin() + kSlideFlagByte + 1, f.begin() + kTrailerByte, uint8_t{0});
-        std::copy(std::begin(kTrailer), std::end(kTrailer), f.begin() + kTrailerByte);
+        WriteTrailer(f);
         return true;
     });
 }
@@ -220,12 +225,10 @@ int SendSelect(const Editor& editor, std::optional<int> step, int page) {
     return SendControl(
         editor, set.select, false,
         [&](std::span<uint8_t> f, std::span<const uint8_t> record) {
-            f[kModeByte] = static_cast<uint8_t>(editor.mode);
-            if (step)
-                f[kStepByte] = static_cast<uint8_t>(*step);
-            else
-                f[kStepByte] = HoldsStepOfLocked(editor) ? record[kStepByte] : uint8_t{1};
-            f[kPageByte] = static_cast<uint8_t>(page);
+            const uint8_t shown = step                        ? static_cast<uint8_t>(*step)
+                                  : HoldsStepOfLocked(editor) ? record[kStepByte]
+                                                              : uint8_t{1};
+            WritePlace(f, kModeByte, {static_cast<uint8_t>(editor.mode), shown, static_cast<uint8_t>(page)});
         },
         set.shortRequests);
 }
@@ -313,7 +316,6 @@ namespace {
 
 constexpr size_t kEnableLength = 35;
 constexpr size_t kEnableStepByte = 7;  // and 8, high byte first
-constexpr size_t kFirstEnableByte = 9;
 constexpr uint8_t kEveryChannel = 0xFF;
 
 int RequestStepCount(uint8_t command, int mode) {
@@ -417,16 +419,10 @@ int SendCopy(const Editor& editor, const SourceOf& sourceOf) {
         const uint8_t targetStep = g_LightStepFrame[kStepByte];
         const uint8_t targetPage = g_LightStepFrame[kPageByte];
         std::fill(f.begin(), f.begin() + kCopyLength, kAll);
-        WriteCommandHead(f, kCopyLength, CommandsOf(editor.library).copy, model);
-        f[kModeByte] = static_cast<uint8_t>(source->mode);
-        f[kStepByte] = static_cast<uint8_t>(source->step);
-        f[kPageByte] = static_cast<uint8_t>(source->page);
-        f[kOptionByte] = LibraryByte(editor.library);
-        for (size_t t : kCopyTargets) {
-            f[t] = static_cast<uint8_t>(editor.mode);
-            f[t + 1] = targetStep;
-            f[t + 2] = targetPage;
-        }
+        WriteStepCopy(f, CommandsOf(editor.library).copy, model,
+                      {static_cast<uint8_t>(source->mode), static_cast<uint8_t>(source->step),
+                       static_cast<uint8_t>(source->page)},
+                      LibraryByte(editor.library), {static_cast<uint8_t>(editor.mode), targetStep, targetPage});
         return true;
     });
 }

@@ -4,6 +4,11 @@
 // number of steps and console channel mode, clear or fill, learning, test)
 // and the 20-byte step copy in g_CommandFrame20.
 //
+// Their layouts are written once, here, for every page that speaks them:
+// the scene programming dialog's and the voice tab's selects and copies,
+// the DMX test's page select and channel frame (an older scene library step
+// record), and the replies that read them back.
+//
 // The tool holds one step at a time, the record the controller sent last.
 // Everything an editor takes from it (mode, step, page, run, duration,
 // channels, slide flags, reserved bytes) goes out only while it is a step
@@ -14,6 +19,7 @@
 // under the frame lock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +47,9 @@ inline constexpr uint8_t kConsole192 = 0xC0;    // "192"
 inline constexpr uint8_t kConsoleAbove = 0xC8;  // "200以上"
 inline constexpr uint8_t kAll = 0xFF;           // all steps or all pages of a copy source
 
-// Byte places of the step record.
+// Byte places of the step record. The control frames and the step copy name
+// a place of a library (mode, step, page) in the same bytes [4..6].
+inline constexpr size_t kStepRecordLength = 64;
 inline constexpr size_t kModeByte = 4;
 inline constexpr size_t kStepByte = 5;
 inline constexpr size_t kPageByte = 6;
@@ -52,6 +60,56 @@ inline constexpr size_t kSlideChangeByte = 30;  // channel 1 to 20, then its fla
 inline constexpr size_t kFirstSlideByte = 30;   // in a reply: channel k's flag at 29 + k
 inline constexpr size_t kLoopCountByte = 59;
 inline constexpr size_t kVoiceRunByte = 60;
+// [61..62] of every step record the tool sends.
+inline constexpr size_t kTrailerByte = 61;
+inline constexpr std::array<uint8_t, 2> kTrailer{0x55, 0xFF};
+inline void WriteTrailer(std::span<uint8_t> record) {
+    std::copy(kTrailer.begin(), kTrailer.end(), record.begin() + kTrailerByte);
+}
+
+// --- the control frame: FA 0A command model [4..8] sum, 10 bytes in g_CommandFrame10
+// [4..6] a place, [7] and [8] the options: the library of a clear or fill
+// (and of a copy, below), the kind of a console learning (and of its
+// progress reply FD 0A 9D), 00 or FF for a clear or fill.
+inline constexpr size_t kControlLength = 10;
+inline constexpr size_t kOptionByte = 7;
+inline constexpr size_t kFillByte = 8;
+inline constexpr uint8_t kSceneLibraryByte = 2;
+inline constexpr uint8_t kVoiceLibraryByte = 1;
+// Console learning: step by step and the batch; the older voice-mode editor
+// numbers them apart.
+inline constexpr uint8_t kLearnOneStep = 2;
+inline constexpr uint8_t kLearnBatch = 4;
+inline constexpr uint8_t kOldVoiceLearnOneStep = 1;
+inline constexpr uint8_t kOldVoiceLearnBatch = 3;
+
+// --- the step copy: FA 14 command model [4..18] sum, 20 bytes in g_CommandFrame20
+// [4..6] the source, [7] the library, [9..11] the target and [13..15] the
+// target again. The library copy (2B, older 9B) sets every byte; the scene
+// programming dialog's scene copy and the voice tab's program copy (C0) set
+// the mode and step of each place and [7], the other bytes go out as the
+// buffer holds them.
+inline constexpr size_t kCopyLength = 20;
+inline constexpr size_t kCopyTargets[] = {9, 13};
+
+// A place of a library: mode, step and the fixture page, where the frame
+// has one.
+struct Place {
+    uint8_t mode;
+    uint8_t step;
+    std::optional<uint8_t> page = std::nullopt;
+};
+// Step 1 of page 1, where a library editor opens.
+constexpr Place OpeningPlace(uint8_t mode) { return {mode, 1, 1}; }
+// The place into frame[at..at + 2]; without a page, frame[at + 2] as it is.
+void WritePlace(std::span<uint8_t> frame, size_t at, const Place& place);
+// FA `length` command model and the place at [4..6]: a select, the newer
+// one in the control frame, the older one in the 8-byte request.
+void WriteSelect(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model, const Place& place);
+// FA 14 command model, the source at [4..6], the library at [7], the target
+// at [9..11] and at [13..15].
+void WriteStepCopy(std::span<uint8_t> frame, uint8_t command, uint8_t model, const Place& source, uint8_t library,
+                   const Place& target);
 
 constexpr bool IsSceneSide(Library library) { return library == Library::Scene || library == Library::OldScene; }
 constexpr bool IsOlder(Library library) { return library == Library::OldScene || library == Library::OldVoice; }
@@ -177,6 +235,10 @@ int RequestOldVoicePage(int mode, int step, int page);
 int RequestChannelEnables(int page);
 
 // --- the channel enables of the voice side: FA 23 70, 35 bytes from g_ChannelEnableFrame
+// Channel k's flag (1 to 20) at kFirstEnableByte + k - 1, in the frame and in
+// the replies FD 23 70 and 71.
+inline constexpr size_t kFirstEnableByte = 9;
+
 // [4] := the record's mode, [5] := the page, [6] := FF, [7..8] := the step
 // (high byte first), then one channel's flag (channel 1 to 20) or, without a
 // channel, all 20 flags; the other flags and [29..33] as the last reply left

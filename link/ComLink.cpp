@@ -27,7 +27,6 @@ int ComLink::OpenPort(std::string_view name) {
         const std::string path = PortPath(name);
         std::lock_guard lock(mu_);
         opened = g_SerialPort.Open(path);
-        taken_.clear();
     }
     if (!opened) {
         ui::MessageBox("串口打开失败！", {}, ui::MB_OK);
@@ -51,7 +50,6 @@ void ComLink::ClosePort() {
     PauseWatch();
     std::lock_guard lock(mu_);
     g_SerialPort.Close();
-    taken_.clear();
 }
 
 int ComLink::WritePort(std::span<const uint8_t> bytes) {
@@ -66,26 +64,9 @@ int ComLink::WritePortSecondary(std::span<const uint8_t> bytes) { return WritePo
 int ComLink::ReadPort(std::span<uint8_t> buffer) {
     std::lock_guard lock(mu_);
     if (!g_SerialPort.IsOpen()) return 0;
-    const std::span<uint8_t> out = buffer.first(std::min(buffer.size(), kMaxRead));
-    const size_t fromTaken = std::min(out.size(), taken_.size());
-    std::copy_n(taken_.begin(), fromTaken, out.begin());
-    taken_.erase(taken_.begin(), taken_.begin() + static_cast<std::ptrdiff_t>(fromTaken));
-    return static_cast<int>(fromTaken + g_SerialPort.Read(out.subspan(fromTaken)));
-}
-
-size_t ComLink::TakeReceived() {
-    std::lock_guard lock(mu_);
-    if (!g_SerialPort.IsOpen() || taken_.size() >= kTakenMax) return 0;
-    const size_t before = taken_.size();
-    taken_.resize(kTakenMax);
-    const size_t n = g_SerialPort.Read(std::span<uint8_t>(taken_).subspan(before));
-    taken_.resize(before + n);
-    return n;
-}
-
-std::vector<uint8_t> ComLink::TakenBytes() const {
-    std::lock_guard lock(mu_);
-    return taken_;
+    const size_t n = g_SerialPort.Read(buffer.first(std::min(buffer.size(), kMaxRead)));
+    bytesRead_ += n;
+    return static_cast<int>(n);
 }
 
 int ComLink::SetBaudRate(unsigned rate) {
@@ -99,14 +80,6 @@ bool ComLink::ClearTransmit() {
 }
 
 platform::InputWait ComLink::WaitForReceived(int timeoutMs) {
-    {
-        std::lock_guard lock(mu_);
-        if (!taken_.empty() && g_SerialPort.IsOpen()) return platform::InputWait::Received;
-    }
-    return WaitForMoreReceived(timeoutMs);
-}
-
-platform::InputWait ComLink::WaitForMoreReceived(int timeoutMs) {
     return g_SerialPort.WaitForInput(g_SerialWatchThread.WakeFd(), timeoutMs);
 }
 

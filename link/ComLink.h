@@ -53,16 +53,10 @@ public:
     // The same as WritePort; kept for the callers that name it.
     int WritePortSecondary(std::span<const uint8_t> bytes);
     // Reads what has arrived, at most 1024 bytes and at most buffer.size();
-    // 0 at once when nothing is there or no port is open. Bytes the link
-    // has taken in already (TakeReceived) come first, in order.
+    // 0 at once when nothing is there or no port is open.
     int ReadPort(std::span<uint8_t> buffer);
-    // Takes what the driver has received into the link's own queue, where
-    // ReadPort finds it: the watch thread looks at the bytes of a burst to
-    // see whether its replies are whole before the dispatcher reads them.
-    // Returns the count taken; 0 when nothing new came or the queue is full.
-    size_t TakeReceived();
-    // A copy of the bytes taken in and not yet read.
-    std::vector<uint8_t> TakenBytes() const;
+    // The bytes ReadPort has returned so far, for any thread to look at.
+    uint64_t BytesRead() const { return bytesRead_; }
     // Drains (at most the write time-out), then sets the rate: 1, or 0 when
     // the rate is not one of the link's or the driver refused it.
     int SetBaudRate(unsigned rate);
@@ -73,11 +67,8 @@ public:
     bool ClearTransmit();
 
     // Waits for received bytes on behalf of the serial watch thread; a
-    // Pause or Stop of that thread ends the wait (Woken). Bytes taken in
-    // and not yet read count as received at once.
+    // Pause or Stop of that thread ends the wait (Woken).
     platform::InputWait WaitForReceived(int timeoutMs);
-    // Waits for bytes beyond those taken in: what the driver receives next.
-    platform::InputWait WaitForMoreReceived(int timeoutMs);
 
     // --- the network link ---------------------------------------------------
     void SetNetworkPorts(const NetworkPorts& ports);
@@ -113,16 +104,13 @@ public:
     // How long a write waits for room and a drain for the line to empty.
     void SetWriteTimeout(int ms);
 
-    // The most TakeReceived keeps: the size of the driver's own buffers.
-    static constexpr size_t kTakenMax = 2048;
-
 private:
     // Pauses a thread that may be waiting for a message box it raised: the
     // GUI thread keeps serving it until it has parked.
     static void PauseServing(platform::WorkerThread& worker);
 
-    mutable std::mutex mu_;       // one write, rate change, open or close at a time
-    std::vector<uint8_t> taken_;  // under mu_: received, not yet read
+    mutable std::mutex mu_;  // one write, rate change, open or close at a time
+    std::atomic<uint64_t> bytesRead_{0};
     std::string directory_ = "/dev";
     int writeTimeoutMs_ = kDefaultWriteTimeoutMs;
     mutable std::mutex netMu_;  // the ports and the device address

@@ -25,10 +25,10 @@ extern std::atomic<int> g_HasEffectLights;
 // internal source.
 extern std::atomic<int> g_DmxSource;
 
-// The devices found on the network, one record per entry of the device combo
-// 1472: byte 0 the model code, bytes 1 to 9 the model name in GBK (as the
-// controller's own texts are kept), zero-terminated. Entries beyond the table
-// are never written.
+// The devices found on the network, one record per entry of the main window's
+// device list (CVelmoraDlg::kDeviceList): byte 0 the model code, bytes 1 to 9
+// the model name in GBK (as the controller's own texts are kept),
+// zero-terminated. Entries beyond the table are never written.
 inline constexpr size_t kDeviceRecordSize = 10;
 inline constexpr size_t kDeviceRecordCount = 256;
 using DeviceRecord = std::array<uint8_t, kDeviceRecordSize>;

@@ -1,81 +1,126 @@
 #include "link/DeviceModels.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
 namespace models {
 
 namespace {
 
 using enum NetworkLimits;
+using enum AirconStatus;
 
-// By code: serial name, network name, lamp controls (first and last mode
-// lamp, level lamps, program columns), shifted lamp modes, "调光设置" with
-// the scene buttons and in programming mode, the brightness buttons in
-// programming mode, effect lights, what the network link takes away.
-// clang-format off
+// By code; a field a row leaves out reads as for a code outside the table.
 constexpr Model kModels[] = {
-    {0xA1, "",       "",           std::nullopt,              false, true,  true,  true,  true,  UnsupportedPages},
-    {0xA4, "",       "",           std::nullopt,              false, true,  true,  true,  true,  UnsupportedPages},
-    {0xA5, "",       "",           std::nullopt,              false, true,  true,  true,  true,  UnsupportedPages},
-    {0xA6, "",       "",           std::nullopt,              false, true,  true,  true,  true,  UnsupportedPages},
-    {0xA7, "",       "HX-860",     std::nullopt,              false, true,  true,  true,  true,  None},
-    {0xA8, "",       "HX-861",     std::nullopt,              false, true,  true,  true,  true,  None},
-    {0xA9, "",       "HX-850",     std::nullopt,              false, true,  true,  true,  true,  UpperDimmingLamps},
-    {0xAA, "",       "HX-851",     std::nullopt,              false, true,  true,  true,  true,  UpperDimmingLamps},
-    {0xAB, "",       "HX-830",     std::nullopt,              false, true,  true,  true,  true,  ExtraDimmingGroups},
-    {0xAC, "",       "HX-82",      std::nullopt,              false, true,  false, false, false, SmallModel},
-    {0xAD, "",       "HX-880",     std::nullopt,              false, true,  false, false, false, None},
-    {0xAE, "",       "X-881",      std::nullopt,              false, true,  true,  true,  true,  None},
-    {0xAF, "",       "HX-81",      std::nullopt,              false, true,  true,  true,  true,  SmallModelWithoutCentral},
-    {0xB0, "",       "中控Q51S",   std::nullopt,              false, true,  true,  true,  true,  None},
-    {0xB1, "",       "中控Q51E",   std::nullopt,              false, true,  true,  true,  true,  None},
-    {0xB2, "HX-940", "中控Q升级1", LampControls{1, 12, 4, 4}, false, true,  true,  true,  true,  None},
-    {0xB3, "HX-930", "中控Q升级2", LampControls{1, 10, 2, 2}, false, true,  true,  true,  true,  None},
-    {0xB4, "HX-920", "",           LampControls{3, 10, 0, 0}, true,  false, false, true,  true,  None},
-    {0xB5, "HX-910", "",           LampControls{3, 10, 0, 0}, true,  true,  true,  true,  true,  None},
+    {.code = 0xA1, .network = UnsupportedPages},
+    {.code = 0xA4, .network = UnsupportedPages},
+    {.code = 0xA5, .network = UnsupportedPages},
+    {.code = 0xA6, .network = UnsupportedPages},
+    {.code = 0xA7, .networkName = "HX-860", .earlierLampLayout = LampLayout::A},
+    {.code = 0xA8, .networkName = "HX-861", .earlierLampLayout = LampLayout::A},
+    {.code = 0xA9, .networkName = "HX-850", .network = UpperDimmingLamps, .earlierLampLayout = LampLayout::D},
+    {.code = 0xAA, .networkName = "HX-851", .network = UpperDimmingLamps, .earlierLampLayout = LampLayout::D},
+    {.code = 0xAB, .networkName = "HX-830", .network = ExtraDimmingGroups, .earlierLampLayout = LampLayout::C},
+    {.code = 0xAC,
+     .networkName = "HX-82",
+     .dimmingInProgramMode = false,
+     .brightnessInTestMode = false,
+     .effectLights = false,
+     .programPages = false,
+     .network = SmallModel,
+     .earlierSixModeCombos = true},
+    {.code = 0xAD,
+     .networkName = "HX-880",
+     .dimmingInProgramMode = false,
+     .brightnessInTestMode = false,
+     .effectLights = false,
+     .programPages = false},
+    {.code = 0xAE, .networkName = "X-881"},
+    {.code = 0xAF, .networkName = "HX-81", .network = SmallModelWithoutCentral, .earlierSixModeCombos = true},
+    {.code = 0xB0, .networkName = "中控Q51S"},
+    {.code = 0xB1, .networkName = "中控Q51E"},
+    {.code = 0xB2,
+     .serialName = "HX-940",
+     .networkName = "中控Q升级1",
+     .lamps = LampControls{.firstModeLamp = 1,
+                           .lastModeLamp = 12,
+                           .levelLamps = 4,
+                           .programColumns = 4,
+                           .keepsOtherLevelControls = true},
+     .aircon = ByControlMode},
+    {.code = 0xB3,
+     .serialName = "HX-930",
+     .networkName = "中控Q升级2",
+     .lamps = LampControls{.firstModeLamp = 1, .lastModeLamp = 10, .levelLamps = 2, .programColumns = 2},
+     .aircon = ByControlMode},
+    {.code = 0xB4,
+     .serialName = "HX-920",
+     .lamps = LampControls{.firstModeLamp = 3, .lastModeLamp = 10, .levelLamps = 0, .programColumns = 0},
+     .shiftedLampModes = true,
+     .dimmingWithSceneButtons = false,
+     .dimmingInProgramMode = false,
+     .aircon = BothUnits},
+    {.code = 0xB5,
+     .serialName = "HX-910",
+     .lamps = LampControls{.firstModeLamp = 3, .lastModeLamp = 10, .levelLamps = 0, .programColumns = 0},
+     .shiftedLampModes = true,
+     .aircon = ExhaustOnly},
 };
-// clang-format on
+
+// The pages have 12 record lamps and 12 program columns: a row past them
+// would reach past the pages' controls.
+constexpr bool LampsOnThePages(const Model& model) {
+    constexpr int kLamps = 12;
+    if (!model.lamps) return true;
+    const LampControls& l = *model.lamps;
+    return 1 <= l.firstModeLamp && l.firstModeLamp <= l.lastModeLamp && l.lastModeLamp <= kLamps && 0 <= l.levelLamps &&
+           l.levelLamps <= kLamps && 0 <= l.programColumns && l.programColumns <= kLamps;
+}
+static_assert(std::all_of(std::begin(kModels), std::end(kModels), LampsOnThePages));
+
+constexpr Model kOutsideTheTable{};
+
+constexpr std::span<const Model> kOwnRows{kModels};
+std::atomic<const std::span<const Model>*> g_rows{&kOwnRows};
 
 }  // namespace
 
-const Model* Find(uint8_t code) {
-    for (const Model& model : kModels) {
-        if (model.code == code) return &model;
+std::span<const Model> Table() { return *g_rows.load(); }
+
+const Model& Row(uint8_t code) {
+    for (const Model& model : Table()) {
+        if (model.code == code) return model;
     }
-    return nullptr;
+    return kOutsideTheTable;
 }
 
-std::string_view SerialName(uint8_t code) {
-    const Model* model = Find(code);
-    return model ? model->serialName : std::string_view();
-}
+std::string_view SerialName(uint8_t code) { return Row(code).serialName; }
 
 void SerialNameInto(uint8_t code, std::string& text) {
     const std::string_view name = SerialName(code);
     if (!name.empty()) text = name;
 }
 
-bool DimmingWithSceneButtons(uint8_t code) {
-    const Model* model = Find(code);
-    return !model || model->dimmingWithSceneButtons;
+bool DimmingWithSceneButtons(uint8_t code) { return Row(code).dimmingWithSceneButtons; }
+
+bool DimmingInProgramMode(uint8_t code) { return Row(code).dimmingInProgramMode; }
+
+bool BrightnessInTestMode(uint8_t code) { return Row(code).brightnessInTestMode; }
+
+bool HasEffectLights(uint8_t code) { return Row(code).effectLights; }
+
+bool HasProgramPages(uint8_t code) { return Row(code).programPages; }
+
+bool ShiftedLampModes(uint8_t code) { return Row(code).shiftedLampModes; }
+
+bool AirconFanSpeeds(uint8_t code) {
+    const AirconStatus status = Row(code).aircon;
+    return status == ByControlMode || status == BothUnits;
 }
 
-bool DimmingInProgramMode(uint8_t code) {
-    const Model* model = Find(code);
-    return !model || model->dimmingInProgramMode;
-}
+ReplacedTable::ReplacedTable(std::span<const Model> rows) : rows_(rows), previous_(g_rows.exchange(&rows_)) {}
 
-bool BrightnessInProgramMode(uint8_t code) {
-    const Model* model = Find(code);
-    return !model || model->brightnessInProgramMode;
-}
-
-bool ShiftedLampModes(uint8_t code) {
-    const Model* model = Find(code);
-    return model && model->shiftedLampModes;
-}
-
-bool HasEffectLights(uint8_t code) {
-    const Model* model = Find(code);
-    return !model || model->effectLights;
-}
+ReplacedTable::~ReplacedTable() { g_rows.store(previous_); }
 
 }  // namespace models

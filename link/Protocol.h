@@ -6,6 +6,7 @@
 // the 8-bit sum of all bytes before it in its last byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -83,6 +84,8 @@ inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEP = 0xF7;
 inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEPS_READ = 0xF8;
 inline constexpr uint8_t CMD_OLD_VOICE_LIB_STEPS_WRITE = 0xF9;
 inline constexpr uint8_t CMD_DMX_TIMING = 0xFE;
+// Only in a reply: the batch learning's progress, FD 0A 9D.
+inline constexpr uint8_t CMD_LEARN_PROGRESS = 0x9D;
 // Not command frames: the kind byte [6] of the block records the PC sends
 // during a load.
 inline constexpr uint8_t CMD_LIB_BLOCK_WRITE = 0x40;
@@ -124,6 +127,13 @@ inline void WriteCommandHead(std::span<uint8_t> frame, std::optional<size_t> len
     if (length) frame[1] = static_cast<uint8_t>(*length);
     frame[2] = command;
     if (model) frame[3] = *model;
+}
+
+// The head of a request whose bytes 4 to 6 hold one value (FF where the
+// request asks nothing of them).
+inline void WriteEvenRequest(std::span<uint8_t> frame, size_t length, uint8_t command, uint8_t model, uint8_t value) {
+    WriteCommandHead(frame, length, command, model);
+    std::fill_n(frame.begin() + 4, 3, value);
 }
 
 // --- frame buffers ---------------------------------------------------------------

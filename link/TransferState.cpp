@@ -33,4 +33,5 @@ std::atomic<platform::TickStamp> g_RestoreRecordTick{};
 std::atomic<platform::TickStamp> g_BackupRequestTick{};
 std::atomic<platform::TickStamp> g_LoadResendTick{};
 std::atomic<platform::TickStamp> g_RequestResendTick{};
+std::atomic<platform::TickStamp> g_TransferHeardTick{};
 std::atomic<int> g_LastElapsed{0};

@@ -108,6 +108,13 @@ extern std::atomic<platform::TickStamp> g_BackupRequestTick;
 extern std::atomic<platform::TickStamp> g_LoadResendTick;
 // The last request of a copy in the older library editors; off otherwise.
 extern std::atomic<platform::TickStamp> g_RequestResendTick;
+// When the running transfer last heard from the controller: its speed request
+// went out (user-interface thread, the start) or an answer of the transfer
+// came (watch thread, the speed reply and the transfer's reply handlers);
+// off after the abandon. Read by a new start while g_TransferFile is open:
+// a transfer silent for longer than its limit (replies/BlockTransfer.h) no
+// longer holds the link.
+extern std::atomic<platform::TickStamp> g_TransferHeardTick;
 // The interval the time-outs measured last (ms); the backup reads it. Watch
 // thread; the abandon.
 extern std::atomic<int> g_LastElapsed;

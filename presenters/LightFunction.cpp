@@ -31,10 +31,6 @@
 
 namespace presenter {
 
-void EnableAll(const ui::Dialog& dlg, Ids ids, bool on) {
-    for (int id : ids) dlg.Item(id).Enable(on);
-}
-
 // The five LED group boxes of the scene programming dialog (CSceneProg).
 constexpr std::array<int, 5> kSceneLedGroups = CSceneProg::kLedGroupBoxes;
 // "当前通道" beside the page buttons of pages 1 to 10: the older effect-light
@@ -210,7 +206,7 @@ void DisableUnsupportedPages(LightFunction& lf) {
     g_CenterControl.DisableCodeControls();
     lf.DisableVoiceProgramControls();
     g_AirConditionerControl.DisableAcPage();
-    lf.DisableSceneButtons();
+    lf.DisableSceneButtonsAndNames();
 }
 
 // The models without effect lights, voice or cheer programs and LED scenes.
@@ -249,13 +245,13 @@ constexpr NetworkAction kNetworkActions[] = {
 
 // --- scene tab ---------------------------------------------------------------------
 
-void LightFunction::DisableSceneButtons() {
+void LightFunction::DisableSceneButtonsAndNames() {
     EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, false);
     g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(false);
     EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, false);
 }
 
-void LightFunction::EnableSceneButtons() {
+void LightFunction::EnableSceneButtonsAndNames() {
     EnableAll(g_SceneTabDlg, Dialog1::kSceneButtons, true);
     EnableAll(g_SceneTabDlg, Dialog1::kSceneNameLabels, true);
     if (models::DimmingWithSceneButtons(g_DeviceModel)) g_SceneTabDlg.Item(Dialog1::kDimmingButton).Enable(true);
@@ -264,8 +260,7 @@ void LightFunction::EnableSceneButtons() {
 // --- program pages ----------------------------------------------------------------
 
 void LightFunction::EnableProgramControlsForModel() {
-    const models::Model* model = models::Find(g_DeviceModel);
-    if (const std::optional<models::LampControls> lamps = model ? model->lamps : std::nullopt) {
+    if (const std::optional<models::LampControls>& lamps = models::Row(g_DeviceModel).lamps) {
         for (const ui::Dialog* page :
              {static_cast<const ui::Dialog*>(&g_VoiceProgDlg), static_cast<const ui::Dialog*>(&g_CheerProgDlg)}) {
             for (ColumnControl control : {&Column::levelCombo, &Column::slider, &Column::holdCombo}) {
@@ -378,10 +373,9 @@ void LightFunction::DisableDimmingLimitsExtraGroups() { EnableAll(g_DimmingDlg, 
 // --- the model table of network mode ----------------------------------------------
 
 void LightFunction::ApplyNetworkModel(uint8_t model, std::string& text) {
-    const models::Model* row = models::Find(model);
-    if (row == nullptr) return;
-    if (!row->networkName.empty()) text = row->networkName;
+    const models::Model& row = models::Row(model);
+    if (!row.networkName.empty()) text = row.networkName;
     for (const NetworkAction& action : kNetworkActions) {
-        if (action.limits == row->network) action.apply(*this);
+        if (action.limits == row.network) action.apply(*this);
     }
 }

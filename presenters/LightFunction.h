@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/DeviceModels.h"
+
 namespace ui {
 class Control;
 }
@@ -31,9 +33,9 @@ public:
 
     // --- scene tab -----------------------------------------------------------
     // The 36 scene buttons, "调光设置" and the 28 scene name labels.
-    void DisableSceneButtons();
+    void DisableSceneButtonsAndNames();
     // The same controls; "调光设置" only where the model has it.
-    void EnableSceneButtons();
+    void EnableSceneButtonsAndNames();
 
     // --- voice and cheer/boo program pages ----------------------------------
     // The lamp columns of both program pages by model, then the common
@@ -52,9 +54,9 @@ public:
     // "开" with the slider at 100 - level and enabled. The level combo
     // follows its slider when it is drawn.
     void ShowLevelWithKeep(uint8_t level, ui::Control slider, ui::Control holdCombo);
-    // The levels of a program step from record byte 19 on: the lamp columns
-    // by g_DeviceModel (0xB2 columns 1 to 4, 0xB3 columns 1 and 2, no other
-    // model any), then the 15 LED channels of the page shown (levels[12..26]
+    // The levels of a program step from record byte 19 on: the program
+    // columns of g_DeviceModel's lamp controls (none for a model without
+    // them), then the 15 LED channels of the page shown (levels[12..26]
     // on page 0, levels[27..41] on page 1). A run too short for the lamps
     // shows nothing; one too short for the LED page shown leaves the LEDs as
     // they are (the short record holds LED1 to LED5 only).
@@ -94,8 +96,8 @@ public:
     void DisableDimmingLimitsExtraGroups();
 
     // --- model names --------------------------------------------------------
-    // The name of a controller model (0xB2 "HX-940" ... 0xB5 "HX-910"); ""
-    // for any other code, so a default file name simply starts without one.
+    // The serial name of a controller model in the model table; "" for a
+    // code without one, so a default file name simply starts without one.
     static std::string GetModelName(uint8_t model);
     // Writes the name into `text`; any other code leaves `text` as it was
     // (an earlier model name stays).
@@ -170,12 +172,16 @@ public:
     // any other code leaves its combo as it was. A level sits on its slider
     // at 100 - level.
     static constexpr uint32_t kLampModePauseMs = 20;  // after each of the first two lamp combos set
-    // 12 lamp modes ([8..19]); on 0xB4 and 0xB5 v[0..7] are lamps 3 to 10,
-    // v[8], v[9] lamps 1, 2 and v[10], v[11] lamps 11, 12.
+    // 12 lamp modes ([8..19]); on the models that shift them
+    // (models::ShiftedLampModes) v[0..7] are lamps 3 to 10, v[8], v[9] lamps
+    // 1, 2 and v[10], v[11] lamps 11, 12.
     void ShowSceneLampModes(std::span<const uint8_t> v);
-    // 12 lamp levels ([20..31]) and which lamps have usable controls by
-    // model: 0xB2 dims lamps 1 to 4, 0xB3 lamps 1 and 2, 0xB4 and 0xB5 none;
-    // any other model changes nothing.
+    // 12 lamp levels ([20..31]) and which lamps have usable controls, by
+    // the model's lamp controls: mode combos from the first to the last mode
+    // lamp, level controls of lamps 1 to levelLamps with their sliders from
+    // the record; the other sliders at 0 and their level controls disabled,
+    // or left as they are where the model keeps them. A model without lamp
+    // controls changes nothing.
     void ShowSceneLampLevels(std::span<const uint8_t> v, uint8_t model);
     // 30 LED modes ([32..61]) or levels ([62..91]): the 15 of the LED page
     // shown (g_SceneLedPage).
@@ -207,20 +213,19 @@ public:
     // Nothing calls these: earlier lamp layouts of the scene programming
     // dialog, each from 27 levels (lamps v[0..11], LED channels v[12..26]).
     // The LED level sliders take v[12..26] in every layout.
-    enum class LampLayoutName : uint8_t { A, B, C, D, E, F, G, H, I };
-    void ShowSceneLevelsLayout(LampLayoutName layout, std::span<const uint8_t> v);
-    void ShowSceneLevelsLayoutA(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::A, v); }
-    void ShowSceneLevelsLayoutB(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::B, v); }
-    void ShowSceneLevelsLayoutC(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::C, v); }
-    void ShowSceneLevelsLayoutD(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::D, v); }
-    void ShowSceneLevelsLayoutE(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::E, v); }
-    void ShowSceneLevelsLayoutF(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::F, v); }
-    void ShowSceneLevelsLayoutG(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::G, v); }
-    void ShowSceneLevelsLayoutH(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::H, v); }
-    void ShowSceneLevelsLayoutI(std::span<const uint8_t> v) { ShowSceneLevelsLayout(LampLayoutName::I, v); }
-    // The layout of models 0xA7 to 0xAF (0xA7, 0xA8 A; 0xA9, 0xAA D; 0xAB
-    // C); 0xAC and 0xAF offer mode combos 1 to 6 and then disable the
-    // scene controls the model lacks; any other model changes nothing.
+    void ShowSceneLevelsLayout(models::LampLayout layout, std::span<const uint8_t> v);
+    void ShowSceneLevelsLayoutA(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::A, v); }
+    void ShowSceneLevelsLayoutB(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::B, v); }
+    void ShowSceneLevelsLayoutC(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::C, v); }
+    void ShowSceneLevelsLayoutD(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::D, v); }
+    void ShowSceneLevelsLayoutE(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::E, v); }
+    void ShowSceneLevelsLayoutF(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::F, v); }
+    void ShowSceneLevelsLayoutG(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::G, v); }
+    void ShowSceneLevelsLayoutH(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::H, v); }
+    void ShowSceneLevelsLayoutI(std::span<const uint8_t> v) { ShowSceneLevelsLayout(models::LampLayout::I, v); }
+    // The model's earlier lamp layout, or its six mode combos with the
+    // scene controls it lacks then disabled, as its row in the model table
+    // says; a model with neither changes nothing.
     void ShowSceneLampLevelsForModel(std::span<const uint8_t> v, uint8_t model);
     // The level combos of lamps 1 to 6 at item 100 - v[0..5] and the LED
     // level sliders from v[12..26].

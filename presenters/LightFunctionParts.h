@@ -8,13 +8,13 @@
 #include <span>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Runs.h"
 
 namespace presenter {
 
 using Ids = std::span<const int>;
 
-// Enables or disables each control of `ids` in `dlg`.
-void EnableAll(const ui::Dialog& dlg, Ids ids, bool on);
+using ui::EnableAll;
 
 // Control groups more than one concern writes, defined with the others in
 // LightFunction.cpp.

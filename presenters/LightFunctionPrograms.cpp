@@ -2,7 +2,9 @@
 // the voice tab (CVoiceProg) and in the cheer and boo editor (CCheerProg).
 #include <array>
 #include <cstddef>
+#include <optional>
 
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "platform/ui/Dialog.h"
 #include "presenters/LightFunction.h"
@@ -18,16 +20,10 @@ constexpr int kHoldItem = 1;       // "保持"
 constexpr int kOnItem = 0;         // "开"
 constexpr size_t kLedOffset = 12;  // the LED levels after the 12 lamp levels
 
-// Lamp columns with usable controls by model; nothing for another model.
+// The program columns of the model's lamp controls; none without them.
 size_t LampColumnsOf(uint8_t model) {
-    switch (model) {
-        case 0xB2:
-            return 4;
-        case 0xB3:
-            return 2;
-        default:
-            return 0;
-    }
+    const std::optional<models::LampControls>& lamps = models::Row(model).lamps;
+    return lamps ? static_cast<size_t>(lamps->programColumns) : 0;
 }
 
 void ShowLevels(LightFunction& lf, const ui::Dialog& page, std::span<const uint8_t> levels, int ledPage) {

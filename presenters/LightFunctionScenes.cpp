@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
@@ -32,19 +33,6 @@ constexpr int kApplyItem = 1;
 // Record lamp k - 1 that v[i] of the 12 lamp modes is on the models that
 // shift them (models::ShiftedLampModes).
 constexpr std::array<size_t, scenes::kLampSlots> kShiftedLampOfByte{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 10, 11};
-
-// How many lamps a model dims, and which mode combos it offers.
-struct LampLayout {
-    uint8_t model;
-    int firstMode, lastMode;  // record lamps with a usable mode combo, 1-based
-    int dimmed;               // lamps 1 to dimmed have a usable level
-};
-constexpr LampLayout kLampLayouts[] = {
-    {0xB2, 1, 12, 4},
-    {0xB3, 1, 10, 2},
-    {0xB4, 3, 10, 0},
-    {0xB5, 3, 10, 0},
-};
 
 // The channels of the full-colour editor in the order they are set.
 constexpr std::array<size_t, 15> kColorLedOrder{0, 3, 6, 9, 12, 1, 4, 7, 10, 13, 2, 5, 8, 11, 14};
@@ -108,16 +96,6 @@ constexpr LevelLayout kLevelLayouts[] = {
 constexpr size_t kLayoutLevels = kOlderLamps + scenes::kLedChannels;
 constexpr int kLedSliderLamps = 6;
 
-struct ModelLayout {
-    uint8_t model;
-    LightFunction::LampLayoutName layout;
-};
-constexpr ModelLayout kModelLayouts[] = {
-    {0xA7, LightFunction::LampLayoutName::A}, {0xA8, LightFunction::LampLayoutName::A},
-    {0xA9, LightFunction::LampLayoutName::D}, {0xAA, LightFunction::LampLayoutName::D},
-    {0xAB, LightFunction::LampLayoutName::C},
-};
-constexpr uint8_t kSixModeModels[] = {0xAC, 0xAF};
 constexpr int kSixModes = 6;
 
 void ShowLedLevelsOfLayout(std::span<const uint8_t> v) {
@@ -137,16 +115,14 @@ void LightFunction::ShowSceneLampModes(std::span<const uint8_t> v) {
 
 void LightFunction::ShowSceneLampLevels(std::span<const uint8_t> v, uint8_t model) {
     if (v.size() < scenes::kLampSlots) return;
-    const LampLayout* layout = nullptr;
-    for (const LampLayout& l : kLampLayouts)
-        if (l.model == model) layout = &l;
-    if (layout == nullptr) return;
+    const std::optional<models::LampControls>& lamps = models::Row(model).lamps;
+    if (!lamps) return;
     for (int k = 1; k <= scenes::kLampSlots; ++k) {
         const size_t i = static_cast<size_t>(k - 1);
-        g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i]).Enable(k >= layout->firstMode && k <= layout->lastMode);
-        const bool dimmed = k <= layout->dimmed;
-        // 0xB2 leaves the level controls of lamps 5 to 12 as they are.
-        if (dimmed || model != 0xB2) {
+        g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i])
+            .Enable(k >= lamps->firstModeLamp && k <= lamps->lastModeLamp);
+        const bool dimmed = k <= lamps->levelLamps;
+        if (dimmed || !lamps->keepsOtherLevelControls) {
             g_SceneProgDlg.Item(CSceneProg::kLampLevelCombos[i]).Enable(dimmed);
             g_SceneProgDlg.Item(CSceneProg::kLampLevelSliders[i]).Enable(dimmed);
         }
@@ -218,7 +194,7 @@ void LightFunction::ShowDimmingLowerLimits(std::span<const uint8_t> v) { ShowLim
 
 void LightFunction::ShowDimmingUpperLimits(std::span<const uint8_t> v) { ShowLimits(Dialog5::kUpperLimitSliders, v); }
 
-void LightFunction::ShowSceneLevelsLayout(LampLayoutName name, std::span<const uint8_t> v) {
+void LightFunction::ShowSceneLevelsLayout(models::LampLayout name, std::span<const uint8_t> v) {
     if (v.size() < kLayoutLevels) return;
     const LevelLayout& l = kLevelLayouts[static_cast<size_t>(name)];
     for (int k = 1; k <= scenes::kLampSlots; ++k) {
@@ -238,17 +214,12 @@ void LightFunction::ShowSceneLevelsLayout(LampLayoutName name, std::span<const u
 }
 
 void LightFunction::ShowSceneLampLevelsForModel(std::span<const uint8_t> v, uint8_t model) {
-    for (const ModelLayout& m : kModelLayouts) {
-        if (m.model == model) {
-            ShowSceneLevelsLayout(m.layout, v);
-            return;
-        }
-    }
-    for (uint8_t m : kSixModeModels) {
-        if (m != model) continue;
+    const models::Model& row = models::Row(model);
+    if (row.earlierLampLayout) {
+        ShowSceneLevelsLayout(*row.earlierLampLayout, v);
+    } else if (row.earlierSixModeCombos) {
         for (size_t i = 0; i < kSixModes; ++i) g_SceneProgDlg.Item(CSceneProg::kLampModeCombos[i]).Enable(true);
         DisableSceneControlsForModel();
-        return;
     }
 }
 

@@ -6,18 +6,15 @@
 #include "presenters/LightFunction.h"
 #include "settings/CDmxTestDialog.h"
 #include "settings/CLedDialog.h"
+#include "settings/SettingsFrames.h"
 
 namespace {
 
 constexpr int kFullDmxValue = CDmxTestDialog::kFullValue;
 
-// The LED test frame: switches from byte 5, levels from byte 23, one per
-// channel; a switch byte is 0x0A + the list's item.
-constexpr size_t kFirstSwitchByte = 5;
-constexpr size_t kFirstLevelByte = 23;
+using settings::kFirstLevelByte;
+using settings::kFirstSwitchByte;
 constexpr size_t kLedFrameShown = kFirstLevelByte + CLedDialog::kLevelSliders.size();
-constexpr uint8_t kSwitchOn = 0x0A;
-constexpr uint8_t kSwitchOff = 0x0B;
 
 }  // namespace
 
@@ -37,8 +34,8 @@ void LightFunction::ShowLedTestSwitches(std::span<const uint8_t> frame) {
     if (frame.size() < kLedFrameShown) return;
     for (size_t k = 0; k < CLedDialog::kSwitchCombos.size(); ++k) {
         const uint8_t code = frame[kFirstSwitchByte + k];
-        if (code == kSwitchOn || code == kSwitchOff)
-            g_LedTestDlg.Item(CLedDialog::kSwitchCombos[k]).SetCurSel(code - kSwitchOn);
+        if (code >= settings::kLedSwitchOn && code < settings::kLedSwitchOn + settings::kLedSwitchStates)
+            g_LedTestDlg.Item(CLedDialog::kSwitchCombos[k]).SetCurSel(code - settings::kLedSwitchOn);
     }
 }
 

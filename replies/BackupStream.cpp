@@ -265,7 +265,8 @@ void EndLibraryBackup(int source) {
 
 // A library backup waits for the controller: it repeats no request of its
 // own accord and has no time-out, so one the controller stops answering
-// runs until "断开" ends it.
+// runs until "断开" ends it, or a start after kTransferLimits.silenceMs of
+// silence gives it up.
 void OnLibraryBlock(std::span<const uint8_t> received) {
     const int source = g_LibraryBackupSource;
     if (source != 1 && source != 2) return;
@@ -358,6 +359,7 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
     if (g_PendingRequest != PENDING_BACKUP || !g_TransferFile.is_open() ||
         request[block::kRequestCommand] != CMD_CONFIG_BACKUP_START)
         return Next::Continue;
+    transfer::StampControllerHeard();
     if (!StringControl().ChecksumHolds(reply, block::kShortReplySum)) {
         RepeatRequest();
         return Next::Continue;
@@ -388,6 +390,7 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
 
 Next OnBlockRecord(std::span<const uint8_t> reply) {
     if (reply.size() < BLOCK_RECORD_SIZE || !g_TransferFile.is_open()) return Next::Continue;
+    transfer::StampControllerHeard();
     if (reply[block::kKindByte] == CMD_CONFIG_BLOCK_READ)
         OnConfigBlock(reply);
     else if (reply[block::kKindByte] == CMD_LIB_BLOCK_READ)

@@ -11,6 +11,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
 #include "replies/LegacyTransfer.h"
+#include "replies/SystemParams.h"
 
 namespace transfer {
 
@@ -86,6 +87,7 @@ void Abandon() {
     g_BackupRequestTick = platform::TickStamp{};
     g_LoadResendTick = platform::TickStamp{};
     g_RequestResendTick = platform::TickStamp{};
+    g_TransferHeardTick = platform::TickStamp{};
     g_RetryCount = 0;
     g_LastElapsed = 0;
     // Only the transfer's own codes: a page's request waiting for its reply
@@ -102,6 +104,23 @@ void Abandon() {
     Main(CVelmoraDlg::kStatusText).Show(false);
     Main(CVelmoraDlg::kProgressBar).Show(false);
     Main(CVelmoraDlg::kBlockText).Show(false);
+}
+
+void AbandonAtNormalSpeed() {
+    if (g_TransferFile.is_open()) {
+        params::SendReturnSpeed({.length = true, .model = true});
+        params::SetPortToNormalSpeed();
+        platform::Sleep(kPause.afterAbandonReturn);
+    }
+    Abandon();
+}
+
+void StampControllerHeard() { g_TransferHeardTick = platform::TickStamp::At(platform::TickCount()); }
+
+bool TransferAlive() {
+    if (!g_TransferFile.is_open()) return false;
+    const platform::TickStamp heard = g_TransferHeardTick;
+    return heard.Armed() && !heard.MoreThan(platform::TickCount(), kTransferLimits.silenceMs);
 }
 
 }  // namespace transfer

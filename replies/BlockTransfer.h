@@ -37,8 +37,28 @@ struct StreamPauses {
     uint32_t centralPhase = 50;        // before the kind-5 phase of "中控"
     uint32_t beforeReturnSpeed = 150;  // between a load's end message and its speed frame
     uint32_t beforeEnable = 1500;      // before "加载/备份效果灯数据" come back
+    // The controller's time to take an abandoned transfer's return frame
+    // before anything follows at the normal speed.
+    uint32_t afterAbandonReturn = 150;
 };
 inline constexpr StreamPauses kStreamPauses{};
+
+// How long a transfer holds the link without a word from the controller
+// (ms). A library backup or load is never repeated and has no time-out of
+// its own, and a speed reply may never come: a start within this time of
+// the transfer's last answer (or of its speed request) is refused, a later
+// one abandons it. The system's value; the tests run it on virtual time.
+struct TransferLimits {
+    int32_t silenceMs = 10000;
+};
+inline constexpr TransferLimits kTransferLimits{};
+
+// The controller took part in the running transfer now: its speed request
+// went out, or one of its answers came (g_TransferHeardTick).
+void StampControllerHeard();
+// A transfer holds g_TransferFile and has heard from the controller within
+// kTransferLimits.silenceMs. The caller holds the watch thread.
+bool TransferAlive();
 
 // A backup that cannot go on, because the file would not take a record or
 // the controller stopped answering: `message` (caption: the application's
@@ -48,12 +68,18 @@ inline constexpr StreamPauses kStreamPauses{};
 // speed.
 void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 
-// The link is going down in the middle of a transfer: the file is closed and
-// the transfer state cleared, so that nothing of it is sent after the next
-// connect. Sends nothing. Called by the disconnect once the watch thread is
-// paused; a new transfer's start, refused while one runs, calls it for what
-// an ended one left.
+// A transfer ends where it stands: the file is closed and the transfer state
+// cleared, so that nothing of it is sent later (after the next connect
+// either). Sends nothing. A new transfer's start calls it for what an ended
+// one left; AbandonAtNormalSpeed for one that runs.
 void Abandon();
+// A transfer given up with the link kept: the disconnect's, and a start's
+// over a transfer that fell silent (TransferAlive). While a file is open the
+// controller is sent back to its normal speed (the return frame with length
+// and model), the port follows, and after a pause for the controller to take
+// the rate the transfer is abandoned (Abandon). The watch thread is held or
+// paused.
+void AbandonAtNormalSpeed();
 
 // The block request of a library editor's backup of one mode (an older
 // editor's too): the backup keeps it apart from g_RequestFrame, which the

@@ -22,12 +22,10 @@ namespace {
 constexpr size_t kGroupReplySize = 64;
 constexpr size_t kGroupSumByte = kGroupReplySize - 1;
 constexpr size_t kLearnReplySize = 20;
-constexpr size_t kTargetByte = 4;
-constexpr size_t kRowByte = 5;
+using central::kRowByte;
+using central::kTargetByte;
 constexpr size_t kCheerByte = 60;
 constexpr size_t kBooByte = 61;
-// The key table of FD 40 D6 and D7.
-constexpr size_t kKeyTableByte = 6;
 // In network mode the codes that come in the first passes of the link
 // bring the system parameters after them.
 constexpr int kParamsReadPasses = 10;
@@ -88,8 +86,8 @@ Next OnLearnedCodeReply(std::span<const uint8_t> reply) {
 }
 
 Next OnIrMultiCodeReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kKeyTableByte + central::kKeyTableBytes) return Next::Continue;
-    g_CenterControl.ShowAllMultiCodes(reply.subspan(kKeyTableByte).first<central::kKeyTableBytes>());
+    if (reply.size() < central::kKeyTableByte + central::kKeyTableBytes) return Next::Continue;
+    g_CenterControl.ShowAllMultiCodes(reply.subspan(central::kKeyTableByte).first<central::kKeyTableBytes>());
     return Next::Continue;
 }
 

@@ -11,6 +11,7 @@
 #include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "replies/ReplyDispatcher.h"
 
@@ -75,9 +76,8 @@ bool FirstStatusShown() {
 void ApplyByModel(std::span<const uint8_t> r) {
     const uint8_t unitByte = r[kUnitByte];
     const bool unitStatus = unitByte == aircon::kUnit1 || unitByte == aircon::kUnit2;
-    switch (static_cast<uint8_t>(g_DeviceModel)) {
-        case aircon::kModelHx940:
-        case aircon::kModelHx930: {
+    switch (models::Row(g_DeviceModel).aircon) {
+        case models::AirconStatus::ByControlMode: {
             const int mode = g_AirconControlMode;
             if (mode == aircon::kIndependent) {
                 if (unitStatus) {
@@ -90,18 +90,18 @@ void ApplyByModel(std::span<const uint8_t> r) {
             g_AirConditionerControl.EnableAcPage();
             return;
         }
-        case aircon::kModelHx920:
+        case models::AirconStatus::BothUnits:
             if (unitStatus) ShowUnitStatus(r, ShowIn::BothUnits);
             g_AirConditionerControl.EnableAcPage();
             return;
-        case aircon::kModelHx910:
+        case models::AirconStatus::ExhaustOnly:
             g_AirConditionerControl.DisableAcPage();
             // A controller that starts with unit 2's status has not sent its
             // parameters yet: they are asked for once.
             if (FirstStatusShown() && unitByte == aircon::kUnit2) aircon::SendReadParameters();
             if (unitStatus) g_AirConditionerControl.ShowAcPicture(unitByte, r[7]);
             return;
-        default:
+        case models::AirconStatus::Ignored:
             return;
     }
 }
@@ -117,8 +117,6 @@ constexpr ProbedRate kProbedRates[] = {
     {0x12, 0xC0, 4800},  {0x25, 0x80, 9600},  {0x38, 0x40, 14400}, {0x47, 0x18, 18200},
     {0x96, 0x00, 38400}, {0xDA, 0xC0, 56000}, {0xE1, 0x00, 57600},
 };
-
-constexpr airtest::Form kBusForms[] = {airtest::Form::A, airtest::Form::B, airtest::Form::C};
 
 }  // namespace
 
@@ -136,14 +134,14 @@ Next OnModeSearchReply(std::span<const uint8_t> reply) {
 }
 
 Next OnAirconStatusReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kAirconStatusSize) return Next::Continue;
+    if (reply.size() < framing::kAirconStatusSize) return Next::Continue;
     if (reply[kUnitByte] == aircon::kUnitGlobal) ShowGlobalStatus(reply);
     ApplyByModel(reply);
     return Next::Continue;
 }
 
 Next OnBaudProbeReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kBaudProbeSize) return Next::Continue;
+    if (reply.size() < framing::kBaudProbeSize) return Next::Continue;
     for (const ProbedRate& rate : kProbedRates) {
         if (reply[4] == rate.high && reply[5] == rate.low) {
             g_AirtestDlg.Item(CAirtestDialog::kRateLabel).SetText(std::to_string(rate.shown));
@@ -155,9 +153,7 @@ Next OnBaudProbeReply(std::span<const uint8_t> reply) {
 
 Next OnAcBusMonitorFrame(std::span<const uint8_t> reply) {
     // The test's running state is not consulted: whatever is forwarded is logged.
-    for (airtest::Form form : kBusForms) {
-        if (airtest::Matches(form, reply)) airtest::LogFrame(form, reply);
-    }
+    airtest::LogFrame(reply);
     return Next::Continue;
 }
 

@@ -110,15 +110,18 @@ private:
 };
 
 // A transfer holds g_TransferFile from its start to its end or failure,
-// also while it waits for a speed reply that does not come (until "断开"
-// ends it). Another start meanwhile is refused and changes nothing of it:
-// the box comes once the watch thread goes on, so that the running
-// transfer's replies and timers see no gap.
+// also while it waits for a speed reply that does not come. Another start
+// meanwhile is refused and changes nothing of it while the controller still
+// takes part (transfer::TransferAlive): the box comes once the watch thread
+// goes on, so that the running transfer's replies and timers see no gap. A
+// transfer silent for longer is given up as "断开" gives it up, and the start
+// goes on.
 bool RefusedForRunningTransfer() {
     bool running = false;
     {
         const WatchThreadHeld held;
-        running = g_TransferFile.is_open();
+        running = transfer::TransferAlive();
+        if (!running && g_TransferFile.is_open()) transfer::AbandonAtNormalSpeed();
     }
     if (running) ui::MessageBox(kTransferRunning, kCaptionNotice);
     return running;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "libraries/LibraryFrames.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -14,14 +15,14 @@
 #include "replies/OlderLibraryReplies.h"
 #include "replies/ReplyDispatcher.h"
 #include "settings/CDmxTestDialog.h"
+#include "settings/SettingsFrames.h"
 
 namespace {
 
-constexpr size_t kRecordLength = 64;
+using libraries::kModeByte;
+using settings::DMX_TEST_MODE;
+constexpr size_t kRecordLength = libraries::kStepRecordLength;
 constexpr size_t kSumByte = kRecordLength - 1;
-constexpr size_t kModeByte = 4;
-constexpr size_t kFirstChannelByte = 10;
-constexpr uint8_t kDmxTestMode = 0x10;
 
 // What both replies do: no request waits any more; a reply whose sum fails
 // is reported and goes no further. Returns whether the reply is whole.
@@ -31,7 +32,7 @@ bool TakeRecord(std::span<const uint8_t> reply) {
 }
 
 void ShowDmxTestChannels(std::span<const uint8_t> reply) {
-    g_LightFunction.ShowDmxTestChannels(reply.subspan(kFirstChannelByte).first<20>());
+    g_LightFunction.ShowDmxTestChannels(reply.subspan(libraries::kFirstChannelByte).first<20>());
 }
 
 // The next channel frame carries the page's other channels as the
@@ -60,9 +61,9 @@ Next OnOldSceneLibraryPageReply(std::span<const uint8_t> reply) {
 Next OnOldSceneLibraryStepReply(std::span<const uint8_t> reply) {
     if (reply.size() < kRecordLength || !TakeRecord(reply)) return Next::Continue;
     KeepRecord(reply);
-    if (reply[kModeByte] == kDmxTestMode)
+    if (reply[kModeByte] == DMX_TEST_MODE)
         ShowDmxTestChannels(reply);
-    else if (reply[kModeByte] < kDmxTestMode)
+    else if (reply[kModeByte] < DMX_TEST_MODE)
         ShowOldSceneStep(reply);
     return Next::Continue;
 }

@@ -123,16 +123,6 @@ void ShowAndStore(int page, const std::string& name, uint8_t start, uint8_t coun
 
 // --- the read after a connect -------------------------------------------------------
 
-void RequestPage(int page, bool first) {
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, kRequestLength, CMD_FIXTURE_RECORD, model);
-        f[4] = kKindRead;
-        f[5] = static_cast<uint8_t>(page);
-        if (first) f[kFirstRequestByte] = kFirstRequestMark;
-    });
-}
-
 // The page a read reply names, as the list and the arrays show it. A flag
 // that is neither in use nor empty changes nothing.
 void ShowReadEntry(int page, std::span<const uint8_t> reply) {
@@ -159,7 +149,7 @@ void CompleteRead() {
     g_LoadResendTick = platform::TickStamp{};
     g_TitleDlg.PostClose();
     ui::MessageBox("读取完毕", "提示");
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
     g_LightFunction.EnableConnectedControls();
     replies::ShowScenePage();
     app::LibraryReadEnded();
@@ -193,7 +183,7 @@ void OnReadReply(std::span<const uint8_t> reply) {
     ArmNow(g_LibraryRequestTick);
     g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
     g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(next);
-    RequestPage(next, false);
+    fixtures::RequestLibraryPage(next);
     // The next 64-byte frame built in the shared buffer starts from the reply.
     records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::Nothing, 0);
 }
@@ -289,7 +279,7 @@ void StartLibraryRead() {
     g_RetryCount = 0;
     ArmNow(g_LibraryRequestTick);
     g_LibraryReadActive = 1;
-    RequestPage(1, true);
+    RequestLibraryPage(1, true);
 }
 
 void StartRestore() {
@@ -310,6 +300,21 @@ void Abandon() {
     g_LibraryRequestTick = platform::TickStamp{};
     g_LibraryBlock = 0;
     g_TitleDlg.PostClose();
+}
+
+int RequestLibraryPage(int page, bool first) {
+    const uint8_t model = g_DeviceModel;
+    return SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
+        WriteCommandHead(f, kRequestLength, CMD_FIXTURE_RECORD, model);
+        f[kKindByte] = kKindRead;
+        f[kPageByte] = static_cast<uint8_t>(page);
+        if (first) f[kFirstRequestByte] = kFirstRequestMark;
+    });
+}
+
+int RepeatLibraryPageRequest(int page) {
+    return SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR,
+                     [page](std::span<uint8_t> f) { f[kPageByte] = static_cast<uint8_t>(page); });
 }
 
 bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name) {

@@ -35,6 +35,15 @@ void StartRestore();
 // and both wait boxes close. Nothing of it is resent after a reconnect.
 void Abandon();
 
+// The read request of one page, FA 0A 2F model 00 page from g_CommandFrame10,
+// no transmit clear: the read's first request sets byte 6 to 01; bytes 7 and
+// 8, and byte 6 after the first, go out as the buffer holds them. The watch
+// thread sends it again for a page that brought no answer.
+int RequestLibraryPage(int page, bool first = false);
+// The last page request again with only its page byte written: the request
+// right after an answer may be lost.
+int RepeatLibraryPageRequest(int page);
+
 // One entry write (FA 40 2F, 64 bytes in g_LightStepFrame, no transmit
 // clear): [4] set, [5] page, [6] flag, [7] start, [8] count, [9] the name's
 // length in GBK bytes, [10..25] the name zero-padded; bytes 26 to 62 keep

@@ -16,6 +16,7 @@
 #include "link/TransferState.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
+#include "replies/BlockTransfer.h"
 #include "replies/ReplyDispatcher.h"
 #include "replies/SerialWatchThread.h"
 #include "replies/SystemParams.h"
@@ -249,6 +250,7 @@ namespace replies {
 
 Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
     if (!ShortReplyIsWhole(reply) || !BackupRunning()) return Next::Continue;
+    transfer::StampControllerHeard();
     if (!ShortReplySumHolds(reply)) {
         RepeatRequest();
         return Next::Continue;
@@ -279,6 +281,7 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
 
 Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
     if (reply.size() != legacy::kRecordSize || !BackupRunning()) return Next::Continue;
+    transfer::StampControllerHeard();
     std::array<uint8_t, 8> request{};
     {
         const auto lock = LockFrames();
@@ -329,6 +332,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
 
 Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
     if (!ShortReplyIsWhole(reply) || !LoadRunning()) return Next::Continue;
+    transfer::StampControllerHeard();
     std::array<uint8_t, legacy::kRecordSize> inFlight{};
     {
         const auto lock = LockFrames();

@@ -28,9 +28,8 @@ namespace {
 
 using libraries::Library;
 
-constexpr size_t kStepLength = 64;
+constexpr size_t kStepLength = libraries::kStepRecordLength;
 constexpr int kChannelEnablesPauseMs = 200;
-constexpr size_t kFirstEnableByte = 9;
 
 bool IsStepRecord(std::span<const uint8_t> reply) { return reply.size() >= kStepLength; }
 
@@ -130,7 +129,7 @@ Next OnLibraryFillReply(std::span<const uint8_t>) {
 
 Next OnChannelEnableReply(std::span<const uint8_t> reply) {
     if (reply.size() < g_ChannelEnableFrame.size()) return Next::Continue;
-    g_LightFunction.ShowVoiceLibrarySlideFlags(reply.subspan(kFirstEnableByte).first<20>());
+    g_LightFunction.ShowVoiceLibrarySlideFlags(reply.subspan(libraries::kFirstEnableByte).first<20>());
     const auto lock = LockFrames();
     std::copy_n(reply.begin(), g_ChannelEnableFrame.size(), g_ChannelEnableFrame.begin());
     return Next::Continue;

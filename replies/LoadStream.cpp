@@ -414,6 +414,7 @@ Next OnLibraryBlockAckReply(std::span<const uint8_t> reply) {
     const int source = g_LibraryLoadSource;
     if (reply.size() < block::kShortReplyLength || (source != 1 && source != 2) || !g_TransferFile.is_open())
         return Next::Continue;
+    transfer::StampControllerHeard();
     NextRecord next;
     if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     const EditorControls editor = source == 1 ? SceneEditor() : VoiceEditor();
@@ -426,6 +427,7 @@ Next OnConfigRecordAckReply(std::span<const uint8_t> reply) {
     if (reply.size() < block::kShortReplyLength || !g_TransferFile.is_open()) return Next::Continue;
     const bool older = g_OldSceneLoadActive == 1 || g_OldVoiceLoadActive == 1;
     if (!older && g_LoadActive != 1) return Next::Continue;
+    transfer::StampControllerHeard();
     NextRecord next;
     if (!TakeAcknowledgement(reply, next)) return Next::Continue;
     if (older) {

@@ -62,7 +62,7 @@ void OnDiscoveryAnswer(ui::Control list, std::span<const uint8_t> answer, const 
     g_ComLink.SetDeviceAddress(sender.address);
     g_SendSocket.Open();
     g_ReplyCount += 1;
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
 }
 
 void DiscoveryPass(ui::Control deviceList, int waitMs) {

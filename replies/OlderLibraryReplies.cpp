@@ -34,18 +34,11 @@ namespace {
 
 using libraries::Library;
 
-constexpr size_t kStepLength = 64;
+using libraries::kControlLength;
+constexpr size_t kStepLength = libraries::kStepRecordLength;
 constexpr size_t kSumByte = kStepLength - 1;
-constexpr size_t kControlLength = 10;
-constexpr uint8_t kLearnProgress = 0x9D;
-constexpr size_t kLearnFormByte = 7;
-constexpr uint8_t kBatchLearning = 4;
 constexpr uint8_t kLearnOneStep = 2;
 constexpr int kLastShownPage = 16;  // page records from here on are not the editor's
-constexpr size_t kLibraryByte = 7;  // 2 scene, 1 voice in a clear or fill
-constexpr uint8_t kSceneLibraryByte = 2;
-constexpr uint8_t kVoiceLibraryByte = 1;
-constexpr size_t kTrailerByte = 61;
 
 // The older scene editor's step list on the learned step [5]; at step 1
 // there is no step before it to copy.
@@ -67,7 +60,7 @@ void KeepLearnedStep(std::span<const uint8_t> reply) {
 // controller, so that its next edit starts from the steps the console
 // taught.
 void ShowBatchProgress(std::span<const uint8_t> reply) {
-    if (reply[kLearnFormByte] != kBatchLearning) return;
+    if (reply[libraries::kOptionByte] != libraries::kLearnBatch) return;
     const int learned = reply[libraries::kStepByte];
     g_SceneLightsDlg.Item(CSceneLights::kLearnedSteps).SetText(std::to_string(learned));
     if (learned != libraries::kSteps) return;
@@ -81,9 +74,9 @@ void ShowBatchProgress(std::span<const uint8_t> reply) {
 void ReselectAfterFill(std::span<const uint8_t> reply) {
     const auto editor = libraries::OpenEditor();
     if (!editor) return;
-    const uint8_t library = reply[kLibraryByte];
-    if ((editor->library == Library::OldScene && library == kSceneLibraryByte) ||
-        (editor->library == Library::OldVoice && library == kVoiceLibraryByte))
+    const uint8_t library = reply[libraries::kOptionByte];
+    if ((editor->library == Library::OldScene && library == libraries::kSceneLibraryByte) ||
+        (editor->library == Library::OldVoice && library == libraries::kVoiceLibraryByte))
         libraries::SendReselect(*editor);
 }
 
@@ -117,8 +110,7 @@ void EchoStep(std::span<const uint8_t> reply, size_t addressed) {
         std::copy_n(reply.begin(), kStepLength, f.begin());
         WriteCommandHead(f, kHeadAsHeld, CMD_OLD_LIB_STEP_ECHO, kHeadAsHeld);
         std::copy_n(g_LightStepFrame.begin() + libraries::kModeByte, addressed, f.begin() + libraries::kModeByte);
-        f[kTrailerByte] = 0x55;
-        f[kTrailerByte + 1] = 0xFF;
+        libraries::WriteTrailer(f);
     });
 }
 
@@ -270,7 +262,7 @@ Next OnOldCopyStepReply(std::span<const uint8_t> reply) {
 // replies never replace it.
 Next OnOldFillReply(std::span<const uint8_t> reply) {
     if (reply.size() < kControlLength) return Next::Continue;
-    if (reply[2] == kLearnProgress)
+    if (reply[2] == CMD_LEARN_PROGRESS)
         ShowBatchProgress(reply);
     else
         ReselectAfterFill(reply);

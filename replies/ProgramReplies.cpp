@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
@@ -31,13 +32,11 @@ constexpr uint32_t kCheerPauseMs = 300;
 constexpr uint8_t kLastStepShown = 20;    // a total 0xFF is shown as 20 steps
 constexpr size_t kCheerShortLevels = 27;  // [6..32]: the lamps and LED1 to LED5
 
-bool IsModelWithoutPrograms(uint8_t model) { return model == 0xAC || model == 0xAD; }
-
 void EnableByModel() {
-    if (IsModelWithoutPrograms(g_DeviceModel))
-        g_LightFunction.DisableVoiceProgramControls();
-    else
+    if (models::HasProgramPages(g_DeviceModel))
         g_LightFunction.EnableProgramControlsForModel();
+    else
+        g_LightFunction.DisableVoiceProgramControls();
 }
 
 // The step list of a known total: "1" to the total, also past 20 (the total
@@ -158,7 +157,7 @@ Next OnProgramStepRecordReply(std::span<const uint8_t> reply) {
 Next OnProgramFollowUpReply(std::span<const uint8_t> reply) {
     if (reply.size() != voice::kShortSize) return Next::Continue;
     EnableByModel();
-    if (!IsModelWithoutPrograms(g_DeviceModel)) {
+    if (models::HasProgramPages(g_DeviceModel)) {
         EnableLedButtons(g_VoiceProgDlg,
                          {CVoiceProg::kLedPage2Button, CVoiceProg::kLedPage1Button, CVoiceProg::kFullColorLedButton,
                           CVoiceProg::kSourceStepCombo, CVoiceProg::kCopyToCurrentButton});

@@ -30,17 +30,12 @@ std::array<uint8_t, kRxBufferSize> g_RxBuffer{};
 
 namespace {
 
-// A reply whose bytes had not all arrived when its burst ended: a pause in
-// the middle of a 527-byte record, or a read that stopped at its limit. It
-// starts the next burst, once; what is still incomplete then is dropped.
-// Only the serial watch thread touches it (and the disconnect, once that
-// thread is paused).
-std::vector<uint8_t> g_CutOffReply;
-
 // The size of the datagram the network receiver left in g_RxBuffer and no
 // dispatch has routed yet: only its own bytes are routed, never what an
 // earlier, longer one left behind it, and only once. 0 once routed.
 std::atomic<size_t> g_DatagramSize{0};
+
+framing::ReplyFramer g_LineFraming;
 
 }  // namespace
 
@@ -51,47 +46,9 @@ void replies::PutDatagram(std::span<const uint8_t> datagram) {
     g_DatagramSize = size;
 }
 
-void replies::Dispatch() {
-    // In network mode the receiver has already put the datagram into the
-    // buffer (PutDatagram); in serial mode the buffer is refilled here. A
-    // datagram is routed by the first dispatch after it came: the serial
-    // watch thread, woken by a byte on the port that network mode leaves
-    // unread, finds it routed already.
-    if (g_NetworkMode != 0) {
-        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.exchange(0)));
-        return;
-    }
-    replies::DispatchSerialBurst([](std::span<uint8_t> buffer) { return g_ComLink.ReadPort(buffer); });
-}
+framing::ReplyFramer& replies::LineFraming() { return g_LineFraming; }
 
-namespace {
-
-// Whether a burst is read without the `carried` bytes it starts with.
-bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried);
-
-}  // namespace
-
-void replies::DispatchSerialBurst(const PortRead& read) {
-    g_RxBuffer.fill(0);
-    size_t carried = g_CutOffReply.size();
-    std::copy(g_CutOffReply.begin(), g_CutOffReply.end(), g_RxBuffer.begin());
-    g_CutOffReply.clear();
-    const size_t received = static_cast<size_t>(std::max(0, read(std::span<uint8_t>(g_RxBuffer).subspan(carried))));
-    if (carried > 0 && LeavesCarriedOut(std::span<const uint8_t>(g_RxBuffer).first(carried + received), carried)) {
-        // The burst is read from its own first byte, as if nothing had been carried.
-        const auto fresh = g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(carried);
-        std::copy(fresh, fresh + static_cast<std::ptrdiff_t>(received), g_RxBuffer.begin());
-        std::fill(g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(received),
-                  fresh + static_cast<std::ptrdiff_t>(received), uint8_t{0});
-        carried = 0;
-    }
-    const std::span<const uint8_t> tail =
-        replies::RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(carried + received));
-    // A tail that was carried already and is still not whole is no reply.
-    const bool carriedAgain = carried > 0 && !tail.empty() && tail.data() == g_RxBuffer.data();
-    if (!tail.empty() && !carriedAgain && tail.size() < g_RxBuffer.size())
-        g_CutOffReply.assign(tail.begin(), tail.end());
-}
+void replies::ForgetCutOffReply() { g_LineFraming.Clear(); }
 
 namespace replies {
 
@@ -134,22 +91,25 @@ struct Route {
     ReplyHandler handler;
 };
 
-constexpr uint8_t kSceneStatusHead = 0xFC;
-constexpr uint8_t kSceneEchoHead = FRAME_SCENE_RECALL;
-constexpr uint8_t kAirconStatusHead = 0xCA;
-constexpr uint8_t kBaudProbeHead = 0xBB;
-constexpr uint8_t kBusMonitorHead = 0x30;
-constexpr uint8_t kDeviceReplyMark = 0xB9;
+using framing::kAirconStatusHead;
+using framing::kBaudProbeHead;
+using framing::kBusMonitorHead;
+using framing::kDeviceReplyMark;
+using framing::kRecallMark;
+using framing::kSceneEchoHead;
+using framing::kSceneStatusHead;
 constexpr uint8_t kCopyDone = 0x64;
-constexpr uint8_t kRecallMark = 0xC0;     // byte [2] of a scene-recall frame and its echo
-constexpr uint8_t kOldCopyData = 0x90;    // older copy: a data block
-constexpr uint8_t kOldCopyStep = 0x93;    // older voice editor: the step written back
-constexpr uint8_t kLearnProgress = 0x9D;  // batch learning: steps learned so far
+constexpr uint8_t kOldCopyData = 0x90;  // older copy: a data block
+constexpr uint8_t kOldCopyStep = 0x93;  // older voice editor: the step written back
 
 // In the controller's order. The families exclude each other by their first
 // bytes, so in practice one handler runs; the rows after it are still tested,
-// and some of them end a reply that an earlier row handled (every FD 40 reply
-// reaches the older voice library row and stops there).
+// and some of them end a reply that an earlier row handled. A row that takes
+// every FD reply of one length and goes on only for its own commands ends
+// every other reply of that length, handled above or not: it says so where it
+// stands, and a row for a new reply of that length stands above it
+// (RoutingTest's EachRowTakesItsReplyAndRunsItsHandler fails for one below
+// it). The DMX timing row does the same for its command, whatever the length.
 // clang-format off
 constexpr Route kRoutes[] = {
     {"connect reply", {kFd, Cmd(CMD_CONNECT), Len(0x08)}, {}, OnConnectReply},
@@ -168,12 +128,15 @@ constexpr Route kRoutes[] = {
     {"library copy done", {kFd, Len(0x08), Cmd(CMD_LIB_COPY)}, {Is(4, kCopyDone)}, OnLibraryCopyDoneReply},
     {"all steps cleared or filled", {kFd, Len(0x0A), Cmd(CMD_LIB_FILL)}, {}, OnLibraryFillReply},
     {"scene record", {kFd, Len(0x5F), Cmd(CMD_SCENE_READ, CMD_SCENE_WRITE)}, {}, OnSceneRecordReply},
+    // ends every FD 36 reply of another command
     {"scene effect record", {kFd, Len(0x36)}, {Cmd(CMD_SCENE_EFFECT_READ, CMD_SCENE_EFFECT_WRITE)},
      OnSceneEffectRecordReply},
+    // ends every FD 5F reply of another command
     {"program step record", {kFd, Len(0x5F)}, {Cmd(CMD_PROGRAM_STEP_READ, CMD_PROGRAM_STEP_WRITE)},
      OnProgramStepRecordReply},
     {"fixture library", {kFd, Len(0x40), Cmd(CMD_FIXTURE_RECORD)}, {IsOneOf(4, 0x00, 0x01, 0xFF)},
      OnFixtureLibraryReply},
+    // ends every FD 23 reply of another command
     {"channel enables", {kFd, Len(0x23)}, {Cmd(CMD_VOICE_LIB_CHANNELS, CMD_VOICE_LIB_CHANNELS_READ)},
      OnChannelEnableReply},
     {"system parameters and speed switch", {kFd, Len(0x14), Cmd(CMD_SYS_PARAMS_READ, CMD_SYS_PARAMS_WRITE)}, {},
@@ -183,16 +146,21 @@ constexpr Route kRoutes[] = {
     {"scene copy", {kFd, Len(0x40), Cmd(CMD_OLD_SCENE_COPY)}, {}, OnOldSceneCopyReply},
     {"scene switch masks", {kFd, Len(0x14), Cmd(CMD_OLD_SCENE_FOLLOWUP_READ, CMD_SCENE_SWITCHES)}, {},
      OnSceneSwitchMasksReply},
+    // ends every FD 30 reply of another command
     {"program step follow-up", {kFd, Len(0x30)}, {Cmd(CMD_PROGRAM_FOLLOWUP_READ)}, OnProgramFollowUpReply},
-    {"scene status", {Is(0, kSceneStatusHead)}, {Is(4, kDeviceReplyMark)}, OnSceneStatusReply},
-    {"scene echo", {Is(0, kSceneEchoHead)}, {Is(2, kRecallMark), Is(27, kSceneStatusHead)}, OnSceneEchoReply},
+    {"scene status", {Is(0, kSceneStatusHead)}, {Is(framing::kStatusMarkByte, kDeviceReplyMark)}, OnSceneStatusReply},
+    {"scene echo", {Is(0, kSceneEchoHead)},
+     {Is(framing::kRecallMarkByte, kRecallMark), Is(framing::kEchoStatusByte, kSceneStatusHead)}, OnSceneEchoReply},
     {"older configuration record count", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_BACKUP_COUNT), IsModelOfLastRequest(3)},
      {}, OnOldBackupCountReply},
+    // ends every FD 48 reply of another command
     {"older configuration record", {kFd, Len(0x48)}, {Cmd(CMD_OLD_BACKUP_READ)}, OnOldBackupRecordReply},
     {"older configuration restore acknowledgement", {kFd, Len(0x0A, 0x08), Cmd(CMD_OLD_RESTORE_WRITE)}, {},
      OnOldRestoreAckReply},
-    {"air-conditioner status", {Is(0, kAirconStatusHead)}, {Is(8, kDeviceReplyMark)}, OnAirconStatusReply},
+    {"air-conditioner status", {Is(0, kAirconStatusHead)}, {Is(framing::kAirconMarkByte, kDeviceReplyMark)},
+     OnAirconStatusReply},
     {"central-control codes", {kFd, Len(0x40), Cmd(CMD_CENTRAL_GROUP)}, {}, OnCentralCodesReply},
+    // ends every FD 14 reply of another command
     {"learned code", {kFd, Len(0x14)}, {Cmd(CMD_CODE_LEARN)}, OnLearnedCodeReply},
     {"infrared multi-code", {kFd, Len(0x40), Cmd(CMD_IR_MULTICODE)}, {}, OnIrMultiCodeReply},
     {"infrared codes", {kFd, Len(0x40), Cmd(CMD_IR_CODE_BLOCK)}, {}, OnIrCodesReply},
@@ -207,15 +175,19 @@ constexpr Route kRoutes[] = {
     {"older copy", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_COPY)}, {}, OnOldCopyReply},
     {"older copy data", {kFd, Len(0x40), Cmd(kOldCopyData, CMD_OLD_LIB_COPY)}, {}, OnOldCopyDataReply},
     {"older voice editor copy", {kFd, Len(0x40), Cmd(CMD_OLD_LIB_STEP_ECHO, kOldCopyStep)}, {}, OnOldCopyStepReply},
-    {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, kLearnProgress)}, {}, OnOldFillReply},
+    {"older clear or fill", {kFd, Len(0x0A), Cmd(CMD_OLD_LIB_FILL, CMD_LEARN_PROGRESS)}, {}, OnOldFillReply},
     {"learning started", {kFd, Len(0x40), Cmd(CMD_LEARN_START)}, {}, OnLearnStartReply},
     {"learning left", {kFd, Len(0x40), Cmd(CMD_LEARN_EXIT)}, {}, OnLearnExitReply},
+    // ends every FD 40 reply of another command
     {"older voice library", {kFd, Len(0x40)}, {Cmd(CMD_OLD_VOICE_LIB_SELECT, CMD_OLD_VOICE_LIB_STEP)},
      OnOldVoiceLibraryReply},
+    // ends every FD 08 reply of another command
     {"older voice library step count", {kFd, Len(0x08)},
      {Cmd(CMD_OLD_VOICE_LIB_STEPS_READ, CMD_OLD_VOICE_LIB_STEPS_WRITE)}, OnOldVoiceLibraryStepCountReply},
+    // ends every FD FE reply of another length
     {"DMX byte and frame interval", {kFd, Cmd(CMD_DMX_TIMING)}, {Len(0x0A)}, OnDmxTimingReply},
-    {"baud-rate probe answer", {Is(0, kBaudProbeHead)}, {Is(6, 0xCC)}, OnBaudProbeReply},
+    {"baud-rate probe answer", {Is(0, kBaudProbeHead)}, {Is(framing::kBaudProbeMarkByte, framing::kBaudProbeMark)},
+     OnBaudProbeReply},
     {"air-conditioner bus monitor", {Is(0, kBusMonitorHead)}, {}, OnAcBusMonitorFrame},
     {"configuration block count", {kFd, Len(0x0A), Cmd(CMD_CONFIG_BACKUP_START)}, {}, OnConfigBlockCountReply},
     {"library block acknowledgement", {kFd, Len(0x0A), Cmd(CMD_LIB_BLOCK_WRITE)}, {}, OnLibraryBlockAckReply},
@@ -264,165 +236,50 @@ void RouteReply(std::span<const uint8_t> reply) {
     }
 }
 
-// --- cutting a burst into replies ----------------------------------------------
-
-// A reply that claims more bytes than have arrived.
-constexpr size_t kCutOff = SIZE_MAX;
-// Head, length, command and model byte: the least an FD reply can be.
-constexpr size_t kShortestReply = 4;
-
-struct FixedSize {
-    uint8_t head;
-    size_t length;
-};
-// The families without a length byte. The scene echo carries the status
-// frame that follows it ([27] FC, [32] the level) as part of itself.
-constexpr FixedSize kFixedSizes[] = {
-    {kSceneStatusHead, kSceneStatusSize},
-    {kSceneEchoHead, kSceneEchoSize},
-    {kAirconStatusHead, kAirconStatusSize},
-    {kBaudProbeHead, kBaudProbeSize},
-};
-
-struct BusMonitorForm {
-    Tests tests;
-    size_t length;
-};
-// Longest first: a frame that fits two forms is one frame of the longer one.
-constexpr BusMonitorForm kBusMonitorForms[] = {
-    {{Is(1, 0x53), Is(2, 0xB0), Is(20, 0xFF), Is(21, 0xDD), Is(22, 0xDD)}, 23},
-    {{Is(21, 0xFF)}, 22},
-    {{IsOneOf(2, 0xA0, 0xB0), Is(20, 0xEE)}, 21},
-};
-
-bool FitsAForm(std::span<const uint8_t> frame) {
-    return std::any_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms),
-                       [frame](const BusMonitorForm& form) { return AllHold(form.tests, frame); });
-}
-
-// Whether a form longer than the `length` bytes of `frame` may still fit it
-// once more bytes come: every byte it tests that has come holds.
-bool LongerFormMayFit(std::span<const uint8_t> frame, size_t length) {
-    return std::any_of(std::begin(kBusMonitorForms), std::end(kBusMonitorForms), [&](const BusMonitorForm& form) {
-        return form.length > length && std::all_of(form.tests.begin(), form.tests.end(), [&](const ByteTest& t) {
-                   return t.index < 0 || static_cast<size_t>(t.index) >= frame.size() || Holds(t, frame);
-               });
-    });
-}
-
-// The length of the reply that starts `bytes`: 0 when no reply starts there,
-// kCutOff (or any count above bytes.size()) when it has not all arrived.
-size_t ReplyLength(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return 0;
-    const uint8_t head = bytes[0];
-    if (head == FRAME_REPLY) {
-        if (bytes.size() < 2) return kCutOff;
-        return bytes[1] < kShortestReply ? 0 : bytes[1];
-    }
-    for (const FixedSize& family : kFixedSizes) {
-        if (head == family.head) return family.length;
-    }
-    if (head == block::kMarker[0]) {
-        const size_t seen = std::min(bytes.size(), block::kMarker.size());
-        if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(seen), block::kMarker.begin()))
-            return 0;
-        return seen < block::kMarker.size() ? kCutOff : BLOCK_RECORD_SIZE;
-    }
-    if (head == kBusMonitorHead) {
-        for (const BusMonitorForm& form : kBusMonitorForms) {
-            if (AllHold(form.tests, bytes)) return form.length;
-        }
-        // Traffic of none of the forms: nothing tells where it ends.
-        return bytes.size();
-    }
-    return 0;
-}
-
-// How bytes read as replies from their first byte, by the lengths RouteBurst
-// cuts by: whole replies to the end, whole replies and then one cut off at
-// the end, or whole replies and then bytes of none. Bus traffic of none of
-// the forms is none: only the quiet line tells where it ends. While more
-// bytes may still come, a bus frame at the end that a longer form may still
-// fit counts as cut off (a frame of forms A and B fits form A one byte
-// before its end).
-struct Reading {
-    enum class End : uint8_t { Whole, CutOff, Stray };
-    End end = End::Stray;
-    size_t whole = 0;  // whole replies before the end
-};
-
-Reading ReadReplies(std::span<const uint8_t> bytes, bool moreMayCome) {
-    Reading reading;
-    size_t offset = 0;
-    while (offset < bytes.size()) {
-        const std::span<const uint8_t> rest = bytes.subspan(offset);
-        const size_t length = ReplyLength(rest);
-        const bool bus = rest[0] == kBusMonitorHead;
-        if (length == 0 || (bus && !FitsAForm(rest))) return reading;
-        if (length > rest.size() || (moreMayCome && bus && length == rest.size() && LongerFormMayFit(rest, length))) {
-            reading.end = Reading::End::CutOff;
-            return reading;
-        }
-        ++reading.whole;
-        offset += length;
-    }
-    if (reading.whole > 0) reading.end = Reading::End::Whole;
-    return reading;
-}
-
 }  // namespace
-
-}  // namespace replies
-
-namespace {
-
-// The carried bytes are the head of a reply cut off by a pause, or a stray
-// fragment. What came after them is read on its own, as the controller's
-// replies, when it is whole replies by itself; when it is replies up to one
-// cut off at its end while with the carried bytes it is not (the carried
-// bytes count as a reply's head only once that reply is whole); and when
-// neither reads so but it begins with a whole reply. Otherwise it is the
-// rest of the carried reply.
-bool LeavesCarriedOut(std::span<const uint8_t> burst, size_t carried) {
-    using End = replies::Reading::End;
-    const replies::Reading fresh = replies::ReadReplies(burst.subspan(carried), false);
-    const replies::Reading all = replies::ReadReplies(burst, false);
-    if (fresh.end == End::Whole) return true;
-    if (all.end == End::Whole) return false;
-    const bool freshHolds = fresh.end == End::CutOff;
-    const bool allHolds = all.end == End::CutOff && all.whole > 0;
-    if (freshHolds || allHolds) return freshHolds;
-    return fresh.whole > 0;
-}
-
-}  // namespace
-
-namespace replies {
 
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst) {
     size_t offset = 0;
     while (offset < burst.size()) {
         const std::span<const uint8_t> rest = burst.subspan(offset);
-        const size_t length = ReplyLength(rest);
-        if (length == 0) return {};
-        if (length > rest.size()) return rest;
-        RouteReply(rest.first(length));
-        offset += length;
+        const framing::Frame frame = framing::FrameAt(rest, true);
+        if (frame.framed == framing::Framed::Whole) {
+            RouteReply(rest.first(frame.length));
+            offset += frame.length;
+            continue;
+        }
+        // Bus traffic of no form: nothing tells where it ends.
+        if (rest[0] == kBusMonitorHead) {
+            RouteReply(rest);
+            return {};
+        }
+        return frame.framed == framing::Framed::Coming ? rest : std::span<const uint8_t>{};
     }
     return {};
 }
 
-bool WholeReplies(std::span<const uint8_t> received) {
-    if (ReadReplies(received, true).end == Reading::End::Whole) return true;
-    // New bytes that start a reply of their own may follow a stray
-    // fragment: only they, whole, or the quiet line end the burst.
-    if (g_CutOffReply.empty() || ReplyLength(received) != 0) return false;
-    std::vector<uint8_t> bytes = g_CutOffReply;
-    bytes.insert(bytes.end(), received.begin(), received.end());
-    return ReadReplies(bytes, true).end == Reading::End::Whole;
+void Dispatch() {
+    // In network mode the receiver has already put the datagram into the
+    // buffer (PutDatagram). A datagram is routed by the first dispatch after
+    // it came: the serial watch thread, woken by a byte on the port that
+    // network mode leaves unread, finds it routed already.
+    if (g_NetworkMode != 0) {
+        RouteBurst(std::span<const uint8_t>(g_RxBuffer).first(g_DatagramSize.exchange(0)));
+        return;
+    }
+    g_RxBuffer.fill(0);
+    size_t shown = 0;  // bytes of the last reply in the buffer
+    framing::ReplyFramer::Reply reply;
+    while (g_LineFraming.TakeReply(reply)) {
+        const size_t size = std::min(reply.bytes.size(), g_RxBuffer.size());
+        std::copy_n(reply.bytes.begin(), size, g_RxBuffer.begin());
+        if (shown > size)
+            std::fill(g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(size),
+                      g_RxBuffer.begin() + static_cast<std::ptrdiff_t>(shown), uint8_t{0});
+        shown = size;
+        RouteReply(std::span<const uint8_t>(g_RxBuffer).first(size));
+    }
 }
-
-void ForgetCutOffReply() { g_CutOffReply.clear(); }
 
 void SetRouteTrace(RouteTrace trace) { g_RouteTrace = std::move(trace); }
 

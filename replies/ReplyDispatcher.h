@@ -1,11 +1,12 @@
 // The reply dispatcher: recognises what the controller sent and applies it
 // to the pages.
 //
-// replies::Dispatch (CVelmoraDlg::DispatchReplies forwards to it) reads a
-// burst into g_RxBuffer and hands it to replies::RouteBurst, which cuts it
-// into replies and runs each through the routing table, in the table's order. A reply is
+// replies::Dispatch (CVelmoraDlg::DispatchReplies forwards to it) runs each
+// reply through the routing table, in the table's order: in serial mode the
+// replies the line's framing (link/ReplyFraming.h) has found whole, in
+// network mode a datagram cut into replies by replies::RouteBurst. A reply is
 // always tested from its own first byte: byte [i] of a handler's span is
-// byte [i] of that reply, whatever came before it in the burst.
+// byte [i] of that reply, whatever came before it.
 #pragma once
 
 #include <array>
@@ -16,9 +17,12 @@
 #include <span>
 #include <string_view>
 
+#include "link/ReplyFraming.h"
+
 inline constexpr size_t kRxBufferSize = 2048;
-// What the controller sent: read by the dispatcher in serial mode, filled by
-// the network receiver in network mode. The serial watch thread owns it while
+// What the controller sent: each reply the dispatcher routes in serial mode
+// is copied to its start (cleared first); filled by the network receiver in
+// network mode. The serial watch thread owns it while
 // it runs; the disconnect clears its head only after that thread is paused.
 extern std::array<uint8_t, kRxBufferSize> g_RxBuffer;
 
@@ -34,57 +38,34 @@ enum class Next : uint8_t {
 // handler checks the bytes it reads against size().
 using ReplyHandler = Next (*)(std::span<const uint8_t> reply);
 
-// The sizes of the families without a length byte: a burst is cut by them,
-// and their handlers read no further.
-inline constexpr size_t kSceneStatusSize = 6;   // FC, the scene and level shown in test mode
-inline constexpr size_t kSceneEchoSize = 33;    // FB, with the status frame that follows it
-inline constexpr size_t kAirconStatusSize = 9;  // CA
-inline constexpr size_t kBaudProbeSize = 7;     // BB, the air-conditioner bus's baud rate
-
-// Dispatches every whole reply of a burst in turn, each from its own first
-// byte. A reply's length is byte [1] for the FD family and the family's size
-// for the others (BlockRecord 527, scene echo FB 33, air-conditioner status
-// CA 9, baud probe BB 7, scene status FC 6, bus monitor 30 by its form:
-// 23, 22 or 21, or the rest of the burst when no form fits). The burst ends
-// at the first byte that starts no reply and at a reply that was cut off.
-// Returns the bytes of a reply cut off at the end of the burst (the rest of
-// it is still on its way), empty when the burst ended otherwise.
+// Routes every whole reply of a burst in turn, each from its own first byte,
+// as the controller's burst reading cuts it: by the lengths of
+// framing::FrameAt, bus-monitor traffic of no form as the rest of the burst.
+// The burst ends at the first byte that starts no reply and at a reply that
+// was cut off. Returns the bytes of a reply cut off at the end of the burst,
+// empty when the burst ended otherwise. A network datagram is routed so.
 std::span<const uint8_t> RouteBurst(std::span<const uint8_t> burst);
-
-// True when `received` is one or more whole replies by the lengths RouteBurst
-// cuts by, on its own or (when it does not start a reply itself) behind the
-// cut-off reply kept from the last burst: the burst can be handed over
-// without waiting for the line to fall quiet. Bytes that start no known
-// reply, a reply still incomplete, bus-monitor traffic of none of its forms
-// and a bus frame that a longer form may still fit (forms A and B: the
-// frame fits form A one byte before its end) are not whole. Serial watch
-// thread only.
-bool WholeReplies(std::span<const uint8_t> received);
 
 // What CVelmoraDlg::DispatchReplies does: in network mode the datagram the
 // receiver left in g_RxBuffer (PutDatagram) is routed, exactly its bytes and
 // once (a dispatch after it routes nothing until the next datagram); in
-// serial mode DispatchSerialBurst reads the port. Runs on the serial watch
-// thread, or in network mode on the network receive thread.
+// serial mode every reply the line's framing has found whole, in order, each
+// copied to the start of g_RxBuffer and routed, and nothing else. Runs on the
+// serial watch thread, or in network mode on the network receive thread.
 void Dispatch();
 
 // The network receiver's datagram into g_RxBuffer (zeros after it, at most
 // the buffer's size): the next Dispatch in network mode routes it.
 void PutDatagram(std::span<const uint8_t> datagram);
 
-// The serial half of Dispatch, with the port's read
-// given: g_RxBuffer cleared, the cut-off reply kept from the last burst at
-// its start, then what `read` puts after it (the count it returns), all of
-// it routed as one burst, and a reply cut off at its end kept for the next.
-// The carried bytes are left out, and what `read` put there is routed alone
-// from the buffer's start (a reply cut off at its end kept in their place),
-// when it reads better as replies on its own than behind them: a fragment
-// carried from the last burst never costs the replies of the next.
-using PortRead = std::function<int(std::span<uint8_t> buffer)>;
-void DispatchSerialBurst(const PortRead& read);
+// The framing of the serial line: the watch thread feeds it what it reads
+// from the port, and Dispatch routes what it returns. Serial watch thread
+// only (and the disconnect, once that thread is paused).
+framing::ReplyFramer& LineFraming();
 
-// Forgets a cut-off reply kept for the next burst. The link calls it when it
-// goes down, so nothing of one connection reaches the next.
+// Forgets what the line's framing holds of replies not yet whole, and the
+// whole ones not yet routed. The link calls it when it goes down, so nothing
+// of one connection reaches the next.
 void ForgetCutOffReply();
 
 // The scene tab brought to the front: tab 0 selected (no notification), the

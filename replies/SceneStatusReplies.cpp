@@ -32,7 +32,7 @@ void ShowStatus(int level, std::string sceneText) {
 }  // namespace
 
 Next OnSceneStatusReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kSceneStatusSize) return Next::Continue;
+    if (reply.size() < framing::kSceneStatusSize) return Next::Continue;
     g_PendingRequest = PENDING_NONE;
     const uint8_t code = reply[kStatusScene];
     std::string scene;
@@ -47,7 +47,7 @@ Next OnSceneStatusReply(std::span<const uint8_t> reply) {
 }
 
 Next OnSceneEchoReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kSceneEchoSize) return Next::Continue;
+    if (reply.size() < framing::kSceneEchoSize) return Next::Continue;
     g_PendingRequest = PENDING_NONE;
     ShowStatus(reply[kEchoLevel], std::to_string(reply[kEchoScene]));
     return Next::Continue;

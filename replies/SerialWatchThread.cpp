@@ -18,6 +18,7 @@
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
+#include "link/ReplyFraming.h"
 #include "link/TransferState.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
@@ -68,7 +69,8 @@ uint8_t RequestCommandByte() {
     return g_RequestFrame[block::kRequestCommand];
 }
 
-// --- step 1 ---------------------------------------------------------------------
+// --- the receive -----------------------------------------------------------------
+// The line's bytes into its framing, its whole replies to the dispatcher.
 
 // A pause or stop of the thread asked for while its pass runs on the thread.
 // (A wake left over from an earlier pause, or a pass run on another thread,
@@ -78,33 +80,68 @@ bool PauseOrStopAsked() {
            (g_SerialWatchThread.PauseRequested() || g_SerialWatchThread.StopRequested());
 }
 
+// How a wait for more characters ended.
+enum class Waited {
+    ByteCame,  // on the port, before the time was up: the burst goes on, however late the thread runs
+    Looked,    // the time was up, or virtual time passed: the clock tells whether the line fell quiet
+    Stopped,   // a pause or stop of the thread
+};
+
 // Waits up to `ms` for more characters: on the port itself where the pass
 // waits in real time, else through the clock's sleep (virtual time in
-// tests). False when a pause or stop of the thread ended the wait.
-bool WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
-    if (limits.quietOnPort)
-        return g_ComLink.WaitForMoreReceived(static_cast<int>(ms)) != platform::InputWait::Woken || !PauseOrStopAsked();
-    platform::Sleep(ms);
-    return !PauseOrStopAsked();
+// tests), a millisecond at a time, so that each byte is taken in at the
+// tick it came.
+Waited WaitForMore(const SerialWatchLimits& limits, uint32_t ms) {
+    if (limits.quietOnPort) {
+        switch (g_ComLink.WaitForReceived(static_cast<int>(ms))) {
+            case platform::InputWait::Received:
+                return Waited::ByteCame;
+            case platform::InputWait::Woken:
+                return PauseOrStopAsked() ? Waited::Stopped : Waited::Looked;
+            case platform::InputWait::TimedOut:
+            case platform::InputWait::LineLost:
+                break;
+        }
+        return Waited::Looked;
+    }
+    platform::Sleep(std::min<uint32_t>(ms, 1));
+    return PauseOrStopAsked() ? Waited::Stopped : Waited::Looked;
 }
 
-// Takes the characters of a burst in as they come, until they are whole
-// replies or the line has been quiet for quietMs since the last of them:
-// a reply of a known length is handed over as soon as it is complete (a bus
-// frame once no longer form can fit it), and anything else once the
-// controller has stopped sending. False when a
-// pause or stop of the thread ended the wait; what was taken in stays with
-// the link for the pass after it.
-bool CollectBurst(const SerialWatchLimits& limits) {
-    g_ComLink.TakeReceived();
-    platform::TickStamp lastByte = platform::TickStamp::At(platform::TickCount());
+// Takes what the line brings into its framing as it comes, until a reply
+// is whole, the line has been quiet for the quiet window since the last
+// byte, or a read's worth of bytes came without a reply (a busy line of
+// noise leaves the time-outs their turn). A reply is whole at its last byte,
+// whatever follows it. `cameBack`: the pass returns to a burst under way
+// after its other work, so what waits in the driver continues the burst.
+// The line is quiet only where the thread looked and found nothing: bytes
+// that ended a wait on the port came while the window was open, however
+// late the thread got to read them. False when a pause or stop of the thread
+// ended the wait; what was taken in stays with the framing for the pass
+// after it.
+bool CollectReplies(const SerialWatchLimits& limits, bool cameBack, bool& burstEnded) {
+    framing::ReplyFramer& framing = replies::LineFraming();
+    std::array<uint8_t, ComLink::kMaxRead> chunk{};
+    size_t taken = 0;
+    bool goesOn = cameBack;
     for (;;) {
-        const std::vector<uint8_t> taken = g_ComLink.TakenBytes();
-        if (taken.size() >= ComLink::kTakenMax || replies::WholeReplies(taken)) return true;
-        const int32_t quietFor = lastByte.Elapsed(platform::TickCount()).value_or(0);
-        if (quietFor >= static_cast<int32_t>(limits.quietMs)) return true;
-        if (!WaitForMore(limits, limits.quietMs - static_cast<uint32_t>(std::max(quietFor, 0)))) return false;
-        if (g_ComLink.TakeReceived() > 0) lastByte = platform::TickStamp::At(platform::TickCount());
+        const int n = g_ComLink.ReadPort(chunk);
+        const uint32_t now = platform::TickCount();
+        if (n > 0) {
+            const auto bytes = std::span<const uint8_t>(chunk).first(static_cast<size_t>(n));
+            if (goesOn)
+                framing.FeedContinuing(bytes, now);
+            else
+                framing.Feed(bytes, now);
+            taken += static_cast<size_t>(n);
+        }
+        goesOn = false;
+        if (framing.Poll(now)) burstEnded = true;
+        if (framing.HasReplies() || burstEnded || !framing.Listening() || taken >= ComLink::kMaxRead) return true;
+        if (n > 0) continue;  // the driver may hold more already
+        const Waited waited = WaitForMore(limits, framing.QuietLeft(now));
+        if (waited == Waited::Stopped) return false;
+        goesOn = waited == Waited::ByteCame;
     }
 }
 
@@ -122,32 +159,55 @@ bool Idle(const SerialWatchLimits& limits) {
            !replyWatched;
 }
 
+// Hands the replies the framing has found whole to the dispatcher, or a
+// burst the quiet window ended without any (it is still handed over once,
+// as the controller's bursts are counted); either counts as a reply.
+void HandOver(CVelmoraDlg& window, bool burstEnded) {
+    framing::ReplyFramer& framing = replies::LineFraming();
+    // In network mode the dispatcher routes the datagrams: what the serial
+    // line brings is no reply of the link, and a burst of it brings none.
+    const bool network = g_NetworkMode != 0;
+    if (network) framing.ForgetReplies();
+    if (framing.HasReplies() || (burstEnded && (network || !framing.LastBurstHadReplies()))) {
+        window.DispatchReplies();
+        ++g_ReplyCount;
+    }
+}
+
 // False when a pause or stop of the thread ended the wait: the pass ends.
 bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
-    const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
-    platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
-    if (waited == platform::InputWait::Woken) {
-        // A pause or stop of the thread ends its pass; the top of the next
-        // one parks or ends. A wake left over from an earlier pause is
-        // consumed now: the pass looks again.
-        if (PauseOrStopAsked()) return false;
-        waited = g_ComLink.WaitForReceived(waitMs);
-    }
-    switch (waited) {
-        case platform::InputWait::Woken:
+    framing::ReplyFramer& framing = replies::LineFraming();
+    framing.SetLimits({.quietMs = limits.quietMs, .fragmentMs = limits.fragmentMs});
+    bool burstEnded = false;
+    if (framing.Listening()) {
+        // The rest of a burst the last pass left: no wait for a first byte.
+        // Whether the line fell quiet meanwhile shows in what the port holds.
+        if (!CollectReplies(limits, true, burstEnded)) return false;
+    } else {
+        const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
+        platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
+        if (waited == platform::InputWait::Woken) {
+            // A pause or stop of the thread ends its pass; the top of the next
+            // one parks or ends. A wake left over from an earlier pause is
+            // consumed now: the pass looks again.
             if (PauseOrStopAsked()) return false;
-            break;
-        case platform::InputWait::Received:
-            if (!CollectBurst(limits)) return false;
-            window.DispatchReplies();
-            ++g_ReplyCount;
-            break;
-        case platform::InputWait::TimedOut:
-        case platform::InputWait::LineLost:
-            // A lost line is reported once; later waits leave it out, so
-            // the loop goes on at its own pace until the port is reopened.
-            break;
+            waited = g_ComLink.WaitForReceived(waitMs);
+        }
+        switch (waited) {
+            case platform::InputWait::Woken:
+                if (PauseOrStopAsked()) return false;
+                break;
+            case platform::InputWait::Received:
+                if (!CollectReplies(limits, false, burstEnded)) return false;
+                break;
+            case platform::InputWait::TimedOut:
+            case platform::InputWait::LineLost:
+                // A lost line is reported once; later waits leave it out, so
+                // the loop goes on at its own pace until the port is reopened.
+                break;
+        }
     }
+    HandOver(window, burstEnded);
     platform::Sleep(limits.passSleepMs);
     ++g_WatchLoopCount;
     return true;
@@ -204,11 +264,12 @@ void FailLibraryRead() {
 // main window. The controller may be at the transfer speed already: it is
 // taken back too, so that both ends meet at the normal speed for the next
 // transfer.
-void FailBackup(CVelmoraDlg&) {
-    transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true});
-}
+void FailBackup() { transfer::FailBackup("备份配置失败！", {.length = true, .model = true, .purge = true}); }
 
-// --- steps 2 to 9 -------------------------------------------------------------------
+// --- after the receive --------------------------------------------------------------
+// In the order a pass runs them: the time-outs of the load, the library read and
+// the restore, the probe at 4800 baud, the backup's repeat, the resends, the
+// missing-reply check and the delayed page select.
 
 void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     if (g_LoadActive != 1) return;
@@ -238,12 +299,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     const int block = g_LibraryBlock;
     g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
     g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, 0x0A, CMD_FIXTURE_RECORD, model);
-        f[4] = 0x00;
-        f[5] = static_cast<uint8_t>(block);
-    });
+    fixtures::RequestLibraryPage(block);
     ArmNow(g_LibraryRequestTick);
 }
 
@@ -280,14 +336,14 @@ void ProbeAt4800(const SerialWatchLimits& limits) {
               [](std::span<uint8_t> f) { std::copy(kConnectFrame.begin(), kConnectFrame.end(), f.begin()); });
 }
 
-void RepeatBackupRequest(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+void RepeatBackupRequest(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_BackupRequestTick);
     if (!elapsed) return;
     if (Within(*elapsed, limits.backupRepeatMinMs, limits.backupRepeatMaxMs)) {
         ArmNow(g_BackupRequestTick);
         RepeatRequest();
     }
-    if (*elapsed > limits.backupFailMs) FailBackup(window);
+    if (*elapsed > limits.backupFailMs) FailBackup();
 }
 
 // Right after an acknowledgement the next record or block request may be
@@ -297,9 +353,7 @@ void QuickResend(const SerialWatchLimits& limits) {
     const auto elapsed = MeasureSince(g_LoadResendTick);
     if (!elapsed || !Within(*elapsed, limits.quickResendMinMs, limits.quickResendMaxMs)) return;
     if (g_LibraryReadActive == 1) {
-        const int block = g_LibraryBlock;
-        SendFrame(g_CommandFrame10, g_CommandFrame10.size(), SEND_NO_CLEAR,
-                  [&](std::span<uint8_t> f) { f[5] = static_cast<uint8_t>(block); });
+        fixtures::RepeatLibraryPageRequest(g_LibraryBlock);
     } else if (g_LoadCentralOnly != 1) {
         const uint8_t model = g_DeviceModel;
         SendFrame(g_BlockRecord, BLOCK_RECORD_SIZE, SEND_NO_CHECKSUM | SEND_NO_CLEAR,
@@ -372,7 +426,7 @@ void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits) {
     CheckLibraryTimeout(limits);
     CheckRestoreTimeout(limits);
     ProbeAt4800(limits);
-    RepeatBackupRequest(window, limits);
+    RepeatBackupRequest(limits);
     QuickResend(limits);
     ResendRequest(limits);
     CheckMissingReply(limits);

@@ -1,9 +1,9 @@
 // The serial watch thread: receives bursts and runs every time-out.
 //
-// Each pass waits for received characters, lets a burst end (its replies are
-// whole, or 20 ms passed without a new character), hands it to the reply
-// dispatcher, and then runs the
-// time-outs in a fixed order: the load resends and failure, the fixture-
+// Each pass waits for received characters, takes them into the line's
+// framing (link/ReplyFraming.h) as they come until a reply is whole or 20 ms
+// passed without a new character, hands what is whole to the reply
+// dispatcher, and then runs the time-outs in a fixed order: the load resends and failure, the fixture-
 // library resends and failure, the resends and failure of the one-key
 // fixture restore, the connect probe at 4800 baud, the backup
 // repeat and failure, the quick resend, the request resend, the missing-reply
@@ -45,6 +45,9 @@ struct SerialWatchLimits {
     // normally paused then; this only keeps it from spinning).
     int noPortWaitMs = 0;
     uint32_t quietMs = 20;  // a burst has ended after this long without a character
+    // A fragment of a reply left alone this long is dropped: it joins
+    // nothing that comes later.
+    uint32_t fragmentMs = 1000;
     // Where the quiet window waits: on the port, in real time (the thread),
     // or through platform::Sleep (passes on virtual time).
     bool quietOnPort = false;

@@ -88,18 +88,21 @@ bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
 uint8_t NormalSpeedCode(int baudRow) { return baudRow == kBaudRow9600 ? SPEED_CODE_9600 : SPEED_CODE_4800; }
 
-// The speed code of the controller's last good parameter reply; 0 before
-// the first. Read and written under the frame lock. Byte 5 of the buffer
+// The speed the controller runs at as far as the tool knows: the code of its
+// last good parameter reply, or the normal speed once the tool sent the
+// return to it or set the port to it (the controller's answer to the return
+// may never arrive, and the port no longer hears the transfer speed); 0
+// before any. Read and written under the frame lock. Byte 5 of the buffer
 // cannot tell it: the speed radios of the main window leave the transfer
 // speed for the next transfer there.
 uint8_t lastReportedSpeed = 0;
 
 // A parameter write: FA, D0, the sender's own bytes, the sum; 20 bytes and
 // the transmit clear. Every byte not named goes out as last reported, byte 5
-// too: it carries the speed of the controller's last report (before any,
-// the normal speed the port was opened at), never the transfer speed the
-// speed radios left in the buffer, so that a page's write does not move the
-// controller off the port's rate. The speed frames name byte 5 themselves.
+// too: it carries lastReportedSpeed (before any, the normal speed the port
+// was opened at), never the transfer speed the speed radios left in the
+// buffer, so that a page's write does not move the controller off the port's
+// rate. The speed frames name byte 5 themselves.
 int SendParams(std::span<const ParamSet> bytes) {
     const uint8_t normal = NormalSpeedCode(g_StaticSetDlg.m_BaudIndex);
     return SendFrame(g_SystemParamFrame, kParamFrameLength, SEND_DEFAULT, [bytes, normal](std::span<uint8_t> f) {
@@ -264,6 +267,7 @@ void SwitchToNormalSpeed(uint8_t code) {
 }
 
 void SwitchToTransferSpeed(uint8_t code, std::span<const Continuation> lines) {
+    transfer::StampControllerHeard();
     if (!SetPortRate(params::BaudRateOfSpeedCode(code))) {
         AbandonWaitingTransfer(lines);
         return;
@@ -324,12 +328,18 @@ int SendReturnSpeed(ReturnSpeedFrame how) {
             WriteCommandHead(f, how.length ? std::optional<size_t>(kParamFrameLengthByte) : kHeadAsHeld,
                              CMD_SYS_PARAMS_WRITE, how.model ? std::optional<uint8_t>(model) : kHeadAsHeld);
             f[kSpeedByte] = code;
+            lastReportedSpeed = code;
         });
 }
 
 int SetPortToNormalSpeed() {
     const int row = g_StaticSetDlg.m_BaudIndex == kBaudRow9600 ? kBaudRow9600 : kBaudRow4800;
-    const int taken = g_ComLink.SetBaudRate(BaudRateOfSpeedCode(NormalSpeedCode(row)));
+    const uint8_t code = NormalSpeedCode(row);
+    {
+        const auto lock = LockFrames();
+        lastReportedSpeed = code;
+    }
+    const int taken = g_ComLink.SetBaudRate(BaudRateOfSpeedCode(code));
     ShowBaudRow(row);
     g_MainDlg.UpdateData(false);
     return taken;
@@ -341,7 +351,13 @@ int SendSpeedRequest(bool high, bool length, bool model) {
     bytes[count++] = {kSpeedByte, high ? SPEED_CODE_HIGH : SPEED_CODE_LOW};
     if (length) bytes[count++] = {kLengthByte, kParamFrameLengthByte};
     if (model) bytes[count++] = {kModelByte, g_DeviceModel.load()};
+    transfer::StampControllerHeard();
     return SendParams(std::span<const ParamSet>(bytes).first(count));
+}
+
+void KeepTransferSpeedCode(uint8_t code) {
+    const auto lock = LockFrames();
+    g_SystemParamFrame[kSpeedByte] = code;
 }
 
 int SendParamsRead() {

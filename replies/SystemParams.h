@@ -20,14 +20,17 @@ struct ReturnSpeedFrame {
 };
 // Takes the controller back to its normal speed: byte 5 := SPEED_CODE_9600
 // when the settings page's baud row (g_StaticSetDlg.m_BaudIndex) is 1, else
-// SPEED_CODE_4800. Returns what the write returned.
+// SPEED_CODE_4800. From then the pages' writes carry that code in byte 5,
+// whether or not the controller's answer arrives. Returns what the write
+// returned.
 int SendReturnSpeed(ReturnSpeedFrame how = {});
 
 // Sets the port to the normal speed itself: 9600 baud when the baud row is 1
 // (it stays 1), else 4800 baud and the row becomes 0; the settings page's
 // baud list shows the row, then the main window's controls are refreshed
-// from its members (UpdateData(false)). Returns what ComLink::SetBaudRate
-// returned (1 taken, 0 refused).
+// from its members (UpdateData(false)). From then the pages' writes carry
+// the normal code in byte 5. Returns what ComLink::SetBaudRate returned (1
+// taken, 0 refused).
 int SetPortToNormalSpeed();
 
 // What a speed reply carries on once the port has followed the controller to
@@ -44,6 +47,10 @@ void ContinueAtOlderTransferSpeed();
 // follows it, and the reply handler sends the transfer's first frame.
 int SendSpeedRequest(bool high, bool length, bool model);
 
+// The main window's speed radios: byte 5 of g_SystemParamFrame := `code`
+// (SPEED_CODE_HIGH or SPEED_CODE_LOW) under the frame lock. Nothing is sent.
+void KeepTransferSpeedCode(uint8_t code);
+
 // The read of the system parameters over the last request: byte 2 :=
 // CMD_SYS_PARAMS_READ and the sum, 8 bytes of g_RequestFrame without the
 // transmit clear; the other bytes go out as the last request left them.
@@ -55,9 +62,10 @@ int SendParamsRead();
 // g_SystemParamFrame, sums, and sends the 20 bytes with the transmit clear;
 // every other byte goes out as the controller last reported it. Byte 5 too:
 // all but the baud choice write there the speed code of the controller's last
-// parameter reply (the normal speed of the settings page before any), as the
-// main window's speed radios leave a transfer speed in the buffer, which
-// would move the controller off the port's rate. A value outside its
+// parameter reply, or the normal one after a later return to normal speed
+// (SendReturnSpeed, SetPortToNormalSpeed; the normal speed of the settings
+// page before any), as the main window's speed radios leave a transfer speed
+// in the buffer, which would move the controller off the port's rate. A value outside its
 // control's range sends nothing and returns 0; otherwise what the write
 // returned.
 

@@ -123,7 +123,7 @@ void Dialog1::OnDimmingSettings() {
 void Dialog1::OnTestMode() {
     RepaintSceneButtons();
     Item(kDimmingButton).Enable(false);
-    const bool greyed = !models::BrightnessInProgramMode(g_DeviceModel);
+    const bool greyed = !models::BrightnessInTestMode(g_DeviceModel);
     for (int id : {kBrightnessDownButton, kBrightnessUpButton}) {
         Item(id).Show(true);
         if (greyed) Item(id).Enable(false);
@@ -144,7 +144,7 @@ void Dialog1::OnBrightnessUp() { scenes::SendBrightnessUp(); }
 
 void Dialog1::OnBrightnessDown() { scenes::SendBrightnessDown(); }
 
-void Dialog1::OnSimulationMode() { g_LightFunction.EnableSceneButtons(); }
+void Dialog1::OnSimulationMode() { g_LightFunction.EnableSceneButtonsAndNames(); }
 
 void Dialog1::UpdateData(bool saveAndValidate) {
     if (saveAndValidate) {

@@ -80,7 +80,7 @@ public:
     uint8_t m_BrightnessHeld = 0;
 
     // Data exchange of the two status texts: false moves the members into
-    // the statics 1256 and 1442, true reads the statics back.
+    // kStatusNumberStatic and kCurrentSceneStatic, true reads them back.
     void UpdateData(bool saveAndValidate);
 
     // The controller's scene status, composed by the dispatcher: the number

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/CVelmoraDlg.h"
+#include "app/Globals.h"
+#include "link/ConnectionFrames.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Runs.h"
 #include "presenters/LightFunction.h"
@@ -54,11 +55,11 @@ bool Dialog5::OnInitDialog() {
 bool Dialog5::PreTranslateKey(int key) { return key == ui::kKeyEnter; }
 
 void Dialog5::OnClose() {
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
     platform::Sleep(kSceneButtonsPauseMs);
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
     // The controller takes the new limits when it starts again.
-    CVelmoraDlg::SendRestartRequest();
+    connection::SendRestart(g_NetworkMode != 0);
     ui::Dialog::OnClose();
 }
 

@@ -1,10 +1,11 @@
 #include "scenes/SceneFrames.h"
-#include "link/HeldRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 
+#include "libraries/LibraryFrames.h"
+#include "link/HeldRecords.h"
 #include "link/Protocol.h"
 
 namespace scenes {
@@ -233,14 +234,8 @@ int RequestOldSceneCopy(int source) {
 
 namespace {
 
-constexpr size_t kLibrarySelectSize = 10;
-constexpr uint8_t kFirstStep = 1;
-constexpr uint8_t kFirstFixturePage = 1;
-constexpr uint8_t kCopyOptions = 0x02;
+// The step of both places of a scene copy.
 constexpr uint8_t kCopyFill = 0xFF;
-constexpr size_t kCopySourceByte = 4;
-constexpr size_t kCopyOptionsByte = 7;
-constexpr size_t kCopyTargets[] = {9, 13};
 
 }  // namespace
 
@@ -254,11 +249,9 @@ int RequestGradientTest(int scene) {
 
 int SendSceneLibrarySelect(int mode) {
     if (mode < 0 || mode >= kLastEffectMode) return 0;
-    return SendFrame(g_CommandFrame10, kLibrarySelectSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
-        WriteCommandHead(f, kLibrarySelectSize, CMD_SCENE_LIB_SELECT, g_DeviceModel);
-        f[4] = static_cast<uint8_t>(mode);
-        f[5] = kFirstStep;
-        f[6] = kFirstFixturePage;
+    return SendFrame(g_CommandFrame10, libraries::kControlLength, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        libraries::WriteSelect(f, libraries::kControlLength, CMD_SCENE_LIB_SELECT, g_DeviceModel,
+                               libraries::OpeningPlace(static_cast<uint8_t>(mode)));
     });
 }
 
@@ -273,14 +266,8 @@ int SendSceneCopy(const Editor& editor, int source) {
         if (!came(records::Buffer::Program, records::Held::SceneRecord) ||
             !came(records::Buffer::Effect, records::Held::EffectRecord) || target != editor.scene)
             return false;
-        WriteCommandHead(f, g_CommandFrame20.size(), CMD_SCENE_COPY, g_DeviceModel);
-        f[kCopySourceByte] = static_cast<uint8_t>(source);
-        f[kCopySourceByte + 1] = kCopyFill;
-        f[kCopyOptionsByte] = kCopyOptions;
-        for (size_t t : kCopyTargets) {
-            f[t] = static_cast<uint8_t>(target);
-            f[t + 1] = kCopyFill;
-        }
+        libraries::WriteStepCopy(f, CMD_SCENE_COPY, g_DeviceModel, {static_cast<uint8_t>(source), kCopyFill},
+                                 libraries::kSceneLibraryByte, {static_cast<uint8_t>(target), kCopyFill});
         return true;
     });
 }

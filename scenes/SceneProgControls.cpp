@@ -98,9 +98,9 @@ void OpenSceneLights(int item) {
 }
 
 void PauseSceneButtons() {
-    g_LightFunction.DisableSceneButtons();
+    g_LightFunction.DisableSceneButtonsAndNames();
     platform::Sleep(SharedControls::kCloseButtonsPauseMs);
-    g_LightFunction.EnableSceneButtons();
+    g_LightFunction.EnableSceneButtonsAndNames();
 }
 
 }  // namespace sceneprog

@@ -38,7 +38,7 @@ inline constexpr size_t kSceneByte = 4;
 inline constexpr size_t kSwitchModeByte = 5;      // 1 "固定", 0 "开关"
 inline constexpr size_t kBrightnessModeByte = 6;  // 1 "固定", 0 "继承"
 inline constexpr size_t kGlobalBrightnessByte = 7;
-inline constexpr size_t kLampModes = 8;    // [8..19], slot k at [7 + k] on 0xB2, 0xB3
+inline constexpr size_t kLampModes = 8;    // [8..19], slot k at [7 + k] where not shifted (LampModeByte)
 inline constexpr size_t kLampLevels = 20;  // [20..31], slot k at [19 + k] on every model
 inline constexpr size_t kLedModes = 32;    // [32..46] LED1-LED5, [47..61] LED6-LED10
 inline constexpr size_t kLedLevels = 62;   // [62..76] LED1-LED5, [77..91] LED6-LED10
@@ -114,10 +114,11 @@ std::optional<uint8_t> ModeCodeOfItem(int item);
 std::optional<uint8_t> EffectCodeOfItem(int item, int keepItem);
 
 // --- where a control's byte lies -------------------------------------------------------
-// The mode byte of lamp slot 1 to 12. On 0xB4 and 0xB5 the lamps labelled
-// "灯1" to "灯8" (slots 3 to 10) keep their modes two bytes lower, at [8] to
-// [15], and slots 1, 2, 11 and 12 move to [16] to [19]; other models as the
-// record order. Nothing for another slot.
+// The mode byte of lamp slot 1 to 12. On the models that shift them
+// (models::ShiftedLampModes) the lamps labelled "灯1" to "灯8" (slots 3 to
+// 10) keep their modes two bytes lower, at [8] to [15], and slots 1, 2, 11
+// and 12 move to [16] to [19]; other models as the record order. Nothing for
+// another slot.
 std::optional<size_t> LampModeByte(int slot, uint8_t model);
 // The level byte of lamp slot 1 to 12: [19 + slot] whatever the model.
 std::optional<size_t> LampLevelByte(int slot);

@@ -13,11 +13,12 @@ runs="${FUZZ_RUNS:-1000000}"
 # A safety bound only: each target takes about three minutes here.
 max_seconds="${FUZZ_MAX_SECONDS:-1800}"
 seed="${FUZZ_SEED:-1}"
-targets=(dispatch_fuzz load_fuzz)
-# The longest input of each: a full receive buffer of replies, and a file of
-# two block records (or fifteen older ones). Longer seeds are cut to it
-# here; the replay tests run them whole.
-declare -A max_len=([dispatch_fuzz]=2100 [load_fuzz]=1100)
+targets=(framing_fuzz dispatch_fuzz load_fuzz)
+# The longest input of each: a line that brings a few block records, a full
+# receive buffer of replies, and a file of two block records (or fifteen
+# older ones). Longer seeds are cut to it here; the replay tests run them
+# whole.
+declare -A max_len=([framing_fuzz]=4096 [dispatch_fuzz]=2100 [load_fuzz]=1100)
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
   -DVELMORA_BUILD_QT=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null

@@ -43,14 +43,14 @@ public:
     // lists, true reads the lists' selections back (-1: none).
     void UpdateData(bool saveAndValidate);
 
-    // The baud-rate choice (row of 1247): the rate the link returns to after
+    // The baud-rate choice (row of kBaudRateList): the rate the link returns to after
     // a block transfer. Read by the serial watch thread and the transfers.
     std::atomic<int> m_BaudIndex{kBaud9600};
-    // The light protocol type (row of 1248).
+    // The light protocol type (row of kProtocolTypeList).
     std::atomic<int> m_ProtocolIndex{0};
 
-    // "一键取消灯库设置" (1995): after the user agrees, every page of the
-    // controller's fixture library gets its default entry.
+    // "一键取消灯库设置" (kResetLibraryButton): after the user agrees, every
+    // page of the controller's fixture library gets its default entry.
     void OnResetLibrary();
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "libraries/LibraryFrames.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 
@@ -31,6 +32,9 @@ int SendTiming(uint8_t kind, uint8_t byteInterval, uint8_t frameInterval) {
 }
 
 // --- requests ---------------------------------------------------------------------
+// Bytes 4 to 6 of a request that asks nothing of them.
+constexpr uint8_t kAskedOfNone = 0xFF;
+
 int SendRequestHead(uint8_t command) {
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT,
@@ -38,29 +42,22 @@ int SendRequestHead(uint8_t command) {
 }
 
 // --- DMX test ---------------------------------------------------------------------
-constexpr size_t kDmxFrameLength = 64;
-constexpr uint8_t kDmxTestMode = 0x10;
-constexpr uint8_t kDmxTestByte5 = 0x01;
-constexpr size_t kFirstChannelByte = 10;
+constexpr uint8_t kDmxTestStep = 0x01;
 
 bool IsDmxPage(int page) { return page >= 1 && page <= kDmxTestPages; }
 
 // --- LED test ---------------------------------------------------------------------
 constexpr size_t kLedFrameLength = 64;
 constexpr uint8_t kLedFixed = 0xFF;
-constexpr uint8_t kLedOn = 0x0A;
-constexpr size_t kFirstSwitchByte = 5;
 constexpr size_t kFixedOnFirst = 20;
 constexpr size_t kFixedOnLast = 22;
-constexpr size_t kFirstLevelByte = 23;
 constexpr size_t kOpeningLastByte = 40;
-constexpr int kSwitchStates = 2;
 
 bool IsLedChannel(int channel) { return channel >= 0 && channel < kLedTestChannels; }
 bool IsLedLevel(int level) { return level >= 0 && level <= kLedLevelMax; }
 
 void WriteLedFixedOn(std::span<uint8_t> f) {
-    std::fill(f.begin() + kFixedOnFirst, f.begin() + kFixedOnLast + 1, kLedOn);
+    std::fill(f.begin() + kFixedOnFirst, f.begin() + kFixedOnLast + 1, kLedSwitchOn);
 }
 
 }  // namespace
@@ -73,6 +70,15 @@ int SendDmxTiming(int byteInterval, int frameInterval) {
 
 int SendDmxTimingQuery() { return SendTiming(kTimingQuery, kTimingAsked, kTimingAsked); }
 
+int RequestDeviceInfo(bool networkMode) {
+    const uint8_t model = g_DeviceModel;
+    const std::span<uint8_t> buffer =
+        networkMode ? std::span<uint8_t>(g_CommandFrame10) : std::span<uint8_t>(g_RequestFrame);
+    return SendFrame(buffer, buffer.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        WriteEvenRequest(f, buffer.size(), CMD_DEVICE_INFO, model, kAskedOfNone);
+    });
+}
+
 int SendAllOnTest() { return SendRequestHead(CMD_ALL_ON_TEST); }
 
 int SendAllOffTest() { return SendRequestHead(CMD_ALL_OFF_TEST); }
@@ -81,31 +87,25 @@ int SendDmxTestPageSelect(int page) {
     if (!IsDmxPage(page)) return 0;
     const uint8_t model = g_DeviceModel;
     return SendFrame(g_RequestFrame, g_RequestFrame.size(), SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, g_RequestFrame.size(), CMD_OLD_SCENE_LIB_SELECT, model);
-        f[4] = kDmxTestMode;
-        f[5] = kDmxTestByte5;
-        f[6] = static_cast<uint8_t>(page);
+        libraries::WriteSelect(f, g_RequestFrame.size(), CMD_OLD_SCENE_LIB_SELECT, model,
+                               {DMX_TEST_MODE, kDmxTestStep, static_cast<uint8_t>(page)});
     });
 }
 
 int SendDmxTestChannels(int page, int slot, uint8_t value) {
     if (!IsDmxPage(page) || slot < kNoChannel || slot > kAllChannels) return 0;
     const uint8_t model = g_DeviceModel;
-    return SendFrame(g_LightStepFrame, kDmxFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, kDmxFrameLength, CMD_OLD_SCENE_LIB_STEP, model);
+    return SendFrame(g_LightStepFrame, libraries::kStepRecordLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
+        WriteCommandHead(f, libraries::kStepRecordLength, CMD_OLD_SCENE_LIB_STEP, model);
         records::ForgetHeldLocked(records::Buffer::LightStep);
-        f[4] = kDmxTestMode;
-        f[5] = kDmxTestByte5;
-        f[6] = static_cast<uint8_t>(page);
-        const auto channels = f.subspan(kFirstChannelByte, kDmxTestChannels);
+        libraries::WritePlace(f, libraries::kModeByte, {DMX_TEST_MODE, kDmxTestStep, static_cast<uint8_t>(page)});
+        const auto channels = f.subspan(libraries::kFirstChannelByte, kDmxTestChannels);
         if (slot == kAllChannels)
             std::fill(channels.begin(), channels.end(), value);
         else if (slot >= 0)
             channels[static_cast<size_t>(slot)] = value;
-        f[30] = 0xFF;
-        f[31] = 0xFF;
-        f[61] = 0x55;
-        f[62] = 0xFF;
+        for (const libraries::StepPatch& p : libraries::kSlideUnchanged) f[p.index] = p.value;
+        libraries::WriteTrailer(f);
     });
 }
 
@@ -114,19 +114,19 @@ int SendLedTestOpening() {
     return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         WriteCommandHead(f, kLedFrameLength, CMD_LED_TEST, model);
         f[4] = kLedFixed;
-        std::fill(f.begin() + kFirstSwitchByte, f.begin() + kFixedOnLast + 1, kLedOn);
+        std::fill(f.begin() + kFirstSwitchByte, f.begin() + kFixedOnLast + 1, kLedSwitchOn);
         std::fill(f.begin() + kFirstLevelByte, f.begin() + kOpeningLastByte + 1, uint8_t{0});
     });
 }
 
 int SendLedTestSwitch(int channel, int index, int level) {
-    if (!IsLedChannel(channel) || index < 0 || index >= kSwitchStates || !IsLedLevel(level)) return 0;
+    if (!IsLedChannel(channel) || index < 0 || index >= kLedSwitchStates || !IsLedLevel(level)) return 0;
     const uint8_t model = g_DeviceModel;
     const auto k = static_cast<size_t>(channel);
     return SendFrame(g_DataFrame64, kLedFrameLength, SEND_DEFAULT, [&](std::span<uint8_t> f) {
         WriteCommandHead(f, kLedFrameLength, CMD_LED_TEST, model);
         f[4] = kLedFixed;
-        f[kFirstSwitchByte + k] = static_cast<uint8_t>(kLedOn + index);
+        f[kFirstSwitchByte + k] = static_cast<uint8_t>(kLedSwitchOn + index);
         WriteLedFixedOn(f);
         f[kFirstLevelByte + k] = static_cast<uint8_t>(level);
     });

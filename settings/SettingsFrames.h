@@ -6,6 +6,7 @@
 // is what the write returned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace settings {
@@ -17,6 +18,12 @@ int SendDmxTiming(int byteInterval, int frameInterval);
 // FA 0A FE model 00 FF 00 FF 00: the controller answers with its intervals.
 int SendDmxTimingQuery();
 
+// --- device information ------------------------------------------------------
+// All five items, each answered by a reply of its own: FA 08 DB model FF FF
+// FF in g_RequestFrame; in network mode FA 0A DB model FF FF FF in
+// g_CommandFrame10, bytes 7 and 8 as the last 10-byte frame left them.
+int RequestDeviceInfo(bool networkMode);
+
 // --- lamp tests, 8 bytes in g_RequestFrame -------------------------------------
 // FA 08 DC (all on) or DD (all off), model; bytes 4 to 6 as the last request
 // left them.
@@ -24,6 +31,10 @@ int SendAllOnTest();
 int SendAllOffTest();
 
 // --- DMX channel test ----------------------------------------------------------
+// The test speaks the older scene library's page select and step record
+// (libraries/LibraryFrames.h) with this mode in [4]; the controller's
+// answers FD 40 F2 and FD 40 F1 carry it back.
+inline constexpr uint8_t DMX_TEST_MODE = 0x10;
 inline constexpr int kDmxTestPages = 10;
 inline constexpr int kDmxTestChannels = 20;
 // FA 08 F2 model 10 01 page in g_RequestFrame: the controller answers with
@@ -41,6 +52,12 @@ int SendDmxTestChannels(int page, int slot, uint8_t value);
 // Channel k (0 to 14) is LED k / 3 + 1, colour k % 3 (red, green, blue).
 inline constexpr int kLedTestChannels = 15;
 inline constexpr int kLedLevelMax = 100;
+// Channel k's switch at kFirstSwitchByte + k, its level at kFirstLevelByte +
+// k. A switch byte is kLedSwitchOn + the switch list's item: 0A "开", 0B "关".
+inline constexpr size_t kFirstSwitchByte = 5;
+inline constexpr size_t kFirstLevelByte = 23;
+inline constexpr uint8_t kLedSwitchOn = 0x0A;
+inline constexpr int kLedSwitchStates = 2;
 // The opening state: FA 40 EC model FF, 0A (on) in bytes 5 to 22, levels 0
 // in bytes 23 to 40; bytes 41 to 62 as the buffer holds them.
 int SendLedTestOpening();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "libraries/LibraryFrames.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
 
@@ -12,14 +13,8 @@ namespace voice {
 namespace {
 
 constexpr size_t kRequestSize = 8;
-constexpr size_t kLibrarySelectSize = 10;
 constexpr uint8_t kFirstStep = 1;
-constexpr uint8_t kFirstFixturePage = 1;
 constexpr uint8_t kSelectOption = 1;
-constexpr uint8_t kCopyOption = 1;
-constexpr size_t kCopySourceByte = 4;
-constexpr size_t kCopyOptionByte = 7;
-constexpr size_t kCopyTargets[] = {9, 13};
 // Bytes 4 and 5 name the step the record came for; the sum is the send path's.
 constexpr size_t kFirstDataByte = 6;
 constexpr size_t kMaxDigits = 9;  // no overflow of an int
@@ -64,6 +59,15 @@ int RequestCheerOpening() {
     });
 }
 
+int RequestTabOpening() {
+    return SendFrame(g_RequestFrame, kRequestSize, SEND_DEFAULT, [](std::span<uint8_t> f) {
+        f[2] = CMD_PROGRAM_STEP_READ;
+        f[3] = g_DeviceModel;
+        f[kModeByte] = static_cast<uint8_t>(kVoiceModes.first);
+        f[kStepByte] = kFirstStep;
+    });
+}
+
 int RequestProgramFollowUp(int mode) { return SendRequest(CMD_PROGRAM_FOLLOWUP_READ, mode, kFirstStep); }
 
 int SendProgramTest(ModeRange modes) {
@@ -77,30 +81,24 @@ int SendProgramTest(ModeRange modes) {
 }
 
 int SendProgramCopy(const StepCopy& copy) {
-    const bool sourceStep = IsStep(copy.sourceStep) || copy.sourceStep == kAllSteps;
-    if (!kAllModes.Holds(copy.sourceMode) || !sourceStep || !kAllModes.Holds(copy.targetMode) ||
-        !IsStep(copy.targetStep))
+    // A step the lists show, 1 to 255; kAllSteps (every step) is among them.
+    if (!kAllModes.Holds(copy.sourceMode) || !IsListedStep(copy.sourceStep) || !kAllModes.Holds(copy.targetMode) ||
+        !IsListedStep(copy.targetStep))
         return 0;
     return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_DEFAULT, [&copy](std::span<uint8_t> f) {
-        WriteCommandHead(f, g_CommandFrame20.size(), CMD_SCENE_COPY, g_DeviceModel);
-        f[kCopySourceByte] = static_cast<uint8_t>(copy.sourceMode);
-        f[kCopySourceByte + 1] = static_cast<uint8_t>(copy.sourceStep);
-        f[kCopyOptionByte] = kCopyOption;
-        for (size_t t : kCopyTargets) {
-            f[t] = static_cast<uint8_t>(copy.targetMode);
-            f[t + 1] = static_cast<uint8_t>(copy.targetStep);
-        }
+        libraries::WriteStepCopy(f, CMD_SCENE_COPY, g_DeviceModel,
+                                 {static_cast<uint8_t>(copy.sourceMode), static_cast<uint8_t>(copy.sourceStep)},
+                                 libraries::kVoiceLibraryByte,
+                                 {static_cast<uint8_t>(copy.targetMode), static_cast<uint8_t>(copy.targetStep)});
     });
 }
 
 int SendVoiceLibrarySelect(int mode) {
     if (!kAllModes.Holds(mode)) return 0;
-    return SendFrame(g_CommandFrame10, kLibrarySelectSize, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
-        WriteCommandHead(f, kLibrarySelectSize, CMD_VOICE_LIB_SELECT, g_DeviceModel);
-        f[4] = static_cast<uint8_t>(mode);
-        f[5] = kFirstStep;
-        f[6] = kFirstFixturePage;
-        f[7] = kSelectOption;
+    return SendFrame(g_CommandFrame10, libraries::kControlLength, SEND_DEFAULT, [mode](std::span<uint8_t> f) {
+        libraries::WriteSelect(f, libraries::kControlLength, CMD_VOICE_LIB_SELECT, g_DeviceModel,
+                               libraries::OpeningPlace(static_cast<uint8_t>(mode)));
+        f[libraries::kOptionByte] = kSelectOption;
     });
 }
 

@@ -102,6 +102,9 @@ int RequestProgramStep(int mode, int step);
 // FA 08 35 [3] 07 01 FF: step 1 of the cheer program, read as the cheer and
 // boo editor opens.
 int RequestCheerOpening();
+// [0] [1] 35 g_DeviceModel 01 01 [6]: step 1 of voice mode 1, read as the
+// voice tab is shown; bytes 0, 1 and 6 as the last request left them.
+int RequestTabOpening();
 // FA [1] E2 [3] mode 01 [6]: the follow-up read of step 1.
 int RequestProgramFollowUp(int mode);
 // FA [1] E0 [3] mode [5] [6], the mode of the step g_ProgramFrame holds; sent
@@ -111,7 +114,8 @@ int SendProgramTest(ModeRange modes);
 // --- the copy: FA 14 C0 from g_CommandFrame20, sum and clear ---------------------------
 // [4] source mode, [5] source step (kAllSteps for every step), [7] 1, the
 // target mode and step at [9], [10] and again at [13], [14]; the other bytes as
-// the buffer holds them. Nothing for a mode or step outside the programs.
+// the buffer holds them. A step is any a read may name (IsListedStep).
+// Nothing for a mode outside the programs or a step no list shows.
 struct StepCopy {
     int sourceMode;
     int sourceStep;

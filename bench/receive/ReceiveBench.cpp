@@ -14,6 +14,14 @@
 //
 // Each iteration's time is the handover alone; the pass that follows it ends
 // before the next reply is written, so no pass sleep is counted.
+//
+// BM_BusyLine: 10 s of bus frames back to back at 9600 baud (forms A, B, C
+// and A-and-B in turn), a byte at its byte time, the line never quiet: the
+// time from each frame's last byte to its row of the routing table, whose
+// handler logs it. Median and worst over the run, and the medians of its
+// first and last thirds, which stay alike: nothing builds up while the line
+// stays busy. A form-A frame is whole at the next frame's first byte (one
+// that nothing follows waits out the quiet window, as it must).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -92,27 +100,57 @@ bool PassEnded(int before) {
     return true;
 }
 
+// The tool's port open on a pseudo-terminal, the watch thread running over
+// it as after a connect that was answered (the one-off probe stays out);
+// closed, with the route trace and the bus log, when it goes.
+class WatchedLine {
+public:
+    explicit WatchedLine(benchmark::State& state) {
+        char name[128];
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        CreateSerialWatchThread(g_MainDlg);
+        g_WatchLoopCount = 0;
+        g_ReplyCount = 1;
+        if (g_ComLink.OpenPort(name) != 1) {
+            state.SkipWithError("cannot open the pseudo-terminal");
+            return;
+        }
+        open_ = true;
+    }
+    WatchedLine(const WatchedLine&) = delete;
+    WatchedLine& operator=(const WatchedLine&) = delete;
+    ~WatchedLine() {
+        g_ComLink.ClosePort();
+        g_SerialWatchThread.Stop();
+        g_PortOpen = 0;
+        replies::SetRouteTrace({});
+        airtest::ClearLog();
+        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+    }
+
+    bool Open() const { return open_; }
+    // The controller's end.
+    int Master() const { return master_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    bool open_ = false;
+};
+
 void BM_LastByteToHandler(benchmark::State& state) {
     const std::vector<uint8_t> reply = Reply(state.range(0));
     const bool paced = state.range(1) == 1;
 
-    int master = -1;
-    int slave = -1;
-    char name[128];
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
     Handed handed;
     replies::SetRouteTrace([&](const replies::RouteEvent&) { handed.Note(); });
-    CreateSerialWatchThread(g_MainDlg);
-    // As after a connect that was answered: the one-off probe stays out.
-    g_WatchLoopCount = 0;
-    g_ReplyCount = 1;
-    if (g_ComLink.OpenPort(name) != 1) {
-        state.SkipWithError("cannot open the pseudo-terminal");
-        return;
-    }
+    const WatchedLine line(state);
+    if (!line.Open()) return;
+    const int master = line.Master();
 
     double slowest = 0;
     for (auto _ : state) {
@@ -145,17 +183,95 @@ void BM_LastByteToHandler(benchmark::State& state) {
         }
     }
     state.counters["slowest_ms"] = slowest * 1000;
+}
 
-    g_ComLink.ClosePort();
-    g_SerialWatchThread.Stop();
-    g_PortOpen = 0;
-    replies::SetRouteTrace({});
-    airtest::ClearLog();
-    ::close(master);
-    ::close(slave);
+// The frames of the busy line, in turn.
+std::vector<uint8_t> BusFrame(size_t i) {
+    const auto fill = static_cast<uint8_t>(0x10 + i % 0x40);
+    switch (i % 4) {
+        case 0:
+            return fake::BusFormA(fill);
+        case 1:
+            return fake::BusFormB(fill);
+        case 2:
+            return fake::BusFormC(fill);
+        default:
+            return fake::BusFormAandB(fill);
+    }
+}
+
+double MedianMs(std::vector<double> ms) {
+    if (ms.empty()) return 0;
+    std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void BM_BusyLine(benchmark::State& state) {
+    constexpr auto kRun = std::chrono::seconds(10);
+    // The last frame is not one of form A alone, which nothing would follow.
+    size_t frames = static_cast<size_t>(kRun / kByteTime) / BusFrame(0).size();
+    if ((frames - 1) % 4 == 0) ++frames;
+
+    std::mutex mu;
+    std::vector<std::pair<Clock::time_point, std::vector<uint8_t>>> routed;
+    replies::SetRouteTrace([&](const replies::RouteEvent& e) {
+        const auto now = Clock::now();
+        std::lock_guard lock(mu);
+        if (routed.empty() ||
+            !std::equal(e.reply.begin(), e.reply.end(), routed.back().second.begin(), routed.back().second.end()))
+            routed.emplace_back(now, std::vector<uint8_t>(e.reply.begin(), e.reply.end()));
+    });
+    const WatchedLine line(state);
+    if (!line.Open()) return;
+
+    for (auto _ : state) {
+        {
+            std::lock_guard lock(mu);
+            routed.clear();
+        }
+        std::vector<Clock::time_point> lastByte(frames);
+        const auto start = Clock::now();
+        size_t sent = 0;
+        for (size_t f = 0; f < frames; ++f) {
+            for (const uint8_t b : BusFrame(f)) {
+                std::this_thread::sleep_until(start + kByteTime * static_cast<int>(++sent));
+                if (::write(line.Master(), &b, 1) != 1) state.SkipWithError("write failed");
+            }
+            lastByte[f] = Clock::now();
+        }
+        // The last frame, whatever its form, is whole by the quiet window.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+        std::lock_guard lock(mu);
+        if (routed.size() != frames) {
+            state.SkipWithError(("routed " + std::to_string(routed.size()) + " of " + std::to_string(frames)).c_str());
+            break;
+        }
+        std::vector<double> ms;
+        for (size_t f = 0; f < frames; ++f) {
+            if (routed[f].second != BusFrame(f)) {
+                state.SkipWithError(("frame " + std::to_string(f) + " routed as other bytes").c_str());
+                break;
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(
+                             std::max(routed[f].first - lastByte[f], Clock::duration::zero()))
+                             .count());
+        }
+        if (ms.size() != frames) break;
+        const size_t third = frames / 3;
+        state.SetIterationTime(MedianMs(ms) / 1000);
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["median_ms"] = MedianMs(ms);
+        state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+        state.counters["first_third_median_ms"] =
+            MedianMs({ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(third)});
+        state.counters["last_third_median_ms"] = MedianMs({ms.end() - static_cast<std::ptrdiff_t>(third), ms.end()});
+    }
 }
 
 }  // namespace
+
+BENCHMARK(BM_BusyLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LastByteToHandler)
     ->ArgNames({"reply", "paced"})

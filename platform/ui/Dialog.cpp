@@ -226,9 +226,11 @@ uint64_t WriteControl(Dialog* dlg, int id, F write) {
         if (!ws) return 0;
         ControlState* cs = ws->Find(id);
         if (!cs) return 0;
-        // The control itself last, so that what `write` reports is of it.
-        if (ControlState* held = detail::HeldView(dlg, *ws, *cs)) write(*held);
+        // Once, on the control itself: a write may move what it was given.
+        // The handler holding the control reads it from then on as the
+        // write left it.
         write(*cs);
+        if (ControlState* held = detail::HeldView(dlg, *ws, *cs)) *held = *cs;
         gen = ws->generation;
     }
     PostRefresh(dlg, gen, id);

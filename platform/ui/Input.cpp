@@ -2,6 +2,7 @@
 // then delivers the notifications the framework sends for it, and no others.
 // Also the mouse holder: which button holds the mouse, and how it loses it.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -146,8 +147,23 @@ std::string WithinLimit(const ControlState& cs, std::string_view typed) {
     return Fit(typed, cap, cs.limitUnit);
 }
 
-// Moves a slider for the user; delivers the repaint when it moved.
-bool MoveSlider(Dialog& dlg, int id, int pos) {
+// Where the user's last drag left a slider's thumb, kept until the release
+// that ends the drag; under the lock. A write between the drag and the
+// release moves the thumb, but the release hands on the user's position.
+struct SliderDrag {
+    const Dialog* dlg = nullptr;
+    uint64_t generation = 0;
+    int id = 0;
+    int pos = 0;
+};
+std::optional<SliderDrag>& LastDrag() {
+    static std::optional<SliderDrag> drag;  // under StateMutex()
+    return drag;
+}
+
+// Moves a slider for the user; delivers the repaint when it moved. A drag
+// (`dragging`) is kept for its release; a move of another kind ends any.
+bool MoveSlider(Dialog& dlg, int id, int pos, bool dragging) {
     bool moved = false;
     const bool reachable = Change(dlg, id, [&](ControlState& cs) {
         if (cs.kind != ControlKind::Slider) return false;
@@ -155,6 +171,8 @@ bool MoveSlider(Dialog& dlg, int id, int pos) {
         const int clamped = std::clamp(pos, lo, hi);
         moved = clamped != cs.pos;
         cs.pos = clamped;
+        LastDrag().reset();
+        if (dragging) LastDrag() = SliderDrag{&dlg, FindWindow(&dlg)->generation, id, clamped};
         return true;
     });
     if (moved) dlg.Deliver(Notify::SliderDraw, id);
@@ -344,27 +362,40 @@ void TakeFocus(Dialog& dlg, int id) {
 void DragSlider(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
     const InHandUntilEnd hand;
-    MoveSlider(dlg, id, pos);
+    MoveSlider(dlg, id, pos, true);
 }
 
 void ReleaseSlider(Dialog& dlg, int id) {
     if (detail::InputHeld()) return;
     const InHandUntilEnd hand;
-    const bool slider = Change(dlg, id, [](ControlState& cs) { return cs.kind == ControlKind::Slider; });
-    if (slider) dlg.Deliver(Notify::SliderReleased, id);
+    std::optional<int> dragged;
+    const bool slider = Change(dlg, id, [&](ControlState& cs) {
+        if (cs.kind != ControlKind::Slider) return false;
+        const std::optional<SliderDrag> drag = std::exchange(LastDrag(), std::nullopt);
+        if (drag && drag->dlg == &dlg && drag->generation == FindWindow(&dlg)->generation && drag->id == id)
+            dragged = drag->pos;
+        return true;
+    });
+    if (!slider) return;
+    // The slider is in hand where the drag left it.
+    if (dragged) {
+        std::lock_guard lock(StateMutex());
+        if (std::optional<detail::InHand>& held = detail::Hand()) held->view.pos = *dragged;
+    }
+    dlg.Deliver(Notify::SliderReleased, id);
 }
 
 void ClickSliderTrack(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
     const InHandUntilEnd hand;
     // A click in the track captures the mouse too: one move, one release.
-    if (MoveSlider(dlg, id, pos)) dlg.Deliver(Notify::SliderReleased, id);
+    if (MoveSlider(dlg, id, pos, false)) dlg.Deliver(Notify::SliderReleased, id);
 }
 
 void KeySlider(Dialog& dlg, int id, int pos) {
     if (detail::InputHeld()) return;
     const InHandUntilEnd hand;
-    MoveSlider(dlg, id, pos);
+    MoveSlider(dlg, id, pos, false);
 }
 
 void ChooseTab(Dialog& dlg, int id, int index) {

@@ -1,5 +1,5 @@
-// Runs of like controls: their ids read off a table of rows, and the numbers
-// a combo or list of them offers.
+// Runs of like controls: their ids read off a table of rows, the numbers a
+// combo or list of them offers, and the run enabled or disabled at once.
 //
 // A page keeps a run of like controls (a column of sliders with their combos,
 // the channels of a fixture page) as one table of rows, one row per control
@@ -7,8 +7,10 @@
 // table in its order, at compile time, so no id is written twice.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -23,13 +25,18 @@ constexpr std::array<int, N> IdsOf(const std::array<Row, N>& rows, int Row::*mem
     return ids;
 }
 
-// The ids of `a`, then those of `b`.
-template <size_t A, size_t B>
-constexpr std::array<int, A + B> Concat(const std::array<int, A>& a, const std::array<int, B>& b) {
-    std::array<int, A + B> ids{};
-    for (size_t i = 0; i < A; ++i) ids[i] = a[i];
-    for (size_t i = 0; i < B; ++i) ids[A + i] = b[i];
+// The ids of each array in turn.
+template <size_t... N>
+constexpr std::array<int, (N + ...)> Concat(const std::array<int, N>&... parts) {
+    std::array<int, (N + ...)> ids{};
+    size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), ids.begin() + at), at += parts.size()), ...);
     return ids;
+}
+
+// Enables or disables each control of `ids` in `dlg`.
+inline void EnableAll(const Dialog& dlg, std::span<const int> ids, bool on) {
+    for (int id : ids) dlg.Item(id).Enable(on);
 }
 
 // Appends the items "first", "first + step", ... up to "last" to a combo or

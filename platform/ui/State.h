@@ -164,14 +164,16 @@ void TellMouseLost(const MouseHolder& lost);
 // A window goes: its button holds the mouse no more, and hears nothing of it.
 void ForgetMouse(const Dialog* dlg);
 
-// The control a user's input acts on, as the input left it: from the
-// input's change until the handler it delivers returns, or until a modal
-// window, box, file dialog or menu opens in that handler. Meanwhile the GUI
-// thread reads that control here, so the handler acts on what the user
-// chose. A write from another thread in between (a reply shown) still lands
-// in the control at once, and the window shows it after the handler; the
-// GUI thread's own writes reach both. Under StateMutex(); set, read and let
-// go of on the GUI thread only.
+// The control a user's input acts on, as the input left it (a slider's
+// release: at the position of the user's last drag of it): from the input's
+// change until the handler it delivers returns, or until a modal window,
+// box, file dialog or menu opens in that handler. Meanwhile the GUI thread
+// reads that control here, so the handler acts on what the user chose. A
+// write from another thread in between (a reply shown) still lands in the
+// control at once, and the window shows it after the handler. A write of the
+// GUI thread's own runs once, on the control, and the view is then the
+// control as that write left it. Under StateMutex(); set, read and let go of
+// on the GUI thread only.
 struct InHand {
     const Dialog* dlg = nullptr;
     uint64_t generation = 0;

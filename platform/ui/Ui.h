@@ -180,10 +180,15 @@ View* CurrentView();
 // input do anything while the GUI thread waits in WaitPumping (timer periods
 // included: the next one comes), unless it goes to a modal run made inside
 // that wait. The handlers an action delivers read the control it changed as
-// the action left it, until they return or open a modal window, box, file
-// dialog or menu: a write from another thread in between (a reply shown)
-// lands in the control and reaches the window all the same, but cannot turn
-// the user's choice into the value it replaced before the handler sends it.
+// the action left it (a slider's release: where the user's last drag left
+// the thumb), until they return or open a modal window, box, file dialog or
+// menu: a write from another thread in between (a reply shown) lands in the
+// control and reaches the window all the same, but cannot turn the user's
+// choice into the value it replaced before the handler sends it. A handler's
+// own write to that control lands in it, and the handler reads the control
+// as that write left it from then on. A key changes no control and holds
+// none: Enter's handler reads an edit as it stands, with whatever was
+// written to it since the typing.
 namespace input {
 void Click(Dialog& dlg, int id);  // button, check box, radio
 void DoubleClick(Dialog& dlg, int id);

@@ -3,6 +3,7 @@
 // rate and the log the dispatcher writes, the saved log, and the sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "climate/CInstructDialog.h"
 #include "climate/Dialog2.h"
 #include "link/Protocol.h"
+#include "link/ReplyFraming.h"
 #include "replies/ReplyDispatcher.h"
 #include "tests/climate/AirconFixture.h"
 #include "tests/support/ClimateController.h"
@@ -213,6 +215,49 @@ TEST_F(AirtestTest, AFrameOfFormsAAndBIsLoggedTwice) {
         EXPECT_EQ(lines[1].substr(0, 6), "EE0001");
         EXPECT_EQ(lines[1].substr(95), "FF" + std::string(39, ' '));
         for (const auto& line : lines) EXPECT_EQ(line.size(), airtest::kLineLength);
+        dlg.EndDialog(ui::IDOK);
+    });
+}
+
+// The log reads the framing's forms: a frame the framing takes whole by a
+// form is one line, padded after the form's closing bytes, and a frame that
+// misses one byte the form tests is not logged.
+TEST_F(AirtestTest, TheLogKnowsEachFormAsTheFramingDoes) {
+    struct Row {
+        framing::BusFormName name;
+        size_t padding;
+    };
+    const Row rows[] = {{framing::BusFormName::A, 42}, {framing::BusFormName::B, 38}, {framing::BusFormName::C, 34}};
+    InTest([&](ui::Dialog& dlg) {
+        for (const Row& row : rows) {
+            const framing::BusForm& form = framing::BusFormNamed(row.name);
+            SCOPED_TRACE(form.length);
+            Bytes frame(form.length, 0x00);
+            frame[0] = framing::kBusMonitorHead;
+            for (size_t t = 0; t < form.testCount; ++t) frame[form.tests[t].index] = form.tests[t].values[0];
+            std::copy_n(form.closing.begin(), form.closingCount, frame.end() - static_cast<long>(form.closingCount));
+            const framing::Frame framed = framing::FrameAt(frame, true);
+            EXPECT_EQ(framed.framed, framing::Framed::Whole);
+            EXPECT_EQ(framed.length, form.length);
+
+            airtest::ClearLog();
+            Route(frame);
+            const auto lines = Lines(airtest::LogText());
+            ASSERT_EQ(lines.size(), 1u);
+            ASSERT_EQ(lines[0].size(), airtest::kLineLength);
+            char closing[3];
+            std::snprintf(closing, sizeof closing, "%02X", frame.back());
+            EXPECT_EQ(lines[0].substr(airtest::kLineLength - row.padding - 3),
+                      closing + std::string(row.padding + 1, ' '));
+
+            for (size_t t = 0; t < form.testCount; ++t) {
+                Bytes missed = frame;
+                missed[form.tests[t].index] ^= 0x01;
+                airtest::ClearLog();
+                Route(missed);
+                EXPECT_EQ(airtest::LogText(), "") << "byte " << form.tests[t].index;
+            }
+        }
         dlg.EndDialog(ui::IDOK);
     });
 }

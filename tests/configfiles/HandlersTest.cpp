@@ -19,8 +19,11 @@
 #include "platform/ui/Ui.h"
 #include "replies/BlockTransfer.h"
 #include "replies/ConfigTransfer.h"
+#include "replies/ReplyDispatcher.h"
 #include "replies/SerialWatchThread.h"
 #include "tests/configfiles/ConfigFilesFixture.h"
+#include "tests/dispatch/Replies.h"
+#include "tests/support/FakeController.h"
 
 namespace configfiles_test {
 namespace {
@@ -447,6 +450,83 @@ TEST_F(HandlersTest, AStartWhileATransferRunsIsRefusedAndChangesNothingOfIt) {
             EXPECT_TRUE(Boxes().empty());
             EXPECT_EQ(g_TransferFilePath, PathOf("next.kvr"));
             EXPECT_EQ(Sent(), (std::vector<Bytes>{SpeedRequest(0xA6, true, true)}));
+            transfer::Abandon();
+        });
+    }
+}
+
+// The refusal holds for a transfer the controller still takes part in: one
+// answered within the last 10 s, or, waiting for its speed, whose request
+// went out within them. A start after a longer silence abandons the silent
+// transfer as "断开" does (its file closed, its state cleared, the
+// controller and then the port back at the normal speed) and starts.
+TEST_F(HandlersTest, AStartAfterTenSecondsOfSilenceAbandonsTheSilentTransferAndStarts) {
+    const Bytes libraryFile = Records({{4, 9, 40}});
+    const std::string runningPath = PathOf("running.kvr");
+    Bytes speedReply = SpeedRequest(0xA6, true, true);
+    speedReply[0] = 0xFD;
+    speedReply[19] = Sum(speedReply, 19);
+    struct Row {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> answers;  // the controller's, as long as it answers
+    };
+    const Row rows[] = {
+        {"configuration backup waiting for its speed",
+         [&] {
+             driver.AnswerFileDialogs({Answer{{runningPath}}});
+             Press(kBackupConfig);
+         },
+         [] {}},
+        {"voice library load answered 9 s after its start",
+         [&] { ASSERT_TRUE(transfer::StartLibraryLoad(2, 1, Write("running.kvr", libraryFile))); },
+         [&] {
+             replies::RouteBurst(speedReply);
+             clock.Advance(9000);
+             // The first record (block 601 of voice mode 1) acknowledged.
+             replies::RouteBurst(dispatch_test::Fd(0x0A, CMD_LIB_BLOCK_WRITE, {{4, 4}, {5, 0x02}, {6, 0x59}}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WithWindows([&] {
+            CheckOnly(kAll);
+            row.start();
+            row.answers();
+            ASSERT_TRUE(g_TransferFile.is_open());
+            Sent();
+            const int loadSource = g_LibraryLoadSource;
+            const int pending = g_PendingRequest;
+
+            clock.Advance(9000);
+            driver.ClearBoxes();
+            driver.ClearFileDialogs();
+            Press(kBackupConfig);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].request.text, "正在传输数据,请等待当前传输完成!");
+            EXPECT_TRUE(driver.FileDialogs().empty());
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_TRUE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFilePath, runningPath);
+            EXPECT_EQ(g_LibraryLoadSource.load(), loadSource);
+            EXPECT_EQ(g_PendingRequest.load(), pending);
+
+            clock.Advance(2000);
+            driver.ClearBoxes();
+            driver.ClearFileDialogs();
+            driver.AnswerFileDialogs({Answer{{PathOf("next.kvr")}}});
+            Press(kBackupConfig);
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(driver.FileDialogs().size(), 1u);
+            const auto sent = Sent();
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_TRUE(IsReturnSpeed(sent[0], 0x96)) << fake::Hex(sent[0]);
+            EXPECT_EQ(sent[0][3], kModel);
+            EXPECT_EQ(sent[1], SpeedRequest(0xA6, true, true));
+            EXPECT_EQ(controller.BaudRate(), 9600u);
+            EXPECT_EQ(g_TransferFilePath, PathOf("next.kvr"));
+            EXPECT_EQ(g_LibraryLoadSource.load(), 0);
+            EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
             transfer::Abandon();
         });
     }

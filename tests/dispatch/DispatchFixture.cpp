@@ -1,6 +1,8 @@
 #include "tests/dispatch/DispatchFixture.h"
 
+#include <array>
 #include <initializer_list>
+#include <span>
 
 #include "app/CKovra.h"
 #include "app/CVelmoraDlg.h"
@@ -10,6 +12,7 @@
 #include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
+#include "link/ReplyFraming.h"
 #include "link/TransferState.h"
 #include "resources/Templates.h"
 #include "scenes/Dialog1.h"
@@ -86,6 +89,16 @@ void DispatchTest::StartTrace(const uint8_t* base) {
 std::vector<Hit> DispatchTest::TakeTrace() {
     replies::SetRouteTrace({});
     return std::move(hits_);
+}
+
+void DispatchTest::DispatchArrived() {
+    framing::ReplyFramer& framing = replies::LineFraming();
+    std::array<uint8_t, ComLink::kMaxRead> chunk{};
+    const uint32_t now = platform::TickCount();
+    for (int n; (n = g_ComLink.ReadPort(chunk)) > 0;)
+        framing.Feed(std::span<const uint8_t>(chunk).first(static_cast<size_t>(n)), now);
+    framing.Poll(now + framing::ReplyFramer::Limits{}.quietMs);
+    g_MainDlg.DispatchReplies();
 }
 
 std::vector<Hit> DispatchTest::Route(std::span<const uint8_t> burst) {

@@ -35,6 +35,11 @@ protected:
     // Runs `work` inside a modal run of the main window, all pages created.
     void WithWindows(const std::function<void()>& work);
 
+    // What the watch thread does with the bytes the port holds: taken into
+    // the line's framing as one burst, the line then quiet, and what is
+    // whole dispatched.
+    static void DispatchArrived();
+
     // Routes `burst` and returns the rows that took its replies.
     std::vector<Hit> Route(std::span<const uint8_t> burst);
     // Records rows while the test routes by other means (DispatchReplies).

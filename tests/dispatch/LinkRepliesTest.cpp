@@ -47,7 +47,7 @@ protected:
         controller.Send(bytes);
         ASSERT_TRUE(controller.WaitForRepliesSent());
         ASSERT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() >= bytes.size(); }));
-        g_MainDlg.DispatchReplies();
+        DispatchArrived();
     }
 
     std::vector<Bytes> FramesSent() {

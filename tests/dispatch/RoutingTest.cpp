@@ -28,7 +28,7 @@ void SetFramesInFlight() {
     g_BlockRecord[8] = kTypeInFlight;
 }
 
-TEST_F(RoutingTest, TheTableHasItsFiftyOneRowsEachNamed) {
+TEST_F(RoutingTest, TheTableHasItsRowsEachNamed) {
     ASSERT_EQ(replies::RouteCount(), 51);
     for (int row = 1; row <= replies::RouteCount(); ++row)
         EXPECT_FALSE(replies::RouteFamily(row).empty()) << "row " << row;
@@ -143,6 +143,8 @@ TEST_F(RoutingTest, LaterRowsStillTestTheReplyAndStopRowsEndIt) {
         {"effect record length, other command", Fd(0x36, 0x99), {{Row("scene effect record"), true}}},
         {"fixture block of an unknown kind", Fd(0x40, 0x2F, {{4, 0x05}}), {{Row("fixture library"), true}}},
         {"channel-enable length, other command", Fd(0x23, 0x72), {{Row("channel enables"), true}}},
+        {"follow-up length, other command", Fd(0x30, 0xAB), {{Row("program step follow-up"), true}}},
+        {"older record length, other command", Fd(0x48, 0xAB), {{Row("older configuration record"), true}}},
         {"system parameters, then the learned-code row ends it",
          Fd(0x14, 0xD5),
          {{Row("system parameters and speed switch"), false}, {Row("learned code"), true}}},
@@ -251,39 +253,6 @@ TEST_F(RoutingTest, ACutOffReplyAndWhatFollowsAStrayByteAreIgnored) {
         {"nothing at all", {}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Route(c.burst), c.hits) << c.what;
-}
-
-// What the watch thread hands over without waiting for the line to fall
-// quiet: bytes that are whole replies by the lengths the burst is cut by.
-TEST_F(RoutingTest, WholeRepliesAreThoseTheCutLeavesNothingOf) {
-    replies::ForgetCutOffReply();
-    const Bytes count = Fd(0x0A, 0x23);
-    const Bytes block = BlockRecord(0x81);
-    const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
-    const Bytes formC = fake::BusFormC(0x00);
-    const Bytes formA = fake::BusFormA(0x00);
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        bool whole;
-    };
-    const Case cases[] = {
-        {"one reply", count, true},
-        {"three of different families", Concat({count, block, status}), true},
-        {"a bus-monitor frame of a known form", formC, true},
-        {"a reply and the head of the next", Concat({count, Bytes{0xFD, 0x0A}}), false},
-        {"a block record short of its 527 bytes", Bytes(block.begin(), block.end() - 1), false},
-        {"only the head byte", Bytes{0xFD}, false},
-        {"bytes of no family", Bytes{0x55, 0x66}, false},
-        {"a reply, then a stray byte", Concat({count, Bytes{0x00}}), false},
-        {"an FD reply shorter than its head", Bytes{0xFD, 0x03, 0x23}, false},
-        {"bus traffic of no form", Fixed(5, {{0, 0x30}}), false},
-        {"a bus frame of form A, which form B may still fit", formA, false},
-        {"a bus frame of forms A and B", Concat({formA, Bytes{0xFF}}), true},
-        {"a bus frame of form A, then a reply", Concat({formA, count}), true},
-        {"nothing", {}, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(replies::WholeReplies(c.bytes), c.whole) << c.what;
 }
 
 // The watch thread calls once per quiet burst, so a reply split by a pause

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
+#include "replies/SerialWatchThread.h"
 #include "resources/Templates.h"
 #include "tests/e2e/MainWindowTest.h"
 #include "tests/support/ClimateController.h"
@@ -197,5 +200,57 @@ TEST_F(ClimateTest, OnAPacedLineAFrameOfFormsAAndBIsLoggedAsBothAndTheFramesAfte
         EXPECT_EQ(log.substr(airtest::kLineLength + 95, 41), "FF" + std::string(39, ' ')) << "then form B";
     });
 }
+
+// 500 bus frames back to back on a line at 9600 baud that never falls
+// quiet between them, its bytes reaching the tool about one at a time or in
+// a USB adapter's 16 ms chunks: each frame is logged as it is when it comes
+// alone, in order, none lost or joined to the next. A busy machine can hold
+// the fake's writer up until the line falls quiet inside a frame, which a
+// real controller's bus does not do: a run that lost frames so is run
+// again, and a machine that holds it up every time leaves the test skipped.
+class BusyBusTest : public ClimateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
+    constexpr auto kQuiet = std::chrono::milliseconds(SerialWatchLimits{}.quietMs);
+    line.PaceAtLineRate(true, GetParam());
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        Bytes run;
+        airtest::ClearLog();
+        g_AirTestLineNumber = 0;
+        for (int i = 0; i < 500; ++i) {
+            const auto fill = static_cast<uint8_t>(i);
+            const Bytes frame = i % 4 == 0   ? fake::BusFormA(fill)
+                                : i % 4 == 1 ? fake::BusFormB(fill)
+                                : i % 4 == 2 ? fake::BusFormC(fill)
+                                             : fake::BusFormAandB(fill);
+            replies::RouteBurst(frame);
+            run.insert(run.end(), frame.begin(), frame.end());
+        }
+        const std::string alone = airtest::LogText();
+
+        for (int attempt = 1;; ++attempt) {
+            airtest::ClearLog();
+            g_AirTestLineNumber = 0;
+            line.TakeLongestGap();
+            line.Send(run);
+            ASSERT_TRUE(line.WaitForRepliesSent(4 * fake::kGenerousMs));
+            const bool all = PumpUntil([&] { return airtest::LogText().size() >= alone.size(); });
+            PassesOn();
+            const std::chrono::milliseconds gap = line.TakeLongestGap();
+            const bool same = airtest::LogText() == alone;
+            if (gap < kQuiet || same) {
+                EXPECT_TRUE(all) << airtest::LogText().size() / airtest::kLineLength << " of "
+                                 << alone.size() / airtest::kLineLength << " lines";
+                EXPECT_TRUE(same);
+                break;
+            }
+            if (attempt == 5) GTEST_SKIP() << "the machine held the fake's line up " << gap.count() << " ms each time";
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Climate, BusyBusTest, ::testing::Values(2, 16),
+                         [](const auto& info) { return "PiecesOf" + std::to_string(info.param) + "Ms"; });
 
 }  // namespace

@@ -383,6 +383,7 @@ TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileTheControllerKeepsSending) {
         ui::input::ChooseItem(dlg, CVelmoraDlg::kPortList, 0);
         ui::input::Click(dlg, CVelmoraDlg::kSerialConnectButton);
         ASSERT_TRUE(line.WaitForFrames(1));
+        const uint64_t read = g_ComLink.BytesRead();
         stream = std::thread([&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(fake::kGenerousMs);
             // Bytes of no reply, a millisecond apart.
@@ -393,7 +394,7 @@ TEST_F(ConnectTest, TheExitStopsTheWatchThreadWhileTheControllerKeepsSending) {
             endedByTheExit = exited.load();
             streaming = false;
         });
-        ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() > 3; }));
+        ASSERT_TRUE(fake::WaitFor([&] { return g_ComLink.BytesRead() > read + 3; }));
     });
     app::StopWorkerThreads();
     exited = true;

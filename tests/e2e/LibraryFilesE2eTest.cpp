@@ -10,7 +10,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +25,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "climate/Dialog4.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryFiles.h"
@@ -29,6 +33,7 @@
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "replies/BlockTransfer.h"
 #include "replies/SerialWatchThread.h"
@@ -82,8 +87,12 @@ protected:
 
     // Scene 5's programming window open on effect mode `modeItem` (1 to
     // 16); `work` runs in the library editor once it holds the controller's
-    // answer to its opening, and Escape ends it.
+    // answer to its opening, and Escape ends it. With several, the editor is
+    // opened once for each, from the same programming window.
     void OpenSceneEditor(int modeItem, const std::function<void(ui::Dialog&)>& work) {
+        OpenSceneEditor(modeItem, std::vector{work});
+    }
+    void OpenSceneEditor(int modeItem, const std::vector<std::function<void(ui::Dialog&)>>& works) {
         const Bytes effect = fake::EffectRecordReply(0x33, kModel, scenes.Effect(5));
         const int effectWrites = scenes.EffectWritesOf(5);
         driver.OnModal(resources::kSceneProgDialog, [&](ui::Dialog& prog) {
@@ -93,17 +102,15 @@ protected:
             input::ChooseItem(prog, CSceneProg::kEffectModeCombo, modeItem);
             ASSERT_TRUE(PumpUntil([&] { return scenes.EffectWritesOf(5) > effectWrites; }));
             PassesOn();
-            driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
-                ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
-                ASSERT_TRUE(line.WaitForRepliesSent());
-                PassesOn();
-                driver.Pump();
-                SentBeforeMarker();
-                driver.ClearBoxes();
-                work(lib);
-                input::KeyDown(lib, ui::kKeyEscape);
-            });
-            input::Click(prog, CSceneProg::kEffectLibraryButton);
+            for (const auto& work : works) {
+                driver.OnModal(resources::kSceneLightsDialog, [&](ui::Dialog& lib) {
+                    ASSERT_TRUE(PumpUntil([&] { return libraries::HoldsStepOf(g_SceneLightsDlg.EditorOfOpening()); }));
+                    ASSERT_NO_FATAL_FAILURE(SettleOpening());
+                    work(lib);
+                    input::KeyDown(lib, ui::kKeyEscape);
+                });
+                input::Click(prog, CSceneProg::kEffectLibraryButton);
+            }
             prog.EndDialog(ui::IDCANCEL);
         });
         input::Click(g_SceneTabDlg, Dialog1::kSceneButtons[5]);
@@ -122,13 +129,20 @@ protected:
                            libraries.Heard(0x71).size() > enableReads;
                 }));
             }
-            ASSERT_TRUE(line.WaitForRepliesSent());
-            PassesOn();
-            driver.Pump();
-            SentBeforeMarker();
-            driver.ClearBoxes();
+            ASSERT_NO_FATAL_FAILURE(SettleOpening());
             work(lib);
         });
+    }
+
+    // An editor's opening has had its answers: the line is quiet, the
+    // window shows them, and what went out and the boxes so far are put
+    // aside for the work.
+    void SettleOpening() {
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        PassesOn();
+        driver.Pump();
+        SentBeforeMarker();
+        driver.ClearBoxes();
     }
 
     // The end of a transfer: its box, the editor's controls as before it,
@@ -279,6 +293,37 @@ TEST_F(LibraryFilesE2eTest, ASelectDuringABackupLeavesTheBackupItsBlockRequest) 
     line.PaceAtLineRate(false);
 }
 
+// On a paced line the controller pauses 40 ms inside a record, just before
+// a byte CA (what an air-conditioner status begins with), and sends the
+// rest a byte a millisecond: the backup takes the record whole, asks for no
+// block twice, and ends with every block in its file.
+TEST_F(LibraryFilesE2eTest, ARecordPausedJustBeforeAByteCaIsTakenWhole) {
+    using Answer = fake::ConfigMemory::Answer;
+    const fake::BlockRange window = fake::SceneModeBlocks(1);
+    const int paused = window.first + 10;
+    fake::BlockData data = *memory.Block(kLibraryKind, paused);
+    std::replace(data.begin(), data.end(), uint8_t{0xCA}, uint8_t{0x00});
+    data[289] = 0xCA;  // byte 300 of the record
+    memory.SetBlock(kLibraryKind, paused, data);
+    line.PaceAtLineRate(true);
+    InEditor(1, [&](ui::Dialog& lib) {
+        memory.Inject(Answer::Block, {kLibraryKind, paused}, fake::ConfigMemory::Fault::CutAtCa);
+        const std::string path = PathOf("paused.kvr");
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        const size_t requestsBefore = memory.BlockRequests().size();
+        input::Click(lib, L::kBackupButton);
+        ASSERT_TRUE(PumpLongUntil([&] { return memory.Asked(Answer::Block, {kLibraryKind, paused}) == 1; }));
+        ASSERT_TRUE(line.WaitForRepliesSent());
+        memory.SendHeld(40, 1);
+
+        WaitForTheEnd(lib, "备份完成!");
+        EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+        EXPECT_TRUE(ReadFile(path) == FileOfMemory(window));
+    });
+    line.PaceAtLineRate(false);
+}
+
 TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFivesBlocks) {
     const std::string path = PathOf("scene3.kvr");
     const fake::BlockRange from = fake::SceneModeBlocks(3);
@@ -307,6 +352,144 @@ TEST_F(LibraryFilesE2eTest, AFileOfSceneModeThreeLoadedInModeFiveGoesToModeFives
                         fake::BlockContent(11, kLibraryKind, from.first + i));
         }
     });
+}
+
+// A controller that falls silent in the middle of a library backup, which
+// has no time-out of its own: the user closes the editor and opens it again.
+// "备份" 2 s after the last answer is refused and changes nothing; 11 s
+// after it, the silent backup is given up as "断开" gives it up (its file
+// closed with the records it had, the controller and the port back at the
+// normal speed) and the new backup runs to its end. The clock is the
+// machine's, moved on by the test.
+TEST_F(LibraryFilesE2eTest, ABackupStartedAfterTenSilentSecondsReplacesTheSilentOne) {
+    using Answer = fake::ConfigMemory::Answer;
+    class MovedClock final : public platform::Clock {
+    public:
+        uint32_t TickCount() override { return platform::SystemClock().TickCount() + ahead_.load(); }
+        void Sleep(uint32_t ms) override { platform::SystemClock().Sleep(ms); }
+        void MoveOn(uint32_t ms) { ahead_ += ms; }
+
+    private:
+        std::atomic<uint32_t> ahead_{0};
+    };
+    // It outlives the watch thread, which may still read it after the test.
+    static MovedClock clock;
+    struct Installed {
+        Installed() { platform::SetClock(&clock); }
+        ~Installed() { platform::SetClock(nullptr); }
+    } installed;
+
+    const fake::BlockRange window = fake::SceneModeBlocks(3);
+    const std::string silent = PathOf("silent.kvr");
+    const std::string next = PathOf("next.kvr");
+    const auto backUp = [&](ui::Dialog& lib, const std::string& path) {
+        driver.ClearBoxes();
+        driver.ClearFileDialogs();
+        driver.AnswerFileDialogs({Chosen(path)});
+        input::Click(lib, L::kBackupButton);
+    };
+    MainWindowTest::RunConnected([&](ui::Dialog&) {
+        OpenSceneEditor(
+            3, {[&](ui::Dialog& lib) {
+                    // Four records, then nothing.
+                    memory.Inject(Answer::Block, {kLibraryKind, window.first + 4}, fake::ConfigMemory::Fault::Silent);
+                    backUp(lib, silent);
+                    ASSERT_TRUE(PumpLongUntil([&] {
+                        return memory.Asked(Answer::Block, {kLibraryKind, window.first + 4}) == 1;
+                    }));
+                    ASSERT_TRUE(line.WaitForRepliesSent());
+                    PassesOn();
+                    EXPECT_EQ(ReadFile(silent).size(), 4 * 527u);
+                },
+                [&](ui::Dialog& lib) {
+                    const auto rate = line.BaudRate();
+                    clock.MoveOn(2000);
+                    backUp(lib, next);
+                    const auto boxes = driver.Boxes();
+                    ASSERT_EQ(boxes.size(), 1u);
+                    EXPECT_EQ(boxes[0].request.text, "正在传输数据,请等待当前传输完成!");
+                    EXPECT_EQ(boxes[0].request.caption, "提示");
+                    EXPECT_TRUE(SentBeforeMarker().empty());
+                    EXPECT_FALSE(std::filesystem::exists(next));
+                    EXPECT_EQ(g_TransferFilePath, silent);
+                    EXPECT_EQ(g_LibraryBackupSource, 1);
+                    EXPECT_EQ(line.BaudRate(), rate);
+                    EXPECT_TRUE(lib.Item(L::kBackupButton).Enabled());
+
+                    clock.MoveOn(9000);
+                    memory.ClearFaults();
+                    const size_t requestsBefore = memory.BlockRequests().size();
+                    const size_t mark = line.FrameCount();
+                    backUp(lib, next);
+                    EXPECT_FALSE(BoxShown("正在传输数据,请等待当前传输完成!"));
+                    WaitForTheEnd(lib, "备份完成!");
+                    // The return to the normal speed, then the new backup's speed request.
+                    std::vector<uint8_t> speeds;
+                    const auto frames = line.Frames();
+                    for (size_t i = mark; i < frames.size(); ++i)
+                        if (fake::Command(CMD_SYS_PARAMS_WRITE)(frames[i])) speeds.push_back(frames[i].bytes[5]);
+                    ASSERT_GE(speeds.size(), 2u);
+                    EXPECT_EQ(speeds[0], 0x96);
+                    EXPECT_EQ(speeds[1], 0xA6);
+                    EXPECT_EQ(RequestsSince(requestsBefore), RequestsOf(window));
+                    EXPECT_TRUE(ReadFile(next) == FileOfMemory(window));
+                    EXPECT_EQ(ReadFile(silent).size(), 4 * 527u) << "closed as it stood";
+                }});
+    });
+}
+
+// A load sets its own port to the normal rate at once after its return
+// frame, and the controller answers that frame at the transfer rate it
+// leaves: the answer is lost. The next page write still carries the normal
+// speed, and both ends stay at 9600: "复位/呼叫" on "中控编程", and the
+// protocol type on "全局设置" (the tab reads the DMX timing as it shows, which
+// nothing here answers, so no parameter read comes in between).
+TEST_F(LibraryFilesE2eTest, APageWriteAfterALoadWhoseReturnFrameWentUnansweredCarriesTheNormalSpeed) {
+    struct Row {
+        const char* what;
+        int tab;
+        std::function<void()> write;
+        size_t byte;
+        uint8_t value;
+    };
+    const Row rows[] = {
+        {"复位/呼叫", 3, [] { input::Click(g_CentralTabDlg, Dialog4::kResetCallRadio); }, 6, 1},
+        {"protocol type", 4, [] { input::ChooseItem(g_StaticSetDlg, CStaticSetDialog::kProtocolTypeList, 1); }, 7, 2},
+    };
+    const std::string path = PathOf("scene3.kvr");
+    WriteFile(path, StoredFile(fake::SceneModeBlocks(3).first, 11));
+    controller.AnswerReturnAtTransferRate(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MainWindowTest::RunConnected([&](ui::Dialog& main) {
+            OpenSceneEditor(5, [&](ui::Dialog& lib) {
+                driver.ClearFileDialogs();
+                driver.AnswerFileDialogs({Chosen(path)});
+                const int answered = controller.ParameterWritesAnswered();
+                input::Click(lib, L::kLoadButton);
+                WaitForTheEnd(lib, "加载完成!");
+                PassesOn();
+                EXPECT_EQ(controller.ParameterWritesAnswered(), answered + 1) << "the speed request only";
+            });
+            input::ChooseTab(main, CVelmoraDlg::kTabControl, row.tab);
+            PassesOn();
+            driver.Pump();
+            const size_t mark = line.FrameCount();
+            const int answered = controller.ParameterWritesAnswered();
+            row.write();
+            ASSERT_TRUE(PumpUntil([&] { return controller.ParameterWritesAnswered() > answered; }));
+            ASSERT_TRUE(PumpUntil([&] { return Held(g_SystemParamFrame)[0] == 0xFD; })) << "its answer handled";
+            std::vector<Bytes> writes;
+            const auto frames = line.Frames();
+            for (size_t i = mark; i < frames.size(); ++i)
+                if (fake::Command(CMD_SYS_PARAMS_WRITE)(frames[i])) writes.push_back(frames[i].bytes);
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][5], 0x96);
+            EXPECT_EQ(writes[0][row.byte], row.value);
+            EXPECT_EQ(line.BaudRate(), 9600u);
+            EXPECT_EQ(controller.CurrentBaud(), 9600u);
+        });
+    }
 }
 
 // What ends before anything goes out: a cancelled dialog, a file that is no

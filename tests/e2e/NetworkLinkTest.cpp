@@ -174,9 +174,13 @@ TEST_F(NetworkLinkTest, ADatagramIsRoutedOnceWhileAByteWaitsOnTheSerialPort) {
         ASSERT_TRUE(device.Send(g_ReceiveSocket.LocalPort().value_or(0), datagram));
         ASSERT_TRUE(PumpUntil([&] { return routed.load() == 1; }));
 
+        // Each byte on the serial port is a burst the serial watch thread
+        // hands over: its dispatch finds the datagram routed already.
         const int dispatches = g_ReplyCount;
-        line.Send({0x00});
-        ASSERT_TRUE(PumpUntil([&] { return g_ReplyCount >= dispatches + 5; }));
+        for (int burst = 1; burst <= 5; ++burst) {
+            line.Send({0x00});
+            ASSERT_TRUE(PumpUntil([&] { return g_ReplyCount >= dispatches + burst; }));
+        }
         EXPECT_EQ(routed.load(), 1);
         g_ComLink.CloseNetwork();
     });

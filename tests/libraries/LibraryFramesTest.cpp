@@ -3,10 +3,12 @@
 // editor's library and mode that came while the editor was open.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,3 +240,51 @@ TEST_F(LibraryFramesTest, ACopyNeverTakesItsSourceAndItsTargetFromTwoSteps) {
 }
 
 }  // namespace
+
+// The step copy and the select are one layout whichever page sends them: each
+// writes the head, its places and the library byte, and leaves every other
+// byte as the buffer holds it.
+TEST(LibraryFrameLayouts, TheCopyAndTheSelectWriteTheirPlacesAndKeepTheRest) {
+    using libraries::Place;
+    struct Case {
+        const char* name;
+        std::function<void(std::span<uint8_t>)> write;
+        const char* expected;  // over a buffer of 5A
+    };
+    const Case cases[] = {
+        {"the scene programming dialog's scene copy",
+         [](std::span<uint8_t> f) {
+             libraries::WriteStepCopy(f, 0xC0, 0xB3, Place{0x19, 0xFF}, libraries::kSceneLibraryByte,
+                                      Place{0x05, 0xFF});
+         },
+         "FA 14 C0 B3 19 FF 5A 02 5A 05 FF 5A 5A 05 FF 5A 5A 5A 5A 5A"},
+        {"the voice tab's program copy",
+         [](std::span<uint8_t> f) {
+             libraries::WriteStepCopy(f, 0xC0, 0xB3, Place{0x02, 0xFF}, libraries::kVoiceLibraryByte,
+                                      Place{0x05, 0x03});
+         },
+         "FA 14 C0 B3 02 FF 5A 01 5A 05 03 5A 5A 05 03 5A 5A 5A 5A 5A"},
+        {"a library copy with its pages",
+         [](std::span<uint8_t> f) {
+             libraries::WriteStepCopy(f, 0x9B, 0xB3, Place{0x02, 0x03, 0x04}, libraries::kVoiceLibraryByte,
+                                      Place{0x06, 0x07, 0x08});
+         },
+         "FA 14 9B B3 02 03 04 01 5A 06 07 08 5A 06 07 08 5A 5A 5A 5A"},
+        {"the select that opens a library editor",
+         [](std::span<uint8_t> f) {
+             libraries::WriteSelect(f, libraries::kControlLength, 0x25, 0xB3, libraries::OpeningPlace(0x08));
+         },
+         "FA 0A 25 B3 08 01 01 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A"},
+        {"an older select in the 8-byte request",
+         [](std::span<uint8_t> f) {
+             libraries::WriteSelect(f, 8, 0xF2, 0xB3, Place{0x10, 0x01, 0x03});
+         },
+         "FA 08 F2 B3 10 01 03 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A 5A"},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, libraries::kCopyLength> frame;
+        frame.fill(0x5A);
+        c.write(frame);
+        EXPECT_EQ(fake::Hex(frame), c.expected) << c.name;
+    }
+}

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "libraries/LibraryFrames.h"
+#include "libraries/LibraryState.h"
 #include "link/ComLink.h"
 #include "link/HeldRecords.h"
 #include "link/Protocol.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Ui.h"
+#include "replies/ReplyDispatcher.h"
 #include "scenes/SceneFrames.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/Wait.h"
@@ -84,6 +89,44 @@ protected:
         std::vector<std::string> sent;
         for (const Bytes& f : fake::FramesBefore(line, {0xFB, 0x19, 0xB0})) sent.push_back(fake::Hex(f));
         return sent;
+    }
+
+    // The older editors' copies that do not go out (no step of the mode
+    // held yet, or the port closed) leave the requester as the other older
+    // editor left it: the end of the copy that editor runs still goes to it.
+    // `inEditor` runs its work in the editor (of dialog D); `step` holds a
+    // step of the editor's mode.
+    using Work = std::function<void(ui::Dialog&)>;
+    template <class D>
+    void ExpectRefusedCopiesToKeepTheRequester(int otherRequester, const Bytes& step,
+                                               const std::function<void(const Work&)>& inEditor) {
+        struct Row {
+            const char* what;
+            bool stepHeld;
+            bool portOpen;
+            int button;
+        };
+        const Row rows[] = {
+            {"复制到当前 before a step of the mode", false, true, D::kCopyToCurrentButton},
+            {"复制到当前 with the port closed", true, false, D::kCopyToCurrentButton},
+            {"one step back with the port closed", true, false, D::kEarlierStepButtons[2]},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            inEditor([&](ui::Dialog& lib) {
+                if (row.stepHeld) replies::RouteBurst(step);
+                SentUpToMarker();
+                if (!row.portOpen) g_ComLink.ClosePort();
+                g_OldCopyRequester = otherRequester;
+                lib.Item(row.button).Enable(true);
+                ui::input::Click(lib, row.button);
+                EXPECT_EQ(g_OldCopyRequester, otherRequester);
+                EXPECT_FALSE(lib.Item(D::kCopyStatus).Visible());
+            });
+            if (!row.portOpen) {
+                ASSERT_EQ(g_ComLink.OpenPort(line.SlavePath()), 1);
+            }
+        }
     }
 
     ui::test::Driver driver;

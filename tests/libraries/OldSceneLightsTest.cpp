@@ -254,6 +254,12 @@ TEST_F(OldSceneLightsTest, AStepCopyIsAskedOnlyForASourceStepOfOneOrMore) {
     }
 }
 
+// A copy that cannot go out leaves the requester to the older voice editor.
+TEST_F(OldSceneLightsTest, ACopyThatCannotGoOutLeavesTheRequesterAsItWas) {
+    ExpectRefusedCopiesToKeepTheRequester<D>(libraries::kOldVoiceCopyRequester, StepReply(0xF2, kMode3, 4, 1),
+                                             [&](const Work& work) { InEditor(work); });
+}
+
 TEST_F(OldSceneLightsTest, TheCloseBoxLeavesLearningAndEscapeDoesNot) {
     InEditor([&](ui::Dialog& lib) {
         Route(StepReply(0xF2, kMode3, 4, 1));

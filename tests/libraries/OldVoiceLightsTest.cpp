@@ -181,4 +181,10 @@ TEST_F(OldVoiceLightsTest, CopyToCurrentNamesCheerEightAndBooSeven) {
     });
 }
 
+// A copy that cannot go out leaves the requester to the older scene editor.
+TEST_F(OldVoiceLightsTest, ACopyThatCannotGoOutLeavesTheRequesterAsItWas) {
+    ExpectRefusedCopiesToKeepTheRequester<D>(libraries::kOldSceneCopyRequester, librarytest::StepReply(0xF5, 3, 4, 2),
+                                             [&](const Work& work) { InEditor(3, work); });
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 // line. On virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Globals.h"
@@ -163,6 +166,39 @@ TEST_F(SceneLightsTest, TheVoiceEditorShowsAnAnswerThatCameBeforeItsWindow) {
         });
         g_VoiceLightsDlg.DoModal();
     }
+}
+
+// The watch thread writes the step buffer under the frame lock whenever an
+// answer comes; the voice editor's opening takes its copy of the answer under
+// the same lock. A copy taken beside the lock is a race ThreadSanitizer sees
+// where the watch thread writes between the opening's look at what is held
+// and its copy: many openings beside a writing thread give it that chance.
+TEST_F(SceneLightsTest, TheVoiceEditorCopiesTheAnswerUnderTheFrameLockWhileItIsWritten) {
+    {
+        const auto lock = LockFrames();
+        g_CommandFrame10[4] = 3;
+    }
+    const Bytes answer = StepReply(0x25, 3, 1, 1);
+    libraries::NoteVoiceEditorOpening();
+    Route(answer);
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            {
+                const auto lock = LockFrames();
+                std::copy(answer.begin(), answer.end(), g_LightStepFrame.begin());
+            }
+            std::this_thread::yield();
+        }
+    });
+    driver.OnModal(resources::kVoiceLightsDialog, [&](ui::Dialog& lib) {
+        for (size_t k = 0; k < CVoiceLights::kChannels.size(); ++k)
+            EXPECT_EQ(lib.Item(CVoiceLights::kChannelEdits[k]).Text(), std::to_string(k + 1)) << k;
+        ui::input::KeyDown(lib, ui::kKeyEscape);
+    });
+    for (int opening = 0; opening < 200 && !HasFailure(); ++opening) g_VoiceLightsDlg.DoModal();
+    done = true;
+    watch.join();
 }
 
 TEST_F(SceneLightsTest, EnterTakesWholeNumbersOnly) {

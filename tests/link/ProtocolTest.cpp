@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "link/ComLink.h"
+#include "link/ConnectionFrames.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
 #include "platform/ui/TestDriver.h"
@@ -190,6 +193,39 @@ TEST_F(SendPathTest, SendsFromTwoThreadsNeverInterleave) {
     }
     EXPECT_EQ(next[1], kPerThread);
     EXPECT_EQ(next[2], kPerThread);
+}
+
+// The link's own frames, each over buffers that hold bytes of an earlier
+// frame: what each sender sets and what it carries.
+TEST_F(SendPathTest, TheLinksFramesSetTheirBytesAndCarryTheRest) {
+    struct Case {
+        const char* name;
+        std::function<int()> send;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"connect", connection::SendConnect, "FA 08 C9 00 20 00 00 EB"},
+        {"connect to a discovered device", connection::SendDeviceConnect, "FA 08 C9 00 20 00 00 EB"},
+        {"network probe", connection::SendConnectProbe, "FA 08 C9 00 00 00 00 CB"},
+        {"disconnect", connection::SendDisconnect, "FA 08 C3 B3 FF FF FF 75"},
+        {"restart", [] { return connection::SendRestart(false); }, "FA 08 D9 B3 24 25 26 FD"},
+        {"restart in network mode", [] { return connection::SendRestart(true); }, "FA 0A D9 B3 34 35 36 82 38 E9"},
+        {"the chosen device's model, then a request that keeps it",
+         [] {
+             connection::KeepDeviceModel(0xB5);
+             return SendFrame(g_RequestFrame, 8, SEND_DEFAULT,
+                              [](std::span<uint8_t> f) { WriteCommandHead(f, kHeadAsHeld, CMD_RESTART, kHeadAsHeld); });
+         },
+         "FA 08 D9 B5 24 25 26 FF"},
+    };
+    g_DeviceModel = 0xB3;
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        g_RequestFrame = {0xFA, 0x08, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27};
+        g_CommandFrame10 = {0xFA, 0x0A, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39};
+        EXPECT_GT(cases[c].send(), 0) << cases[c].name;
+        EXPECT_EQ(fake::Hex(Received(c)), cases[c].expected) << cases[c].name;
+    }
+    g_DeviceModel = 0;
 }
 
 TEST(SendPath, WithNoPortOpenTheFillStillLandsInTheBuffer) {

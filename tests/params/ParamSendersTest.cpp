@@ -17,8 +17,6 @@ namespace {
 using params::ShakeMicHold;
 
 constexpr uint8_t kModel = dispatch_test::kModel;
-constexpr int kBaudList = 1247;
-constexpr int kSerialModelText = 1281;
 
 // What the controller reported last: FD 14 D5 model and bytes 4 to 18 that
 // tell each other apart.
@@ -158,6 +156,9 @@ TEST_F(ParamSendersTest, BeforeAnyReplyOnlyTheSendersThatWriteThemFillBytesOneAn
         EXPECT_EQ(sent[0], AsWrite(Bytes(20, 0), c.writes));
     }
     // The protocol page's write, for one: FA 00 D0 00 .. 96 .. 02 ... FF FF FF.
+    // The return frames above named the normal speed: forgotten, as a
+    // disconnect forgets it.
+    params::ForgetReportedSpeed();
     SetParamFrame(Bytes(20, 0));
     g_StaticSetDlg.m_BaudIndex = CStaticSetDialog::kBaud9600;
     params::SendProtocolType(1);
@@ -245,16 +246,16 @@ TEST_F(ParamSendersTest, TheNormalSpeedOfTheBaudRowIsSetOnThePortAndShown) {
             SCOPED_TRACE(c.rowBefore);
             ASSERT_EQ(g_ComLink.SetBaudRate(115200), 1);
             g_StaticSetDlg.m_BaudIndex = c.rowBefore;
-            g_StaticSetDlg.Item(kBaudList).SetCurSel(-1);
+            g_StaticSetDlg.Item(CStaticSetDialog::kBaudRateList).SetCurSel(-1);
             g_MainDlg.SetSerialModelText("HX-920");
-            g_MainDlg.Item(kSerialModelText).SetText("");
+            g_MainDlg.Item(CVelmoraDlg::kSerialModelText).SetText("");
 
             EXPECT_EQ(params::SetPortToNormalSpeed(), 1);
 
             EXPECT_EQ(controller.BaudRate(), c.rate);
             EXPECT_EQ(g_StaticSetDlg.m_BaudIndex.load(), c.rowAfter);
-            EXPECT_EQ(g_StaticSetDlg.Item(kBaudList).CurSel(), c.rowAfter);
-            EXPECT_EQ(g_MainDlg.Item(kSerialModelText).Text(), "HX-920");
+            EXPECT_EQ(g_StaticSetDlg.Item(CStaticSetDialog::kBaudRateList).CurSel(), c.rowAfter);
+            EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kSerialModelText).Text(), "HX-920");
         }
         EXPECT_TRUE(Sent().empty());
     });

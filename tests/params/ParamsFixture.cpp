@@ -80,7 +80,7 @@ void ParamsTest::Receive(const Bytes& bytes) {
     controller.Send(bytes);
     ASSERT_TRUE(controller.WaitForRepliesSent());
     ASSERT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() >= bytes.size(); }));
-    g_MainDlg.DispatchReplies();
+    DispatchArrived();
 }
 
 std::vector<Bytes> ParamsTest::Sent() {

@@ -22,8 +22,6 @@
 namespace params_test {
 namespace {
 
-constexpr int kBaudList = 1247;
-constexpr int kSerialModelText = 1281;
 constexpr uint8_t kModel = dispatch_test::kModel;
 
 // A configuration backup's first block request as the backup prepared it,
@@ -178,19 +176,19 @@ TEST_F(SpeedSwitchTest, TheNormalSpeedsSetTheBaudRowThePortAndTheMainWindow) {
             const int otherRow = 1 - c.row;
             ASSERT_EQ(g_ComLink.SetBaudRate(c.rate == 4800 ? 9600 : 4800), 1);
             g_StaticSetDlg.m_BaudIndex = otherRow;
-            g_StaticSetDlg.Item(kBaudList).SetCurSel(otherRow);
+            g_StaticSetDlg.Item(CStaticSetDialog::kBaudRateList).SetCurSel(otherRow);
             g_MainDlg.SetSerialModelText("HX-930");
-            g_MainDlg.Item(kSerialModelText).SetText("");
+            g_MainDlg.Item(CVelmoraDlg::kSerialModelText).SetText("");
             const size_t sleepsBefore = clock.Sleeps().size();
 
             Receive(ParamReply({{5, c.code}}));
 
             EXPECT_EQ(controller.BaudRate(), c.rate);
             EXPECT_EQ(g_StaticSetDlg.m_BaudIndex.load(), c.row);
-            ui::Control list = g_StaticSetDlg.Item(kBaudList);
+            ui::Control list = g_StaticSetDlg.Item(CStaticSetDialog::kBaudRateList);
             EXPECT_EQ(list.CurSel(), c.row);
             EXPECT_EQ(list.ItemText(list.CurSel()), c.rowText);
-            EXPECT_EQ(g_MainDlg.Item(kSerialModelText).Text(), "HX-930");
+            EXPECT_EQ(g_MainDlg.Item(CVelmoraDlg::kSerialModelText).Text(), "HX-930");
             EXPECT_EQ(SleepsSince(clock, sleepsBefore), c.sleeps);
             // No read is due, no older editor waits: nothing follows.
             EXPECT_TRUE(Sent().empty());

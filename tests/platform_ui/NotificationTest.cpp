@@ -4,10 +4,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ui/Draw.h"
 #include "tests/platform_ui/TestDialogs.h"
 
 namespace ui::testing_support {
@@ -288,6 +290,111 @@ TEST_F(DeliveryTest, AHandlerActsOnTheUsersChoiceWhateverAnotherThreadWritesMean
                 driver.Pump();
             });
         }
+    }
+}
+
+// A drag holds the mouse until its release, and the release's handler sends
+// what the user chose: the position the last drag left the thumb at, even
+// where a reply wrote the slider in between. The reply's position still
+// lands in the control and holds after the handler.
+TEST_F(DeliveryTest, ASlidersReleaseReadsWhereTheUsersLastDragLeftIt) {
+    struct Row {
+        const char* what;
+        std::vector<int> drags;
+        std::optional<int> replied;  // written on another thread before the release
+        int released;                // what the release's handler reads
+        int after;                   // what the control holds after it
+    };
+    const Row rows[] = {
+        {"a reply between the drag and the release", {25}, 70, 25, 70},
+        {"two drags, then a reply", {25, 40}, 70, 40, 70},
+        {"no reply", {25}, std::nullopt, 25, 25},
+        {"no drag since the window was made", {}, 70, 70, 70},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<int> released;
+        struct Releasing : Dialog {
+            explicit Releasing(std::vector<int>& seen) : Dialog(kPanelDlg) {
+                Map(Notify::SliderReleased, kSlider, [this, &seen] { seen.push_back(Item(kSlider).Pos()); });
+            }
+        } dlg(released);
+        if (row.drags.empty()) {
+            // A drag in an earlier window of the dialog is no drag of this one.
+            RunModal(dlg, [](Dialog& d) { input::DragSlider(d, kSlider, 10); });
+        }
+        RunModal(dlg, [&](Dialog& d) {
+            d.Item(kSlider).SetRange(0, 100);
+            for (int pos : row.drags) input::DragSlider(d, kSlider, pos);
+            if (row.replied) {
+                std::thread reply([&] { d.Item(kSlider).SetPos(*row.replied); });
+                reply.join();
+            }
+            input::ReleaseSlider(d, kSlider);
+            EXPECT_EQ(released, std::vector<int>{row.released});
+            EXPECT_EQ(d.Item(kSlider).Pos(), row.after);
+            driver.Pump();
+        });
+    }
+}
+
+// A handler that writes the control it holds sees its write, and so does the
+// control itself after the handler: the write runs once, also where it hands
+// over what it was given.
+TEST_F(DeliveryTest, AHandlerThatWritesTheControlItHoldsLeavesItWithTheWrite) {
+    const Font font{"楷体", {"宋体"}, 12, kFwBold, false, false};
+    struct Row {
+        const char* what;
+        Notify notify;
+        int id;
+        std::function<void(Dialog&)> user;
+        std::function<void(Dialog&)> write;
+        std::function<bool(Dialog&)> holds;
+    };
+    const Row rows[] = {
+        {"a button's font", Notify::Clicked, kButton, [](Dialog& d) { input::Click(d, kButton); },
+         [&](Dialog& d) { d.Item(kButton).SetFont(font); },
+         [&](Dialog& d) { return d.Item(kButton).GetFont() == font; }},
+        {"a button's drawer", Notify::Clicked, kButton, [](Dialog& d) { input::Click(d, kButton); },
+         [](Dialog& d) {
+             d.Item(kButton).ModifyStyle(0, kOwnerDraw);
+             d.Item(kButton).SetDrawer([](DrawContext& dc, const DrawItem& item) {
+                 dc.FillSolid(item.rect, {1, 2, 3});
+             });
+         },
+         [this](Dialog& d) {
+             const auto ops = driver.Paint(d, kButton);
+             return ops.has_value() && ops->size() == 1u;
+         }},
+        {"a list's pictures", Notify::ItemChanged, kList, [](Dialog& d) { input::SelectListRow(d, kList, 1); },
+         [](Dialog& d) {
+             d.Item(kList).SetImageList({7, 8});
+         },
+         [](Dialog& d) {
+             const auto list = Snapshot(d, kList);
+             return list.has_value() && list->imageList == std::vector<int>{7, 8};
+         }},
+    };
+    struct Acting : Dialog {
+        Acting(Notify n, int id, std::function<void(Dialog&)> on) : Dialog(kPanelDlg) {
+            Map(n, id, [this, on = std::move(on)] { on(*this); });
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::optional<bool> inHandler;
+        Acting dlg(row.notify, row.id, [&](Dialog& d) {
+            row.write(d);
+            inHandler = row.holds(d);
+        });
+        RunModal(dlg, [&](Dialog& d) {
+            d.Item(kList).InsertItem(0, "一");
+            d.Item(kList).InsertItem(1, "二");
+            row.user(d);
+            EXPECT_EQ(inHandler, std::optional<bool>(true));
+            EXPECT_TRUE(row.holds(d)) << "after the handler";
+            driver.Pump();
+        });
     }
 }
 

@@ -61,12 +61,12 @@ TEST_P(EnablingByModel, SceneButtonsAfterTheFixtureLibraryRead) {
     const ModelCase& c = GetParam();
     g_DeviceModel = c.model;
     WithMainWindow([&] {
-        g_LightFunction.DisableSceneButtons();
+        g_LightFunction.DisableSceneButtonsAndNames();
         EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneButtons, false), std::vector<int>{});
         EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneNameLabels, false), std::vector<int>{});
         EXPECT_FALSE(g_SceneTabDlg.Item(kDimmingButton).Enabled());
 
-        g_LightFunction.EnableSceneButtons();
+        g_LightFunction.EnableSceneButtonsAndNames();
         EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneButtons, true), std::vector<int>{});
         EXPECT_EQ(NotEnabled(g_SceneTabDlg, kSceneNameLabels, true), std::vector<int>{});
         ASSERT_TRUE(g_SceneTabDlg.Item(kDimmingButton).Exists());
@@ -147,7 +147,7 @@ TEST_F(PresenterTest, UnconnectedStateDisablesWhatNeedsTheLink) {
         g_CenterControl.DisableCodeControls();
         g_LightFunction.DisableVoiceProgramControls();
         g_AirConditionerControl.DisableAcPage();
-        g_LightFunction.DisableSceneButtons();
+        g_LightFunction.DisableSceneButtonsAndNames();
         g_LightFunction.DisableGlobalSettingsControls();
 
         const ui::Dialog& voice = g_VoiceProgDlg;

@@ -300,8 +300,8 @@ TEST_F(PresenterTest, EveryMethodIsHarmlessWhileNoWindowIsOpen) {
     LightFunction& lf = g_LightFunction;
     for (uint8_t model : {0x00, 0xB2, 0xB4, 0xAC}) {
         g_DeviceModel = model;
-        lf.DisableSceneButtons();
-        lf.EnableSceneButtons();
+        lf.DisableSceneButtonsAndNames();
+        lf.EnableSceneButtonsAndNames();
         lf.EnableProgramControlsForModel();
         lf.DisableVoiceProgramControls();
         lf.EnableConnectedControls();

@@ -508,7 +508,7 @@ TEST_F(SceneProgTest, EnterIsSwallowedEscapeCancelsAndTheCloseBoxPausesTheSceneB
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
             clock.sleeps.clear();
-            g_LightFunction.EnableSceneButtons();
+            g_LightFunction.EnableSceneButtonsAndNames();
             std::vector<bool> enabledInPause;
             clock.onSleep = [&](uint32_t) { enabledInPause.push_back(scene5.Enabled()); };
             g_SceneNumberText = "5";

@@ -597,10 +597,6 @@ TEST_F(SceneRepliesTest, TheSceneStatusShowsTheLevelAndTheSceneOnTheTab) {
     });
 }
 
-}  // namespace
-
-namespace {
-
 // The earlier lamp layouts nothing calls: where they stop touching lamps.
 TEST_F(SceneRepliesTest, EarlierLampLayoutsLeaveTheLampsPastTheirRanges) {
     Bytes levels(27);

@@ -1,5 +1,6 @@
 #include "tests/support/ConfigMemory.h"
 
+#include <algorithm>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -191,14 +192,23 @@ void ConfigMemory::ClearFaults() {
     st.silent.clear();
 }
 
-void ConfigMemory::SendHeld() {
+void ConfigMemory::SendHeld(int delayMs, int byteMs) {
     State& st = *state_;
     std::vector<std::vector<uint8_t>> held;
     {
         std::lock_guard lock(st.mu);
         held.swap(st.held);
     }
-    for (std::vector<uint8_t>& answer : held) line_.Send(std::move(answer));
+    for (std::vector<uint8_t>& answer : held) {
+        if (byteMs == 0) {
+            line_.Send(std::move(answer), delayMs);
+            continue;
+        }
+        for (const uint8_t b : answer) {
+            line_.Send({b}, delayMs);
+            delayMs += byteMs;
+        }
+    }
 }
 
 int ConfigMemory::Asked(Answer what, Target at) const {
@@ -300,6 +310,11 @@ ConfigMemory::State::Pieces ConfigMemory::State::Deliver(Answer what, Target at,
     if (these.count(Fault::Held)) {
         held.push_back(std::move(answer));
         return {};
+    }
+    if (these.count(Fault::CutAtCa) && blockRecord) {
+        const auto ca = std::find(answer.begin() + 4, answer.end(), uint8_t{0xCA});
+        held.emplace_back(ca, answer.end());
+        answer.erase(ca, answer.end());
     }
     if (these.count(Fault::BadSum)) answer[blockRecord ? kRecordSumIndex : answer.size() - 1] ^= 0xFF;
     if (these.count(Fault::BadTrailer) && blockRecord) answer.back() ^= 0xFF;

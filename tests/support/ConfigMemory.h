@@ -92,6 +92,8 @@ public:
         BadTrailer,  // ... (a block record) ends in something else than FF 88 89
         Silent,      // from that answer on, nothing of its sort is sent
         Held,        // ... is kept back until SendHeld
+        CutAtCa,     // ... (a block record) goes out up to its first byte CA after the
+                     // marker; from that byte on it is kept back until SendHeld
     };
     // What an answer is for: the kind of a count (number 0), the kind and
     // block of a block record or an acknowledgement, the kind and record
@@ -116,9 +118,9 @@ public:
     void Inject(Answer what, Target at, Fault fault);
     // Every fault ends; a silent memory answers again.
     void ClearFaults();
-    // The answers kept back so far go out now, in the order they were asked
-    // for.
-    void SendHeld();
+    // The answers kept back so far go out `delayMs` from now, in the order
+    // they were asked for; with `byteMs`, a byte at a time, byteMs apart.
+    void SendHeld(int delayMs = 0, int byteMs = 0);
     // How often an answer of that sort for `at` was asked for, sent or not.
     int Asked(Answer what, Target at) const;
 

@@ -173,6 +173,7 @@ struct Controller::State {
     std::map<int, int> ackDrops;
     bool answersReads = true;
     bool acknowledges = true;
+    bool answersReturnAtTransferRate = false;
     std::array<int, kFixturePages> reads{};
     std::array<int, kFixturePages> sets{};
     std::array<int, kFixturePages> deletes{};
@@ -205,7 +206,8 @@ struct Controller::State {
         reply[0] = 0xFD;
         Seal(reply);
         std::lock_guard lock(mu);
-        ++writesAnswered;
+        const std::optional<unsigned> to = BaudOfSpeedCode(b[5]);
+        const bool returns = rate && !IsNormalRate(*rate) && to && IsNormalRate(*to);
         SystemParams& p = params;
         p.group = b[4];
         p.serviceCall = b[6];
@@ -221,10 +223,12 @@ struct Controller::State {
         p.scene2Mode = b[16];
         p.exitTime = b[17];
         p.spare = b[18];
-        if (const auto baud = BaudOfSpeedCode(b[5])) {
+        if (to) {
             p.speedCode = b[5];
-            rate = *baud;
+            rate = *to;
         }
+        if (returns && answersReturnAtTransferRate) return {};
+        ++writesAnswered;
         return {std::move(reply)};
     }
 
@@ -361,6 +365,11 @@ FixturePage Controller::Page(int page) const {
     if (!IsPage(page)) return {};
     std::lock_guard lock(state_->mu);
     return state_->library[IndexOf(page)];
+}
+
+void Controller::AnswerReturnAtTransferRate(bool on) {
+    std::lock_guard lock(state_->mu);
+    state_->answersReturnAtTransferRate = on;
 }
 
 void Controller::DropLibraryRead(int page, int times) {

@@ -124,6 +124,11 @@ public:
     // Whether it hears a tool whose port is at toolRate. Takes no lock of
     // the line: rules of other fakes on the line may call it (OnlyWhile).
     bool Hears(std::optional<unsigned> toolRate) const;
+    // On: its answer to a write that takes it from a transfer rate back to a
+    // normal one goes out at the transfer rate it leaves, and is lost, as for
+    // a tool that sets its own port to the normal rate at once (the ends of
+    // loads do). It moves to the normal rate all the same.
+    void AnswerReturnAtTransferRate(bool on);
 
     // --- parameters ---------------------------------------------------------
     // What it reports now: the setup's, then what writes left, with the

@@ -261,9 +261,14 @@ bool FakeController::WaitForRepliesSent(int timeoutMs) const {
     return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return outgoing_.empty() && !writing_; });
 }
 
-void FakeController::PaceAtLineRate(bool on) {
+void FakeController::PaceAtLineRate(bool on, int pieceMs) {
     std::lock_guard lock(mu_);
     paced_ = on;
+    pieceMs_ = std::max(1, pieceMs);
+}
+
+std::chrono::milliseconds FakeController::TakeLongestGap() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(longestGapNs_.exchange(0)));
 }
 
 uint64_t FakeController::BytesSent() const {
@@ -373,8 +378,9 @@ void FakeController::WriteLoop() {
         writing_ = true;
         const bool paced = paced_;
         const unsigned rate = paced ? LineRate() : 0;
+        const int pieceMs = pieceMs_;
         lock.unlock();
-        const bool written = WriteAll(bytes, paced, rate);
+        const bool written = WriteAll(bytes, paced, rate, pieceMs);
         lock.lock();
         if (written) bytesSent_ += bytes.size();
         writing_ = false;
@@ -384,11 +390,12 @@ void FakeController::WriteLoop() {
 
 // Writes the bytes to the tool; paced, a little at a time, each piece when
 // the line would have carried it. False when the fake stops first.
-bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate) {
+bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs) {
     const auto start = std::chrono::steady_clock::now();
-    // About 2 ms of the line per piece: far below the tool's quiet window.
-    const size_t piece = paced ? std::max<size_t>(1, rate / 5000) : bytes.size();
+    // A byte costs 10 bit times.
+    const size_t piece = paced ? std::max<size_t>(1, size_t{rate} * pieceMs / 10'000) : bytes.size();
     size_t done = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastPiece;
     while (done < bytes.size()) {
         if (paced) {
             const auto due = start + WireTime(done + std::min(piece, bytes.size() - done), rate);
@@ -404,6 +411,13 @@ bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, uns
         const size_t want = std::min(piece, bytes.size() - done);
         const ssize_t n = ::write(master_, bytes.data() + done, want);
         if (n > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (lastPiece) {
+                const int64_t gap = std::chrono::duration_cast<std::chrono::nanoseconds>(now - *lastPiece).count();
+                int64_t longest = longestGapNs_.load();
+                while (gap > longest && !longestGapNs_.compare_exchange_weak(longest, gap)) {}
+            }
+            lastPiece = now;
             done += static_cast<size_t>(n);
             continue;
         }

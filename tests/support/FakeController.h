@@ -7,6 +7,7 @@
 // of the master would fail with EIO whenever the tool has the port closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -131,10 +132,16 @@ public:
     std::optional<unsigned> BaudRate() const;
 
     // A line that takes its time: each byte costs 10 bit times at the rate
-    // the tool's port is at. Replies then reach the tool byte by byte at that
-    // pace, and a frame from the tool is heard (and answered) only once its
+    // the tool's port is at. Replies then reach the tool at that pace, in
+    // pieces of what the line carried in `pieceMs` (about a byte at a time at
+    // 9600 baud by default; a USB adapter hands the host what came every
+    // 16 ms), and a frame from the tool is heard (and answered) only once its
     // last byte would have arrived. Off by default: replies go out at once.
-    void PaceAtLineRate(bool on);
+    void PaceAtLineRate(bool on, int pieceMs = 2);
+    // Paced: the longest time between two pieces of one reply reaching the
+    // tool since the last call. A busy machine can hold the fake's writer
+    // up, and the line then falls quiet where the controller would not.
+    std::chrono::milliseconds TakeLongestGap();
     // Bytes written to the tool and read from it so far.
     uint64_t BytesSent() const;
     uint64_t BytesReceived() const;
@@ -154,7 +161,7 @@ private:
                   std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now());
     void Answer(const Frame& frame);
     unsigned LineRate() const;
-    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate);
+    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs);
     void StopThreads();
 
     int master_ = -1;
@@ -171,9 +178,11 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     bool paced_ = false;
+    int pieceMs_ = 2;
     // Paced: when the last byte the tool sent so far reaches the controller.
     std::chrono::steady_clock::time_point heardUntil_{};
     uint64_t bytesSent_ = 0;
+    std::atomic<int64_t> longestGapNs_{0};
     uint64_t bytesReceived_ = 0;
     FrameSplitter splitter_;
     std::thread reader_;

@@ -163,8 +163,9 @@ TEST_F(CheerProgTest, TheCopyButtonsFollowTheStepAndATotalShownAsTwentyLeavesBot
 }
 
 // A controller may report more than 20 steps: the step list holds them all
-// (the total list, ending at 20, then shows none) and a step past 20 is read.
-TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsRead) {
+// (the total list, ending at 20, then shows none), and a step past 20 is
+// copied and read.
+TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsCopiedAndRead) {
     Open([&](ui::Dialog& d) {
         replies::RouteBurst(Fd(95, 0x35, 7, 25, {{16, 30}, {17, 2}}));
         EXPECT_EQ(d.Item(C::kStepCombo).Count(), 30);
@@ -172,6 +173,11 @@ TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsRead) {
         EXPECT_EQ(d.Item(C::kStepCombo).CurSel(), 24);
         EXPECT_EQ(d.Item(C::kTotalStepsCombo).CurSel(), -1);
         EXPECT_TRUE(Sent().empty()) << "step 25 lies within the total";
+        driver.AnswerBoxes({ui::IDYES});
+        Click(d, C::kCopyPreviousButton);
+        const auto copy = Sent();
+        ASSERT_EQ(copy.size(), 1u) << "a step past 20 is copied as well";
+        EXPECT_EQ(fake::Hex(copy[0]), "FA 14 C0 B3 07 18 00 01 00 07 19 00 00 07 19 00 00 00 00 E1");
         ChooseItem(d, C::kStepCombo, 27);
         const auto sent = Sent();
         ASSERT_EQ(sent.size(), 1u);
@@ -180,6 +186,15 @@ TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsRead) {
         replies::RouteBurst(Fd(48, 0xE2, 8, 22, {{43, 24}, {44, 1}}));
         EXPECT_EQ(d.Item(C::kStepCombo).Count(), 24) << "the short record lists them too";
         EXPECT_EQ(d.Item(C::kStepCombo).CurSel(), 21);
+
+        // A total shown as 20 names no last step: step 20 copies step 21.
+        replies::RouteBurst(Fd(95, 0x35, 7, 20, {{16, 0xFF}, {17, 1}}));
+        Sent();
+        driver.AnswerBoxes({ui::IDYES});
+        Click(d, C::kCopyNextButton);
+        const auto next = Sent();
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(fake::Hex(next[0]), "FA 14 C0 B3 07 15 00 01 00 07 14 00 00 07 14 00 00 00 00 D4");
     });
 }
 

@@ -161,9 +161,10 @@ TEST_F(ProgramFramesTest, BadInputSendsNothing) {
     voice::RequestProgramStep(1, 256);
     voice::RequestProgramFollowUp(9);
     voice::SendProgramCopy({1, 0, 1, 1});
-    voice::SendProgramCopy({1, 21, 1, 1});
+    voice::SendProgramCopy({1, 256, 1, 1});
     voice::SendProgramCopy({9, 1, 1, 1});
-    voice::SendProgramCopy({1, 1, 1, 0xFF});
+    voice::SendProgramCopy({1, 1, 1, 0});
+    voice::SendProgramCopy({1, 1, 1, 256});
     voice::SendVoiceLibrarySelect(0);
     EXPECT_TRUE(SentUpToMarker().empty());
 }

@@ -198,6 +198,69 @@ TEST_F(VoiceProgHandlersTest, CopiesAskFirstAndNameTheShownStepAsTarget) {
     });
 }
 
+// The step list runs to the total the controller reports, past 20 too, and a
+// copy names every step a read names. "复制上一步" is off on step 1, and on
+// this tab a total shown as 20 (0xFF) ends on step 20, where "复制下一步" is
+// off. The source of "复制到当前" is mode 2, "全部".
+TEST_F(VoiceProgHandlersTest, EachCopyIsSentForEveryStepTheListShows) {
+    struct Row {
+        const char* what;
+        uint8_t step, total;
+        int button;
+        const char* sent;  // nothing: not asked, nothing sent
+    };
+    using P = CVoiceProg;
+    const Row rows[] = {
+        {"step 1, the step before", 1, 30, P::kCopyPreviousButton, nullptr},
+        {"step 1, the step after", 1, 30, P::kCopyNextButton,
+         "FA 14 C0 B3 05 02 00 01 00 05 01 00 00 05 01 00 00 00 00 95"},
+        {"step 1, the source", 1, 30, P::kCopyToCurrentButton,
+         "FA 14 C0 B3 02 FF 00 01 00 05 01 00 00 05 01 00 00 00 00 8F"},
+        {"step 20 of 30, the step before", 20, 30, P::kCopyPreviousButton,
+         "FA 14 C0 B3 05 13 00 01 00 05 14 00 00 05 14 00 00 00 00 CC"},
+        {"step 20 of 30, the step after", 20, 30, P::kCopyNextButton,
+         "FA 14 C0 B3 05 15 00 01 00 05 14 00 00 05 14 00 00 00 00 CE"},
+        {"step 20 of a total shown as 20, the step before", 20, 0xFF, P::kCopyPreviousButton,
+         "FA 14 C0 B3 05 13 00 01 00 05 14 00 00 05 14 00 00 00 00 CC"},
+        {"step 20 of a total shown as 20, the step after", 20, 0xFF, P::kCopyNextButton, nullptr},
+        {"step 20 of a total shown as 20, the source", 20, 0xFF, P::kCopyToCurrentButton,
+         "FA 14 C0 B3 02 FF 00 01 00 05 14 00 00 05 14 00 00 00 00 B5"},
+        {"step 21, the step before", 21, 30, P::kCopyPreviousButton,
+         "FA 14 C0 B3 05 14 00 01 00 05 15 00 00 05 15 00 00 00 00 CF"},
+        {"step 21, the step after", 21, 30, P::kCopyNextButton,
+         "FA 14 C0 B3 05 16 00 01 00 05 15 00 00 05 15 00 00 00 00 D1"},
+        {"step 21, the source", 21, 30, P::kCopyToCurrentButton,
+         "FA 14 C0 B3 02 FF 00 01 00 05 15 00 00 05 15 00 00 00 00 B7"},
+        {"step 25, the step before", 25, 30, P::kCopyPreviousButton,
+         "FA 14 C0 B3 05 18 00 01 00 05 19 00 00 05 19 00 00 00 00 DB"},
+        {"step 25, the step after", 25, 30, P::kCopyNextButton,
+         "FA 14 C0 B3 05 1A 00 01 00 05 19 00 00 05 19 00 00 00 00 DD"},
+        {"step 25, the source", 25, 30, P::kCopyToCurrentButton,
+         "FA 14 C0 B3 02 FF 00 01 00 05 19 00 00 05 19 00 00 00 00 BF"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OnStep(Step(5, row.step, row.total), [&] {
+            ASSERT_EQ(Page().Item(P::kStepCombo).CurSel(), row.step - 1);
+            ChooseItem(Page(), P::kSourceModeCombo, 1);
+            ChooseItem(Page(), P::kSourceStepCombo, 0);
+            {
+                const auto lock = LockFrames();
+                g_CommandFrame20.fill(0);
+            }
+            driver.ClearBoxes();
+            driver.AnswerBoxes({ui::IDYES});
+            Click(Page(), row.button);
+            EXPECT_EQ(driver.Boxes().size(), row.sent ? 1u : 0u);
+            const auto sent = Sent();
+            ASSERT_EQ(sent.size(), row.sent ? 1u : 0u);
+            if (row.sent) {
+                EXPECT_EQ(fake::Hex(sent[0]), row.sent);
+            }
+        });
+    }
+}
+
 TEST_F(VoiceProgHandlersTest, ReadsTakeModeAndStepFromTheCombosWhateverTheLastRequestWas) {
     OnStep(Step(5, 3, 6), [&] {
         scenes::RequestEffectRecord(9);  // another sender's request in the buffer

@@ -3,8 +3,8 @@
 // the quiet window between the pieces, and stray fragments (a short scene
 // echo, a lone FF, a cut FD reply) between some of the replies. Every burst
 // of whole replies with the line quiet before and after it has each of its
-// replies routed once, in order, with its own bytes, and the bus log holds
-// every line its bus frames log when each comes alone.
+// replies routed once, in order, with its own bytes, and the bus log holds,
+// in order, what each of its bus frames logs when it comes alone.
 //
 // The pieces go through the pseudo-terminal on virtual time: a sleep of the
 // pass lasts until the next piece is due and lets it arrive, so the pass
@@ -232,14 +232,16 @@ private:
     size_t next_ = 0;
 };
 
-// The bytes of each log line after its head ("EE0000     ").
-constexpr size_t kLineHead = 11;
-std::vector<std::string> LogLines() {
-    const std::string log = airtest::LogText();
-    std::vector<std::string> lines;
-    for (size_t at = 0; at + airtest::kLineLength <= log.size(); at += airtest::kLineLength)
-        lines.push_back(log.substr(at + kLineHead, airtest::kLineLength - kLineHead));
-    return lines;
+// The bytes the log shows, in order, without its line heads. A frame that
+// lacks its form's end marker leaves its line open and the next frame
+// continues it, so the log is read as bytes, not as lines.
+Bytes LoggedBytes() {
+    std::istringstream log(airtest::LogText());
+    Bytes bytes;
+    for (std::string token; log >> token;) {
+        if (token.size() == 2) bytes.push_back(static_cast<uint8_t>(std::stoi(token, nullptr, 16)));
+    }
+    return bytes;
 }
 
 std::string Describe(const Stream& stream, size_t item) {
@@ -290,26 +292,26 @@ TEST_P(ReplyStreamTest, EveryBurstOfWholeRepliesIsRoutedOnceInOrder) {
 
     InMainWindow([&] {
         // What each bus frame logs when it comes alone.
-        std::map<size_t, std::vector<std::string>> alone;
+        std::map<size_t, Bytes> alone;
         for (size_t item : stream.claimed) {
             if (stream.items[item].bytes[0] != 0x30) continue;
             airtest::ClearLog();
             replies::RouteBurst(stream.items[item].bytes);
-            alone[item] = LogLines();
+            alone[item] = LoggedBytes();
         }
         airtest::ClearLog();
 
         std::vector<Bytes> routed;
         int pass = 0;
-        int routedPass = -1;
-        const uint8_t* routedAt = nullptr;
+        int lastRow = 0;
         StreamClock feed(fake, stream.pieces);
+        // The rows after the first that take a reply see it again.
         replies::SetRouteTrace([&](const replies::RouteEvent& e) {
             feed.Listen(false);
-            if (pass == routedPass && e.reply.data() == routedAt) return;
-            routedPass = pass;
-            routedAt = e.reply.data();
-            routed.emplace_back(e.reply.begin(), e.reply.end());
+            const bool again = e.row > lastRow && !routed.empty() &&
+                               std::equal(e.reply.begin(), e.reply.end(), routed.back().begin(), routed.back().end());
+            lastRow = e.row;
+            if (!again) routed.emplace_back(e.reply.begin(), e.reply.end());
         });
         platform::SetClock(&feed);
         for (; !feed.QuietFor(kLongestSilenceMs); ++pass) {
@@ -341,21 +343,19 @@ TEST_P(ReplyStreamTest, EveryBurstOfWholeRepliesIsRoutedOnceInOrder) {
             if (at != routed.end()) next = static_cast<size_t>(at - routed.begin()) + 1;
         }
 
-        const std::vector<std::string> lines = LogLines();
-        size_t line = 0;
+        const Bytes logged = LoggedBytes();
+        size_t from = 0;
         for (size_t item : stream.claimed) {
             const auto found = alone.find(item);
             if (found == alone.end()) continue;
-            const std::vector<std::string>& own = found->second;
+            const Bytes& own = found->second;
             ASSERT_FALSE(own.empty());
-            const auto at = std::search(lines.begin() + static_cast<std::ptrdiff_t>(std::min(line, lines.size())),
-                                        lines.end(), own.begin(), own.end());
-            EXPECT_NE(at, lines.end()) << "seed " << seed << ", bus frame " << item << " "
-                                       << fake::Hex(stream.items[item].bytes) << " not logged as alone"
-                                       << Describe(stream, item);
-            for (const std::string& l : own)
-                EXPECT_EQ(std::count(lines.begin(), lines.end(), l), 1) << "seed " << seed << ": " << l;
-            if (at != lines.end()) line = static_cast<size_t>(at - lines.begin()) + own.size();
+            const auto start = logged.begin() + static_cast<std::ptrdiff_t>(std::min(from, logged.size()));
+            const auto at = std::search(start, logged.end(), own.begin(), own.end());
+            EXPECT_NE(at, logged.end()) << "seed " << seed << ", bus frame " << item << " "
+                                        << fake::Hex(stream.items[item].bytes) << " not logged as alone"
+                                        << Describe(stream, item);
+            if (at != logged.end()) from = static_cast<size_t>(at - logged.begin()) + own.size();
         }
     });
 }
@@ -363,7 +363,7 @@ TEST_P(ReplyStreamTest, EveryBurstOfWholeRepliesIsRoutedOnceInOrder) {
 // clang-format off
 const uint32_t kSeeds[] = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-    20240611, 27, 1717, 4242, 65537, 99991, 123456789, 2718281828,
+    20240611, 27, 1717, 4242, 65537, 99991, 123456789, 2718281828, 1321,
 };
 // clang-format on
 

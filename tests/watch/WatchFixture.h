@@ -21,6 +21,7 @@
 #include "link/TransferState.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
 #include "replies/SerialWatchThread.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -96,21 +97,22 @@ protected:
         platform::SetClock(&clock);
         // Opened underneath ComLink, so that nothing resumes a watch thread.
         ASSERT_TRUE(g_SerialPort.Open(fake.SlavePath()));
-        ForgetTakenBytes();
+        ForgetEarlierBytes();
     }
     void TearDown() override {
         g_SerialWatchThread.Stop();
-        ForgetTakenBytes();
+        ForgetEarlierBytes();
         g_SerialPort.Close();
         platform::SetClock(nullptr);
         if (g_TransferFile.is_open()) g_TransferFile.close();
         ResetWatchState();
     }
 
-    // Bytes the link took in for an earlier test are no part of this one.
-    static void ForgetTakenBytes() {
+    // Bytes the line brought for an earlier test are no part of this one.
+    static void ForgetEarlierBytes() {
         std::array<uint8_t, ComLink::kMaxRead> sink{};
         while (g_ComLink.ReadPort(sink) > 0) {}
+        replies::ForgetCutOffReply();
     }
 
     void Passes(int n) {

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "link/TransferState.h"
+#include "replies/ReplyDispatcher.h"
 #include "tests/support/ClimateController.h"
+#include "tests/watch/LineClock.h"
 #include "tests/watch/WatchFixture.h"
 
 namespace watch_test {
@@ -18,57 +20,33 @@ const Bytes kConnectReply{0xFD, 0x08, 0xC9, kModel, 0x20, 0x00, 0x00, 0xA1};
 // Bytes 4 to 6 as the last request left them: zeros here.
 const Bytes kParameterRead{0xFA, 0x08, 0xD5, kModel, 0x00, 0x00, 0x00, 0x8A};
 
-// Virtual time on which each sleep of the quiet window lets the next piece
-// of a burst arrive, so the pieces come "less than 20 ms apart".
-class FeedingClock final : public platform::Clock {
-public:
-    FeedingClock(fake::FakeController& fake, std::deque<Bytes> pieces) : fake_(fake), pieces_(std::move(pieces)) {}
-
-    uint32_t TickCount() override { return now_; }
-    void Sleep(uint32_t ms) override {
-        now_ += ms;
-        sleeps.push_back(ms);
-        if (ms == kPass || pieces_.empty()) return;
-        const size_t expected = g_SerialPort.Available() + pieces_.front().size();
-        fake_.Send(pieces_.front());
-        pieces_.pop_front();
-        EXPECT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() == expected; }));
-    }
-
-    std::vector<uint32_t> sleeps;
-
-private:
-    fake::FakeController& fake_;
-    std::deque<Bytes> pieces_;
-    uint32_t now_ = kStart;
-};
-
-// A burst is handed over once its replies are whole by their lengths; bytes
-// that frame as no known reply, or end in a reply still incomplete, wait
-// until the line has been quiet for 20 ms, and so does a bus frame that a
-// longer form may still fit with the bytes still to come.
+// A reply is handed over the moment its last byte has come, whatever comes
+// after it; bytes that frame as no known reply, or end in a reply still
+// incomplete, wait until the line has been quiet for 20 ms, and so does a
+// bus frame that a longer form may still fit with the bytes still to come.
 const Bytes kFormsAAndB = fake::BusFormAandB();
 
 struct BurstCase {
     const char* name;
-    Bytes first;               // there before the pass
-    std::deque<Bytes> pieces;  // one arrives in each wait of the quiet window
-    std::vector<uint32_t> sleeps;
+    Bytes first;                    // there before the pass
+    std::vector<LinePiece> pieces;  // then, at their times
+    uint32_t passMs;                // how long the one pass took, its own sleep included
+    std::vector<Bytes> routed;
     std::vector<Bytes> sent;  // the connect reply asks for the parameters
 };
 
 // clang-format off
 const BurstCase kBurstCases[] = {
-    {"ReplyInPiecesGoesAsSoonAsItIsWhole", {0xFD, 0x08, 0xC9}, {{0xB3, 0x20, 0x00}, {0x00, 0xA1}}, {20, 20, kPass},
-     {kParameterRead}},
-    {"WholeReplyGoesWithoutWaiting", kConnectReply, {{0xFD, 0x08}}, {kPass}, {kParameterRead}},
-    {"ReplyAndTheStartOfTheNextWaitForTheRest", {0xFD, 0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1, 0xFD},
-     {{0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1}}, {20, kPass}, {kParameterRead, kParameterRead}},
-    {"BytesOfNoReplyWaitForTheQuietLine", {0x55, 0x66}, {{0x77}, {0x88}}, {20, 20, 20, kPass}, {}},
-    {"BusMonitorTrafficOfNoFormWaitsForTheQuietLine", {0x30, 0x01, 0x02}, {{0x03}}, {20, 20, kPass}, {}},
-    {"AFrameOfFormsAAndBWaitsForItsLastByte", Bytes(kFormsAAndB.begin(), kFormsAAndB.end() - 1), {{0xFF}},
-     {20, kPass}, {}},
-    {"AFrameOfFormAWaitsForTheQuietLineWhileFormBMayFitIt", fake::BusFormA(), {}, {20, kPass}, {}},
+    {"ReplyInPiecesGoesAsSoonAsItIsWhole", {0xFD, 0x08, 0xC9}, {{3, {0xB3, 0x20, 0x00}}, {6, {0x00, 0xA1}}},
+     6 + kPass, {kConnectReply}, {kParameterRead}},
+    {"WholeReplyGoesWithoutWaiting", kConnectReply, {{10, {0xFD, 0x08}}}, kPass, {kConnectReply}, {kParameterRead}},
+    {"ReplyGoesAtOnceWhileTheNextIsComing", {0xFD, 0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1, 0xFD},
+     {{10, {0x08, 0xC9, 0xB3, 0x20, 0x00, 0x00, 0xA1}}}, kPass, {kConnectReply}, {kParameterRead}},
+    {"BytesOfNoReplyWaitForTheQuietLine", {0x55, 0x66}, {{5, {0x77}}, {10, {0x88}}}, 10 + 20 + kPass, {}, {}},
+    {"BusMonitorTrafficOfNoFormWaitsForTheQuietLine", {0x30, 0x01, 0x02}, {{5, {0x03}}}, 5 + 20 + kPass, {}, {}},
+    {"AFrameOfFormsAAndBGoesAtItsLastByte", Bytes(kFormsAAndB.begin(), kFormsAAndB.end() - 1), {{5, {0xFF}}},
+     5 + kPass, {kFormsAAndB}, {}},
+    {"AFrameOfFormAWaitsForTheQuietLineWhileFormBMayFitIt", fake::BusFormA(), {}, 20 + kPass, {fake::BusFormA()}, {}},
 };
 // clang-format on
 
@@ -76,17 +54,25 @@ class BurstTest : public WatchTest, public ::testing::WithParamInterface<BurstCa
 
 TEST_P(BurstTest, IsHandedOverOnce) {
     const BurstCase& c = GetParam();
-    FeedingClock feeding(fake, c.pieces);
-    platform::SetClock(&feeding);
     fake.Send(c.first);
     ASSERT_TRUE(fake::WaitFor([&] { return g_SerialPort.Available() == c.first.size(); }));
-
-    SerialWatchPass();
-
-    EXPECT_EQ(feeding.sleeps, c.sleeps);
+    InMainWindow([&] {
+        LineClock line(fake, c.pieces, kStart);
+        platform::SetClock(&line);
+        std::vector<Routed> routed;
+        {
+            RouteLog log(line);
+            SerialWatchPass();
+            routed = log.routed;
+        }
+        EXPECT_EQ(line.Elapsed(), c.passMs);
+        platform::SetClock(&clock);
+        std::vector<Bytes> bytes;
+        for (const Routed& r : routed) bytes.push_back(r.bytes);
+        EXPECT_EQ(Hex(bytes), Hex(c.routed));
+    });
     EXPECT_EQ(g_ReplyCount, 2);
     EXPECT_EQ(g_WatchLoopCount, 1);
-    platform::SetClock(&clock);
     EXPECT_EQ(Hex(Sent()), Hex(c.sent));
 }
 
@@ -100,9 +86,10 @@ constexpr SerialWatchLimits kLongQuietOnPort{
     .receiveWaitMs = fake::kGenerousMs, .idleWaitMs = fake::kGenerousMs, .quietMs = 600000, .quietOnPort = true};
 
 TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives) {
+    const uint64_t read = g_ComLink.BytesRead();
     fake.Send({0xFD, 0x08, 0xC9});
     auto pass = std::async(std::launch::async, [] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); });
-    ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() == 3; }));
+    ASSERT_TRUE(fake::WaitFor([&] { return g_ComLink.BytesRead() == read + 3; }));
     fake.Send({0xB3, 0x20, 0x00, 0x00, 0xA1});
     ASSERT_EQ(pass.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
     EXPECT_EQ(g_ReplyCount, 2);
@@ -110,14 +97,15 @@ TEST_F(WatchTest, OnThePortTheReplyGoesWhenItsLastByteArrives) {
 }
 
 TEST_F(WatchTest, APauseEndsTheQuietWaitAndTheBytesWaitForTheNextPass) {
+    const uint64_t read = g_ComLink.BytesRead();
     fake.Send({0x55});
     ASSERT_TRUE(g_SerialWatchThread.Create([] { SerialWatchPass(g_MainDlg, kLongQuietOnPort); }));
     g_SerialWatchThread.Resume();
-    ASSERT_TRUE(fake::WaitFor([] { return g_ComLink.TakenBytes().size() == 1; }));
+    ASSERT_TRUE(fake::WaitFor([&] { return g_ComLink.BytesRead() == read + 1; }));
     auto paused = std::async(std::launch::async, [] { g_SerialWatchThread.Pause(); });
     ASSERT_EQ(paused.wait_for(std::chrono::milliseconds(fake::kGenerousMs)), std::future_status::ready);
     EXPECT_EQ(g_ReplyCount, 1) << "nothing was handed over";
-    EXPECT_EQ(g_ComLink.TakenBytes(), Bytes{0x55});
+    EXPECT_TRUE(replies::LineFraming().Listening()) << "the byte waits for its quiet window";
 
     auto stopped = std::async(std::launch::async, [] {
         g_SerialWatchThread.Resume();
