@@ -7,6 +7,10 @@
 #   link/       only link/ and platform/ (the ground of the wire)
 #   resources/  only resources/ and platform/
 #   presenters/ never replies/ (they stand below the reply side)
+#   the pages   (scenes/, libraries/, voice/, climate/, settings/) never
+#               replies/: what they call of it is declared in link/
+#   replies/    of app/ only app/MainWindowState.h (the main window's ids and
+#               what the reply side reads and writes of the application)
 #   the tool    Qt only in platform/qt/ (tests and benches of the view may)
 #
 # It reads the files of the tree itself, every .cpp and .h under the
@@ -117,6 +121,13 @@ while IFS= read -r hit; do
       ;;
     presenters)
       [ "$target" != replies ] || broken "$where" "presenters/ include no header of replies/"
+      ;;
+    replies)
+      [ "$target" != app ] || [ "$path" = app/MainWindowState.h ] ||
+        broken "$where" "replies/ include of app/ only app/MainWindowState.h"
+      ;;
+    scenes | libraries | voice | climate | settings)
+      [ "$target" != replies ] || broken "$where" "the pages ($top/) include no header of replies/"
       ;;
   esac
 done <<<"$includes"

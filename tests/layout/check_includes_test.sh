@@ -43,6 +43,11 @@ cases=(
   "resources/Templates.cpp|#include <scenes/Dialog1.h>|resources/ includes only"
   "presenters/LightFunction.cpp|#include <replies/ReplyDispatcher.h>|presenters/ include no"
   "link/ComLink.cpp|#include <QWidget>|only platform/qt/ includes Qt"
+  "scenes/Dialog1.cpp|#include \"replies/SystemParams.h\"|the pages (scenes/) include no header of replies/"
+  "settings/Planted.h|#include <replies/FixtureLibrary.h>|the pages (settings/) include no header of replies/"
+  "voice/ProgramEditor.cpp|#include \"replies/SerialWatchThread.h\"|the pages (voice/) include no header of replies/"
+  "replies/ReplyDispatcher.cpp|#include \"app/CVelmoraDlg.h\"|replies/ include of app/ only app/MainWindowState.h"
+  "replies/Planted.h|#include <app/Globals.h>|replies/ include of app/ only app/MainWindowState.h"
   "replies/ClimateReplies.cpp|#include \"../app/CVelmoraDlg.h\"|names no folder"
   "scenes/Dialog1.cpp|#include \"scene/Dialog1.h\"|names no folder"
 )
