@@ -83,15 +83,20 @@ constexpr const BusForm& BusFormNamed(BusFormName name) {
     return kBusForms[0];
 }
 
+// Whether byte `b` is one of the values the test allows.
+constexpr bool Holds(const ByteIs& test, uint8_t b) {
+    for (size_t v = 0; v < test.count; ++v) {
+        if (b == test.values[v]) return true;
+    }
+    return false;
+}
+
 // Whether `frame` (from its first byte, 30) has the form's length and every
 // byte the form tests holds.
 constexpr bool FitsForm(const BusForm& form, std::span<const uint8_t> frame) {
     if (frame.size() < form.length) return false;
     for (size_t t = 0; t < form.testCount; ++t) {
-        const ByteIs& test = form.tests[t];
-        bool holds = false;
-        for (size_t v = 0; v < test.count; ++v) holds = holds || frame[test.index] == test.values[v];
-        if (!holds) return false;
+        if (!Holds(form.tests[t], frame[form.tests[t].index])) return false;
     }
     return true;
 }
