@@ -35,6 +35,10 @@ inline constexpr size_t kAirconStatusSize = 9;
 inline constexpr uint8_t kBaudProbeHead = 0xBB;  // the air-conditioner bus's baud rate
 inline constexpr size_t kBaudProbeSize = 7;
 inline constexpr uint8_t kBusMonitorHead = 0x30;  // a frame the bus test forwards, by its form
+// The first byte of every family, the block record's marker included.
+inline constexpr std::array<uint8_t, 7> kFamilyHeads{FRAME_REPLY,       kSceneStatusHead, kSceneEchoHead,
+                                                     kAirconStatusHead, kBaudProbeHead,   kBusMonitorHead,
+                                                     block::kMarker[0]};
 
 // The marks the fixed-size families carry.
 inline constexpr uint8_t kDeviceReplyMark = 0xB9;  // [4] of a scene status, [8] of an air-conditioner status
