@@ -186,7 +186,7 @@ const ui::Dialog::Entry<CVelmoraDlg> CVelmoraDlg::kMessageMap[] = {
     {ui::Notify::SelChange, kDeviceList, &CVelmoraDlg::OnDeviceSelChange},
 };
 
-CVelmoraDlg::CVelmoraDlg() : ui::Dialog(resources::kMainDialog) {
+CVelmoraDlg::CVelmoraDlg() : MainWindowState(resources::kMainDialog) {
     // The main window is built before the application object and must not
     // need it; it only puts the link and transfer state to its start.
     g_ReadLibraryOnConnect = 1;
@@ -268,45 +268,12 @@ void CVelmoraDlg::CreatePages() {
     ShowOnlyPage(0);
 }
 
-void CVelmoraDlg::UpdateData(bool saveAndValidate) {
-    std::lock_guard lock(m_DataMutex);
-    ui::Control portList = Item(kPortList);
-    if (saveAndValidate) {
-        m_PortName = portList.Text();
-        m_NetworkModelText = Item(kNetworkModelText).Text();
-        m_SerialModelText = Item(kSerialModelText).Text();
-        return;
-    }
-    // A drop list can only show one of its entries: a name it lacks leaves
-    // the selection as it is.
-    for (int i = 0; i < portList.Count(); ++i) {
-        if (portList.ItemText(i) == m_PortName) {
-            portList.SetCurSel(i);
-            break;
-        }
-    }
-    Item(kNetworkModelText).SetText(m_NetworkModelText);
-    Item(kSerialModelText).SetText(m_SerialModelText);
-}
+MainWindowState& app::MainWindow() { return g_MainDlg; }
 
-void CVelmoraDlg::SetSerialModelText(std::string text) {
-    std::lock_guard lock(m_DataMutex);
-    m_SerialModelText = std::move(text);
-}
-
-void CVelmoraDlg::SetNetworkModelText(std::string text) {
-    std::lock_guard lock(m_DataMutex);
-    m_NetworkModelText = std::move(text);
-}
-
-std::string CVelmoraDlg::SerialModelText() const {
-    std::lock_guard lock(m_DataMutex);
-    return m_SerialModelText;
-}
-
-std::string CVelmoraDlg::NetworkModelText() const {
-    std::lock_guard lock(m_DataMutex);
-    return m_NetworkModelText;
+void app::ShowScenePage() {
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
+    ShowOnlyPage(0);
+    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
 }
 
 // --- connect and disconnect --------------------------------------------------------

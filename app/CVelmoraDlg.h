@@ -1,43 +1,15 @@
 // The main window: connect controls, transfers, speed choice, master controls
 // and the tab control of the seven pages. The program is this one modal dialog.
+// Its control ids and what the reply side reads and writes of it are in
+// app/MainWindowState.h.
 #pragma once
 
-#include <mutex>
-#include <string>
-
+#include "app/MainWindowState.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Ui.h"
 
-class CVelmoraDlg : public ui::Dialog {
+class CVelmoraDlg : public MainWindowState {
 public:
-    // The controls that code addresses: connect, transfers, speed choice,
-    // master controls and the tab control.
-    enum ControlId : int {
-        kDeviceList = 1472,
-        kNetworkConnectButton = 1257,
-        kPortList = 1245,
-        kSerialConnectButton = 1258,
-        kNetworkModelText = 1280,
-        kSerialModelText = 1281,
-        kLoadLightsRadio = 1416,
-        kLoadAirconRadio = 1417,
-        kLoadCentralRadio = 1418,
-        kLoadAllRadio = 1690,
-        kLoadConfigButton = 1414,
-        kBackupConfigButton = 1415,
-        kProgressBar = 1446,
-        kStatusText = 1465,  // the transfer's state, hidden until a transfer runs
-        kBlockText = 1689,   // the block in flight, as hex text
-        kLoadEffectLightsButton = 1001,
-        kBackupEffectLightsButton = 1003,
-        kHighSpeedRadio = 1700,
-        kLowSpeedRadio = 1701,
-        kAllOnButton = 1907,
-        kAllOffButton = 1908,
-        kRestartButton = 1708,
-        kTabControl = 1013,
-    };
-
     // System-menu command of the about box.
     static constexpr int kAboutCommand = 16;
     // The notification-area icon and the one command of its pop-up menu.
@@ -83,27 +55,8 @@ public:
     void OnTimer(int timerId) override;
 
     // Reads what the controller sent since the last call and applies it to
-    // the pages. Runs on the serial watch thread.
+    // the pages (replies::Dispatch).
     void DispatchReplies();
-
-    // Data exchange of the port name and the two model texts: false moves
-    // the members into the controls, true reads the controls back. Safe on
-    // any thread (the watch thread refreshes the window after replies).
-    void UpdateData(bool saveAndValidate);
-
-    // Members behind kPortList, kNetworkModelText and kSerialModelText (empty
-    // after construction). The watch thread writes the model texts while the
-    // user-interface thread may move them into the controls: outside the
-    // user-interface thread, change them only through the setters, which hold
-    // m_DataMutex as UpdateData does.
-    std::string m_PortName;
-    std::string m_NetworkModelText;
-    std::string m_SerialModelText;
-    void SetSerialModelText(std::string text);
-    void SetNetworkModelText(std::string text);
-    std::string SerialModelText() const;
-    std::string NetworkModelText() const;
-    mutable std::mutex m_DataMutex;
 
     void OnSysCommand(int commandId) override;
     // Closing asks first; only Yes ends the program.

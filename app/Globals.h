@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "link/ComLink.h"
+#include "link/TransferState.h"
 #include "platform/thread/WorkerThread.h"
 #include "platform/ui/Dialog.h"
 
@@ -27,27 +29,18 @@ extern std::string g_ProductName;  // "Zentra智能控制器管理系统V1.30": 
 extern std::string g_FixtureReplyName;
 extern std::string g_FixtureReplyNumber;
 extern std::fstream g_LibraryBackupFile;
-extern std::string g_TransferFilePath;
 extern std::string g_AirtestMonitorText;
-extern std::string g_DiscoveryTag;  // "Kovra&": what a controller answers to discovery
-extern std::string g_DeviceIpText;
 extern std::vector<uint8_t> g_NewAddBytes;
 extern std::string g_NewAddText;
 extern std::string g_RdmText;
 extern std::string g_VoiceLightsText;
 extern std::string g_VoiceProgText;
 
-// Link state shared by the main window, the reply dispatcher and the serial
-// watch thread; the main window's constructor gives each its start value.
-// Atomic, because the user-interface thread and the watch thread both read
-// and write them. The transfers' state is in link/TransferState.h.
-extern std::atomic<int> g_Connected;          // a controller has answered the connect frame
-extern std::atomic<int> g_AirconStatusShown;  // an air-conditioner status has been shown
-extern std::atomic<int> g_ExitRequested;      // the exit prompt's flag
-
-// 1 while the link runs over the network instead of the serial port. No
-// control enters network mode; the serial connect clears it.
-extern std::atomic<int> g_NetworkMode;
+// The link state the reply side reads (g_Connected, g_AirconStatusShown,
+// g_NetworkMode), the network link's texts (g_DiscoveryTag, g_DeviceIpText)
+// and the transfer file's path (g_TransferFilePath) are declared with the
+// link (link/ComLink.h, link/TransferState.h) and defined here.
+extern std::atomic<int> g_ExitRequested;  // the exit prompt's flag
 
 // The thread that shows the wait box while the fixture library is read after
 // a connect. Each serial connect creates it anew, suspended; the connect's

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/MainWindowState.h"
+
 namespace app {
 
 // One window the hook opens: its class name and the opener, which gets the
@@ -27,8 +29,7 @@ bool OpenNamed(std::string_view request);
 // passes VELMORA_OPEN here at start); empty asks for none.
 void RequestOpen(std::string request);
 
-// Where a fixture-library read ends: queues the window asked for to the
-// GUI thread, once.
-void LibraryReadEnded();
+// LibraryReadEnded (app/MainWindowState.h), where a fixture-library read
+// ends, queues the window asked for to the GUI thread, once.
 
 }  // namespace app

@@ -65,6 +65,17 @@ void StartLibraryResetWaitThread() {
     ResumeWithBox(ResetBox());
 }
 
+void ShowLibraryReadProgress(int page) {
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
+    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(page);
+}
+
+void CloseLibraryReadBox() { g_TitleDlg.PostClose(); }
+
+void ShowRestoreProgress(int rows) { g_GhostTitleDlg.Item(CGhostTitle::kProgressBar).SetPos(rows); }
+
+void CloseRestoreBox() { g_GhostTitleDlg.PostClose(); }
+
 namespace {
 
 // A worker may be waiting for the GUI thread (a message box, a window it

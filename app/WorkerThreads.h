@@ -1,22 +1,16 @@
-// The worker threads of the program.
+// The worker threads of the program. What the reply side starts and shows
+// of the wait boxes is declared in app/MainWindowState.h.
 #pragma once
+
+#include "app/MainWindowState.h"
 
 namespace app {
 
 // Each serial connect makes the wait-box thread anew, suspended: its one pass
 // runs the wait box of the fixture-library read and then ends the thread.
 // A thread whose box is still open is kept for this connect too.
+// ResumeWaitBoxThread lets it run.
 void CreateWaitBoxThread();
-
-// Lets the wait-box thread run the fixture-library read's box. The box's run
-// is expected from here on, so that a close the watch thread posts before
-// the worker has come to its DoModal still ends the box.
-void ResumeWaitBoxThread();
-
-// The one-key fixture reset's wait box: creates g_LibraryResetThread and
-// starts it at once; its one pass runs g_GhostTitleDlg modally and ends the
-// thread. A thread whose box is still open is kept.
-void StartLibraryResetWaitThread();
 
 // Stops and joins every worker thread. Called when the main window has ended
 // and before main returns, so that no thread still runs while the global

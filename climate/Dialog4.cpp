@@ -8,11 +8,11 @@
 #include "climate/CentralFrames.h"
 #include "climate/Dialog7.h"
 #include "link/ControllerState.h"
+#include "link/ParamFrames.h"
 #include "link/Protocol.h"
+#include "link/ReplyWatch.h"
 #include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
-#include "replies/SerialWatchThread.h"
-#include "replies/SystemParams.h"
 #include "resources/ResourceIds.h"
 #include "voice/CCheerProg.h"
 #include "voice/ProgramFrames.h"
@@ -156,8 +156,7 @@ void Dialog4::OnGroupChange() {
     g_PendingRequest = PENDING_OTHER;
     central::RequestCodes(command);
     // The watch thread disables the code boxes when this read goes unanswered.
-    g_ReplyCountMark = g_ReplyCount.load();
-    g_WatchLoopMark = g_WatchLoopCount.load();
+    WatchForReply();
 }
 
 void Dialog4::OnTestCommand() { central::SendCommandTest(SelectedCommand()); }

@@ -1,9 +1,9 @@
 #include "libraries/LibraryFiles.h"
 
 #include "link/Protocol.h"
+#include "link/TransferStarts.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
-#include "replies/ConfigTransfer.h"
 
 namespace libraries {
 

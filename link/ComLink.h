@@ -136,5 +136,21 @@ extern platform::UdpSocket g_DiscoverySocket;
 extern platform::UdpSocket g_ReceiveSocket;
 extern platform::UdpSocket g_SendSocket;
 
+// Link state shared by the main window, the reply dispatcher and the serial
+// watch thread; the main window's constructor gives each its start value.
+// Atomic, because the user-interface thread and the watch thread both read
+// and write them. The transfers' state is in link/TransferState.h. Defined
+// with the other global objects (app/Globals.cpp).
+extern std::atomic<int> g_Connected;          // a controller has answered the connect frame
+extern std::atomic<int> g_AirconStatusShown;  // an air-conditioner status has been shown
+// 1 while the link runs over the network instead of the serial port. No
+// control enters network mode; the serial connect clears it.
+extern std::atomic<int> g_NetworkMode;
+// What a controller answers to the discovery broadcast ("Kovra&"), and the
+// address text of the device that answered last. Defined with the other
+// global objects, in start-up order.
+extern std::string g_DiscoveryTag;
+extern std::string g_DeviceIpText;
+
 // Defined with the other global objects, in start-up order.
 extern ComLink g_ComLink;

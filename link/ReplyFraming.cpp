@@ -20,30 +20,18 @@ constexpr FixedSize kFixedSizes[] = {
     {kBaudProbeHead, kBaudProbeSize},
 };
 
-bool Is(const ByteIs& test, uint8_t b) {
-    return std::find(test.values.begin(), test.values.begin() + static_cast<std::ptrdiff_t>(test.count), b) !=
-           test.values.begin() + static_cast<std::ptrdiff_t>(test.count);
-}
-
-// Every byte the form tests is there and holds.
-bool Fits(const BusForm& form, std::span<const uint8_t> frame) {
-    if (frame.size() < form.length) return false;
-    return std::all_of(form.tests.begin(), form.tests.begin() + static_cast<std::ptrdiff_t>(form.testCount),
-                       [frame](const ByteIs& t) { return Is(t, frame[t.index]); });
-}
-
 // The form is longer than the bytes there and every byte it tests that has
 // come holds.
 bool MayStillFit(const BusForm& form, std::span<const uint8_t> frame) {
     if (frame.size() >= form.length) return false;
     return std::all_of(form.tests.begin(), form.tests.begin() + static_cast<std::ptrdiff_t>(form.testCount),
-                       [frame](const ByteIs& t) { return t.index >= frame.size() || Is(t, frame[t.index]); });
+                       [frame](const ByteIs& t) { return t.index >= frame.size() || Holds(t, frame[t.index]); });
 }
 
 Frame BusFrameAt(std::span<const uint8_t> bytes, bool ended) {
     bool longerMayFit = false;
     for (const BusForm& form : kBusForms) {  // longest first
-        if (Fits(form, bytes)) {
+        if (FitsForm(form, bytes)) {
             if (longerMayFit && !ended) return {Framed::Coming};
             return {Framed::Whole, form.length};
         }

@@ -35,6 +35,10 @@ inline constexpr size_t kAirconStatusSize = 9;
 inline constexpr uint8_t kBaudProbeHead = 0xBB;  // the air-conditioner bus's baud rate
 inline constexpr size_t kBaudProbeSize = 7;
 inline constexpr uint8_t kBusMonitorHead = 0x30;  // a frame the bus test forwards, by its form
+// The first byte of every family, the block record's marker included.
+inline constexpr std::array<uint8_t, 7> kFamilyHeads{FRAME_REPLY,       kSceneStatusHead, kSceneEchoHead,
+                                                     kAirconStatusHead, kBaudProbeHead,   kBusMonitorHead,
+                                                     block::kMarker[0]};
 
 // The marks the fixed-size families carry.
 inline constexpr uint8_t kDeviceReplyMark = 0xB9;  // [4] of a scene status, [8] of an air-conditioner status
@@ -83,15 +87,20 @@ constexpr const BusForm& BusFormNamed(BusFormName name) {
     return kBusForms[0];
 }
 
+// Whether byte `b` is one of the values the test allows.
+constexpr bool Holds(const ByteIs& test, uint8_t b) {
+    for (size_t v = 0; v < test.count; ++v) {
+        if (b == test.values[v]) return true;
+    }
+    return false;
+}
+
 // Whether `frame` (from its first byte, 30) has the form's length and every
 // byte the form tests holds.
 constexpr bool FitsForm(const BusForm& form, std::span<const uint8_t> frame) {
     if (frame.size() < form.length) return false;
     for (size_t t = 0; t < form.testCount; ++t) {
-        const ByteIs& test = form.tests[t];
-        bool holds = false;
-        for (size_t v = 0; v < test.count; ++v) holds = holds || frame[test.index] == test.values[v];
-        if (!holds) return false;
+        if (!Holds(form.tests[t], frame[form.tests[t].index])) return false;
     }
     return true;
 }

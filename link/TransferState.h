@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <string>
 
 #include "platform/time/Clock.h"
 
@@ -24,6 +25,10 @@
 // user-interface thread abandons the transfer. Defined with the other global
 // objects, in start-up order (app/Globals.cpp).
 extern std::fstream g_TransferFile;
+// The path of the last transfer file created or opened (a backup's default
+// name starts from it). Defined with the other global objects, in start-up
+// order.
+extern std::string g_TransferFilePath;
 // 1 once a transfer's end or failure has closed g_TransferFile, 0 while a
 // start has it open. Written by both threads: a start or a refused file on
 // the user-interface thread, an end or failure on the watch thread.

@@ -148,13 +148,13 @@ void LightFunction::ShowSceneLedLevels(std::span<const uint8_t> v) {
 }
 
 void LightFunction::ShowSceneSwitchMode(uint8_t mode) {
-    g_SceneProgDlg.Item(CSceneProg::kSwitchToggleRadio).SetCheck(mode == 0 ? 1 : 0);
-    g_SceneProgDlg.Item(CSceneProg::kSwitchFixedRadio).SetCheck(mode == 0 ? 0 : 1);
+    g_SceneProgDlg.Item(CSceneProg::kSwitchToggleRadio).SetCheck(mode == scenes::kModeSwitchOrInherit ? 1 : 0);
+    g_SceneProgDlg.Item(CSceneProg::kSwitchFixedRadio).SetCheck(mode == scenes::kModeSwitchOrInherit ? 0 : 1);
 }
 
 void LightFunction::ShowSceneBrightnessMode(uint8_t mode) {
-    g_SceneProgDlg.Item(CSceneProg::kBrightnessInheritRadio).SetCheck(mode == 0 ? 1 : 0);
-    g_SceneProgDlg.Item(CSceneProg::kBrightnessFixedRadio).SetCheck(mode == 0 ? 0 : 1);
+    g_SceneProgDlg.Item(CSceneProg::kBrightnessInheritRadio).SetCheck(mode == scenes::kModeSwitchOrInherit ? 1 : 0);
+    g_SceneProgDlg.Item(CSceneProg::kBrightnessFixedRadio).SetCheck(mode == scenes::kModeSwitchOrInherit ? 0 : 1);
 }
 
 void LightFunction::ShowSceneGlobalBrightness(uint8_t brightness) {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <span>
 
-#include "app/CVelmoraDlg.h"
+#include "app/MainWindowState.h"
 #include "libraries/LibraryIds.h"
 #include "link/BlockRecord.h"
 #include "link/Protocol.h"
@@ -139,18 +139,18 @@ uint8_t KindAfter(uint8_t kind) {
 void EndBackup(uint8_t type, uint8_t blockLow) {
     g_BackupRequestTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
-    Main(CVelmoraDlg::kStatusText).Show(false);
-    Main(CVelmoraDlg::kProgressBar).Show(false);
+    Main(MainWindowState::kStatusText).Show(false);
+    Main(MainWindowState::kProgressBar).Show(false);
     CloseTransferFile();
     g_StoredKey = -1;
-    Main(CVelmoraDlg::kBlockText).SetText(HexText(blockLow));
-    Main(CVelmoraDlg::kBlockText).Show(false);
+    Main(MainWindowState::kBlockText).SetText(HexText(blockLow));
+    Main(MainWindowState::kBlockText).Show(false);
     ShowEnd(kBackupDone);
     params::SendReturnSpeed({.model = true});
     if (type == kTypeLibrary) {
         platform::Sleep(kPause.beforeEnable);
-        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
-        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
+        Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
+        Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -223,15 +223,15 @@ void OnConfigBlock(std::span<const uint8_t> received) {
     }
     const int number = block::Number(record[block::kBlockHigh], record[block::kBlockLow]);
     const int count = g_LegacyRecordCount;
-    Main(CVelmoraDlg::kBlockText).Show(true);
-    Main(CVelmoraDlg::kProgressBar).SetPos(number / (count / 100 + 1));
+    Main(MainWindowState::kBlockText).Show(true);
+    Main(MainWindowState::kProgressBar).SetPos(number / (count / 100 + 1));
     const bool advance = ElapsedInRange();
     if (number < count) {
         SendRequest([&](std::span<uint8_t> f) {
             if (advance) NextBlock(f, CMD_CONFIG_BLOCK_READ);
         });
         ArmBackupRepeat();
-        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(MainWindowState::kBlockText).SetText(HexText(record[block::kBlockLow]));
     } else if (number == count) {
         FinishKind(record[block::kTypeByte], record[block::kBlockLow], advance);
     }
@@ -246,7 +246,7 @@ void EndLibraryBackup(int source) {
         CloseTransferFile();
         dlg.Item(editor.statusText).Show(false);
         dlg.Item(libraries::ids::kProgressBar).Show(false);
-        Main(CVelmoraDlg::kBlockText).Show(false);
+        Main(MainWindowState::kBlockText).Show(false);
         dlg.Item(editor.loadButton).Enable(true);
         dlg.Item(editor.backupButton).Enable(true);
     } else {
@@ -308,9 +308,9 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     g_PendingRequest = PENDING_NONE;
     g_StoredKey = -1;
     CloseTransferFile();
-    Main(CVelmoraDlg::kStatusText).Show(false);
-    Main(CVelmoraDlg::kProgressBar).Show(false);
-    Main(CVelmoraDlg::kBlockText).Show(false);
+    Main(MainWindowState::kStatusText).Show(false);
+    Main(MainWindowState::kProgressBar).Show(false);
+    Main(MainWindowState::kBlockText).Show(false);
     switch (g_LibraryBackupSource.exchange(0)) {
         case 1:
             RestoreEditorAfterBackup(SceneEditor());
@@ -328,8 +328,8 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     params::SendReturnSpeed(speedFrame);
     params::SetPortToNormalSpeed();
     if (effectLights) {
-        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
-        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
+        Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
+        Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -368,9 +368,9 @@ Next OnConfigBlockCountReply(std::span<const uint8_t> reply) {
     const int count = block::Number(reply[block::kReplyHigh], reply[block::kReplyLow]);
     g_LegacyRecordCount = count;
     g_StoredKey = -1;
-    Main(CVelmoraDlg::kStatusText).SetText(kBackupText);
-    Main(CVelmoraDlg::kStatusText).Show(true);
-    Main(CVelmoraDlg::kProgressBar).Show(true);
+    Main(MainWindowState::kStatusText).SetText(kBackupText);
+    Main(MainWindowState::kStatusText).Show(true);
+    Main(MainWindowState::kProgressBar).Show(true);
     if (count > 0) {
         SendRequest([](std::span<uint8_t> f) {
             f[block::kRequestCommand] = CMD_CONFIG_BLOCK_READ;

@@ -1,6 +1,6 @@
 #include "replies/BlockStream.h"
 
-#include "app/CVelmoraDlg.h"
+#include "app/MainWindowState.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "libraries/Dialog8.h"
@@ -43,7 +43,7 @@ EditorControls OldVoiceEditor() {
             Dialog9::kLoadButton};
 }
 
-ui::Control Main(int id) { return g_MainDlg.Item(id); }
+ui::Control Main(int id) { return app::MainWindow().Item(id); }
 
 std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
 
@@ -101,9 +101,9 @@ void Abandon() {
     g_LegacyRecordCount = 0;
     legacy::ForgetLoad();
     ForgetStoredRecord();
-    Main(CVelmoraDlg::kStatusText).Show(false);
-    Main(CVelmoraDlg::kProgressBar).Show(false);
-    Main(CVelmoraDlg::kBlockText).Show(false);
+    Main(MainWindowState::kStatusText).Show(false);
+    Main(MainWindowState::kProgressBar).Show(false);
+    Main(MainWindowState::kBlockText).Show(false);
 }
 
 void AbandonAtNormalSpeed() {

@@ -5,10 +5,10 @@
 // multi-code dialog through the presenter.
 #include <algorithm>
 
-#include "app/Globals.h"
 #include "climate/CCenterControl.h"
 #include "climate/CentralFrames.h"
 #include "climate/Dialog4.h"
+#include "link/ComLink.h"
 #include "link/ControllerState.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"

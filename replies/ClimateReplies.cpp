@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
 #include "climate/AirConditionerControl.h"
 #include "climate/AirconFrames.h"
 #include "climate/AirtestLog.h"
 #include "climate/CAirtestDialog.h"
 #include "climate/Dialog2.h"
+#include "link/ComLink.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "replies/ReplyDispatcher.h"

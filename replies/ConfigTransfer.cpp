@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
+#include "app/MainWindowState.h"
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryIds.h"
@@ -66,7 +65,7 @@ std::string Today() {
     return source ? source() : CalendarDate();
 }
 
-ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
+ui::Control MainItem(int id) { return app::MainWindow().Item(id); }
 
 bool LinkMissing() {
     if (g_SerialPort.IsOpen() || g_NetworkMode) return false;
@@ -74,7 +73,7 @@ bool LinkMissing() {
     return true;
 }
 
-bool HighSpeedChosen() { return MainItem(CVelmoraDlg::kLowSpeedRadio).Check() != 1; }
+bool HighSpeedChosen() { return MainItem(MainWindowState::kLowSpeedRadio).Check() != 1; }
 
 uint8_t RequestModel() {
     const auto lock = LockFrames();
@@ -163,22 +162,22 @@ void RefuseFile(const char* text, const char* caption) {
     g_TransferFile.close();
     g_TransferFile.clear();
     g_TransferFileClosed = 1;
-    MainItem(CVelmoraDlg::kStatusText).Show(false);
-    MainItem(CVelmoraDlg::kProgressBar).Show(false);
+    MainItem(MainWindowState::kStatusText).Show(false);
+    MainItem(MainWindowState::kProgressBar).Show(false);
     ui::MessageBox(text, caption);
 }
 
 // Puts the first record of the load into g_BlockRecord and shows its
 // progress.
 void TakeFirstRecord() {
-    MainItem(CVelmoraDlg::kProgressBar).Show(true);
+    MainItem(MainWindowState::kProgressBar).Show(true);
     transfer::ReadRecord(g_TransferFile);
     uint8_t blockHigh = 0;
     {
         const auto lock = LockFrames();
         blockHigh = g_BlockRecord[block::kBlockHigh];
     }
-    MainItem(CVelmoraDlg::kProgressBar).SetPos(blockHigh);
+    MainItem(MainWindowState::kProgressBar).SetPos(blockHigh);
 }
 
 void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
@@ -200,8 +199,9 @@ void StartBackup(const char* what, const char* defaultExt, bool effectLights) {
             g_RequestFrame[block::kRequestCommand] = CMD_CONFIG_BACKUP_START;
             g_RequestFrame[block::kRequestKind] = BLOCK_KIND_LIGHTS;
         }
-        MainItem(CVelmoraDlg::kLoadAllRadio).SetCheck(1);
-        for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadCentralRadio})
+        MainItem(MainWindowState::kLoadAllRadio).SetCheck(1);
+        for (int id :
+             {MainWindowState::kLoadLightsRadio, MainWindowState::kLoadAirconRadio, MainWindowState::kLoadCentralRadio})
             MainItem(id).SetCheck(0);
     }
     g_PendingRequest = PENDING_BACKUP;
@@ -215,10 +215,10 @@ struct LoadPart {
     int lightsOnly, centralOnly, all;
 };
 constexpr LoadPart kLoadParts[] = {
-    {CVelmoraDlg::kLoadLightsRadio, BLOCK_KIND_LIGHTS, 1, 0, 0},
-    {CVelmoraDlg::kLoadAirconRadio, BLOCK_KIND_AIRCON, 0, 0, 0},
-    {CVelmoraDlg::kLoadCentralRadio, BLOCK_KIND_CENTRAL, 0, 1, 0},
-    {CVelmoraDlg::kLoadAllRadio, BLOCK_KIND_LIGHTS, 0, 0, 1},
+    {MainWindowState::kLoadLightsRadio, BLOCK_KIND_LIGHTS, 1, 0, 0},
+    {MainWindowState::kLoadAirconRadio, BLOCK_KIND_AIRCON, 0, 0, 0},
+    {MainWindowState::kLoadCentralRadio, BLOCK_KIND_CENTRAL, 0, 1, 0},
+    {MainWindowState::kLoadAllRadio, BLOCK_KIND_LIGHTS, 0, 0, 1},
 };
 
 const LoadPart* CheckedLoadPart() {
@@ -249,8 +249,8 @@ bool PrepareOlderLoad(const LoadPart& part) {
     // A controller that answers with a block-transfer speed gets no record of
     // an earlier transfer: this file holds none it could take.
     ZeroBlockRecord();
-    MainItem(CVelmoraDlg::kProgressBar).Show(true);
-    MainItem(CVelmoraDlg::kProgressBar).SetPos(0);
+    MainItem(MainWindowState::kProgressBar).Show(true);
+    MainItem(MainWindowState::kProgressBar).SetPos(0);
     return true;
 }
 
@@ -357,11 +357,11 @@ void LoadConfig(ui::Dialog& window) {
         RefuseFile(kNoLoadPart, kCaptionNotice);
         return;
     }
-    window.Item(CVelmoraDlg::kStatusText).Show(true);
+    window.Item(MainWindowState::kStatusText).Show(true);
     const bool prepared =
         legacy::LooksLikeOlderBackup(g_TransferFile) ? PrepareOlderLoad(*part) : PrepareBlockLoad(*part);
     if (!prepared) return;
-    window.Item(CVelmoraDlg::kStatusText).SetText(kLoadingConfig);
+    window.Item(MainWindowState::kStatusText).SetText(kLoadingConfig);
     g_LoadLightsOnly = part->lightsOnly;
     g_LoadCentralOnly = part->centralOnly;
     g_LoadAll = part->all;
@@ -381,7 +381,7 @@ void LoadEffectLights(ui::Dialog& window) {
         const auto lock = LockFrames();
         g_RequestFrame[block::kRequestKind] = BLOCK_KIND_EFFECT_LIBRARY;
     }
-    window.Item(CVelmoraDlg::kStatusText).Show(true);
+    window.Item(MainWindowState::kStatusText).Show(true);
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     if (length == 0) {
         RefuseFile(kEmptyFile, kCaptionNotice);
@@ -397,10 +397,10 @@ void LoadEffectLights(ui::Dialog& window) {
     }
     g_TransferFile.seekg(0);
     TakeFirstRecord();
-    window.Item(CVelmoraDlg::kStatusText).SetText(kLoadingConfig);
+    window.Item(MainWindowState::kStatusText).SetText(kLoadingConfig);
     g_PendingRequest = PENDING_LOAD;
     params::SendSpeedRequest(HighSpeedChosen(), false, false);
-    window.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(false);
+    window.Item(MainWindowState::kLoadEffectLightsButton).Enable(false);
 }
 
 }  // namespace transfer

@@ -1,18 +1,11 @@
 #include "replies/FixtureLibrary.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "app/CGhostTitle.h"
-#include "app/CKovra.h"
-#include "app/CTitleDialog.h"
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
-#include "app/OpenHook.h"
-#include "app/WorkerThreads.h"
+#include "app/MainWindowState.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/HeldRecords.h"
@@ -29,49 +22,13 @@
 #include "settings/Dialog11.h"
 #include "voice/CVoiceProg.h"
 
-std::atomic<int> g_FixtureEditMode{0};
-
 namespace {
 
-// The fixture record: the PC's writes and the controller's replies alike.
-constexpr size_t kRecordLength = 64;
-constexpr size_t kKindByte = 4;
-constexpr size_t kPageByte = 5;
-constexpr size_t kFlagByte = 6;
-constexpr size_t kStartByte = 7;
-constexpr size_t kCountByte = 8;
-constexpr size_t kNameLengthByte = 9;
-constexpr size_t kNameByte = 10;
-constexpr uint8_t kKindRead = 0x00;
-constexpr uint8_t kKindSet = 0x01;
-constexpr uint8_t kKindDelete = 0xFF;
-constexpr uint8_t kInUse = 0x01;
-constexpr uint8_t kEmpty = 0x00;
-constexpr uint8_t kAlsoEmpty = 0xFF;
-
-// The read request of one page: FA 0A 2F model 00 page, byte 6 set to 01 by
-// the first request of a read, bytes 7 and 8 as the buffer holds them.
-constexpr size_t kRequestLength = 10;
-constexpr size_t kFirstRequestByte = 6;
-constexpr uint8_t kFirstRequestMark = 0x01;
+using namespace fixtures::record;
 
 // The controller takes a moment between two fixture records.
 constexpr uint32_t kReadPauseMs = 50;
 constexpr uint32_t kRestorePauseMs = 100;
-
-constexpr int kEditAdd = 1;
-constexpr int kEditModify = 2;
-
-// The one-key restore gives pages 1 to 10 twenty channels each, one after
-// the other from channel 1, and leaves the others empty.
-constexpr int kRestoredPagesInUse = 10;
-constexpr int kRestoredChannels = 20;
-
-std::string DefaultName(int page) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", page);
-    return std::string("灯具") + digits;
-}
 
 // The name field of a reply up to its first zero, within its 16 bytes.
 std::string NameOf(std::span<const uint8_t> reply) {
@@ -132,7 +89,7 @@ void ShowReadEntry(int page, std::span<const uint8_t> reply) {
             break;
         case kEmpty:
         case kAlsoEmpty:
-            ShowAndStore(page, DefaultName(page), 0, 0);
+            ShowAndStore(page, fixtures::DefaultName(page), 0, 0);
             break;
         default:
             break;
@@ -147,11 +104,11 @@ void CompleteRead() {
     g_LibraryBlock = 0;
     g_RetryCount = 0;
     g_LoadResendTick = platform::TickStamp{};
-    g_TitleDlg.PostClose();
+    app::CloseLibraryReadBox();
     ui::MessageBox("读取完毕", "提示");
     g_LightFunction.EnableSceneButtonsAndNames();
     g_LightFunction.EnableConnectedControls();
-    replies::ShowScenePage();
+    app::ShowScenePage();
     app::LibraryReadEnded();
 }
 
@@ -181,33 +138,19 @@ void OnReadReply(std::span<const uint8_t> reply) {
     g_LibraryReadActive = 1;
     g_RetryCount = 0;
     ArmNow(g_LibraryRequestTick);
-    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
-    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(next);
+    app::ShowLibraryReadProgress(next);
     fixtures::RequestLibraryPage(next);
     // The next 64-byte frame built in the shared buffer starts from the reply.
-    records::CopyIn(records::Buffer::LightStep, reply.first(kRecordLength), records::Held::Nothing, 0);
+    records::CopyIn(records::Buffer::LightStep, reply.first(kLength), records::Held::Nothing, 0);
 }
 
 // --- the one-key restore ----------------------------------------------------------------
-
-struct RestoreEntry {
-    uint8_t flag;
-    uint8_t start;
-    uint8_t count;
-};
-
-RestoreEntry RestoreEntryOf(int page) {
-    if (page <= kRestoredPagesInUse)
-        return {kInUse, static_cast<uint8_t>(kRestoredChannels * (page - 1) + 1),
-                static_cast<uint8_t>(kRestoredChannels)};
-    return {kEmpty, 0, 0};
-}
 
 void EndRestore() {
     g_FixtureRestoreActive = 0;
     g_RestoreRecordTick = platform::TickStamp{};
     g_RestoreRetryCount = 0;
-    g_GhostTitleDlg.PostClose();
+    app::CloseRestoreBox();
 }
 
 // The acknowledgement of the entry in flight moves the restore on by one
@@ -222,9 +165,9 @@ void OnRestoreAck(std::span<const uint8_t> reply) {
         return;
     }
     if (reply[kPageByte] != page) return;
-    const RestoreEntry entry = RestoreEntryOf(page);
-    ShowAndStore(page, DefaultName(page), entry.start, entry.count);
-    g_GhostTitleDlg.Item(CGhostTitle::kProgressBar).SetPos(row);
+    const fixtures::RestoreEntry entry = fixtures::RestoreEntryOf(page);
+    ShowAndStore(page, fixtures::DefaultName(page), entry.start, entry.count);
+    app::ShowRestoreProgress(row);
     g_FixtureRow = page;
     if (page == fixtures::kPages) {
         EndRestore();
@@ -246,10 +189,10 @@ void OnSetAck(std::span<const uint8_t> reply) {
     const std::string name = NameOf(reply);
     g_LightFunction.SetFixtureRowValues(page - 1, name, reply[kStartByte], reply[kCountByte]);
     switch (g_FixtureEditMode) {
-        case kEditModify:
+        case kFixtureEditModify:
             Update(page, name, reply[kStartByte], reply[kCountByte]);
             break;
-        case kEditAdd:
+        case kFixtureEditAdd:
             Store(page, name, reply[kStartByte], reply[kCountByte]);
             break;
         default:
@@ -260,7 +203,7 @@ void OnSetAck(std::span<const uint8_t> reply) {
 void OnDeleteAck(std::span<const uint8_t> reply) {
     const int page = reply[kPageByte];
     if (!fixtures::IsPage(page)) return;
-    const std::string name = DefaultName(page);
+    const std::string name = fixtures::DefaultName(page);
     g_LightFunction.SetFixtureRowValues(page - 1, name, 0, 0);
     Update(page, name, 0, 0);
 }
@@ -299,62 +242,7 @@ void Abandon() {
     g_LibraryReadActive = 0;
     g_LibraryRequestTick = platform::TickStamp{};
     g_LibraryBlock = 0;
-    g_TitleDlg.PostClose();
-}
-
-int RequestLibraryPage(int page, bool first) {
-    const uint8_t model = g_DeviceModel;
-    return SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, kRequestLength, CMD_FIXTURE_RECORD, model);
-        f[kKindByte] = kKindRead;
-        f[kPageByte] = static_cast<uint8_t>(page);
-        if (first) f[kFirstRequestByte] = kFirstRequestMark;
-    });
-}
-
-int RepeatLibraryPageRequest(int page) {
-    return SendFrame(g_CommandFrame10, kRequestLength, SEND_NO_CLEAR,
-                     [page](std::span<uint8_t> f) { f[kPageByte] = static_cast<uint8_t>(page); });
-}
-
-bool SendFixtureRecord(int page, uint8_t flag, uint8_t start, uint8_t count, std::string_view utf8Name) {
-    if (!fixtures::IsPage(page)) return false;
-    const std::optional<std::string> gbk = platform::Utf8ToGbk(utf8Name);
-    if (!gbk || gbk->size() > kNameBytes) return false;
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
-        records::ForgetHeldLocked(records::Buffer::LightStep);
-        f[kKindByte] = kKindSet;
-        f[kPageByte] = static_cast<uint8_t>(page);
-        f[kFlagByte] = flag;
-        f[kStartByte] = start;
-        f[kCountByte] = count;
-        f[kNameLengthByte] = static_cast<uint8_t>(gbk->size());
-        const auto name = f.subspan(kNameByte, kNameBytes);
-        std::fill(name.begin(), name.end(), uint8_t{0});
-        std::copy(gbk->begin(), gbk->end(), name.begin());
-    });
-    return true;
-}
-
-bool SendFixtureDelete(int page) {
-    if (!fixtures::IsPage(page)) return false;
-    const uint8_t model = g_DeviceModel;
-    SendFrame(g_LightStepFrame, kRecordLength, SEND_NO_CLEAR, [&](std::span<uint8_t> f) {
-        WriteCommandHead(f, kRecordLength, CMD_FIXTURE_RECORD, model);
-        records::ForgetHeldLocked(records::Buffer::LightStep);
-        f[kKindByte] = kKindDelete;
-        f[kPageByte] = static_cast<uint8_t>(page);
-        f[kFlagByte] = kEmpty;
-    });
-    return true;
-}
-
-bool SendRestoreEntry(int page) {
-    if (!fixtures::IsPage(page)) return false;
-    const RestoreEntry entry = RestoreEntryOf(page);
-    return SendFixtureRecord(page, entry.flag, entry.start, entry.count, DefaultName(page));
+    app::CloseLibraryReadBox();
 }
 
 }  // namespace fixtures
@@ -362,7 +250,7 @@ bool SendRestoreEntry(int page) {
 namespace replies {
 
 Next OnFixtureLibraryReply(std::span<const uint8_t> reply) {
-    if (reply.size() < kRecordLength) return Next::Continue;
+    if (reply.size() < kLength) return Next::Continue;
     switch (reply[kKindByte]) {
         case kKindRead:
             OnReadReply(reply);

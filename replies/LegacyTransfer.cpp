@@ -7,8 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
+#include "app/MainWindowState.h"
 #include "link/BlockRecord.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -52,7 +51,7 @@ bool ShortReplyIsWhole(std::span<const uint8_t> reply) { return reply.size() >= 
 
 std::string HexText(uint8_t value) { return StringControl().HexByteText(value); }
 
-ui::Control MainItem(int id) { return g_MainDlg.Item(id); }
+ui::Control MainItem(int id) { return app::MainWindow().Item(id); }
 
 // --- older backup ---------------------------------------------------------
 
@@ -61,19 +60,19 @@ bool BackupRunning() { return g_TransferFile.is_open() && g_PendingRequest == PE
 void EndBackup(uint8_t lastRecordLow) {
     g_BackupRequestTick = platform::TickStamp();
     g_PendingRequest = PENDING_NONE;
-    MainItem(CVelmoraDlg::kStatusText).Show(false);
-    MainItem(CVelmoraDlg::kProgressBar).Show(false);
+    MainItem(MainWindowState::kStatusText).Show(false);
+    MainItem(MainWindowState::kProgressBar).Show(false);
     g_TransferFile.close();
     g_TransferFileClosed = 1;
-    MainItem(CVelmoraDlg::kBlockText).SetText(HexText(lastRecordLow));
-    MainItem(CVelmoraDlg::kBlockText).Show(false);
+    MainItem(MainWindowState::kBlockText).SetText(HexText(lastRecordLow));
+    MainItem(MainWindowState::kBlockText).Show(false);
 }
 
 // The file could not take a record: the backup is incomplete and must not
 // look finished.
 void FailBackup() {
     EndBackup(0);
-    MainItem(CVelmoraDlg::kBlockText).SetText("");
+    MainItem(MainWindowState::kBlockText).SetText("");
     ui::MessageBox(kWriteFailed);
     params::SendReturnSpeed({.model = true});
     params::SetPortToNormalSpeed();
@@ -114,8 +113,8 @@ void ClearLoadState() {
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
-    MainItem(CVelmoraDlg::kProgressBar).Show(false);
-    MainItem(CVelmoraDlg::kStatusText).Show(false);
+    MainItem(MainWindowState::kProgressBar).Show(false);
+    MainItem(MainWindowState::kStatusText).Show(false);
 }
 
 void SendRecord() { SendFrame(g_LegacyConfigRecord, legacy::kRecordSize, SEND_DEFAULT); }
@@ -126,23 +125,23 @@ void EndLoad() {
         const auto lock = LockFrames();
         g_LegacyConfigRecord[legacy::kKindByte] = kEndedKind;
     }
-    MainItem(CVelmoraDlg::kBlockText).Show(true);
-    MainItem(CVelmoraDlg::kBlockText).Show(false);
+    MainItem(MainWindowState::kBlockText).Show(true);
+    MainItem(MainWindowState::kBlockText).Show(false);
     ui::MessageBox(kLoadDone, kCaptionNotice);
     platform::Sleep(kEndFramePauseMs);
     params::SendReturnSpeed();
     params::SetPortToNormalSpeed();
-    MainItem(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+    MainItem(MainWindowState::kLoadEffectLightsButton).Enable(true);
 }
 
 // The load cannot go on with this file: nothing of it has been sent.
 void RefuseLoad(const char* text) {
     ClearLoadState();
-    MainItem(CVelmoraDlg::kBlockText).Show(false);
+    MainItem(MainWindowState::kBlockText).Show(false);
     if (text) ui::MessageBox(text, kCaptionNotice);
     params::SendReturnSpeed();
     params::SetPortToNormalSpeed();
-    MainItem(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+    MainItem(MainWindowState::kLoadEffectLightsButton).Enable(true);
 }
 
 std::streamoff RecordCount(std::fstream& file) {
@@ -175,9 +174,9 @@ bool ReadNextRecord() {
 void ShowLoadProgress(std::span<const uint8_t> record) {
     const int number = block::Number(record[legacy::kNumberHigh], record[legacy::kNumberLow]);
     const std::streamoff scale = transfer::FileLength(g_TransferFile) / kLoadProgressScale + 1;
-    MainItem(CVelmoraDlg::kProgressBar).SetPos(static_cast<int>(number / scale));
-    MainItem(CVelmoraDlg::kBlockText).SetText(HexText(record[legacy::kNumberLow]));
-    MainItem(CVelmoraDlg::kBlockText).Show(true);
+    MainItem(MainWindowState::kProgressBar).SetPos(static_cast<int>(number / scale));
+    MainItem(MainWindowState::kBlockText).SetText(HexText(record[legacy::kNumberLow]));
+    MainItem(MainWindowState::kBlockText).Show(true);
 }
 
 }  // namespace
@@ -218,7 +217,7 @@ bool StartLoad() {
         return false;
     }
     uint8_t wanted = 0;
-    if (MainItem(CVelmoraDlg::kLoadAllRadio).Check() != 1) {
+    if (MainItem(MainWindowState::kLoadAllRadio).Check() != 1) {
         const auto lock = LockFrames();
         wanted = g_RequestFrame[block::kRequestKind];
     }
@@ -257,9 +256,9 @@ Next OnOldBackupCountReply(std::span<const uint8_t> reply) {
     }
     const int count = block::Number(reply[legacy::kNumberHigh], reply[legacy::kNumberLow]);
     g_LegacyRecordCount = count;
-    MainItem(CVelmoraDlg::kStatusText).SetText(kBackupStatus);
-    MainItem(CVelmoraDlg::kStatusText).Show(true);
-    MainItem(CVelmoraDlg::kProgressBar).Show(true);
+    MainItem(MainWindowState::kStatusText).SetText(kBackupStatus);
+    MainItem(MainWindowState::kStatusText).Show(true);
+    MainItem(MainWindowState::kProgressBar).Show(true);
     if (count > 0) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
             f[block::kRequestCommand] = CMD_OLD_BACKUP_READ;
@@ -313,8 +312,8 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
 
     const int record = block::Number(stored[legacy::kNumberHigh], stored[legacy::kNumberLow]);
     const int count = g_LegacyRecordCount;
-    MainItem(CVelmoraDlg::kBlockText).Show(true);
-    MainItem(CVelmoraDlg::kProgressBar).SetPos(record / (count / kProgressPerBackupRecord + 1));
+    MainItem(MainWindowState::kBlockText).Show(true);
+    MainItem(MainWindowState::kProgressBar).SetPos(record / (count / kProgressPerBackupRecord + 1));
     if (record < count) {
         SendFrame(g_RequestFrame, 8, SEND_NO_CLEAR, [](std::span<uint8_t> f) {
             const int next = (block::Number(f[block::kRequestBlockHigh], f[block::kRequestBlockLow]) + 1) & 0xFFFF;
@@ -323,7 +322,7 @@ Next OnOldBackupRecordReply(std::span<const uint8_t> reply) {
             f[block::kRequestBlockLow] = static_cast<uint8_t>(next & 0xFF);
         });
         g_BackupRequestTick = platform::TickStamp::At(platform::TickCount());
-        MainItem(CVelmoraDlg::kBlockText).SetText(HexText(stored[legacy::kNumberLow]));
+        MainItem(MainWindowState::kBlockText).SetText(HexText(stored[legacy::kNumberLow]));
     } else if (record == count) {
         NextKindOrEnd(stored[legacy::kKindByte], stored[legacy::kNumberLow]);
     }
@@ -355,7 +354,7 @@ Next OnOldRestoreAckReply(std::span<const uint8_t> reply) {
         const auto lock = LockFrames();
         inFlight = g_LegacyConfigRecord;
     }
-    const bool allKinds = MainItem(CVelmoraDlg::kLoadAllRadio).Check() == 1;
+    const bool allKinds = MainItem(MainWindowState::kLoadAllRadio).Check() == 1;
     if (inFlight[legacy::kKindByte] != kind && !allKinds) {
         EndLoad();
         return Next::Continue;

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <span>
 
-#include "app/CVelmoraDlg.h"
+#include "app/MainWindowState.h"
 #include "link/BlockRecord.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
@@ -106,7 +106,7 @@ void EndLibraryLoad(int source, const char* message) {
     ShowEnd(message);
     CloseTransferFile();
     dlg.Item(editor.statusText).Show(false);
-    Main(CVelmoraDlg::kBlockText).Show(false);
+    Main(MainWindowState::kBlockText).Show(false);
     dlg.Item(editor.backupButton).Enable(true);
     dlg.Item(editor.loadButton).Enable(true);
     g_LibraryLoadSource = 0;
@@ -149,7 +149,7 @@ void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint8
     } else if (next.read && g_PendingRequest != PENDING_LOAD_LAST) {
         // The last record of the file, whatever its type; its
         // acknowledgement ends the load.
-        Main(CVelmoraDlg::kProgressBar).SetPos(record[block::kBlockLow]);
+        Main(MainWindowState::kProgressBar).SetPos(record[block::kBlockLow]);
         SendBlockRecord();
         g_PendingRequest = PENDING_LOAD_LAST;
     } else {
@@ -247,9 +247,9 @@ void EndLoad(LoadEnd end) {
     g_SearchesMade = 0;
     g_LoadResendTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
-    Main(CVelmoraDlg::kProgressBar).Show(false);
-    Main(CVelmoraDlg::kStatusText).Show(false);
-    Main(CVelmoraDlg::kBlockText).Show(false);
+    Main(MainWindowState::kProgressBar).Show(false);
+    Main(MainWindowState::kStatusText).Show(false);
+    Main(MainWindowState::kBlockText).Show(false);
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
@@ -259,8 +259,8 @@ void EndLoad(LoadEnd end) {
     if (row.setsPort) params::SetPortToNormalSpeed();
     if (row.enablesButtons) {
         platform::Sleep(kPause.beforeEnable);
-        Main(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
-        Main(CVelmoraDlg::kBackupEffectLightsButton).Enable(true);
+        Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
+        Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
     }
 }
 
@@ -275,7 +275,7 @@ void SendFoundRecord(size_t index, uint8_t value, const Patch& patch) {
         EndLoad(LoadEnd::MissingData);
         return;
     }
-    Main(CVelmoraDlg::kProgressBar).Show(true);
+    Main(MainWindowState::kProgressBar).Show(true);
     StampRecordSent();
     SendBlockRecord(patch);
 }
@@ -346,9 +346,9 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
     const std::streamoff length = transfer::FileLength(g_TransferFile);
     const int progress = static_cast<int>(block::Number(record[block::kBlockHigh], record[block::kBlockLow]) /
                                           (length / kLoadProgressUnit + 1));
-    ui::Control progressBar = Main(CVelmoraDlg::kProgressBar);
-    Main(CVelmoraDlg::kBlockText).Show(true);
-    Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
+    ui::Control progressBar = Main(MainWindowState::kProgressBar);
+    Main(MainWindowState::kBlockText).Show(true);
+    Main(MainWindowState::kBlockText).SetText(HexText(record[block::kBlockLow]));
 
     if (t == kTypeFive && b != kKindFiveLast) {
         if (!next.read) {
@@ -359,7 +359,7 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord(AsKindFive);
-        Main(CVelmoraDlg::kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
+        Main(MainWindowState::kBlockText).SetText(StringControl().LowerHexByteText(BlockRecordNow()[block::kBlockLow]));
         return;
     }
     if (t == kTypeFive && b == kKindFiveLast && g_LoadAll == 1) {
@@ -371,15 +371,15 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(MainWindowState::kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
-    if (next.read && Main(CVelmoraDlg::kLoadAllRadio).Check() == 1) {
+    if (next.read && Main(MainWindowState::kLoadAllRadio).Check() == 1) {
         // "全部" sends every record of the file in file order, whatever its kind.
         progressBar.SetPos(progress);
         StampRecordSent();
         SendBlockRecord();
-        Main(CVelmoraDlg::kBlockText).SetText(HexText(record[block::kBlockLow]));
+        Main(MainWindowState::kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
     if (!next.read) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/Globals.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "presenters/LightFunction.h"

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKovra.h"
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
+#include "app/MainWindowState.h"
 #include "climate/Dialog2.h"
 #include "climate/Dialog4.h"
 #include "link/BlockRecord.h"
@@ -20,6 +18,7 @@
 #include "link/StringControl.h"
 #include "link/TransferState.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
 #include "scenes/Dialog1.h"
 #include "settings/CStaticSetDialog.h"
@@ -300,15 +299,6 @@ constexpr size_t kDeviceNameBytes = kDeviceRecordSize - 2;
 
 }  // namespace
 
-void ShowScenePage() {
-    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
-    g_SceneTabDlg.ShowWindow(true);
-    for (ui::Dialog* page : std::initializer_list<ui::Dialog*>{&g_VoiceProgDlg, &g_AirConTabDlg, &g_CentralTabDlg,
-                                                               &g_StaticSetDlg, &g_DeviceInfoTabDlg, &g_KovraDlg})
-        page->ShowWindow(false);
-    g_MainDlg.Item(CVelmoraDlg::kTabControl).SetCurSel(0);
-}
-
 bool SumHoldsOrTell(std::span<const uint8_t> reply, size_t sumByte) {
     if (sumByte < reply.size() && StringControl().ChecksumHolds(reply, sumByte)) return true;
     ui::MessageBox("数据未接收完全，请重新发送！");
@@ -331,31 +321,32 @@ Next OnConnectReply(std::span<const uint8_t> reply) {
     if (reply.size() < 4) return Next::Continue;
     const uint8_t model = reply[3];
 
-    ShowScenePage();
-    for (int id : {CVelmoraDlg::kPortList, CVelmoraDlg::kDeviceList, CVelmoraDlg::kNetworkConnectButton})
-        g_MainDlg.Item(id).Enable(false);
+    app::ShowScenePage();
+    for (int id : {MainWindowState::kPortList, MainWindowState::kDeviceList, MainWindowState::kNetworkConnectButton})
+        app::MainWindow().Item(id).Enable(false);
     g_Connected = 1;
-    g_MainDlg.Item(CVelmoraDlg::kSerialConnectButton).SetText("断开");
+    app::MainWindow().Item(MainWindowState::kSerialConnectButton).SetText("断开");
     // The texts reach their statics when the system-parameter reply moves
     // the members into the controls.
     if (g_NetworkMode == 0) {
-        std::string text = g_MainDlg.SerialModelText();
+        std::string text = app::MainWindow().SerialModelText();
         models::SerialNameInto(model, text);
-        g_MainDlg.SetSerialModelText(std::move(text));
+        app::MainWindow().SetSerialModelText(std::move(text));
     } else {
-        std::string text = g_MainDlg.NetworkModelText();
+        std::string text = app::MainWindow().NetworkModelText();
         g_LightFunction.ApplyNetworkModel(model, text);
-        g_MainDlg.SetNetworkModelText(std::move(text));
+        app::MainWindow().SetNetworkModelText(std::move(text));
     }
     g_DeviceModel = model;
     g_HasEffectLights = models::HasEffectLights(model) ? 1 : 0;
     g_ReadLibraryOnConnect = 1;
-    for (int id : {CVelmoraDlg::kLoadLightsRadio, CVelmoraDlg::kLoadAirconRadio, CVelmoraDlg::kLoadAllRadio})
-        g_MainDlg.Item(id).Enable(true);
-    g_MainDlg.Item(CVelmoraDlg::kNetworkConnectButton).Enable(false);
-    g_MainDlg.Item(CVelmoraDlg::kDeviceList).Enable(false);
-    g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Show(true);
-    g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Show(true);
+    for (int id :
+         {MainWindowState::kLoadLightsRadio, MainWindowState::kLoadAirconRadio, MainWindowState::kLoadAllRadio})
+        app::MainWindow().Item(id).Enable(true);
+    app::MainWindow().Item(MainWindowState::kNetworkConnectButton).Enable(false);
+    app::MainWindow().Item(MainWindowState::kDeviceList).Enable(false);
+    app::MainWindow().Item(MainWindowState::kLoadEffectLightsButton).Show(true);
+    app::MainWindow().Item(MainWindowState::kBackupEffectLightsButton).Show(true);
     for (int id : {Dialog4::kCheerLabel, Dialog4::kBooLabel, Dialog4::kCheerList, Dialog4::kBooList})
         g_CentralTabDlg.Item(id).Show(true);
     g_CentralTabDlg.Item(Dialog4::kCheerBooButton).Enable(true);
@@ -383,13 +374,13 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
     if (reply.size() < 4) return Next::Continue;
     // The record belongs to the device chosen in the combo; with none chosen
     // (the combo is empty in serial operation) there is nowhere to keep it.
-    const int selection = g_MainDlg.Item(CVelmoraDlg::kDeviceList).CurSel();
+    const int selection = app::MainWindow().Item(MainWindowState::kDeviceList).CurSel();
     if (selection < 0 || static_cast<size_t>(selection) >= g_DeviceRecords.size()) return Next::Continue;
     const uint8_t model = reply[3];
 
-    std::string text = g_MainDlg.NetworkModelText();
+    std::string text = app::MainWindow().NetworkModelText();
     models::SerialNameInto(model, text);
-    g_MainDlg.SetNetworkModelText(text);
+    app::MainWindow().SetNetworkModelText(text);
     const std::string name = platform::Utf8ToGbk(platform::FitGbk(text, kDeviceNameBytes)).value_or("");
     {
         std::lock_guard lock(g_DeviceRecordsMutex);
@@ -398,7 +389,7 @@ Next OnNetworkDeviceRecord(std::span<const uint8_t> reply) {
         record[0] = model;
         std::copy_n(name.begin(), std::min(name.size(), kDeviceNameBytes), record.begin() + 1);
     }
-    g_MainDlg.UpdateData(false);
+    app::MainWindow().UpdateData(false);
     RequestSystemParams(model, SEND_NO_CLEAR);
     return Next::Continue;
 }

@@ -68,10 +68,6 @@ framing::ReplyFramer& LineFraming();
 // of one connection reaches the next.
 void ForgetCutOffReply();
 
-// The scene tab brought to the front: tab 0 selected (no notification), the
-// scene page shown and the six other pages hidden.
-void ShowScenePage();
-
 // Whether the sum in byte `sumByte` of a reply holds. A reply whose sum
 // fails was cut short or damaged on the line: the user is told
 // "数据未接收完全，请重新发送！" and the handler takes nothing from it.

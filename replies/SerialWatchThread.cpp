@@ -8,11 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "app/CGhostTitle.h"
-#include "app/CTitleDialog.h"
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
-#include "app/OpenHook.h"
+#include "app/MainWindowState.h"
 #include "climate/CCenterControl.h"
 #include "libraries/LibraryState.h"
 #include "link/BlockRecord.h"
@@ -27,11 +23,6 @@
 #include "replies/ReplyDispatcher.h"
 #include "replies/SystemParams.h"
 #include "settings/CStaticSetDialog.h"
-
-std::atomic<int> g_WatchLoopCount{0};
-std::atomic<int> g_ReplyCount{0};
-std::atomic<int> g_ReplyCountMark{0};
-std::atomic<int> g_WatchLoopMark{0};
 
 namespace {
 
@@ -162,20 +153,20 @@ bool Idle(const SerialWatchLimits& limits) {
 // Hands the replies the framing has found whole to the dispatcher, or a
 // burst the quiet window ended without any (it is still handed over once,
 // as the controller's bursts are counted); either counts as a reply.
-void HandOver(CVelmoraDlg& window, bool burstEnded) {
+void HandOver(bool burstEnded) {
     framing::ReplyFramer& framing = replies::LineFraming();
     // In network mode the dispatcher routes the datagrams: what the serial
     // line brings is no reply of the link, and a burst of it brings none.
     const bool network = g_NetworkMode != 0;
     if (network) framing.ForgetReplies();
     if (framing.HasReplies() || (burstEnded && (network || !framing.LastBurstHadReplies()))) {
-        window.DispatchReplies();
+        replies::Dispatch();
         ++g_ReplyCount;
     }
 }
 
 // False when a pause or stop of the thread ended the wait: the pass ends.
-bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+bool Receive(const SerialWatchLimits& limits) {
     framing::ReplyFramer& framing = replies::LineFraming();
     framing.SetLimits({.quietMs = limits.quietMs, .fragmentMs = limits.fragmentMs});
     bool burstEnded = false;
@@ -207,7 +198,7 @@ bool Receive(CVelmoraDlg& window, const SerialWatchLimits& limits) {
                 break;
         }
     }
-    HandOver(window, burstEnded);
+    HandOver(burstEnded);
     platform::Sleep(limits.passSleepMs);
     ++g_WatchLoopCount;
     return true;
@@ -222,21 +213,21 @@ void ReturnToNormalSpeed() {
     params::SetPortToNormalSpeed();
 }
 
-void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
-    g_TitleDlg.PostClose();
+void FailLoad(MainWindowState& window, const SerialWatchLimits& limits) {
+    app::CloseLibraryReadBox();
     ui::MessageBox("加载数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
     g_RetryCount = 0;
     g_LastElapsed = 0;
     g_LoadActive = 0;
-    window.Item(CVelmoraDlg::kProgressBar).Show(false);
+    window.Item(MainWindowState::kProgressBar).Show(false);
     g_TransferFile.close();
     PatchBlockRecord(block::kModelByte, g_DeviceModel);
-    window.Item(CVelmoraDlg::kStatusText).Show(false);
+    window.Item(MainWindowState::kStatusText).Show(false);
     g_TransferFileClosed = 1;
     g_LoadResendTick = platform::TickStamp{};
     PatchBlockRecord(block::kTypeByte, kBlockTypeNone);
     g_PendingRequest = PENDING_NONE;
-    window.Item(CVelmoraDlg::kBlockText).Show(false);
+    window.Item(MainWindowState::kBlockText).Show(false);
     g_LoadAll = 0;
     g_LoadCentralOnly = 0;
     g_LoadLightsOnly = 0;
@@ -245,11 +236,11 @@ void FailLoad(CVelmoraDlg& window, const SerialWatchLimits& limits) {
 
     ReturnToNormalSpeed();
     platform::Sleep(limits.loadFailureEnableDelayMs);
-    window.Item(CVelmoraDlg::kLoadEffectLightsButton).Enable(true);
+    window.Item(MainWindowState::kLoadEffectLightsButton).Enable(true);
 }
 
 void FailLibraryRead() {
-    g_TitleDlg.PostClose();
+    app::CloseLibraryReadBox();
     ui::MessageBox("加载灯库数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
     // The wait-box thread ends by itself once its box has closed; there is
     // nothing else to release.
@@ -271,7 +262,7 @@ void FailBackup() { transfer::FailBackup("备份配置失败！", {.length = tru
 // the restore, the probe at 4800 baud, the backup's repeat, the resends, the
 // missing-reply check and the delayed page select.
 
-void CheckLoadTimeout(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+void CheckLoadTimeout(MainWindowState& window, const SerialWatchLimits& limits) {
     if (g_LoadActive != 1) return;
     const auto elapsed = MeasureSince(g_LoadRecordTick);
     if (!elapsed || *elapsed <= limits.loadTimeoutMs) return;
@@ -297,8 +288,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
     }
     ++g_RetryCount;
     const int block = g_LibraryBlock;
-    g_TitleDlg.Item(CTitleDialog::kProgressBar).Show(true);
-    g_TitleDlg.Item(CTitleDialog::kProgressBar).SetPos(block);
+    app::ShowLibraryReadProgress(block);
     fixtures::RequestLibraryPage(block);
     ArmNow(g_LibraryRequestTick);
 }
@@ -306,7 +296,7 @@ void CheckLibraryTimeout(const SerialWatchLimits& limits) {
 // The one-key restore: an entry the controller has not acknowledged is
 // written again; after the last resend the restore ends, its wait box with it.
 void FailRestore() {
-    g_GhostTitleDlg.PostClose();
+    app::CloseRestoreBox();
     g_FixtureRestoreActive = 0;
     g_RestoreRecordTick = platform::TickStamp{};
     g_RestoreRetryCount = 0;
@@ -410,18 +400,18 @@ void SetSerialWatchThreadLimits(const SerialWatchLimits& limits) {
     g_ThreadLimits = limits;
 }
 
-void CreateSerialWatchThread(CVelmoraDlg& window) {
+void CreateSerialWatchThread(MainWindowState& window) {
     g_SerialWatchThread.Create([&window] { SerialWatchPass(window, ThreadLimits()); });
 }
 
-void SerialWatchPass() { SerialWatchPass(g_MainDlg, SerialWatchLimits{}); }
+void SerialWatchPass() { SerialWatchPass(app::MainWindow(), SerialWatchLimits{}); }
 
-void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits) {
+void SerialWatchPass(MainWindowState& window, const SerialWatchLimits& limits) {
     if (!g_SerialPort.IsOpen()) {
         g_ComLink.WaitForReceived(limits.noPortWaitMs);
         return;
     }
-    if (!Receive(window, limits)) return;
+    if (!Receive(limits)) return;
     CheckLoadTimeout(window, limits);
     CheckLibraryTimeout(limits);
     CheckRestoreTimeout(limits);

@@ -10,24 +10,17 @@
 // check and the delayed page select.
 //
 // The transfer state its time-outs run on, and their timers, are in
-// link/TransferState.h, with the threads that write them.
+// link/TransferState.h, with the threads that write them; the counts and
+// marks of the missing-reply watch in link/ReplyWatch.h.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "link/ReplyWatch.h"
 #include "platform/time/Clock.h"
 
-class CVelmoraDlg;
-
-// --- the missing-reply watch ------------------------------------------------------
-// Passes of the loop and bursts handed to the dispatcher since the last
-// connect (the connect clears both).
-extern std::atomic<int> g_WatchLoopCount;
-extern std::atomic<int> g_ReplyCount;
-// The two counters as a sender whose reply is watched last saw them.
-extern std::atomic<int> g_ReplyCountMark;
-extern std::atomic<int> g_WatchLoopMark;
+class MainWindowState;
 
 // --- limits -----------------------------------------------------------------
 // The time-outs, retry limits and pauses of the loop. The defaults are the
@@ -97,13 +90,13 @@ void SetSerialWatchThreadLimits(const SerialWatchLimits& limits);
 // Creates g_SerialWatchThread suspended, running passes for `window`;
 // ComLink::OpenPort resumes it and ComLink::ClosePort pauses it. Does
 // nothing when the thread exists already.
-void CreateSerialWatchThread(CVelmoraDlg& window);
+void CreateSerialWatchThread(MainWindowState& window);
 
-// One pass of the loop for g_MainDlg: receive, then each time-out in order.
+// One pass of the loop for the main window (app::MainWindow()): receive, then each time-out in order.
 // With the default limits it only looks for received characters and sleeps
 // through platform::Sleep alone, so passes run deterministically on a
 // VirtualClock. A pass with no port open does nothing but wait
 // limits.noPortWaitMs; a pause or stop of the thread ends the wait and the
 // pass.
 void SerialWatchPass();
-void SerialWatchPass(CVelmoraDlg& window, const SerialWatchLimits& limits);
+void SerialWatchPass(MainWindowState& window, const SerialWatchLimits& limits);

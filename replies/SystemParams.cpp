@@ -7,8 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/CVelmoraDlg.h"
-#include "app/Globals.h"
+#include "app/MainWindowState.h"
 #include "climate/Dialog4.h"
 #include "link/BlockRecord.h"
 #include "link/ComLink.h"
@@ -258,7 +257,7 @@ void SwitchToNormalSpeed(uint8_t code) {
     const int row = code == SPEED_CODE_9600 ? kBaudRow9600 : kBaudRow4800;
     ShowBaudRow(row);
     const bool taken = SetPortRate(params::BaudRateOfSpeedCode(code));
-    g_MainDlg.UpdateData(false);
+    app::MainWindow().UpdateData(false);
     if (!taken) return;
     // A controller that has just dropped to 4800 baud needs a moment
     // before it listens again.
@@ -341,7 +340,7 @@ int SetPortToNormalSpeed() {
     }
     const int taken = g_ComLink.SetBaudRate(BaudRateOfSpeedCode(code));
     ShowBaudRow(row);
-    g_MainDlg.UpdateData(false);
+    app::MainWindow().UpdateData(false);
     return taken;
 }
 

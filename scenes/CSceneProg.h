@@ -44,10 +44,10 @@ public:
     // brightness and the two gradient limits (item position / 2).
     static constexpr size_t kInvertedMirrors = 27;
     static constexpr std::array<int, 30> kMirroredSliders =
-        ui::Concat(ui::Concat(kLampLevelSliders, kLedLevelSliders),
+        ui::Concat(kLampLevelSliders, kLedLevelSliders,
                    std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider});
     static constexpr std::array<int, 30> kMirrorCombos =
-        ui::Concat(ui::Concat(kLampLevelCombos, kLedLevelCombos),
+        ui::Concat(kLampLevelCombos, kLedLevelCombos,
                    std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo});
 
     CSceneProg();

@@ -4,9 +4,9 @@
 // of another scene and the two sub-editors.
 #include <optional>
 
+#include "link/ParamFrames.h"
 #include "link/Protocol.h"
 #include "platform/ui/Ui.h"
-#include "replies/SystemParams.h"
 #include "scenes/CSceneProg.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kFixed = 1;  // "固定"
-constexpr uint8_t kSwitchOrInherit = 0;
-
 // Sends the scene record with one byte set, when both are known.
 int SendByte(const scenes::Editor& editor, std::optional<size_t> index, std::optional<uint8_t> value,
              bool clear = true) {
@@ -69,10 +66,12 @@ void CSceneProg::OnGlobalBrightnessChange() {
              sceneprog::GlobalBrightnessOfItem(Item(kGlobalBrightnessCombo), Item(kGlobalBrightnessSlider)), false);
 }
 
-void CSceneProg::OnSwitchModeFixed() { SendByte(m_Editor, scenes::kSwitchModeByte, kFixed); }
-void CSceneProg::OnSwitchModeSwitch() { SendByte(m_Editor, scenes::kSwitchModeByte, kSwitchOrInherit); }
-void CSceneProg::OnBrightnessModeFixed() { SendByte(m_Editor, scenes::kBrightnessModeByte, kFixed); }
-void CSceneProg::OnBrightnessModeInherit() { SendByte(m_Editor, scenes::kBrightnessModeByte, kSwitchOrInherit); }
+void CSceneProg::OnSwitchModeFixed() { SendByte(m_Editor, scenes::kSwitchModeByte, scenes::kModeFixed); }
+void CSceneProg::OnSwitchModeSwitch() { SendByte(m_Editor, scenes::kSwitchModeByte, scenes::kModeSwitchOrInherit); }
+void CSceneProg::OnBrightnessModeFixed() { SendByte(m_Editor, scenes::kBrightnessModeByte, scenes::kModeFixed); }
+void CSceneProg::OnBrightnessModeInherit() {
+    SendByte(m_Editor, scenes::kBrightnessModeByte, scenes::kModeSwitchOrInherit);
+}
 
 void CSceneProg::OnSliderCustomDraw(int index) {
     const size_t i = static_cast<size_t>(index);

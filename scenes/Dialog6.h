@@ -39,12 +39,12 @@ public:
     static constexpr size_t kLevelMirrors = 27;
     static constexpr size_t kHalfMirrors = 30;
     static constexpr std::array<int, 33> kMirroredSliders =
-        ui::Concat(ui::Concat(ui::Concat(kLampLevelSliders, kLedLevelSliders),
-                              std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider}),
+        ui::Concat(kLampLevelSliders, kLedLevelSliders,
+                   std::array<int, 3>{kGlobalBrightnessSlider, kGradientUpperSlider, kGradientLowerSlider},
                    std::array<int, 3>{kColorModeSlider, kColorSpeedSlider, kColorBrightnessSlider});
     static constexpr std::array<int, 33> kMirrorCombos =
-        ui::Concat(ui::Concat(ui::Concat(kLampLevelCombos, kLedLevelCombos),
-                              std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo}),
+        ui::Concat(kLampLevelCombos, kLedLevelCombos,
+                   std::array<int, 3>{kGlobalBrightnessCombo, kGradientUpperCombo, kGradientLowerCombo},
                    std::array<int, 3>{kColorModeCombo, kColorSpeedCombo, kColorBrightnessCombo});
     // The window's own scroll bar: positions 1 to 100, a page of 50; a line
     // moves the contents 10 pixels, a page 5 lines.

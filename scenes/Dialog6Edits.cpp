@@ -5,9 +5,9 @@
 #include "app/Globals.h"
 #include "libraries/Dialog8.h"
 #include "libraries/LibraryState.h"
+#include "link/ParamFrames.h"
 #include "link/Protocol.h"
 #include "platform/ui/Ui.h"
-#include "replies/SystemParams.h"
 #include "scenes/Dialog6.h"
 #include "scenes/SceneFrames.h"
 #include "scenes/SceneRecords.h"
@@ -16,8 +16,6 @@ namespace {
 
 using scenes::Patch;
 
-constexpr uint8_t kFixed = 1;  // "固定"
-constexpr uint8_t kSwitchOrInherit = 0;
 constexpr const char* kToggleOn = "开";
 constexpr const char* kToggleOff = "关";
 constexpr int kGradientSpeeds = 10;
@@ -95,10 +93,10 @@ void Dialog6::OnGlobalBrightnessChange() {
                   sceneprog::GlobalBrightnessOfItem(Item(kGlobalBrightnessCombo), Item(kGlobalBrightnessSlider)));
 }
 
-void Dialog6::OnSwitchModeFixed() { SendBlockByte(scenes::kOldSwitchModeByte, kFixed); }
-void Dialog6::OnSwitchModeSwitch() { SendBlockByte(scenes::kOldSwitchModeByte, kSwitchOrInherit); }
-void Dialog6::OnBrightnessModeFixed() { SendBlockByte(scenes::kOldBrightnessModeByte, kFixed); }
-void Dialog6::OnBrightnessModeInherit() { SendBlockByte(scenes::kOldBrightnessModeByte, kSwitchOrInherit); }
+void Dialog6::OnSwitchModeFixed() { SendBlockByte(scenes::kOldSwitchModeByte, scenes::kModeFixed); }
+void Dialog6::OnSwitchModeSwitch() { SendBlockByte(scenes::kOldSwitchModeByte, scenes::kModeSwitchOrInherit); }
+void Dialog6::OnBrightnessModeFixed() { SendBlockByte(scenes::kOldBrightnessModeByte, scenes::kModeFixed); }
+void Dialog6::OnBrightnessModeInherit() { SendBlockByte(scenes::kOldBrightnessModeByte, scenes::kModeSwitchOrInherit); }
 
 void Dialog6::OnSliderCustomDraw(int index) {
     const size_t i = static_cast<size_t>(index);

@@ -37,6 +37,9 @@ inline constexpr uint8_t kSceneRecordLength = 0x5F;
 inline constexpr size_t kSceneByte = 4;
 inline constexpr size_t kSwitchModeByte = 5;      // 1 "固定", 0 "开关"
 inline constexpr size_t kBrightnessModeByte = 6;  // 1 "固定", 0 "继承"
+// The values of both mode bytes, in the new record and in the old block.
+inline constexpr uint8_t kModeFixed = 1;            // "固定"
+inline constexpr uint8_t kModeSwitchOrInherit = 0;  // "开关", "继承"
 inline constexpr size_t kGlobalBrightnessByte = 7;
 inline constexpr size_t kLampModes = 8;    // [8..19], slot k at [7 + k] where not shifted (LampModeByte)
 inline constexpr size_t kLampLevels = 20;  // [20..31], slot k at [19 + k] on every model

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/FixtureFrames.h"
 #include "link/TransferState.h"
 #include "platform/ui/Ui.h"
-#include "replies/FixtureLibrary.h"
 #include "resources/ResourceIds.h"
 #include "settings/CStaticSetDialog.h"
 #include "settings/TypedNumber.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "link/FixtureFrames.h"
+#include "link/ParamFrames.h"
 #include "link/TransferState.h"
 #include "platform/ui/Runs.h"
 #include "platform/ui/Ui.h"
-#include "replies/FixtureLibrary.h"
-#include "replies/SystemParams.h"
 #include "resources/ResourceIds.h"
 #include "settings/CNewAddDialog.h"
 #include "settings/SettingsFrames.h"
@@ -37,7 +37,6 @@ constexpr FixtureColumn kFixtureColumns[] = {
     {"占用通道数", 250},
 };
 
-constexpr int kFixtureEditModify = 2;
 constexpr std::string_view kNoFixtureText = "请先选择灯具!";
 
 void Fill(ui::Control list, std::span<const std::string_view> rows) {

@@ -6,9 +6,9 @@
 #include "libraries/CVoiceLights.h"
 #include "libraries/LibraryState.h"
 #include "link/Protocol.h"
+#include "link/ReplyWatch.h"
 #include "platform/ui/Ui.h"
 #include "presenters/LightFunction.h"
-#include "replies/SerialWatchThread.h"
 #include "scenes/SceneRecords.h"
 #include "voice/CColorLedDialog.h"
 
@@ -103,8 +103,7 @@ void ProgramEditor::ReadShownStep() { RequestProgramStep(ShownMode(), ShownStep(
 
 void ProgramEditor::OnModeChange() {
     ReadShownStep();
-    g_ReplyCountMark = g_ReplyCount.load();
-    g_WatchLoopMark = g_WatchLoopCount.load();
+    WatchForReply();
 }
 
 void ProgramEditor::OnStepChange() { ReadShownStep(); }

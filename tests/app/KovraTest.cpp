@@ -128,7 +128,9 @@ TEST_F(KovraTest, APlainLeftPressOnTheLinkOpensTheHomePage) {
             ui::input::LeftUp(page, 0, {.keys = c.keys, .point = c.point});
             const auto urls = driver.OpenedUrls();
             ASSERT_EQ(urls.size(), before + (c.opens ? 1 : 0));
-            if (c.opens) EXPECT_EQ(urls.back(), resources::kHomePageAddress);
+            if (c.opens) {
+                EXPECT_EQ(urls.back(), resources::kHomePageAddress);
+            }
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/ControllerState.h"
+#include "link/ReplyFraming.h"
 #include "replies/ReplyDispatcher.h"
 #include "settings/Dialog11.h"
 #include "tests/dispatch/DispatchFixture.h"
@@ -24,8 +25,6 @@ using FuzzTest = DispatchTest;
 
 constexpr int kBursts = 100000;
 constexpr uint32_t kSeed = 20240611;
-constexpr uint8_t kHeads[] = {0xFD, 0xFC, 0xFB, 0xCA, 0xBB, 0x30, 0xAA};
-
 // Deterministic: the raw engine output only, no library distributions.
 class Bursts {
 public:
@@ -72,7 +71,7 @@ private:
             case 4: {  // a family's head, then noise
                 b.assign(1 + Below(600), 0);
                 for (uint8_t& x : b) x = Byte();
-                b[0] = kHeads[Below(sizeof kHeads)];
+                b[0] = framing::kFamilyHeads[Below(static_cast<uint32_t>(framing::kFamilyHeads.size()))];
                 break;
             }
             default: {  // noise

@@ -470,7 +470,9 @@ TEST_F(ControlStateTest, ABrowserShowsItsAddressAndHandsOnlyWebAddressesOn) {
             input::Click(d, kBrowser);
             const auto urls = driver.OpenedUrls();
             ASSERT_EQ(urls.size(), before + (c.handed ? 2 : 0));
-            if (c.handed) EXPECT_EQ(urls.back(), c.address);
+            if (c.handed) {
+                EXPECT_EQ(urls.back(), c.address);
+            }
         }
         d.Item(kStatic).Navigate("https://share.example/s/abc");
         EXPECT_EQ(d.Item(kStatic).Text(), "标签");

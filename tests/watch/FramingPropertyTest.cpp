@@ -53,11 +53,10 @@ private:
     std::mt19937 rng_;
 };
 
-constexpr uint8_t kHeads[] = {0xFD, 0xFC, 0xFB, 0xCA, 0xBB, 0x30, 0xAA};
-
 // A payload byte: now and then the first byte of a family.
 uint8_t PayloadByte(Rng& rng) {
-    return rng.OneIn(4) ? kHeads[rng.Below(std::size(kHeads))] : static_cast<uint8_t>(rng.Below(256));
+    return rng.OneIn(4) ? framing::kFamilyHeads[rng.Below(framing::kFamilyHeads.size())]
+                        : static_cast<uint8_t>(rng.Below(256));
 }
 
 uint8_t Sum(const Bytes& b, size_t n) { return static_cast<uint8_t>(std::accumulate(b.begin(), b.begin() + n, 0u)); }
