@@ -2,6 +2,8 @@
 // screenshots only: VELMORA_OPEN=<class>[:<text>] names it, and once the
 // first fixture-library read after a connect has ended (read or failed) it
 // opens modally as its opener would open it. The user sees nothing of it.
+// The reply side tells the end of the read through app::LibraryReadEnded,
+// declared with the rest of what it calls of app/ (app/MainWindowState.h).
 #pragma once
 
 #include <span>
@@ -28,8 +30,5 @@ bool OpenNamed(std::string_view request);
 // The window to open at the end of the next library read (the program
 // passes VELMORA_OPEN here at start); empty asks for none.
 void RequestOpen(std::string request);
-
-// LibraryReadEnded (app/MainWindowState.h), where a fixture-library read
-// ends, queues the window asked for to the GUI thread, once.
 
 }  // namespace app
