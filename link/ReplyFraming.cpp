@@ -142,13 +142,14 @@ void ReplyFramer::FeedContinuing(std::span<const uint8_t> bytes, uint32_t now) {
     const uint32_t away = now - lastByte_;
     if (!held_.empty() && away >= limits_.quietMs) {
         if (away >= limits_.fragmentMs) {
-            // A reply whole but for what follows it (the byte that tells a
-            // frame of form A from one of forms A and B, the reply that
-            // follows one taken on trust) is no fragment; anything else
-            // held is one, a second old by the last byte seen.
-            const Frame frame = FrameAt(held_, true);
-            if (afterNoise_ || !pauses_.empty() || frame.framed != Framed::Whole || frame.length != held_.size())
-                DropAll();
+            // A second old by the last byte seen, what is held joins
+            // nothing. Only a frame of form A that waits for the byte that
+            // tells whether it is one of forms A and B is whole already and
+            // still takes it.
+            const Frame ended = FrameAt(held_, true);
+            const bool formOpen = !afterNoise_ && pauses_.empty() && FrameAt(held_, false).framed == Framed::Coming &&
+                                  ended.framed == Framed::Whole && ended.length == held_.size();
+            if (!formOpen) DropAll();
         }
         if (!held_.empty()) MarkPause(Gap::Away);
     }

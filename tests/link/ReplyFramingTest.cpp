@@ -420,6 +420,9 @@ TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
          {{0, First(record, 300)}, {100, From(record, 300), true}},
          {record}},
         {"a status cut, its rest found 1.5 s later", {{0, First(kStatus, 3)}, {1500, From(kStatus, 3), true}}, {}},
+        {"a frame of form A, its FF found 2 s later",
+         {{0, First(fake::BusFormAandB(0x43), 21)}, {2000, Concat({Bytes{0xFF}, fake::BusFormC(0x44)}), true}},
+         {fake::BusFormAandB(0x43), fake::BusFormC(0x44)}},
     };
     for (const Case& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
 }
