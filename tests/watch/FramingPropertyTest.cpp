@@ -547,9 +547,9 @@ bool WholeReplies(const Seen& seen, size_t from, size_t to) {
 //   reply whose checks fail, or none, by the next pause (or that is a quiet
 //   window after one or more whole replies sent, which are read on their
 //   own there).
-// - An FD reply of a wrong sum is not cut, follows a pause or a reply, and
-//   a quiet window the thread saw follows it; nothing still coming is carried
-//   into it.
+// - An FD reply of a wrong sum is not cut, follows a reply or a quiet window
+//   the thread saw, and a quiet window the thread saw follows it; nothing
+//   still coming is carried into it.
 struct Open {
     size_t item;
     std::string why;
@@ -645,8 +645,10 @@ private:
                 Add(i, "an FD reply of a wrong sum cut");
             } else if (after != Gap::Quiet && after != Gap::Aged && after != Gap::End) {
                 Add(i, "an FD reply of a wrong sum that no quiet window follows");
-            } else if (!Paused(seen_.gap[s]) && claimedEnd != s) {
-                Add(i, "an FD reply of a wrong sum after noise");
+            } else if (claimedEnd != s && seen_.gap[s] != Gap::Quiet && seen_.gap[s] != Gap::Aged) {
+                // Time away may or may not have held the quiet window that
+                // ends the search for a reply after noise.
+                Add(i, "an FD reply of a wrong sum after noise and no quiet window");
             }
             return;
         }
