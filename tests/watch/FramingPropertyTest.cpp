@@ -1161,7 +1161,8 @@ TEST_P(FramingPropertyTest, EveryReplySentIsRoutedOnceWholeInOrderAndNothingElse
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Framing, FramingPropertyTest,
-                         ::testing::Values(1, 11, 21, 31, 41, 51, 61, 71, 81, 91, 1321, 21621, 20240611, 2718281828u),
+                         ::testing::Values(1, 11, 21, 31, 41, 51, 61, 71, 81, 91, 1321, 2368, 21621, 99933, 20240611,
+                                           2718281828u),
                          [](const auto& info) { return "Seeds" + std::to_string(info.param); });
 // clang-format on
 
