@@ -65,21 +65,24 @@ constexpr uint8_t kRecord = 0xAA;
 constexpr std::array<uint8_t, 7> kHeads{kFd, kStatus, kEcho, kAircon, kProbe, kBus, kRecord};
 constexpr size_t kFdLeast = 4;
 
-struct Mark {
+// A byte a family tests: at `at`, one of `count` values.
+struct Tested {
     size_t at;
-    uint8_t value;
+    std::array<uint8_t, 2> values;
+    size_t count;
 };
+
 struct FixedFamily {
     uint8_t head;
     size_t length;
-    std::array<Mark, 2> marks;
+    std::array<Tested, 2> marks;
     size_t markCount;
 };
 constexpr FixedFamily kFixed[] = {
-    {kStatus, 6, {{{4, 0xB9}}}, 1},
-    {kEcho, 33, {{{2, 0xC0}, {27, 0xFC}}}, 2},  // its echo status begins at [27]
-    {kAircon, 9, {{{8, 0xB9}}}, 1},
-    {kProbe, 7, {{{6, 0xCC}}}, 1},
+    {kStatus, 6, {{{4, {0xB9}, 1}}}, 1},
+    {kEcho, 33, {{{2, {0xC0}, 1}, {27, {0xFC}, 1}}}, 2},  // its echo status begins at [27]
+    {kAircon, 9, {{{8, {0xB9}, 1}}}, 1},
+    {kProbe, 7, {{{6, {0xCC}, 1}}}, 1},
 };
 
 constexpr std::array<uint8_t, 6> kRecordMarker{0xAA, 0xFF, 0x55, 0xAA, 0x02, 0x0F};
@@ -87,23 +90,18 @@ constexpr size_t kRecordSize = 527;
 constexpr size_t kRecordSum = 523;
 constexpr std::array<uint8_t, 3> kRecordTrailer{0xFF, 0x88, 0x89};
 
-struct Tested {
-    size_t at;
-    std::array<uint8_t, 2> values;
-    size_t count;
-};
 struct Form {
-    char name;
     size_t length;
     std::array<Tested, 5> tests;
     size_t testCount;
 };
-// Longest first: a frame that fits two forms is one frame of the longer.
+// C, B and A, longest first: a frame that fits two forms is one frame of the
+// longer.
 // clang-format off
 constexpr Form kForms[] = {
-    {'C', 23, {{{1, {0x53}, 1}, {2, {0xB0}, 1}, {20, {0xFF}, 1}, {21, {0xDD}, 1}, {22, {0xDD}, 1}}}, 5},
-    {'B', 22, {{{21, {0xFF}, 1}}}, 1},
-    {'A', 21, {{{2, {0xA0, 0xB0}, 2}, {20, {0xEE}, 1}}}, 2},
+    {23, {{{1, {0x53}, 1}, {2, {0xB0}, 1}, {20, {0xFF}, 1}, {21, {0xDD}, 1}, {22, {0xDD}, 1}}}, 5},
+    {22, {{{21, {0xFF}, 1}}}, 1},
+    {21, {{{2, {0xA0, 0xB0}, 2}, {20, {0xEE}, 1}}}, 2},
 };
 // clang-format on
 
@@ -116,12 +114,13 @@ uint8_t ProtocolSum(View b, size_t n) {
 }
 
 // Every tested byte that is there holds.
-bool TestsHold(const Form& form, View frame) {
-    for (size_t t = 0; t < form.testCount; ++t) {
-        const Tested& test = form.tests[t];
-        if (test.at >= frame.size()) continue;
+template <size_t N>
+bool TestsHold(const std::array<Tested, N>& tests, size_t count, View b) {
+    for (size_t t = 0; t < count; ++t) {
+        const Tested& test = tests[t];
+        if (test.at >= b.size()) continue;
         const uint8_t* end = test.values.data() + test.count;
-        if (std::find(test.values.data(), end, frame[test.at]) == end) return false;
+        if (std::find(test.values.data(), end, b[test.at]) == end) return false;
     }
     return true;
 }
@@ -135,7 +134,7 @@ struct Read {
 Read BusFrameAt(View b, bool ended) {
     bool longerMayFit = false;
     for (const Form& form : kForms) {
-        const bool tested = TestsHold(form, b);
+        const bool tested = TestsHold(form.tests, form.testCount, b);
         if (tested && b.size() >= form.length) {
             if (longerMayFit && !ended) return {Is::Coming};
             return {Is::Whole, form.length};
@@ -180,11 +179,8 @@ bool Holds(View r) {
         default:
             break;
     }
-    for (const FixedFamily& family : kFixed) {
-        if (r[0] != family.head) continue;
-        for (size_t m = 0; m < family.markCount; ++m)
-            if (r[family.marks[m].at] != family.marks[m].value) return false;
-    }
+    for (const FixedFamily& family : kFixed)
+        if (r[0] == family.head) return TestsHold(family.marks, family.markCount, r);
     return true;
 }
 
