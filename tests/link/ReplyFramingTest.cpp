@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
 
 #include "link/ReplyFraming.h"
@@ -61,6 +62,17 @@ std::vector<std::string> HexAll(const std::vector<Bytes>& replies) {
     std::vector<std::string> hex;
     for (const Bytes& b : replies) hex.push_back(fake::Hex(b));
     return hex;
+}
+
+// A line and the replies it brings out.
+struct LineCase {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<Bytes> out;
+};
+
+void ExpectOut(std::span<const LineCase> cases) {
+    for (const LineCase& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
 }
 
 // Where the replies out differ from those sent, in a line; empty when they
@@ -201,12 +213,7 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes step = Fd(0x40, 0x21, {{5, 1}});
     const Bytes record = Record(100, 0x30);
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<Bytes> out;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"a stray echo, then a scene status", {{0, kStrayEcho}, {100, kStatus}}, {kStatus}},
         {"the first three bytes of a status, then a whole status", {{0, First(kStatus, 3)}, {200, kStatus}}, {kStatus}},
         {"a status cut by a pause", {{0, First(kStatus, 3)}, {50, From(kStatus, 3)}}, {kStatus}},
@@ -234,12 +241,7 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
          {{0, Concat({Bytes{0x30, 0x01, 0xA0}, Bytes(6, 0x00), kProbe})}, {100, count}},
          {count}},
     };
-    for (const Case& c : cases) {
-        const std::vector<Out> out = Deliver(c.pieces);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(out), want) << c.what;
-    }
+    ExpectOut(cases);
 }
 
 // While a fragment is carried, bytes after it that frame on their own are
@@ -400,12 +402,7 @@ TEST(ReplyFramingTest, BytesWaitingAfterTheFeedersOtherWorkContinueTheBurst) {
 TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
     const Bytes second{0xFC, 0xA6, 0x00, 0x00, 0xB9, 0x33};
     const Bytes record = Record(100, 0x30);
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<Bytes> out;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"a status and a stray echo, a status found 100 ms later",
          {{0, Concat({kStatus, kStrayEcho})}, {100, second, true}},
          {kStatus, second}},
@@ -424,7 +421,7 @@ TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
          {{0, First(fake::BusFormAandB(0x43), 21)}, {2000, Concat({Bytes{0xFF}, fake::BusFormC(0x44)}), true}},
          {fake::BusFormAandB(0x43), fake::BusFormC(0x44)}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
+    ExpectOut(cases);
 }
 
 // --- bytes of no reply ----------------------------------------------------------------------
@@ -464,9 +461,7 @@ TEST(ReplyFramingTest, AfterBytesOfNoReplyTheStreamBeginsAgainAtAReplyThatHoldsI
     for (const Case& c : cases) {
         std::vector<Piece> pieces;
         ByteByByte(pieces, 0, c.bytes);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(Deliver(pieces)), want) << c.what;
+        EXPECT_EQ(Hex(Deliver(pieces)), HexAll(c.out)) << c.what;
     }
     // A count whose sum fails, and a block record whose sum or trailer
     // fails, are taken where nothing says they are no reply: their handlers
