@@ -207,8 +207,9 @@ public:
     // the quiet window ends nothing before them; but where the time away
     // reaches the quiet window they may follow a pause nobody saw, and what
     // continues across it is read as across a pause (a frame of forms A and
-    // B still joins, as its form holds). A fragment held a second by the
-    // last byte seen before is dropped.
+    // B still joins, as its form holds). What is held a second by the last
+    // byte seen before is dropped, but for a frame of form A that waits for
+    // the byte telling whether it is one of forms A and B.
     void FeedContinuing(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once

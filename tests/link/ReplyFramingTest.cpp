@@ -1,7 +1,10 @@
 // The framing of the serial line: each reply comes out the moment its last
 // byte is there, on a line that never falls quiet as on one that pauses
-// inside a reply; a carried fragment joins only what completes it, and
-// never what is whole by itself; bytes of no reply cost nothing after them.
+// inside a reply; a carried fragment is decided once, joins only what
+// completes it with its checks, and never what is whole by itself, nor what
+// comes after its rest; replies routed from a stream hold their checks, and
+// bytes of no reply cost nothing after them; bytes found after time away may
+// follow a pause; a fragment's second holds however long the quiet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
