@@ -188,6 +188,13 @@ bool Holds(View r) {
     return true;
 }
 
+// The families whose sum may be taken on trust: the system routes an FD
+// reply or a block record whose sum fails where nothing contradicts it (the
+// line falls quiet right after it, or a reply whose checks hold follows),
+// and its handler judges the sum. The test sends no stream that such a
+// reading would change.
+bool MayBeTakenOnTrust(View reply) { return reply[0] == kFd || reply[0] == kRecord; }
+
 // A frame of form A that form B may still fit: whole only with the byte
 // after it, or at a pause.
 bool WaitsForTheNextByte(View reply) {
@@ -508,8 +515,7 @@ Truth Claims(const std::vector<Item>& items, const Seen& seen) {
 }
 
 // Whether bytes [from, to) are whole replies one after another, each
-// holding its checks or of the FD family (which the system takes without
-// its sum where nothing follows to contradict it).
+// holding its checks or one the system may take on trust.
 bool WholeReplies(const Seen& seen, size_t from, size_t to) {
     const size_t pause = seen.NextPause(from);
     const View upTo = View(seen.bytes).first(pause);
@@ -517,7 +523,7 @@ bool WholeReplies(const Seen& seen, size_t from, size_t to) {
         const Read r = ReadAt(upTo.subspan(from), Ended(seen.gap[pause]));
         if (r.is != Is::Whole) return false;
         const View reply = upTo.subspan(from, r.length);
-        if (!Holds(reply) && reply[0] != kFd) return false;
+        if (!Holds(reply) && !MayBeTakenOnTrust(reply)) return false;
         from += r.length;
     }
     return from == to;
@@ -534,16 +540,16 @@ bool WholeReplies(const Seen& seen, size_t from, size_t to) {
 //   held over time away of a second.
 // - Every byte between the replies sent (noise, strays, false rests, a
 //   fragment's aged rest) starts no reply, or one whose checks fail once its
-//   bytes up to the next pause are there; an FD one of them is not followed
-//   by a pause or by a reply whose checks hold (the system would take it),
-//   and what follows it is decided before the pause. One still coming at a
+//   bytes up to the next pause are there; one the system may take on trust
+//   is not followed by a pause or by a reply whose checks hold, and what
+//   follows it is decided before the pause. One still coming at a
 //   pause covers no reply sent, and with the bytes after the pause makes a
 //   reply whose checks fail, or none, by the next pause (or that is a quiet
 //   window after one or more whole replies sent, which are read on their
 //   own there).
-// - An FD reply of a wrong sum is not cut, follows a pause or a reply, and
-//   a quiet window the thread saw follows it; nothing still coming is carried
-//   into it.
+// - An FD reply of a wrong sum is not cut, follows a reply or a quiet window
+//   the thread saw, and a quiet window the thread saw follows it; nothing
+//   still coming is carried into it.
 struct Open {
     size_t item;
     std::string why;
@@ -579,15 +585,15 @@ private:
             if (r.is == Is::Whole) {
                 if (Holds(all_.subspan(y, r.length))) {
                     Add(owner, "noise makes a reply whose checks hold");
-                } else if (all_[y] == kFd) {
+                } else if (MayBeTakenOnTrust(all_.subspan(y))) {
                     const size_t q = y + r.length;
                     const Read after = q < pause ? seen_.ReadFrom(q) : Read{Is::Coming};
                     if (q == pause) {
-                        Add(owner, "noise makes an FD reply that a pause follows");
+                        Add(owner, "noise makes a reply taken on trust that a pause follows");
                     } else if (after.is == Is::Coming) {
-                        Add(owner, "noise makes an FD reply, what follows undecided");
+                        Add(owner, "noise makes a reply taken on trust, what follows undecided");
                     } else if (after.is == Is::Whole && Holds(all_.subspan(q, after.length))) {
-                        Add(owner, "noise makes an FD reply that a good reply follows");
+                        Add(owner, "noise makes a reply taken on trust that a good reply follows");
                     }
                 }
                 continue;
@@ -639,8 +645,10 @@ private:
                 Add(i, "an FD reply of a wrong sum cut");
             } else if (after != Gap::Quiet && after != Gap::Aged && after != Gap::End) {
                 Add(i, "an FD reply of a wrong sum that no quiet window follows");
-            } else if (!Paused(seen_.gap[s]) && claimedEnd != s) {
-                Add(i, "an FD reply of a wrong sum after noise");
+            } else if (claimedEnd != s && seen_.gap[s] != Gap::Quiet && seen_.gap[s] != Gap::Aged) {
+                // Time away may or may not have held the quiet window that
+                // ends the search for a reply after noise.
+                Add(i, "an FD reply of a wrong sum after noise and no quiet window");
             }
             return;
         }
@@ -694,7 +702,8 @@ bool Dead(View bytes) {
     for (size_t p = 0; p < bytes.size(); ++p) {
         const Read r = ReadAt(bytes.subspan(p), true);
         if (r.is == Is::Coming) return false;
-        if (r.is == Is::Whole && (bytes[p] == kFd || Holds(bytes.subspan(p, r.length)))) return false;
+        if (r.is == Is::Whole && (MayBeTakenOnTrust(bytes.subspan(p)) || Holds(bytes.subspan(p, r.length))))
+            return false;
     }
     return true;
 }
