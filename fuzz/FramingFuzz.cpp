@@ -8,8 +8,8 @@
 // its own checks; none spans a seen pause long enough to have dropped the
 // fragment before it, nor time away as long unless what went before was
 // whole already but for the byte that tells its form; and one that fails
-// its checks is an FD reply or a block record that the quiet window or a
-// reply holding its checks follows at once. (A reply from inside a carried
+// its checks is an FD reply or a block record that the quiet window (or a
+// second away), or a reply holding its checks, follows at once. (A reply from inside a carried
 // fragment, read again after the fragment was dropped, comes out after the
 // replies that followed the fragment: the order shows it.)
 #include <algorithm>
@@ -56,6 +56,10 @@ public:
         for (const ReplyFramer::Reply& reply : trusted_) {
             const uint64_t end = reply.at + reply.bytes.size();
             if (end == stream_.size() || std::binary_search(quietAt_.begin(), quietAt_.end(), end)) continue;
+            // A second away from the line right after it ends it as the quiet window does.
+            const auto pause = std::lower_bound(pauses_.begin(), pauses_.end(), end,
+                                                [](const Pause& p, uint64_t at) { return p.at < at; });
+            if (pause != pauses_.end() && pause->at == end && pause->away && pause->ms >= kLimits.fragmentMs) continue;
             const auto after = std::span<const uint8_t>(stream_).subspan(end);
             const framing::Frame next = framing::FrameAt(after, true);
             if (next.framed != framing::Framed::Whole || !framing::OwnChecksHold(after.first(next.length)))

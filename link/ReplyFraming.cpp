@@ -140,24 +140,32 @@ void ReplyFramer::FeedContinuing(std::span<const uint8_t> bytes, uint32_t now) {
         return;
     }
     const uint32_t away = now - lastByte_;
-    if (!held_.empty() && away >= limits_.quietMs) {
-        if (away >= limits_.fragmentMs) {
-            // A second old by the last byte seen, what is held joins
-            // nothing. Only a frame of form A that waits for the byte that
-            // tells whether it is one of forms A and B is whole already and
-            // still takes it.
-            const Frame ended = FrameAt(held_, true);
-            const bool formOpen = !afterNoise_ && pauses_.empty() && FrameAt(held_, false).framed == Framed::Coming &&
-                                  ended.framed == Framed::Whole && ended.length == held_.size();
-            if (!formOpen) DropAll();
-        }
-        if (!held_.empty()) MarkPause(Gap::Away);
+    if (away >= limits_.fragmentMs && !FormAWaitsForItsLastByte()) {
+        // A second away by the last byte seen: what was held then is ended
+        // as a quiet window ends it (replies whole by themselves are taken),
+        // and what is still carried joins nothing that comes now. Only a
+        // frame of form A waiting for the byte that tells whether it is one
+        // of forms A and B still takes it.
+        EndAtQuiet();
+        DropAll();
+        Feed(bytes, now);
+        return;
     }
+    if (!held_.empty() && away >= limits_.quietMs) MarkPause(Gap::Away);
     for (const uint8_t b : bytes) {
         held_.push_back(b);
         Resolve(false);
     }
     lastByte_ = now;
+}
+
+// held_ is a frame of form A and nothing else, whole but for the byte that
+// tells whether it is one of forms A and B.
+bool ReplyFramer::FormAWaitsForItsLastByte() const {
+    if (afterNoise_ || !pauses_.empty() || held_.empty()) return false;
+    const Frame ended = FrameAt(held_, true);
+    return FrameAt(held_, false).framed == Framed::Coming && ended.framed == Framed::Whole &&
+           ended.length == held_.size();
 }
 
 bool ReplyFramer::Poll(uint32_t now) {

@@ -207,8 +207,10 @@ public:
     // the quiet window ends nothing before them; but where the time away
     // reaches the quiet window they may follow a pause nobody saw, and what
     // continues across it is read as across a pause (a frame of forms A and
-    // B still joins, as its form holds). A fragment held a second by the
-    // last byte seen before is dropped.
+    // B still joins, as its form holds). A second away by the last byte seen
+    // ends what was held then as the quiet window ends it, but for a frame
+    // of form A that waits for the byte telling whether it is one of forms A
+    // and B.
     void FeedContinuing(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once
@@ -244,6 +246,7 @@ private:
     enum class Next : uint8_t { Confirms, Contradicts, Waits };
 
     void EndAtQuiet();
+    bool FormAWaitsForItsLastByte() const;
     void Resolve(bool ended);
     bool ResolveCarried(const Frame& frame, bool ended);
     bool ResolveAfterNoise(bool ended);

@@ -1,11 +1,15 @@
 // The framing of the serial line: each reply comes out the moment its last
 // byte is there, on a line that never falls quiet as on one that pauses
-// inside a reply; a carried fragment joins only what completes it, and
-// never what is whole by itself; bytes of no reply cost nothing after them.
+// inside a reply; a carried fragment is decided once, joins only what
+// completes it with its checks, and never what is whole by itself, nor what
+// comes after its rest; replies routed from a stream hold their checks, and
+// bytes of no reply cost nothing after them; bytes found after time away may
+// follow a pause; a fragment's second holds however long the quiet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
 
 #include "link/ReplyFraming.h"
@@ -61,6 +65,17 @@ std::vector<std::string> HexAll(const std::vector<Bytes>& replies) {
     std::vector<std::string> hex;
     for (const Bytes& b : replies) hex.push_back(fake::Hex(b));
     return hex;
+}
+
+// A line and the replies it brings out.
+struct LineCase {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<Bytes> out;
+};
+
+void ExpectOut(std::span<const LineCase> cases) {
+    for (const LineCase& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
 }
 
 // Where the replies out differ from those sent, in a line; empty when they
@@ -201,12 +216,7 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes step = Fd(0x40, 0x21, {{5, 1}});
     const Bytes record = Record(100, 0x30);
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<Bytes> out;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"a stray echo, then a scene status", {{0, kStrayEcho}, {100, kStatus}}, {kStatus}},
         {"the first three bytes of a status, then a whole status", {{0, First(kStatus, 3)}, {200, kStatus}}, {kStatus}},
         {"a status cut by a pause", {{0, First(kStatus, 3)}, {50, From(kStatus, 3)}}, {kStatus}},
@@ -234,12 +244,7 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
          {{0, Concat({Bytes{0x30, 0x01, 0xA0}, Bytes(6, 0x00), kProbe})}, {100, count}},
          {count}},
     };
-    for (const Case& c : cases) {
-        const std::vector<Out> out = Deliver(c.pieces);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(out), want) << c.what;
-    }
+    ExpectOut(cases);
 }
 
 // While a fragment is carried, bytes after it that frame on their own are
@@ -400,12 +405,7 @@ TEST(ReplyFramingTest, BytesWaitingAfterTheFeedersOtherWorkContinueTheBurst) {
 TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
     const Bytes second{0xFC, 0xA6, 0x00, 0x00, 0xB9, 0x33};
     const Bytes record = Record(100, 0x30);
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<Bytes> out;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"a status and a stray echo, a status found 100 ms later",
          {{0, Concat({kStatus, kStrayEcho})}, {100, second, true}},
          {kStatus, second}},
@@ -420,11 +420,16 @@ TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
          {{0, First(record, 300)}, {100, From(record, 300), true}},
          {record}},
         {"a status cut, its rest found 1.5 s later", {{0, First(kStatus, 3)}, {1500, From(kStatus, 3), true}}, {}},
+        {"a stray FD head, two frames after a pause, a frame found 1.5 s later",
+         {{0, Bytes{0xFD, 0x5F, 0x31, 0xB3}},
+          {100, Concat({fake::BusFormB(0x41), fake::BusFormB(0x42)})},
+          {1600, fake::BusFormC(0x43), true}},
+         {fake::BusFormB(0x41), fake::BusFormB(0x42), fake::BusFormC(0x43)}},
         {"a frame of form A, its FF found 2 s later",
          {{0, First(fake::BusFormAandB(0x43), 21)}, {2000, Concat({Bytes{0xFF}, fake::BusFormC(0x44)}), true}},
          {fake::BusFormAandB(0x43), fake::BusFormC(0x44)}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
+    ExpectOut(cases);
 }
 
 // --- bytes of no reply ----------------------------------------------------------------------
@@ -464,9 +469,7 @@ TEST(ReplyFramingTest, AfterBytesOfNoReplyTheStreamBeginsAgainAtAReplyThatHoldsI
     for (const Case& c : cases) {
         std::vector<Piece> pieces;
         ByteByByte(pieces, 0, c.bytes);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(Deliver(pieces)), want) << c.what;
+        EXPECT_EQ(Hex(Deliver(pieces)), HexAll(c.out)) << c.what;
     }
     // A count whose sum fails, and a block record whose sum or trailer
     // fails, are taken where nothing says they are no reply: their handlers
