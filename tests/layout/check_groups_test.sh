@@ -6,9 +6,7 @@
 #
 #   check_groups_test.sh <source folder>
 set -euo pipefail
-source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh" "$1"
 
 # The sources, without git and the build folders.
 copy=$work/tree
@@ -19,18 +17,9 @@ cmake -S "$copy" -B "$copy/build" -DVELMORA_BUILD_QT=OFF -DVELMORA_BUILD_BENCH=O
   exit 1
 }
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
 # check [<build folder>]: the check on the group of ClimateReplies.cpp, its
 # exit status into $status, its output into $output.
-check() {
-  status=0
-  output=$(bash "$copy/scripts/check_groups.sh" "${1:-$copy/build}" replies/ClimateReplies.cpp 2>&1) || status=$?
-}
+check() { outcome bash "$copy/scripts/check_groups.sh" "${1:-$copy/build}" replies/ClimateReplies.cpp; }
 
 check
 [ "$status" -eq 0 ] || fail "the clean tree: exit $status"$'\n'"$output"
@@ -105,14 +94,12 @@ mkdir "$work/empty"
 check "$work/empty"
 [ "$status" -eq 2 ] || fail "a folder without a compile database: exit $status"$'\n'"$output"
 
-status=0
-output=$(bash "$copy/scripts/check_groups.sh" "$copy/build" replies/FixtureLibrary.cpp 2>&1) || status=$?
+outcome bash "$copy/scripts/check_groups.sh" "$copy/build" replies/FixtureLibrary.cpp
 [ "$status" -eq 2 ] || fail "a file in no group: exit $status"$'\n'"$output"
 
 cmake -S "$copy" -B "$work/alone" -DVELMORA_UNITY=OFF -DVELMORA_BUILD_QT=OFF -DVELMORA_BUILD_BENCH=OFF \
   >"$work/configure-alone.log" 2>&1 || fail "configuring without groups:"$'\n'"$(cat "$work/configure-alone.log")"
-status=0
-output=$(bash "$copy/scripts/check_groups.sh" "$work/alone" 2>&1) || status=$?
+outcome bash "$copy/scripts/check_groups.sh" "$work/alone"
 [ "$status" -eq 2 ] || fail "a build without groups: exit $status"$'\n'"$output"
 
 # A clang-query that answers nothing the check can read, and one that fails.
@@ -124,8 +111,4 @@ for answer in 'echo "1 match."' 'exit 1'; do
   [ "$status" -eq 2 ] || fail "a clang-query that does '$answer': exit $status"$'\n'"$output"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) of the group check failed"
-  exit 1
-fi
-echo "group check: the clean group passes, every planted case and every error of its own fails"
+finish "group check" "group check: the clean group passes, every planted case and every error of its own fails"

@@ -5,9 +5,7 @@
 #
 #   check_includes_test.sh <source folder>
 set -euo pipefail
-source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh" "$1"
 
 folders=(platform link resources presenters scenes libraries voice climate settings replies app tests bench fuzz)
 
@@ -19,17 +17,8 @@ cp "$source_dir/scripts/check_includes.sh" "$base/scripts/"
   -o -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.hxx' -o -name '*.inc' -o -name '*.ipp' \) -print0) |
   (cd "$source_dir" && xargs -0 cp --parents -t "$base")
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# run <tree> <name>: the check's exit status into $status, its output into $output.
-run() {
-  status=0
-  output=$(bash "$1/scripts/check_includes.sh" 2>&1) || status=$?
-}
+# run <tree>: the check's exit status into $status, its output into $output.
+run() { outcome bash "$1/scripts/check_includes.sh"; }
 
 run "$base"
 [ "$status" -eq 0 ] || fail "the clean tree: exit $status"$'\n'"$output"
@@ -117,8 +106,4 @@ if [ "$status" -eq 0 ] || ! grep -qF "voice" <<<"$output"; then
   fail "voice/ missing: exit $status"$'\n'"$output"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) of the include check failed"
-  exit 1
-fi
-echo "include check: the clean tree passes, every planted include fails"
+finish "include check" "include check: the clean tree passes, every planted include fails"

@@ -6,9 +6,7 @@
 #
 #   format_check_test.sh <source folder>
 set -euo pipefail
-source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh" "$1"
 
 tree=$work/tree
 mkdir -p "$tree/scripts" "$tree/build"
@@ -22,17 +20,8 @@ git -C "$tree" add -A
 git -C "$tree" -c user.name=t -c user.email=t@t commit -qm tree
 badly='int   badly=2 ;'
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
 # check: the check's exit status into $status, its output into $output.
-check() {
-  status=0
-  output=$(bash "$tree/scripts/format.sh" --check 2>&1) || status=$?
-}
+check() { outcome bash "$tree/scripts/format.sh" --check; }
 
 check
 [ "$status" -eq 0 ] || fail "the clean tree: exit $status"$'\n'"$output"
@@ -59,8 +48,4 @@ rm "$tree/Gone.h"
 check
 [ "$status" -eq 0 ] || fail "a file deleted, not yet committed: exit $status"$'\n'"$output"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) of the format check failed"
-  exit 1
-fi
-echo "format check: files git holds and files it does not know yet are checked, ignored ones are not"
+finish "format check" "format check: files git holds and files it does not know yet are checked, ignored ones are not"
