@@ -412,11 +412,11 @@ TEST_F(HandlersTest, AStartWhileATransferRunsIsRefusedAndChangesNothingOfIt) {
          }},
         {"library load", [&] { EXPECT_FALSE(transfer::StartLibraryLoad(1, 3, Write("second.kvr", libraryFile))); }},
     };
-    for (const auto& [what, startRunning] : running) {
-        SCOPED_TRACE(what);
+    for (const auto& run : running) {
+        SCOPED_TRACE(run.first);
         WithWindows([&] {
             CheckOnly(kAll);
-            startRunning();
+            run.second();
             ASSERT_TRUE(g_TransferFile.is_open());
             ASSERT_FALSE(Sent().empty());
             const int pending = g_PendingRequest;
