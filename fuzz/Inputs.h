@@ -62,14 +62,19 @@ enum class Load : uint8_t {
 };
 inline constexpr uint8_t kEveryRecord = 0xFF;
 
-// framing_fuzz: the input is pieces of what the line brings, each a head
-// byte and up to 32 bytes after it: the head's low five bits are the
-// piece's length less one, its high three bits the pause before it, from
-// these (a byte's time at 9600 baud, a USB adapter's chunk, either side of
-// the quiet window and of the second after which a fragment is dropped).
+// framing_fuzz: byte 0 says which pieces the feeder finds waiting when it
+// comes back from other work (piece i, counted from 0, when bit i % 8 is
+// set; never the first): it has not looked at the line since the piece
+// before, and takes them in as bytes that go on from the burst under way.
+// The rest of the input is pieces of what the line brings, each a head byte
+// and up to 32 bytes after it: the head's low five bits are the piece's
+// length less one, its high three bits the pause before it, from these (a
+// byte's time at 9600 baud, a USB adapter's chunk, either side of the quiet
+// window and of the second after which a fragment is dropped).
 inline constexpr uint32_t kFramingPausesMs[8] = {0, 1, 16, 19, 20, 100, 999, 1000};
 inline constexpr uint8_t FramingHead(int pause, size_t length) {
     return static_cast<uint8_t>((pause << 5) | ((length - 1) & 0x1F));
 }
+inline constexpr bool FramingAway(uint8_t away, size_t piece) { return ((away >> (piece % 8)) & 1) != 0; }
 
 }  // namespace fuzz

@@ -54,13 +54,18 @@ enum Pause : int { kAtOnce = 0, kByte = 1, kChunk = 2, kQuiet = 4, kLong = 5, kF
 struct LinePiece {
     int pause;  // before the piece
     Bytes bytes;
+    bool away = false;  // found waiting when the feeder comes back from other work
 };
 
 // Each piece after its pause; one longer than a head allows goes on at once.
+// A piece found waiting sets the bit of its first input piece in byte 0
+// (which makes every eighth piece after it found waiting too).
 Bytes Line(std::initializer_list<LinePiece> pieces) {
-    Bytes input;
+    Bytes input{0};
+    size_t count = 0;
     for (const LinePiece& piece : pieces) {
-        for (size_t at = 0; at < piece.bytes.size(); at += 32) {
+        if (piece.away) input[0] = static_cast<uint8_t>(input[0] | 1u << (count % 8));
+        for (size_t at = 0; at < piece.bytes.size(); at += 32, ++count) {
             const size_t n = std::min<size_t>(32, piece.bytes.size() - at);
             input.push_back(fuzz::FramingHead(at == 0 ? piece.pause : kAtOnce, n));
             input.insert(input.end(), piece.bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -74,6 +79,7 @@ Bytes First(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + stat
 Bytes From(const Bytes& b, size_t n) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(n), b.end()); }
 
 void FramingSeeds() {
+    using dispatch_test::Concat;
     using dispatch_test::Fd;
     using dispatch_test::Fixed;
     const auto write = [](const std::string& name, const Bytes& input) { Write("framing_fuzz", name, input); };
@@ -86,7 +92,7 @@ void FramingSeeds() {
 
     const Bytes status = Fixed(6, {{0, 0xFC}, {1, 0xA5}, {4, 0xB9}, {5, 50}});
     const Bytes count = Fd(0x0A, 0x82, {{4, 1}, {6, 40}});
-    Bytes byteByByte;
+    Bytes byteByByte{0};
     for (const uint8_t b : count) byteByByte.insert(byteByByte.end(), {fuzz::FramingHead(kByte, 1), b});
     write("byte-at-a-time", byteByByte);
 
@@ -113,6 +119,26 @@ void FramingSeeds() {
         run.insert(run.end(), frame.begin(), frame.end());
     }
     write("bus-run", Line({{kQuiet, run}}));
+
+    // A reply cut by a pause with traffic right behind its rest; a noise
+    // byte that starts a family between bus frames; a count whose sum fails.
+    const Bytes connect = Fd(0x08, 0xC9, {{4, 0x20}});
+    write("cut-with-traffic-behind", Line({{kQuiet, First(connect, 4)}, {kLong, Concat({From(connect, 4), status})}}));
+    Bytes noisy = run;
+    noisy.insert(noisy.begin() + 46, 0xFD);
+    write("noise-between-bus-frames", Line({{kQuiet, noisy}}));
+    Bytes badSum = count;
+    badSum.back() ^= 0x01;
+    write("count-of-a-wrong-sum", Line({{kQuiet, badSum}, {kLong, status}}));
+
+    // Bytes found waiting after the feeder's other work: a status behind a
+    // stray, 100 ms and a second on; the FF of a frame of forms A and B; the
+    // rest of a record.
+    const Bytes stray{0xFB, 0x05, 0xC0};
+    write("away-status-behind-a-stray", Line({{kQuiet, Concat({status, stray})}, {kLong, status, true}}));
+    write("away-a-second", Line({{kQuiet, Concat({status, stray})}, {kFragment, status, true}}));
+    write("away-before-ff", Line({{kQuiet, fake::BusFormA(0x43)}, {kLong, Concat({Bytes{0xFF}, run}), true}}));
+    write("away-record-rest", Line({{kQuiet, First(record, 300)}, {kLong, From(record, 300), true}}));
 }
 
 // --- replies ---------------------------------------------------------------------

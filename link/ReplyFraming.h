@@ -126,23 +126,28 @@ Frame FrameAt(std::span<const uint8_t> bytes, bool ended);
 
 // How bytes read as replies one after another from their first byte, by the
 // lengths FrameAt gives: `whole` replies, and then the end of the bytes, a
-// reply still coming, or a byte that starts none.
+// reply still coming, or a byte that starts none; and whether each whole
+// one holds its checks (OwnChecksHold). An FD reply whose sum fails, and a
+// block record whose sum or trailer fails, count as holding where a reply
+// that holds its checks follows, or the bytes end right after them and
+// `ended` says that the line fell quiet there.
 struct Reading {
     enum class End : uint8_t { Whole, Coming, Stray };
     End end = End::Coming;
     size_t whole = 0;
-    // Whole replies by themselves: to the end, or up to the head of one more
-    // (a frame of form A is whole only with the byte after it).
-    bool OnTheirOwn() const { return whole > 0 && end != End::Stray; }
+    bool checksHold = true;
+    // Whole replies by themselves, each holding its checks: to the end, or
+    // up to the head of one more (a frame of form A is whole only with the
+    // byte after it).
+    bool OnTheirOwn() const { return whole > 0 && end != End::Stray && checksHold; }
+    // Whole replies holding their checks, and nothing after them.
+    bool WholeAndHolding() const { return end == End::Whole && checksHold; }
 };
 Reading ReadAsReplies(std::span<const uint8_t> bytes, bool ended);
 
 // Whether a whole reply holds the checks of its family: the sum in the last
 // byte of an FD reply, the marks of the fixed-size families, the sum and the
-// trailer of a block record, the tested bytes of a bus form. The framing
-// asks them only where the bytes alone leave the reading open: joining the
-// rest of a reply that a pause cut off, and finding the stream again after
-// bytes of no reply.
+// trailer of a block record, the tested bytes of a bus form.
 bool OwnChecksHold(std::span<const uint8_t> reply);
 
 // --- the line ----------------------------------------------------------------------------
@@ -151,18 +156,32 @@ bool OwnChecksHold(std::span<const uint8_t> reply);
 // whatever follows it (a frame that form B may still fit: at the next byte
 // that is not its FF, or at the quiet window). How it reads:
 // - Bytes of one stream are read one reply after another by their lengths,
-//   as the dispatcher cuts a burst.
+//   and a reply is taken when its own checks hold. A head byte whose reply
+//   fails them is a byte of no reply; so is an FD reply whose sum fails and
+//   a block record whose sum or trailer fails, but where the line falls
+//   quiet right after it or a reply that holds its checks follows it:
+//   nothing then says it is no reply, and its handler answers the failure
+//   (a backup asks for the block again).
+// - After bytes of no reply, the stream begins again at the next reply whose
+//   own checks hold, or after the quiet window.
 // - The quiet window (no byte for quietMs) ends what no rule ends: a reply
-//   still coming then is carried, and the bytes after the pause may be its
-//   rest. That is decided once the carried reply could be whole, or at the
-//   next quiet window: the new bytes are read on their own when they are
-//   whole replies by themselves from their first byte; otherwise they are
-//   the carried reply's rest when that makes a whole reply whose own checks
-//   hold; otherwise the carried bytes are dropped. Until then nothing after
-//   the carry is judged, however it frames on its own.
-// - After bytes that start no reply, the stream begins again at the next byte
-//   that starts a whole reply whose own checks hold, or after the quiet window.
-// - A fragment left alone for fragmentMs is dropped and joins nothing later.
+//   still coming then is carried over the pause. Bytes the feeder finds
+//   waiting when it comes back from other work may follow a pause nobody
+//   saw: a reply still coming then is carried over that possible pause too.
+// - A carried reply is decided once, when it could be whole, or at a quiet
+//   window that comes first, from the bytes up to that moment alone: the
+//   bytes after the pause are read on their own when they are whole replies
+//   by themselves that hold their checks (up to the carried reply's length
+//   when it could be whole; at a quiet window, up to the window or to the
+//   head of a reply the window cut off); otherwise, once it could be whole,
+//   the carried reply joins them when the joined reply holds its checks,
+//   and the carried bytes are dropped when it does not. A quiet window that
+//   finds no replies of their own after the pause leaves them carried with
+//   it. Nothing after that moment takes part in the decision.
+// - A fragment left alone for fragmentMs after its last byte is dropped and
+//   joins nothing later, however long the quiet (a look at the line after
+//   that second drops it); the time the feeder was away counts from the last
+//   byte it saw.
 // Not thread-safe: one thread feeds it (the serial watch thread).
 class ReplyFramer {
 public:
@@ -182,16 +201,21 @@ public:
     // The bytes the line delivered, at tick `now`; the time since the last
     // byte is a pause of the line (the feeder was looking at it meanwhile).
     void Feed(std::span<const uint8_t> bytes, uint32_t now);
-    // Bytes that continue the burst under way, whenever they were read:
-    // they came while the quiet window was open (a wait on the port ended
-    // by them, however late the feeder ran), or while the feeder was away
-    // at other work, when nobody saw a pause. The time until they were read
-    // is no pause of the line.
+    // Bytes found waiting, read at tick `now`, that go on from the burst
+    // under way: the feeder was away at other work, or ran late after a wait
+    // on the port that a byte ended. Nobody looked at the line meanwhile, so
+    // the quiet window ends nothing before them; but where the time away
+    // reaches the quiet window they may follow a pause nobody saw, and what
+    // continues across it is read as across a pause (a frame of forms A and
+    // B still joins, as its form holds). A second away by the last byte seen
+    // ends what was held then as the quiet window ends it, but for a frame
+    // of form A that waits for the byte telling whether it is one of forms A
+    // and B.
     void FeedContinuing(std::span<const uint8_t> bytes, uint32_t now);
     // The line has brought nothing more by tick `now`: once the quiet window
     // has passed since the last byte it ends what is held (true then, once
     // per quiet window). A fragment still held fragmentMs after its last
-    // byte is dropped when the next bytes come.
+    // byte is dropped, at this look or when the next bytes come.
     bool Poll(uint32_t now);
     // Whether the burst the last quiet window ended brought any reply.
     bool LastBurstHadReplies() const { return lastBurstHadReplies_; }
@@ -209,17 +233,32 @@ public:
     void Clear();
 
 private:
+    // What the feeder knows of the time before a byte: the quiet window
+    // passed there, or the feeder was away and a pause may have been.
+    enum class Gap : uint8_t { Quiet, Away };
+    struct Pause {
+        size_t at;  // in held_, the first byte after it; > 0
+        Gap gap;
+        // A quiet window after the carried reply's first pause that found
+        // the bytes after that pause no replies of their own.
+        bool judged = false;
+    };
+    enum class Next : uint8_t { Confirms, Contradicts, Waits };
+
     void EndAtQuiet();
+    bool FormAWaitsForItsLastByte() const;
     void Resolve(bool ended);
+    bool ResolveCarried(const Frame& frame, bool ended);
     bool ResolveAfterNoise(bool ended);
+    Next AfterFailedChecks(size_t length, bool ended) const;
     void Emit(size_t length);
     void Drop(size_t count);
-    void MarkPause();
+    void DropAll();
+    void MarkPause(Gap gap);
 
     Limits limits_;
     std::vector<uint8_t> held_;
-    // Where in held_ bytes came after a quiet window, ascending; each > 0.
-    std::vector<size_t> pauses_;
+    std::vector<Pause> pauses_;  // ascending
     // held_ begins after bytes of no reply: only a reply whose own checks
     // hold starts the stream again.
     bool afterNoise_ = false;

@@ -175,6 +175,10 @@ bool Receive(const SerialWatchLimits& limits) {
         // Whether the line fell quiet meanwhile shows in what the port holds.
         if (!CollectReplies(limits, true, burstEnded)) return false;
     } else {
+        // A look at the line between bursts: a fragment carried a second is
+        // dropped now, so that however long the line stays quiet the tick
+        // never comes round to it.
+        framing.Poll(platform::TickCount());
         const int waitMs = Idle(limits) ? limits.idleWaitMs : limits.receiveWaitMs;
         platform::InputWait waited = g_ComLink.WaitForReceived(waitMs);
         if (waited == platform::InputWait::Woken) {

@@ -16,12 +16,16 @@
 // before the next reply is written, so no pass sleep is counted.
 //
 // BM_BusyLine: 10 s of bus frames back to back at 9600 baud (forms A, B, C
-// and A-and-B in turn), a byte at its byte time, the line never quiet: the
-// time from each frame's last byte to its row of the routing table, whose
-// handler logs it. Median and worst over the run, and the medians of its
-// first and last thirds, which stay alike: nothing builds up while the line
-// stays busy. A form-A frame is whole at the next frame's first byte (one
-// that nothing follows waits out the quiet window, as it must).
+// and A-and-B in turn), a byte at its byte time, the line never quiet, and
+// after every seventh frame a noise byte, in turn the first byte of an FD
+// reply, a scene echo, an air-conditioner status, a scene status and a
+// baud-rate answer: the frames lost (none may be) and the time from each
+// frame's last byte to its row of the routing table, whose handler logs it.
+// Median and worst over the run, and the medians of its first and last
+// thirds, which stay alike: nothing builds up while the line stays busy. A
+// form-A frame is whole at the next frame's first byte (one that nothing
+// follows waits out the quiet window, as it must); a frame behind a noise
+// byte waits until the reply that byte would begin is found to be none.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -32,6 +36,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +45,7 @@
 
 #include "app/CVelmoraDlg.h"
 #include "climate/AirtestLog.h"
+#include "climate/CAirtestDialog.h"
 #include "link/ComLink.h"
 #include "replies/ReplyDispatcher.h"
 #include "replies/SerialWatchThread.h"
@@ -206,10 +212,14 @@ double MedianMs(std::vector<double> ms) {
     return ms[ms.size() / 2];
 }
 
+// The noise bytes, in turn, each after every seventh frame.
+constexpr uint8_t kNoise[] = {0xFD, 0xFB, 0xCA, 0xFC, 0xBB};
+constexpr size_t kNoiseEvery = 7;
+
 void BM_BusyLine(benchmark::State& state) {
     constexpr auto kRun = std::chrono::seconds(10);
     // The last frame is not one of form A alone, which nothing would follow.
-    size_t frames = static_cast<size_t>(kRun / kByteTime) / BusFrame(0).size();
+    size_t frames = static_cast<size_t>(kRun / kByteTime) / (BusFrame(0).size() + 1);
     if ((frames - 1) % 4 == 0) ++frames;
 
     std::mutex mu;
@@ -217,50 +227,66 @@ void BM_BusyLine(benchmark::State& state) {
     replies::SetRouteTrace([&](const replies::RouteEvent& e) {
         const auto now = Clock::now();
         std::lock_guard lock(mu);
-        if (routed.empty() ||
-            !std::equal(e.reply.begin(), e.reply.end(), routed.back().second.begin(), routed.back().second.end()))
-            routed.emplace_back(now, std::vector<uint8_t>(e.reply.begin(), e.reply.end()));
+        routed.emplace_back(now, std::vector<uint8_t>(e.reply.begin(), e.reply.end()));
     });
     const WatchedLine line(state);
     if (!line.Open()) return;
+
+    // What the frames log, each alone.
+    airtest::ClearLog();
+    g_AirTestLineNumber = 0;
+    for (size_t f = 0; f < frames; ++f) airtest::LogFrame(BusFrame(f));
+    const std::string alone = airtest::LogText();
 
     for (auto _ : state) {
         {
             std::lock_guard lock(mu);
             routed.clear();
         }
+        airtest::ClearLog();
+        g_AirTestLineNumber = 0;
         std::vector<Clock::time_point> lastByte(frames);
         const auto start = Clock::now();
         size_t sent = 0;
+        const auto send = [&](uint8_t b) {
+            std::this_thread::sleep_until(start + kByteTime * static_cast<int>(++sent));
+            if (::write(line.Master(), &b, 1) != 1) state.SkipWithError("write failed");
+        };
         for (size_t f = 0; f < frames; ++f) {
-            for (const uint8_t b : BusFrame(f)) {
-                std::this_thread::sleep_until(start + kByteTime * static_cast<int>(++sent));
-                if (::write(line.Master(), &b, 1) != 1) state.SkipWithError("write failed");
-            }
+            for (const uint8_t b : BusFrame(f)) send(b);
             lastByte[f] = Clock::now();
+            if (f % kNoiseEvery == kNoiseEvery - 1 && f + 1 < frames) send(kNoise[f / kNoiseEvery % std::size(kNoise)]);
         }
         // The last frame, whatever its form, is whole by the quiet window.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
+        // Each frame routed in order, at its own time; anything else routed
+        // is a reply the line never carried.
         std::lock_guard lock(mu);
-        if (routed.size() != frames) {
-            state.SkipWithError(("routed " + std::to_string(routed.size()) + " of " + std::to_string(frames)).c_str());
-            break;
-        }
         std::vector<double> ms;
+        size_t r = 0;
+        size_t lost = 0;
         for (size_t f = 0; f < frames; ++f) {
-            if (routed[f].second != BusFrame(f)) {
-                state.SkipWithError(("frame " + std::to_string(f) + " routed as other bytes").c_str());
-                break;
+            const std::vector<uint8_t> frame = BusFrame(f);
+            size_t at = r;
+            while (at < routed.size() && at < r + 8 && routed[at].second != frame) ++at;
+            if (at == routed.size() || routed[at].second != frame) {
+                ++lost;
+                continue;
             }
             ms.push_back(std::chrono::duration<double, std::milli>(
-                             std::max(routed[f].first - lastByte[f], Clock::duration::zero()))
+                             std::max(routed[at].first - lastByte[f], Clock::duration::zero()))
                              .count());
+            r = at + 1;
         }
-        if (ms.size() != frames) break;
-        const size_t third = frames / 3;
+        const size_t third = ms.size() / 3;
         state.SetIterationTime(MedianMs(ms) / 1000);
         state.counters["frames"] = static_cast<double>(frames);
+        state.counters["noise_bytes"] = static_cast<double>((frames - 1) / kNoiseEvery);
+        state.counters["frames_lost"] = static_cast<double>(lost);
+        state.counters["other_replies"] = static_cast<double>(routed.size() - ms.size());
+        state.counters["log_as_alone"] = airtest::LogText() == alone ? 1 : 0;
+        if (ms.empty()) break;
         state.counters["median_ms"] = MedianMs(ms);
         state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
         state.counters["first_third_median_ms"] =

@@ -28,6 +28,14 @@ inline Bytes Fixed(size_t length, Set set) {
     return b;
 }
 
+// The 8-bit sum of the bytes before the last into the last, as the
+// controller seals an FD reply.
+inline void SealFd(Bytes& b) {
+    uint8_t sum = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i) sum = static_cast<uint8_t>(sum + b[i]);
+    b.back() = sum;
+}
+
 // FD length cmd model, zeros, the bytes given, and the 8-bit sum of the
 // bytes before it in the last byte.
 inline Bytes Fd(uint8_t length, uint8_t cmd, Set set = {}, uint8_t model = kModel) {
@@ -36,9 +44,7 @@ inline Bytes Fd(uint8_t length, uint8_t cmd, Set set = {}, uint8_t model = kMode
     b[1] = length;
     b[2] = cmd;
     b[3] = model;
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < b.size(); ++i) sum = static_cast<uint8_t>(sum + b[i]);
-    b.back() = sum;
+    SealFd(b);
     return b;
 }
 
@@ -56,11 +62,13 @@ inline Bytes BlockRecord(uint8_t kind, uint8_t type = 1) {
 }
 
 // Device-information item `item`: its text (GBK bytes) from [6], the given
-// length in [5].
+// length in [5], sealed with its sum as the controller sends it (a text that
+// runs into the last byte takes the sum's place).
 inline Bytes DeviceInfo(uint8_t item, std::string_view gbk, int declaredLength = -1) {
     Bytes b = Fd(0x5A, 0xDB, {{4, item}});
     b[5] = static_cast<uint8_t>(declaredLength < 0 ? gbk.size() : static_cast<size_t>(declaredLength));
     for (size_t i = 0; i < gbk.size() && 6 + i < b.size(); ++i) b[6 + i] = static_cast<uint8_t>(gbk[i]);
+    if (6 + gbk.size() < b.size()) SealFd(b);
     return b;
 }
 

@@ -201,39 +201,50 @@ TEST_F(ClimateTest, OnAPacedLineAFrameOfFormsAAndBIsLoggedAsBothAndTheFramesAfte
     });
 }
 
-// 500 bus frames back to back on a line at 9600 baud that never falls
-// quiet between them, its bytes reaching the tool about one at a time or in
-// a USB adapter's 16 ms chunks: each frame is logged as it is when it comes
-// alone, in order, none lost or joined to the next. A busy machine can hold
-// the fake's writer up until the line falls quiet inside a frame, which a
-// real controller's bus does not do: a run that lost frames so is run
-// again, and a machine that holds it up every time leaves the test skipped.
-class BusyBusTest : public ClimateTest, public ::testing::WithParamInterface<int> {};
+// Frames of forms A, B, C and A-and-B in turn, each filled with its number.
+std::vector<Bytes> BusFrames(int count) {
+    std::vector<Bytes> frames;
+    for (int i = 0; i < count; ++i) {
+        const auto fill = static_cast<uint8_t>(i);
+        frames.push_back(i % 4 == 0   ? fake::BusFormA(fill)
+                         : i % 4 == 1 ? fake::BusFormB(fill)
+                         : i % 4 == 2 ? fake::BusFormC(fill)
+                                      : fake::BusFormAandB(fill));
+    }
+    return frames;
+}
 
-TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
-    constexpr auto kQuiet = std::chrono::milliseconds(SerialWatchLimits{}.quietMs);
-    line.PaceAtLineRate(true, GetParam());
-    fake::Controller controller(line, {.model = 0xB3});
-    RunConnected([&](ui::Dialog&) {
-        Bytes run;
+Bytes Joined(const std::vector<Bytes>& frames) {
+    Bytes run;
+    for (const Bytes& frame : frames) run.insert(run.end(), frame.begin(), frame.end());
+    return run;
+}
+
+// On the bus test's line at 9600 baud, whose bytes reach the tool about one
+// at a time or in a USB adapter's 16 ms chunks.
+class BusLogTest : public ClimateTest {
+protected:
+    // The log each frame makes when it comes alone.
+    static std::string LoggedAlone(const std::vector<Bytes>& frames) {
         airtest::ClearLog();
         g_AirTestLineNumber = 0;
-        for (int i = 0; i < 500; ++i) {
-            const auto fill = static_cast<uint8_t>(i);
-            const Bytes frame = i % 4 == 0   ? fake::BusFormA(fill)
-                                : i % 4 == 1 ? fake::BusFormB(fill)
-                                : i % 4 == 2 ? fake::BusFormC(fill)
-                                             : fake::BusFormAandB(fill);
-            replies::RouteBurst(frame);
-            run.insert(run.end(), frame.begin(), frame.end());
-        }
-        const std::string alone = airtest::LogText();
+        for (const Bytes& frame : frames) replies::RouteBurst(frame);
+        return airtest::LogText();
+    }
 
+    // What `send` puts on the line is logged as `alone`: every frame, in
+    // order, none lost or joined to another. A busy machine can hold the
+    // fake's writer up until the line falls quiet inside a frame, which a
+    // real controller's bus does not do: a run that lost frames so is run
+    // again, and a machine that holds it up every time leaves the test
+    // skipped.
+    void ExpectLogged(const std::string& alone, const std::function<void()>& send) {
+        constexpr auto kQuiet = std::chrono::milliseconds(SerialWatchLimits{}.quietMs);
         for (int attempt = 1;; ++attempt) {
             airtest::ClearLog();
             g_AirTestLineNumber = 0;
             line.TakeLongestGap();
-            line.Send(run);
+            send();
             ASSERT_TRUE(line.WaitForRepliesSent(4 * fake::kGenerousMs));
             const bool all = PumpUntil([&] { return airtest::LogText().size() >= alone.size(); });
             PassesOn();
@@ -243,14 +254,66 @@ TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
                 EXPECT_TRUE(all) << airtest::LogText().size() / airtest::kLineLength << " of "
                                  << alone.size() / airtest::kLineLength << " lines";
                 EXPECT_TRUE(same);
-                break;
+                return;
             }
             if (attempt == 5) GTEST_SKIP() << "the machine held the fake's line up " << gap.count() << " ms each time";
         }
+    }
+};
+
+// 500 bus frames back to back on a line that never falls quiet between them.
+class BusyBusTest : public BusLogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BusyBusTest, EveryBusFrameIsLogged) {
+    line.PaceAtLineRate(true, GetParam());
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        const std::vector<Bytes> frames = BusFrames(500);
+        ExpectLogged(LoggedAlone(frames), [&] { line.Send(Joined(frames)); });
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Climate, BusyBusTest, ::testing::Values(2, 16),
                          [](const auto& info) { return "PiecesOf" + std::to_string(info.param) + "Ms"; });
+
+// 120 frames back to back and between two of them one byte that begins a
+// reply of another family (an FD reply, a scene echo, an air-conditioner
+// status, a scene status, a baud-rate answer): the byte is no reply, and
+// every frame is logged, the ones right behind it too.
+class NoiseOnTheBusTest : public BusLogTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(NoiseOnTheBusTest, EveryBusFrameIsLogged) {
+    line.PaceAtLineRate(true);
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        const std::vector<Bytes> frames = BusFrames(120);
+        Bytes run = Joined({frames.begin(), frames.begin() + 60});
+        run.push_back(GetParam());
+        const Bytes rest = Joined({frames.begin() + 60, frames.end()});
+        run.insert(run.end(), rest.begin(), rest.end());
+        ExpectLogged(LoggedAlone(frames), [&] { line.Send(run); });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Climate, NoiseOnTheBusTest, ::testing::Values(0xFD, 0xFB, 0xCA, 0xFC, 0xBB),
+                         [](const auto& info) { return "Byte" + fake::Hex(std::vector<uint8_t>{info.param}); });
+
+// A controller that stops 40 ms inside a frame of form C, just before an FD
+// it carries (FD EB would begin an FD reply of 235 bytes), then sends its
+// rest and the frames after it back to back: the frame is logged whole, and
+// every frame after it.
+TEST_F(BusLogTest, AFrameCutJustBeforeAnFdInsideItAndTheFramesRightBehindAreLogged) {
+    line.PaceAtLineRate(true);
+    fake::Controller controller(line, {.model = 0xB3});
+    RunConnected([&](ui::Dialog&) {
+        std::vector<Bytes> frames = BusFrames(30);
+        constexpr size_t kCutFrame = 10;  // of form C
+        constexpr size_t kCutAt = 8;
+        frames[kCutFrame][kCutAt] = 0xFD;
+        frames[kCutFrame][kCutAt + 1] = 0xEB;
+        const size_t cut = Joined({frames.begin(), frames.begin() + kCutFrame}).size() + kCutAt;
+        ExpectLogged(LoggedAlone(frames), [&] { line.SendPausedAt(Joined(frames), cut, 40); });
+    });
+}
 
 }  // namespace

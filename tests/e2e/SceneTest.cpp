@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "platform/ui/TestDriver.h"
+#include "replies/ReplyDispatcher.h"
 #include "replies/SerialWatchThread.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
@@ -222,6 +224,43 @@ TEST_F(SceneTest, TestModeRecallsScenesAndShowsTheStatus) {
         g_SceneTabDlg.OnDimmingSettings();
         EXPECT_TRUE(SentBeforeMarker().empty());
         for (const Bytes& f : SentFrames()) EXPECT_NE(f, (Bytes{0xFB, 0x19, 0xC0}));
+    });
+}
+
+// A scene status and, in the same read, a stray echo of a recall; the
+// status's handling holds the watch thread (as the handlers that pause do)
+// while a second status comes 50 ms after the first. Back at the line, the
+// thread finds the second status waiting behind the stray, with a pause
+// between them that nobody saw: the second status shows.
+class HeldHandlerTest : public SceneTest {
+protected:
+    void TearDown() override {
+        SceneTest::TearDown();
+        replies::SetRouteTrace({});
+    }
+};
+
+TEST_F(HeldHandlerTest, AStatusThatCameWhileAHandlerWorkedBehindAStrayShows) {
+    fake::Controller controller(line, {.model = kModel});
+    const Bytes first{0xFC, 0xA3, 0x00, 0x00, 0xB9, 0x10};
+    const Bytes stray{0xFB, 0x05, 0xC0};
+    const Bytes second{0xFC, 0xA7, 0x00, 0x00, 0xB9, 0x21};
+    // The handler of the first status works until the second has come.
+    std::atomic<bool> hold = false;
+    replies::SetRouteTrace([&](const replies::RouteEvent& e) {
+        if (hold && std::equal(e.reply.begin(), e.reply.end(), first.begin(), first.end())) {
+            hold = false;
+            line.WaitForRepliesSent();
+        }
+    });
+    RunConnected([&](ui::Dialog&) {
+        hold = true;
+        Bytes burst = first;
+        burst.insert(burst.end(), stray.begin(), stray.end());
+        line.Send(burst);
+        line.Send(second, 50);
+        EXPECT_TRUE(PumpUntil([&] { return Texts() == "33 当前场景：7"; })) << Texts();
+        EXPECT_FALSE(hold) << "the first status was routed";
     });
 }
 

@@ -17,6 +17,10 @@ using Bytes = std::vector<uint8_t>;
 struct Piece {
     uint32_t at;  // ms after the start
     Bytes bytes;
+    // Found waiting when the feeder came back at `at` from other work: it did
+    // not look at the line since the piece before, and the bytes go through
+    // FeedContinuing.
+    bool away = false;
 };
 
 struct Out {
@@ -26,8 +30,8 @@ struct Out {
 };
 
 // Feeds each piece at its tick and polls the framer at every tick between
-// them, as a watch that looks every millisecond, until `quietAfter` ms
-// after the last piece.
+// them, as a watch that looks every millisecond (but while it is away before
+// a piece found waiting), until `quietAfter` ms after the last piece.
 inline std::vector<Out> Deliver(const std::vector<Piece>& pieces, uint32_t quietAfter = 2000,
                                 framing::ReplyFramer::Limits limits = {}) {
     constexpr uint32_t kStart = 1'000'000;
@@ -40,10 +44,15 @@ inline std::vector<Out> Deliver(const std::vector<Piece>& pieces, uint32_t quiet
     uint32_t now = 0;
     for (const Piece& piece : pieces) {
         for (; now < piece.at; ++now) {
+            if (piece.away) continue;
             framer.Poll(kStart + now);
             take(now);
         }
-        framer.Feed(piece.bytes, kStart + piece.at);
+        if (piece.away) {
+            framer.FeedContinuing(piece.bytes, kStart + piece.at);
+        } else {
+            framer.Feed(piece.bytes, kStart + piece.at);
+        }
         take(piece.at);
     }
     const uint32_t last = pieces.empty() ? 0 : pieces.back().at;

@@ -1,10 +1,16 @@
 // The framing of the serial line: each reply comes out the moment its last
 // byte is there, on a line that never falls quiet as on one that pauses
-// inside a reply; a carried fragment joins only what completes it, and
-// never what is whole by itself; bytes of no reply cost nothing after them.
+// inside a reply; a carried fragment is decided once, joins only what
+// completes it with its checks, and never what is whole by itself, nor what
+// comes after its rest; replies routed from a stream hold their checks, and
+// bytes of no reply cost nothing after them; bytes found after time away may
+// follow a pause; a fragment's second holds however long the quiet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <span>
+#include <string>
 
 #include "link/ReplyFraming.h"
 #include "tests/link/LineFeed.h"
@@ -39,12 +45,66 @@ Bytes Record(size_t at = 0, uint8_t value = 0) {
     return b;
 }
 
+// The record with its data byte 12 chosen so that its sum is `sum`.
+Bytes WithSum(Bytes record, uint8_t sum) {
+    record[12] = 0;
+    record[12] = static_cast<uint8_t>(sum - Sum(record, 523));
+    record[523] = sum;
+    return record;
+}
+
 const Bytes kStatus{0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
 const Bytes kStrayEcho{0xFB, 0x05, 0xC0};
 const Bytes kProbe{0xBB, 0x00, 0x00, 0x00, 0x25, 0x80, 0xCC};
+const Bytes kConnect{0xFD, 0x08, 0xC9, 0xB3, 0xFC, 0x00, 0x00, 0x7D};
 
 Bytes First(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
 Bytes From(const Bytes& b, size_t n) { return Bytes(b.begin() + static_cast<std::ptrdiff_t>(n), b.end()); }
+
+std::vector<std::string> HexAll(const std::vector<Bytes>& replies) {
+    std::vector<std::string> hex;
+    for (const Bytes& b : replies) hex.push_back(fake::Hex(b));
+    return hex;
+}
+
+// A line and the replies it brings out.
+struct LineCase {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<Bytes> out;
+};
+
+void ExpectOut(std::span<const LineCase> cases) {
+    for (const LineCase& c : cases) EXPECT_EQ(Hex(Deliver(c.pieces)), HexAll(c.out)) << c.what;
+}
+
+// Where the replies out differ from those sent, in a line; empty when they
+// are the same. A long run prints only where it first goes wrong.
+std::string Differ(const std::vector<Out>& out, const std::vector<Bytes>& sent) {
+    for (size_t i = 0; i < std::max(out.size(), sent.size()); ++i) {
+        const std::string got = i < out.size() ? fake::Hex(out[i].bytes) : "nothing";
+        const std::string want = i < sent.size() ? fake::Hex(sent[i]) : "nothing";
+        if (got != want) {
+            return std::to_string(out.size()) + " replies out of " + std::to_string(sent.size()) + " sent; reply " +
+                   std::to_string(i) + " is " + got + ", sent " + want;
+        }
+    }
+    return "";
+}
+
+// Bus frames of forms C, A and B, and B, each with bytes of its own: none is
+// a frame of form A alone, which a byte FF after it would make a frame of
+// forms A and B.
+std::vector<Bytes> BusRun(int count) {
+    std::vector<Bytes> frames;
+    for (int i = 0; i < count; ++i) {
+        const auto fill = static_cast<uint8_t>(0x41 + i % 48);
+        frames.push_back(i % 3 == 0   ? fake::BusFormC(fill)
+                         : i % 3 == 1 ? fake::BusFormAandB(fill)
+                                      : fake::BusFormB(fill));
+    }
+    return frames;
+}
 
 // Bytes whole by the lengths of their families, while more may still come.
 TEST(ReplyFramingTest, BytesAreWholeRepliesByTheirFamiliesLengths) {
@@ -156,12 +216,7 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
     const Bytes count = Fd(0x0A, 0x23);
     const Bytes step = Fd(0x40, 0x21, {{5, 1}});
     const Bytes record = Record(100, 0x30);
-    struct Case {
-        const char* what;
-        std::vector<Piece> pieces;
-        std::vector<Bytes> out;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {"a stray echo, then a scene status", {{0, kStrayEcho}, {100, kStatus}}, {kStatus}},
         {"the first three bytes of a status, then a whole status", {{0, First(kStatus, 3)}, {200, kStatus}}, {kStatus}},
         {"a status cut by a pause", {{0, First(kStatus, 3)}, {50, From(kStatus, 3)}}, {kStatus}},
@@ -182,16 +237,14 @@ TEST(ReplyFramingTest, AfterAPauseTheNewBytesAreTheRestOrRepliesOfTheirOwn) {
         {"a status cut by a pause, then a count",
          {{0, First(kStatus, 2)}, {40, Concat({From(kStatus, 2), count})}},
          {kStatus, count}},
+        {"a stray echo, then five statuses at once, which the echo would hold as its rest",
+         {{0, kStrayEcho}, {100, Concat({kStatus, kStatus, kStatus, kStatus, kStatus})}},
+         {kStatus, kStatus, kStatus, kStatus, kStatus}},
         {"a cut bus frame that holds a probe answer, then a count",
          {{0, Concat({Bytes{0x30, 0x01, 0xA0}, Bytes(6, 0x00), kProbe})}, {100, count}},
          {count}},
     };
-    for (const Case& c : cases) {
-        const std::vector<Out> out = Deliver(c.pieces);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(out), want) << c.what;
-    }
+    ExpectOut(cases);
 }
 
 // While a fragment is carried, bytes after it that frame on their own are
@@ -209,6 +262,79 @@ TEST(ReplyFramingTest, WhileAFragmentIsCarriedNothingIsJudgedBeforeItCouldBeWhol
     EXPECT_EQ(out[0].bytes, record);
 }
 
+// A reply cut by a pause whose rest comes with other replies right behind
+// it, a byte a millisecond: the carried reply is decided once it could be
+// whole, by its own bytes and its rest; what comes after the rest takes no
+// part, so it cannot complete a reply that starts inside the rest.
+TEST(ReplyFramingTest, TrafficRightBehindTheRestOfACutReplyTakesNoPartInIt) {
+    const Bytes record = Record(522, 0xFC);
+    const Bytes count = Fd(0x0A, 0x23);
+    struct Case {
+        const char* what;
+        Bytes reply;
+        size_t cut;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {"the connect reply cut after its model byte, a status behind it", kConnect, 4, kStatus},
+        {"the connect reply cut after its model byte, a count behind it", kConnect, 4, count},
+        {"a record cut before its byte 522, FC, a status behind it", record, 522, kStatus},
+        {"a status cut before its mark, a status behind it", kStatus, 4, kStatus},
+    };
+    for (const Case& c : cases) {
+        std::vector<Piece> pieces{{0, First(c.reply, c.cut)}};
+        ByteByByte(pieces, 40, Concat({From(c.reply, c.cut), c.after}));
+        EXPECT_EQ(Hex(Deliver(pieces)), HexAll({c.reply, c.after})) << c.what;
+    }
+}
+
+// A run of bus frames back to back, a byte a millisecond, one frame cut by
+// 40 ms of quiet at each of its bytes in turn, the frame holding a family's
+// first byte: every frame comes out whole, once, in order.
+TEST(ReplyFramingTest, ABusFrameCutInARunBackToBackCostsNothing) {
+    const Bytes heads[] = {{0xFD, 0xEB}, {0xFD, 0x10}, {0xFB}, {0xCA}, {0xFC}, {0xBB}, {0x30}, {0xAA, 0xFF}, {0x00}};
+    for (const Bytes& head : heads) {
+        for (const size_t cutFrame : {size_t{12}, size_t{13}}) {
+            std::vector<Bytes> frames = BusRun(30);
+            std::copy(head.begin(), head.end(), frames[cutFrame].begin() + 6);
+            Bytes before;
+            for (size_t i = 0; i < cutFrame; ++i) before.insert(before.end(), frames[i].begin(), frames[i].end());
+            for (size_t at = 1; at < frames[cutFrame].size(); ++at) {
+                Bytes after = From(frames[cutFrame], at);
+                for (size_t i = cutFrame + 1; i < frames.size(); ++i)
+                    after.insert(after.end(), frames[i].begin(), frames[i].end());
+                const Bytes first = Concat({before, First(frames[cutFrame], at)});
+                std::vector<Piece> pieces;
+                ByteByByte(pieces, 0, first);
+                ByteByByte(pieces, static_cast<uint32_t>(first.size()) + 40, after);
+                // A frame of forms A and B cut before its FF is a frame of
+                // form A where the line falls quiet, as the system reads it.
+                std::vector<Bytes> sent = frames;
+                if (at == 21 && sent[cutFrame].size() == 22) sent[cutFrame].pop_back();
+                EXPECT_EQ(Differ(Deliver(pieces), sent), "")
+                    << "frame " << cutFrame << " holding " << fake::Hex(head) << " at 6, cut before byte " << at;
+            }
+        }
+    }
+}
+
+// A block record cut by a pause before its last ten bytes, whose rest begins
+// with a scene status that fails its mark and goes on with a sum that
+// starts a family: the joined record holds its checks and is taken whole, on
+// a quiet line and with a status right behind it.
+TEST(ReplyFramingTest, ARecordWhoseRestBeginsWithAStatusThatFailsItsMarkIsJoined) {
+    for (const uint8_t sum : {0xFD, 0xFC, 0xFB, 0xCA, 0xBB, 0x30}) {
+        const Bytes record = WithSum(Record(517, 0xFC), sum);
+        for (const bool busy : {false, true}) {
+            std::vector<Piece> pieces{{0, First(record, 517)}};
+            ByteByByte(pieces, 40, Concat({From(record, 517), busy ? kStatus : Bytes{}}));
+            const std::vector<Bytes> want = busy ? std::vector<Bytes>{record, kStatus} : std::vector<Bytes>{record};
+            EXPECT_EQ(Hex(Deliver(pieces)), HexAll(want))
+                << "sum " << fake::Hex(Bytes{sum}) << (busy ? ", a status behind it" : ", a quiet line");
+        }
+    }
+}
+
 // A fragment left alone for a second joins nothing that comes later.
 TEST(ReplyFramingTest, AFragmentLeftAloneForASecondIsDropped) {
     for (const uint32_t later : {1000u, 600000u}) {
@@ -217,6 +343,28 @@ TEST(ReplyFramingTest, AFragmentLeftAloneForASecondIsDropped) {
     }
     const std::vector<Out> out = Deliver({{0, First(kStatus, 2)}, {999, From(kStatus, 2)}});
     EXPECT_EQ(Hex(out), std::vector<std::string>{fake::Hex(kStatus)});
+
+    // However long the quiet, with the watch looking at the line now and
+    // then: some 25 days, and past the day the tick comes round again.
+    struct Long {
+        const char* what;
+        std::vector<uint32_t> looks;  // ms after the head
+        uint32_t rest;                // the tick of the rest, less the head's
+    };
+    const Long longs[] = {
+        {"25 days later", {20, 1000, 0x4000'0000u}, 0x8000'0010u},
+        {"the tick come round", {20, 1000, 0x4000'0000u, 0x8000'0000u, 0xC000'0000u, 0xFFFF'FFF0u}, 5},
+    };
+    for (const Long& l : longs) {
+        constexpr uint32_t kAt = 0xFFFF'0000u;
+        framing::ReplyFramer framer;
+        framer.Feed(First(kStatus, 2), kAt);
+        for (const uint32_t look : l.looks) framer.Poll(kAt + look);
+        framer.Feed(From(kStatus, 2), kAt + l.rest);
+        framer.Poll(kAt + l.rest + 20);
+        framing::ReplyFramer::Reply reply;
+        EXPECT_FALSE(framer.TakeReply(reply)) << l.what;
+    }
 }
 
 // Bytes the feeder finds waiting when it comes back to the line continue the
@@ -249,6 +397,41 @@ TEST(ReplyFramingTest, BytesWaitingAfterTheFeedersOtherWorkContinueTheBurst) {
     }
 }
 
+// Bytes found waiting when the feeder comes back from other work may follow
+// a pause nobody saw: a fragment before them joins them only into a reply
+// whose checks hold, whole replies among them are read on their own, and
+// the fragment's age counts from the last byte seen before the feeder went
+// away.
+TEST(ReplyFramingTest, BytesFoundWaitingMayFollowAPauseNobodySaw) {
+    const Bytes second{0xFC, 0xA6, 0x00, 0x00, 0xB9, 0x33};
+    const Bytes record = Record(100, 0x30);
+    const LineCase cases[] = {
+        {"a status and a stray echo, a status found 100 ms later",
+         {{0, Concat({kStatus, kStrayEcho})}, {100, second, true}},
+         {kStatus, second}},
+        {"a status and a stray echo, a status found 2 s later",
+         {{0, Concat({kStatus, kStrayEcho})}, {2000, second, true}},
+         {kStatus, second}},
+        {"a stray echo, a record found 100 ms later", {{0, kStrayEcho}, {100, record, true}}, {record}},
+        {"a status cut, its rest found 300 ms later",
+         {{0, First(kStatus, 3)}, {300, From(kStatus, 3), true}},
+         {kStatus}},
+        {"a record cut, its rest found 100 ms later",
+         {{0, First(record, 300)}, {100, From(record, 300), true}},
+         {record}},
+        {"a status cut, its rest found 1.5 s later", {{0, First(kStatus, 3)}, {1500, From(kStatus, 3), true}}, {}},
+        {"a stray FD head, two frames after a pause, a frame found 1.5 s later",
+         {{0, Bytes{0xFD, 0x5F, 0x31, 0xB3}},
+          {100, Concat({fake::BusFormB(0x41), fake::BusFormB(0x42)})},
+          {1600, fake::BusFormC(0x43), true}},
+         {fake::BusFormB(0x41), fake::BusFormB(0x42), fake::BusFormC(0x43)}},
+        {"a frame of form A, its FF found 2 s later",
+         {{0, First(fake::BusFormAandB(0x43), 21)}, {2000, Concat({Bytes{0xFF}, fake::BusFormC(0x44)}), true}},
+         {fake::BusFormAandB(0x43), fake::BusFormC(0x44)}},
+    };
+    ExpectOut(cases);
+}
+
 // --- bytes of no reply ----------------------------------------------------------------------
 
 // On a line that never falls quiet, the stream begins again after bytes of
@@ -259,6 +442,10 @@ TEST(ReplyFramingTest, AfterBytesOfNoReplyTheStreamBeginsAgainAtAReplyThatHoldsI
     Bytes badSum = count;
     badSum.back() ^= 0x01;
     const Bytes formC = fake::BusFormC(0x44);
+    Bytes badMark = kStatus;
+    badMark[4] = 0x00;
+    Bytes badProbe = kProbe;
+    badProbe[6] = 0x00;
     struct Case {
         const char* what;
         Bytes bytes;
@@ -271,17 +458,50 @@ TEST(ReplyFramingTest, AfterBytesOfNoReplyTheStreamBeginsAgainAtAReplyThatHoldsI
         {"bus traffic of no form, then a frame", Concat({Bytes{0x30}, Bytes(21, 0x01), formC}), {formC}},
         {"an FD shorter than its head, then a status", Concat({Bytes{0xFD, 0x03, 0x23}, kStatus}), {kStatus}},
         {"a broken block marker, then a count", Concat({Bytes{0xAA, 0x00}, count}), {count}},
+        {"a status whose mark fails, then a count", Concat({badMark, count}), {count}},
+        {"a stray echo, then a status and counts",
+         Concat({kStrayEcho, kStatus, count, count, count}),
+         {kStatus, count, count, count}},
+        {"a probe answer whose mark fails, then a status", Concat({badProbe, kStatus}), {kStatus}},
+        {"a count of a wrong sum, then a status", Concat({badSum, kStatus}), {badSum, kStatus}},
+        {"a count of a wrong sum, then a stray byte and a count", Concat({badSum, Bytes{0x00}, count}), {count}},
     };
     for (const Case& c : cases) {
         std::vector<Piece> pieces;
         ByteByByte(pieces, 0, c.bytes);
-        std::vector<std::string> want;
-        for (const Bytes& b : c.out) want.push_back(fake::Hex(b));
-        EXPECT_EQ(Hex(Deliver(pieces)), want) << c.what;
+        EXPECT_EQ(Hex(Deliver(pieces)), HexAll(c.out)) << c.what;
     }
-    // A count whose sum fails is taken as it comes where nothing went before
-    // it: its handler tells the user.
-    EXPECT_EQ(Hex(Deliver({{0, badSum}})), std::vector<std::string>{fake::Hex(badSum)});
+    // A count whose sum fails, and a block record whose sum or trailer
+    // fails, are taken where nothing says they are no reply: their handlers
+    // answer the failure (a backup asks for the block again).
+    Bytes badRecord = Record();
+    badRecord[523] ^= 0x01;
+    Bytes badTrailer = Record();
+    badTrailer[526] = 0x00;
+    for (const Bytes& bad : {badSum, badRecord, badTrailer}) {
+        EXPECT_EQ(Hex(Deliver({{0, bad}})), HexAll({bad})) << fake::Hex(First(bad, 3)) << " on a quiet line";
+        EXPECT_EQ(Hex(Deliver({{0, bad}, {50, kStatus}})), HexAll({bad, kStatus}))
+            << fake::Hex(First(bad, 3)) << ", a quiet window, a status";
+        EXPECT_EQ(Hex(Deliver({{0, Concat({bad, kStatus})}})), HexAll({bad, kStatus}))
+            << fake::Hex(First(bad, 3)) << " with a status right behind it";
+    }
+}
+
+// Forty bus frames back to back, a byte a millisecond, with one noise byte
+// between the 20th and the 21st, each of the 256 values in turn: the byte
+// costs nothing, whichever family's reply it would begin.
+TEST(ReplyFramingTest, ANoiseByteBetweenBusFramesCostsNothing) {
+    const std::vector<Bytes> frames = BusRun(40);
+    for (int v = 0; v < 256; ++v) {
+        Bytes line;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i == 20) line.push_back(static_cast<uint8_t>(v));
+            line.insert(line.end(), frames[i].begin(), frames[i].end());
+        }
+        std::vector<Piece> pieces;
+        ByteByByte(pieces, 0, line);
+        EXPECT_EQ(Differ(Deliver(pieces), frames), "") << "noise byte " << fake::Hex(Bytes{static_cast<uint8_t>(v)});
+    }
 }
 
 }  // namespace

@@ -236,6 +236,12 @@ void FakeController::Send(std::vector<uint8_t> bytes, int delayMs) {
     Schedule({{delayMs, std::move(bytes)}});
 }
 
+void FakeController::SendPausedAt(std::vector<uint8_t> bytes, size_t at, int pauseMs) {
+    std::lock_guard lock(mu_);
+    outgoing_.push_back({std::chrono::steady_clock::now(), nextSeq_++, std::move(bytes), at, pauseMs});
+    cv_.notify_all();
+}
+
 std::vector<Frame> FakeController::Frames() const {
     std::lock_guard lock(mu_);
     return frames_;
@@ -374,13 +380,18 @@ void FakeController::WriteLoop() {
             continue;
         }
         const std::vector<uint8_t> bytes = std::move(next->bytes);
+        const size_t pauseAt = std::min(next->pauseAt, bytes.size());
+        const int pauseMs = next->pauseMs;
         outgoing_.erase(next);
         writing_ = true;
         const bool paced = paced_;
         const unsigned rate = paced ? LineRate() : 0;
         const int pieceMs = pieceMs_;
         lock.unlock();
-        const bool written = WriteAll(bytes, paced, rate, pieceMs);
+        const std::span<const uint8_t> all(bytes);
+        bool written = WriteAll(all.first(pauseAt), paced, rate, pieceMs);
+        if (written && pauseAt < bytes.size())
+            written = Pause(pauseMs) && WriteAll(all.subspan(pauseAt), paced, rate, pieceMs);
         lock.lock();
         if (written) bytesSent_ += bytes.size();
         writing_ = false;
@@ -388,9 +399,16 @@ void FakeController::WriteLoop() {
     }
 }
 
+// Waits `ms` on the line; false when the fake stops first.
+bool FakeController::Pause(int ms) {
+    const timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000};
+    pollfd stop{stopFd_, POLLIN, 0};
+    return ::ppoll(&stop, 1, &ts, nullptr) == 0;
+}
+
 // Writes the bytes to the tool; paced, a little at a time, each piece when
 // the line would have carried it. False when the fake stops first.
-bool FakeController::WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs) {
+bool FakeController::WriteAll(std::span<const uint8_t> bytes, bool paced, unsigned rate, int pieceMs) {
     const auto start = std::chrono::steady_clock::now();
     // A byte costs 10 bit times.
     const size_t piece = paced ? std::max<size_t>(1, size_t{rate} * pieceMs / 10'000) : bytes.size();

@@ -119,6 +119,10 @@ public:
 
     // Bytes sent unasked, delayMs from now.
     void Send(std::vector<uint8_t> bytes, int delayMs = 0);
+    // Likewise, but the line pauses pauseMs before byte `at`, counted from
+    // the byte before it on the line (a busy controller that stops inside a
+    // reply). The pause is no gap for TakeLongestGap.
+    void SendPausedAt(std::vector<uint8_t> bytes, size_t at, int pauseMs);
 
     std::vector<Frame> Frames() const;
     size_t FrameCount() const;
@@ -154,6 +158,8 @@ private:
         std::chrono::steady_clock::time_point due;
         uint64_t seq;
         std::vector<uint8_t> bytes;
+        size_t pauseAt = SIZE_MAX;
+        int pauseMs = 0;
     };
     void ReadLoop();
     void WriteLoop();
@@ -161,7 +167,8 @@ private:
                   std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now());
     void Answer(const Frame& frame);
     unsigned LineRate() const;
-    bool WriteAll(const std::vector<uint8_t>& bytes, bool paced, unsigned rate, int pieceMs);
+    bool WriteAll(std::span<const uint8_t> bytes, bool paced, unsigned rate, int pieceMs);
+    bool Pause(int ms);
     void StopThreads();
 
     int master_ = -1;

@@ -22,6 +22,9 @@ protected:
     // `handlerMs`: each reply's handler works that long without looking at
     // the line.
     std::vector<Routed> Run(std::vector<LinePiece> pieces, uint32_t quietAfter = 200, uint32_t handlerMs = 0) {
+        // What an earlier run of the test left with the framing is no part of
+        // this one.
+        replies::ForgetCutOffReply();
         std::vector<Routed> routed;
         InMainWindow([&] {
             LineClock line(fake, std::move(pieces), kStart);
@@ -117,6 +120,39 @@ TEST_F(LineTest, BytesThatComeWhileAPassTakesARepliesInAreNotLost) {
     ByteByByte(pieces, 3, Bytes(masks.begin() + 2, masks.end()));
     const std::vector<Routed> routed = Run(pieces);
     EXPECT_EQ(HexOf(routed), (std::vector<std::string>{fake::Hex(status), fake::Hex(masks)}));
+}
+
+// A scene status and a stray echo in one read; the status's handler works
+// 100 ms (or 2 s) without looking at the line, and a second status comes
+// meanwhile. The second status is routed: the stray joins it only into a
+// reply whose checks hold, and a stray a second old by its last byte joins
+// nothing.
+TEST_F(LineTest, AReplyThatCameWhileAHandlerWorkedIsNotLostBehindAStray) {
+    const Bytes first{0xFC, 0xA5, 0x00, 0x00, 0xB9, 0x32};
+    const Bytes second{0xFC, 0xA6, 0x00, 0x00, 0xB9, 0x33};
+    const Bytes stray{0xFB, 0x05, 0xC0};
+    struct Case {
+        uint32_t handlerMs;
+        uint32_t secondAt;
+    };
+    for (const Case c : {Case{100, 50}, Case{2000, 1500}}) {
+        const std::vector<Routed> routed =
+            Run({{0, dispatch_test::Concat({first, stray})}, {c.secondAt, second}}, c.handlerMs + 200, c.handlerMs);
+        EXPECT_EQ(HexOf(routed), (std::vector<std::string>{fake::Hex(first), fake::Hex(second)}))
+            << "a handler of " << c.handlerMs << " ms, the second status at " << c.secondAt << " ms";
+    }
+}
+
+// Each row's reply as the controller sends it, cut in its middle by 40 ms of
+// quiet, its rest a byte a millisecond: routed whole, once.
+TEST_F(LineTest, EveryRowsReplyCutByAPauseIsRoutedWhole) {
+    for (const dispatch_test::RowCase& c : dispatch_test::OneReplyPerRow(kModel, 1)) {
+        const auto half = static_cast<std::ptrdiff_t>(c.reply.size() / 2);
+        std::vector<LinePiece> pieces{{0, Bytes(c.reply.begin(), c.reply.begin() + half)}};
+        ByteByByte(pieces, 40, Bytes(c.reply.begin() + half, c.reply.end()));
+        EXPECT_EQ(HexOf(Run(pieces)), std::vector<std::string>{fake::Hex(c.reply)})
+            << "row " << c.row << ", " << replies::RouteFamily(c.row);
+    }
 }
 
 // The head of a scene status, and its rest ten minutes later: no status.
