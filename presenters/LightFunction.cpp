@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CVelmoraDlg.h"
+#include "app/MainWindowState.h"
 #include "climate/AirConditionerControl.h"
 #include "climate/CCenterControl.h"
 #include "climate/Dialog4.h"
@@ -68,20 +68,21 @@ void EnableColumns(const ui::Dialog& dlg, const std::array<Column, N>& columns, 
     for (const Column& column : columns) dlg.Item(column.*control).Enable(on);
 }
 
-// --- main window (CVelmoraDlg) ------------------------------------------------------
+// --- main window (MainWindowState) ---------------------------------------------------
 constexpr int kConnectionControls[] = {
-    CVelmoraDlg::kPortList,         CVelmoraDlg::kSerialConnectButton, CVelmoraDlg::kLoadLightsRadio,
-    CVelmoraDlg::kLoadAirconRadio,  CVelmoraDlg::kLoadCentralRadio,    CVelmoraDlg::kLoadAllRadio,
-    CVelmoraDlg::kLoadConfigButton, CVelmoraDlg::kBackupConfigButton,  CVelmoraDlg::kAllOnButton,
-    CVelmoraDlg::kAllOffButton,     CVelmoraDlg::kRestartButton,
+    MainWindowState::kPortList,         MainWindowState::kSerialConnectButton, MainWindowState::kLoadLightsRadio,
+    MainWindowState::kLoadAirconRadio,  MainWindowState::kLoadCentralRadio,    MainWindowState::kLoadAllRadio,
+    MainWindowState::kLoadConfigButton, MainWindowState::kBackupConfigButton,  MainWindowState::kAllOnButton,
+    MainWindowState::kAllOffButton,     MainWindowState::kRestartButton,
 };
 constexpr int kEffectLightControls[] = {
-    CVelmoraDlg::kLoadEffectLightsButton,
-    CVelmoraDlg::kBackupEffectLightsButton,
-    CVelmoraDlg::kHighSpeedRadio,
-    CVelmoraDlg::kLowSpeedRadio,
+    MainWindowState::kLoadEffectLightsButton,
+    MainWindowState::kBackupEffectLightsButton,
+    MainWindowState::kHighSpeedRadio,
+    MainWindowState::kLowSpeedRadio,
 };
-constexpr int kEffectLightTransfers[] = {CVelmoraDlg::kLoadEffectLightsButton, CVelmoraDlg::kBackupEffectLightsButton};
+constexpr int kEffectLightTransfers[] = {MainWindowState::kLoadEffectLightsButton,
+                                         MainWindowState::kBackupEffectLightsButton};
 
 // --- global settings tab (CStaticSetDialog) -------------------------------------
 constexpr int kGlobalSettingsCombos[] = {CStaticSetDialog::kProtocolTypeList, CStaticSetDialog::kBaudRateList,
@@ -211,7 +212,7 @@ void DisableUnsupportedPages(LightFunction& lf) {
 
 // The models without effect lights, voice or cheer programs and LED scenes.
 void DisableSmallModel(LightFunction& lf) {
-    EnableAll(g_MainDlg, kEffectLightTransfers, false);
+    EnableAll(app::MainWindow(), kEffectLightTransfers, false);
     g_VoiceProgDlg.ShowWindow(false);
     EnableAll(g_CentralTabDlg, kCheerBooControls, false);
     lf.DisableSceneControlsForModel();
@@ -306,8 +307,8 @@ void LightFunction::DisableVoiceProgramControls(Pause pause) {
 
 void LightFunction::EnableConnectedControls() {
     EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, true);
-    EnableAll(g_MainDlg, kConnectionControls, true);
-    EnableAll(g_MainDlg, kEffectLightControls, g_HasEffectLights != 0);
+    EnableAll(app::MainWindow(), kConnectionControls, true);
+    EnableAll(app::MainWindow(), kEffectLightControls, g_HasEffectLights != 0);
 }
 
 void LightFunction::DisableGlobalSettingsControls() { EnableAll(g_StaticSetDlg, kGlobalSettingsCombos, false); }

@@ -154,13 +154,6 @@ void EndBackup(uint8_t type, uint8_t blockLow) {
     }
 }
 
-void RestoreEditorAfterBackup(const EditorControls& editor) {
-    editor.dialog->Item(editor.statusText).Show(false);
-    editor.dialog->Item(editor.blockText).Show(false);
-    editor.dialog->Item(editor.backupButton).Enable(true);
-    editor.dialog->Item(editor.loadButton).Enable(true);
-}
-
 // A record could not be written: the file would be missing it, so the
 // backup stops here rather than end in "备份完成!".
 void FailWrite() { transfer::FailBackup(kWriteFailed, {.model = true}); }
@@ -300,10 +293,7 @@ void OnLibraryBlock(std::span<const uint8_t> received) {
 namespace transfer {
 
 void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
-    // The main window's effect-light backup; the library editors' backups
-    // read the same kind of record.
-    const bool effectLights = RequestNow()[block::kRequestKind] == kTypeLibrary && g_LibraryBackupSource == 0 &&
-                              g_OldSceneBackupActive == 0 && g_OldVoiceBackupActive == 0;
+    const TakenControls taken = ControlsTaken();
     g_BackupRequestTick = platform::TickStamp{};
     g_PendingRequest = PENDING_NONE;
     g_StoredKey = -1;
@@ -311,26 +301,12 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame) {
     Main(MainWindowState::kStatusText).Show(false);
     Main(MainWindowState::kProgressBar).Show(false);
     Main(MainWindowState::kBlockText).Show(false);
-    switch (g_LibraryBackupSource.exchange(0)) {
-        case 1:
-            RestoreEditorAfterBackup(SceneEditor());
-            break;
-        case 2:
-            RestoreEditorAfterBackup(VoiceEditor());
-            break;
-        default:
-            break;
-    }
-    if (g_OldSceneBackupActive == 1) RestoreEditorAfterBackup(OldSceneEditor());
-    if (g_OldVoiceBackupActive == 1) RestoreEditorAfterBackup(OldVoiceEditor());
+    g_LibraryBackupSource = 0;
     ClearOlderFlags();
     ui::MessageBox(message);
     params::SendReturnSpeed(speedFrame);
     params::SetPortToNormalSpeed();
-    if (effectLights) {
-        Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
-        Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
-    }
+    GiveBack(taken);
 }
 
 void ForgetStoredRecord() { g_StoredKey = -1; }

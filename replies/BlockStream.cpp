@@ -7,6 +7,7 @@
 #include "libraries/Dialog9.h"
 #include "link/Protocol.h"
 #include "link/StringControl.h"
+#include "link/TransferStarts.h"
 #include "link/TransferState.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
@@ -41,6 +42,21 @@ EditorControls OldSceneEditor() {
 EditorControls OldVoiceEditor() {
     return {&g_OldVoiceLightsDlg, Dialog9::kBlockText, Dialog9::kCopyStatus, Dialog9::kBackupButton,
             Dialog9::kLoadButton};
+}
+
+std::optional<EditorControls> EditorOf(int source) {
+    switch (source) {
+        case kSceneLibrarySource:
+            return SceneEditor();
+        case kVoiceLibrarySource:
+            return VoiceEditor();
+        case kOldSceneLibrarySource:
+            return OldSceneEditor();
+        case kOldVoiceLibrarySource:
+            return OldVoiceEditor();
+        default:
+            return std::nullopt;
+    }
 }
 
 ui::Control Main(int id) { return app::MainWindow().Item(id); }
@@ -106,13 +122,40 @@ void Abandon() {
     Main(MainWindowState::kBlockText).Show(false);
 }
 
+TakenControls ControlsTaken() {
+    int editor = g_LibraryBackupSource != 0 ? g_LibraryBackupSource.load() : g_LibraryLoadSource.load();
+    if (g_OldSceneBackupActive == 1 || g_OldSceneLoadActive == 1) editor = kOldSceneLibrarySource;
+    if (g_OldVoiceBackupActive == 1 || g_OldVoiceLoadActive == 1) editor = kOldVoiceLibrarySource;
+    if (editor != 0) return {.editorSource = editor};
+    const int pending = g_PendingRequest;
+    if (g_LoadActive == 1 || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST) return {.effectLightLoad = true};
+    // The main window's effect-light backup; the library editors' backups,
+    // which read the same kind of record, are theirs above.
+    if (RequestNow()[block::kRequestKind] == kTypeLibrary) return {.effectLightBackup = true};
+    return {};
+}
+
+void GiveBack(const TakenControls& taken) {
+    if (const std::optional<EditorControls> editor = EditorOf(taken.editorSource)) {
+        editor->dialog->Item(editor->statusText).Show(false);
+        editor->dialog->Item(editor->blockText).Show(false);
+        editor->dialog->Item(editor->backupButton).Enable(true);
+        editor->dialog->Item(editor->loadButton).Enable(true);
+    }
+    if (taken.effectLightLoad || taken.effectLightBackup) Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
+    if (taken.effectLightBackup) Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
+}
+
 void AbandonAtNormalSpeed() {
+    TakenControls taken;
     if (g_TransferFile.is_open()) {
+        taken = ControlsTaken();
         params::SendReturnSpeed({.length = true, .model = true});
         params::SetPortToNormalSpeed();
         platform::Sleep(kPause.afterAbandonReturn);
     }
     Abandon();
+    GiveBack(taken);
 }
 
 void StampControllerHeard() { g_TransferHeardTick = platform::TickStamp::At(platform::TickCount()); }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -49,6 +50,9 @@ EditorControls SceneEditor();
 EditorControls VoiceEditor();
 EditorControls OldSceneEditor();
 EditorControls OldVoiceEditor();
+// The editor of a transfer's source (link/TransferStarts.h); nothing for
+// another number.
+std::optional<EditorControls> EditorOf(int source);
 
 // A control of the main window.
 ui::Control Main(int id);

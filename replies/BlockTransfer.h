@@ -68,6 +68,24 @@ bool TransferAlive();
 // speed.
 void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 
+// What a running transfer took from the user, read off its state: the
+// library editor whose backup or load it is (`editorSource`, numbered as in
+// link/TransferStarts.h; 0 for none), with its "备份" and "加载" buttons,
+// its status and its block text; else "加载效果灯数据" for a load of the main
+// window, or both effect-light buttons for its effect-light backup. The
+// transfer's failure offers them again (GiveBack), as does a start that
+// abandons it (AbandonAtNormalSpeed); read it before the transfer's state is
+// cleared.
+struct TakenControls {
+    int editorSource = 0;
+    bool effectLightLoad = false;
+    bool effectLightBackup = false;
+};
+TakenControls ControlsTaken();
+// The editor's status and block text hidden and its two buttons enabled; the
+// main window's effect-light buttons enabled.
+void GiveBack(const TakenControls& taken);
+
 // A transfer ends where it stands: the file is closed and the transfer state
 // cleared, so that nothing of it is sent later (after the next connect
 // either). Sends nothing. A new transfer's start calls it for what an ended
@@ -77,8 +95,9 @@ void Abandon();
 // over a transfer that fell silent (TransferAlive). While a file is open the
 // controller is sent back to its normal speed (the return frame with length
 // and model), the port follows, and after a pause for the controller to take
-// the rate the transfer is abandoned (Abandon). The watch thread is held or
-// paused.
+// the rate the transfer is abandoned (Abandon); what its start took from the
+// user is then offered again, as its failure would (GiveBack). The watch
+// thread is held or paused.
 void AbandonAtNormalSpeed();
 
 // The block request of a library editor's backup of one mode (an older

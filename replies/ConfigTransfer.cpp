@@ -263,21 +263,6 @@ bool PrepareBlockLoad(const LoadPart& part) {
     return true;
 }
 
-std::optional<transfer::stream::EditorControls> LibraryEditor(int source) {
-    switch (source) {
-        case transfer::kSceneLibrarySource:
-            return transfer::stream::SceneEditor();
-        case transfer::kVoiceLibrarySource:
-            return transfer::stream::VoiceEditor();
-        case transfer::kOldSceneLibrarySource:
-            return transfer::stream::OldSceneEditor();
-        case transfer::kOldVoiceLibrarySource:
-            return transfer::stream::OldVoiceEditor();
-        default:
-            return std::nullopt;
-    }
-}
-
 bool IsSceneSource(int source) {
     return source == transfer::kSceneLibrarySource || source == transfer::kOldSceneLibrarySource;
 }
@@ -426,7 +411,7 @@ std::optional<std::string> ChooseFile(FileChoice kind, const std::string& defaul
 void SetDateText(DateText source) { g_dateText = source; }
 
 bool StartLibraryBackup(int source, int mode, const std::string& path) {
-    const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
+    const std::optional<transfer::stream::EditorControls> editor = transfer::stream::EditorOf(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing() || RefusedForRunningTransfer()) return false;
     const WatchThreadHeld held;
@@ -441,7 +426,7 @@ bool StartLibraryBackup(int source, int mode, const std::string& path) {
 }
 
 bool StartLibraryLoad(int source, int mode, const std::string& path) {
-    const std::optional<transfer::stream::EditorControls> editor = LibraryEditor(source);
+    const std::optional<transfer::stream::EditorControls> editor = transfer::stream::EditorOf(source);
     const std::optional<int> first = FirstLibraryBlock(source, mode);
     if (!editor || !first || LinkMissing() || RefusedForRunningTransfer()) return false;
     const WatchThreadHeld held;

@@ -218,6 +218,7 @@ void ReturnToNormalSpeed() {
 }
 
 void FailLoad(MainWindowState& window, const SerialWatchLimits& limits) {
+    const transfer::TakenControls taken = transfer::ControlsTaken();
     app::CloseLibraryReadBox();
     ui::MessageBox("加载数据失败,请重新加载!", "警告", ui::MB_ICONWARNING);
     g_RetryCount = 0;
@@ -240,7 +241,7 @@ void FailLoad(MainWindowState& window, const SerialWatchLimits& limits) {
 
     ReturnToNormalSpeed();
     platform::Sleep(limits.loadFailureEnableDelayMs);
-    window.Item(MainWindowState::kLoadEffectLightsButton).Enable(true);
+    transfer::GiveBack(taken);
 }
 
 void FailLibraryRead() {

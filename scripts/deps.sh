@@ -10,6 +10,8 @@ packages=(
   fonts-wqy-microhei
   # The fuzz targets (scripts/fuzz.sh): clang and its runtime with libFuzzer.
   clang libclang-rt-dev
+  # The group check of scripts/test.sh reads the names with clang-query.
+  clang-tools
   # The format check of scripts/test.sh.
   clang-format git
   # The RDM parameter preview's database (platform/db).

@@ -19,6 +19,9 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"
+# The files the build compiles together (cmake/CompileTogether.cmake) each
+# compile on their own, and none takes a name another of its group declares.
+scripts/check_groups.sh build/test
 ctest --test-dir build/test --output-on-failure -j"$test_jobs" --timeout 300
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -114,8 +114,9 @@ int SendProgramTest(ModeRange modes);
 // --- the copy: FA 14 C0 from g_CommandFrame20, sum and clear ---------------------------
 // [4] source mode, [5] source step (kAllSteps for every step), [7] 1, the
 // target mode and step at [9], [10] and again at [13], [14]; the other bytes as
-// the buffer holds them. A step is any a read may name (IsListedStep).
-// Nothing for a mode outside the programs or a step no list shows.
+// the buffer holds them. A step is any a read may name (IsListedStep), but
+// kAllSteps names every step only as the source: the target is one step,
+// 1 to 254. Nothing for a mode outside the programs or a step no list shows.
 struct StepCopy {
     int sourceMode;
     int sourceStep;

@@ -150,8 +150,12 @@ std::string WithinLimit(const ControlState& cs, std::string_view typed) {
 // Where the user's last drag left a slider's thumb, kept until the release
 // that ends the drag; under the lock. A write between the drag and the
 // release moves the thumb, but the release hands on the user's position.
+// A drag the slider can no longer end (the layer took the mouse away, the
+// slider went out of reach, or a move or the release was held back) is
+// forgotten: the next release reads the slider as it stands, as the user
+// sees it.
 struct SliderDrag {
-    const Dialog* dlg = nullptr;
+    Dialog* dlg = nullptr;
     uint64_t generation = 0;
     int id = 0;
     int pos = 0;
@@ -159,6 +163,19 @@ struct SliderDrag {
 std::optional<SliderDrag>& LastDrag() {
     static std::optional<SliderDrag> drag;  // under StateMutex()
     return drag;
+}
+
+void ForgetDrag() {
+    std::lock_guard lock(StateMutex());
+    LastDrag().reset();
+}
+
+// Under the lock.
+void ForgetUnreachableDrag() {
+    std::optional<SliderDrag>& drag = LastDrag();
+    if (!drag) return;
+    uint64_t gen = 0;
+    if (!Reachable(*drag->dlg, drag->id, &gen) || gen != drag->generation) drag.reset();
 }
 
 // Moves a slider for the user; delivers the repaint when it moved. A drag
@@ -360,13 +377,19 @@ void TakeFocus(Dialog& dlg, int id) {
 }
 
 void DragSlider(Dialog& dlg, int id, int pos) {
-    if (detail::InputHeld()) return;
+    if (detail::InputHeld()) {
+        ForgetDrag();
+        return;
+    }
     const InHandUntilEnd hand;
     MoveSlider(dlg, id, pos, true);
 }
 
 void ReleaseSlider(Dialog& dlg, int id) {
-    if (detail::InputHeld()) return;
+    if (detail::InputHeld()) {
+        ForgetDrag();
+        return;
+    }
     const InHandUntilEnd hand;
     std::optional<int> dragged;
     const bool slider = Change(dlg, id, [&](ControlState& cs) {
@@ -585,6 +608,7 @@ void LoseMouse() {
     {
         std::lock_guard lock(StateMutex());
         lost = std::exchange(Holder(), MouseHolder{});
+        input::LastDrag().reset();
     }
     if (lost.dlg) TellMouseLost(lost);
 }
@@ -593,6 +617,7 @@ void LoseUnreachableMouse() {
     MouseHolder lost;
     {
         std::lock_guard lock(StateMutex());
+        input::ForgetUnreachableDrag();
         MouseHolder& h = Holder();
         if (!h.dlg) return;
         uint64_t gen = 0;
@@ -605,6 +630,8 @@ void LoseUnreachableMouse() {
 void ForgetMouse(const Dialog* dlg) {
     std::lock_guard lock(StateMutex());
     if (Holder().dlg == dlg) Holder() = {};
+    std::optional<input::SliderDrag>& drag = input::LastDrag();
+    if (drag && drag->dlg == dlg) drag.reset();
 }
 
 }  // namespace detail

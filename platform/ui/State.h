@@ -156,12 +156,15 @@ MouseHolder& Holder();
 // The holder loses the mouse (a modal window, box, file dialog or menu
 // opens), or only if it can no longer be reached (it, its window or a host
 // was hidden or disabled). It is refreshed and told MouseLost: at once on
-// the GUI thread, queued there from another. Call without the lock.
+// the GUI thread, queued there from another. Call without the lock. A
+// slider's drag goes with the mouse the same way: the release after it
+// reads the slider as it stands (Input.cpp, LastDrag).
 void LoseMouse();
 void LoseUnreachableMouse();
 // Refreshes a button that lost the mouse and tells it so (as above).
 void TellMouseLost(const MouseHolder& lost);
-// A window goes: its button holds the mouse no more, and hears nothing of it.
+// A window goes: its button holds the mouse no more, and hears nothing of
+// it; its slider's drag is forgotten.
 void ForgetMouse(const Dialog* dlg);
 
 // The control a user's input acts on, as the input left it (a slider's

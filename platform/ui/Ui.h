@@ -181,8 +181,9 @@ View* CurrentView();
 // included: the next one comes), unless it goes to a modal run made inside
 // that wait. The handlers an action delivers read the control it changed as
 // the action left it (a slider's release: where the user's last drag left
-// the thumb), until they return or open a modal window, box, file dialog or
-// menu: a write from another thread in between (a reply shown) lands in the
+// the thumb, unless the layer took the mouse from that drag or held back its
+// move or release: then as the slider stands), until they return or open a
+// modal window, box, file dialog or menu: a write from another thread in between (a reply shown) lands in the
 // control and reaches the window all the same, but cannot turn the user's
 // choice into the value it replaced before the handler sends it. A handler's
 // own write to that control lands in it, and the handler reads the control

@@ -13,6 +13,8 @@
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
+#include "libraries/CSceneLights.h"
+#include "libraries/CVoiceLights.h"
 #include "link/ComLink.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
@@ -410,11 +412,11 @@ TEST_F(HandlersTest, AStartWhileATransferRunsIsRefusedAndChangesNothingOfIt) {
          }},
         {"library load", [&] { EXPECT_FALSE(transfer::StartLibraryLoad(1, 3, Write("second.kvr", libraryFile))); }},
     };
-    for (const auto& [what, startRunning] : running) {
-        SCOPED_TRACE(what);
+    for (const auto& run : running) {
+        SCOPED_TRACE(run.first);
         WithWindows([&] {
             CheckOnly(kAll);
-            startRunning();
+            run.second();
             ASSERT_TRUE(g_TransferFile.is_open());
             ASSERT_FALSE(Sent().empty());
             const int pending = g_PendingRequest;
@@ -528,6 +530,87 @@ TEST_F(HandlersTest, AStartAfterTenSecondsOfSilenceAbandonsTheSilentTransferAndS
             EXPECT_EQ(g_LibraryLoadSource.load(), 0);
             EXPECT_EQ(g_PendingRequest.load(), PENDING_BACKUP);
             transfer::Abandon();
+        });
+    }
+}
+
+// A start that gives up a silent transfer leaves the window as that
+// transfer's failure leaves it: the buttons the silent transfer's start took
+// are offered again, whether the new start then runs, is cancelled at its
+// file dialog or refuses its file.
+TEST_F(HandlersTest, AStartThatAbandonsASilentTransferOffersTheButtonsItsStartTook) {
+    const std::string effectLights = Write("lights.kvr", Records({{4, 1, 40}}));
+    const std::string library = Write("library.kvr", Records({{4, 9, 40}}));
+    const std::string empty = Write("empty.kvr", {});
+    const auto press = [this](int button, Answer file) {
+        return [this, button, file] {
+            driver.AnswerFileDialogs({file});
+            Press(button);
+        };
+    };
+    constexpr int kEditorButtons[] = {CLibraryEditor::kBackupButton, CLibraryEditor::kLoadButton};
+    struct Row {
+        const char* what;
+        ui::Dialog* editor;  // the window whose buttons the silent transfer takes; nullptr: the main window
+        std::function<void()> silent;
+        std::vector<int> taken;
+        std::function<void()> next;  // 11 s later
+    };
+    const Row rows[] = {
+        {"加载效果灯数据, then 备份配置",
+         nullptr,
+         press(kLoadEffectLights, Answer{{effectLights}}),
+         {kLoadEffectLights},
+         press(kBackupConfig, Answer{{PathOf("next.kvr")}})},
+        {"加载效果灯数据, then 备份配置 cancelled at its file dialog",
+         nullptr,
+         press(kLoadEffectLights, Answer{{effectLights}}),
+         {kLoadEffectLights},
+         press(kBackupConfig, Answer{})},
+        {"加载效果灯数据, then 加载配置 of an empty file",
+         nullptr,
+         press(kLoadEffectLights, Answer{{effectLights}}),
+         {kLoadEffectLights},
+         press(kLoadConfig, Answer{{empty}})},
+        {"the scene library editor's backup, then its load of an empty file",
+         &g_SceneLightsDlg,
+         [&] { ASSERT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("scene.kvr"))); },
+         {std::begin(kEditorButtons), std::end(kEditorButtons)},
+         [&] { transfer::StartLibraryLoad(1, 1, empty); }},
+        {"the voice library editor's load, then its load of an empty file",
+         &g_VoiceLightsDlg,
+         [&] { ASSERT_TRUE(transfer::StartLibraryLoad(2, 1, library)); },
+         {std::begin(kEditorButtons), std::end(kEditorButtons)},
+         [&] { transfer::StartLibraryLoad(2, 1, empty); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto run = [&] {
+            ui::Dialog& window = row.editor ? *row.editor : g_MainDlg;
+            CheckOnly(kAll);
+            row.silent();
+            ASSERT_TRUE(g_TransferFile.is_open());
+            for (int id : row.taken) EXPECT_FALSE(window.Item(id).Enabled()) << "taken by the start: " << id;
+            Sent();
+
+            clock.Advance(11000);
+            driver.ClearBoxes();
+            row.next();
+            for (int id : row.taken) EXPECT_TRUE(window.Item(id).Enabled()) << "offered again: " << id;
+            if (row.editor) {
+                EXPECT_FALSE(window.Item(CLibraryEditor::kCopyStatus).Visible());
+                EXPECT_FALSE(window.Item(CLibraryEditor::kBackupBlockText).Visible());
+            }
+            transfer::Abandon();
+            Sent();
+        };
+        WithWindows([&] {
+            if (!row.editor) {
+                run();
+                return;
+            }
+            driver.OnModal(row.editor->TemplateId(), [&](ui::Dialog&) { run(); });
+            row.editor->DoModal();
         });
     }
 }

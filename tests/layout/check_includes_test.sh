@@ -5,9 +5,7 @@
 #
 #   check_includes_test.sh <source folder>
 set -euo pipefail
-source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh" "$1"
 
 folders=(platform link resources presenters scenes libraries voice climate settings replies app tests bench fuzz)
 
@@ -15,26 +13,19 @@ folders=(platform link resources presenters scenes libraries voice climate setti
 base=$work/base
 mkdir -p "$base/scripts"
 cp "$source_dir/scripts/check_includes.sh" "$base/scripts/"
-(cd "$source_dir" && find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0) |
+(cd "$source_dir" && find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.cxx' -o -name '*.c' \
+  -o -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.hxx' -o -name '*.inc' -o -name '*.ipp' \) -print0) |
   (cd "$source_dir" && xargs -0 cp --parents -t "$base")
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# run <tree> <name>: the check's exit status into $status, its output into $output.
-run() {
-  status=0
-  output=$(bash "$1/scripts/check_includes.sh" 2>&1) || status=$?
-}
+# run <tree>: the check's exit status into $status, its output into $output.
+run() { outcome bash "$1/scripts/check_includes.sh"; }
 
 run "$base"
 [ "$status" -eq 0 ] || fail "the clean tree: exit $status"$'\n'"$output"
 
-# Each case: the file to plant the line in (made when missing), the line,
-# and a piece of the rule the check must name for it.
+# Each case: the file to plant the lines in (made when missing), the lines
+# (\n between them), and a piece of the rule the check must name for the
+# last of them.
 cases=(
   "link/Protocol.cpp|#include \"scenes/Dialog1.h\"|link/ includes only"
   "link/Protocol.cpp|#include <scenes/Dialog1.h>|link/ includes only"
@@ -50,6 +41,21 @@ cases=(
   "replies/Planted.h|#include <app/Globals.h>|replies/ include of app/ only app/MainWindowState.h"
   "replies/ClimateReplies.cpp|#include \"../app/CVelmoraDlg.h\"|names no folder"
   "scenes/Dialog1.cpp|#include \"scene/Dialog1.h\"|names no folder"
+  "voice/ProgramEditor.cpp|#include \"link/../replies/ReplyDispatcher.h\"|goes through . or .."
+  "link/Protocol.cpp|#include <link/../scenes/Dialog1.h>|goes through . or .."
+  "link/Protocol.cpp|#include \"link/./ComLink.h\"|goes through . or .."
+  "link/Planted.hpp|#include \"scenes/Dialog1.h\"|link/ includes only"
+  "replies/Planted.inc|#include <app/Globals.h>|replies/ include of app/ only app/MainWindowState.h"
+  "platform/ui/Planted.hh|#include <link/Protocol.h>|platform/ includes only"
+  "scenes/Dialog1.cpp|/**/ #include \"replies/SystemParams.h\"|the pages (scenes/) include no header of replies/"
+  "link/ComLink.cpp|/* a */ # /* b */ include /* c */ <scenes/Dialog1.h>|link/ includes only"
+  "link/ComLink.cpp|/* a comment\nof two lines */ #include \"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|#include \\\n\"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|const char* opens = \"/*\";\n#include \"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|const char quote = '\"';\n#include \"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|const char* raw = R\"(/* \")\";\n#include \"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|constexpr int kMillion = 1'000'000;\n#include \"scenes/Dialog1.h\"|link/ includes only"
+  "link/ComLink.cpp|#define LINK_HEADER \"link/Protocol.h\"\n#include LINK_HEADER|an include the check cannot read"
 )
 
 n=0
@@ -63,7 +69,12 @@ for c in "${cases[@]}"; do
   else
     at=1
   fi
-  printf '%s\n' "$line" >>"$tree/$file"
+  # The rule is named at the last line planted, but for a line joined to the
+  # next by a backslash, which counts from its first.
+  lines=${line//\\n/$'\n'}
+  joined=${lines//\\$'\n'/}
+  at=$((at + $(grep -c '' <<<"$joined") - 1))
+  printf '%s\n' "$lines" >>"$tree/$file"
   run "$tree"
   if [ "$status" -eq 0 ]; then
     fail "$file: '$line' passed the check"
@@ -95,8 +106,4 @@ if [ "$status" -eq 0 ] || ! grep -qF "voice" <<<"$output"; then
   fail "voice/ missing: exit $status"$'\n'"$output"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) of the include check failed"
-  exit 1
-fi
-echo "include check: the clean tree passes, every planted include fails"
+finish "include check" "include check: the clean tree passes, every planted include fails"

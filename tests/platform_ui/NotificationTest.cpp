@@ -296,20 +296,58 @@ TEST_F(DeliveryTest, AHandlerActsOnTheUsersChoiceWhateverAnotherThreadWritesMean
 // A drag holds the mouse until its release, and the release's handler sends
 // what the user chose: the position the last drag left the thumb at, even
 // where a reply wrote the slider in between. The reply's position still
-// lands in the control and holds after the handler.
+// lands in the control and holds after the handler. A drag whose mouse the
+// layer took away, or whose release or move it dropped, is no drag a later
+// release hands on: that release reads the slider as it stands, as the user
+// sees it.
 TEST_F(DeliveryTest, ASlidersReleaseReadsWhereTheUsersLastDragLeftIt) {
+    using Act = std::function<void(Dialog&)>;
+    // The user's input while the GUI thread waits for a worker: held back.
+    const auto whileHeld = [](Act user) -> Act {
+        return [user = std::move(user)](Dialog& d) {
+            bool done = false;
+            Post([&] {
+                user(d);
+                done = true;
+            });
+            WaitPumping([&] { return done; });
+        };
+    };
+    const Act mouseTaken = [](Dialog&) { input::LoseMouse(); };
+    const Act box = [](Dialog&) { MessageBox("数据未接收完全，请重新发送！"); };
+    const Act fileDialog = [](Dialog&) { FileDialog({}); };
+    const Act menu = [](Dialog& d) { TrackPopupMenu(d, {{1, "一"}}); };
+    const Act outOfReach = [](Dialog& d) {
+        d.Item(kSlider).Enable(false);
+        d.Item(kSlider).Enable(true);
+    };
+    const Act heldRelease = whileHeld([](Dialog& d) { input::ReleaseSlider(d, kSlider); });
+    const Act heldDrag = whileHeld([](Dialog& d) { input::DragSlider(d, kSlider, 40); });
+    const Act mouseTakenThenDrag = [](Dialog& d) {
+        input::LoseMouse();
+        input::DragSlider(d, kSlider, 40);
+    };
     struct Row {
         const char* what;
         std::vector<int> drags;
+        Act then;                    // after the drags, before the reply
         std::optional<int> replied;  // written on another thread before the release
         int released;                // what the release's handler reads
         int after;                   // what the control holds after it
     };
     const Row rows[] = {
-        {"a reply between the drag and the release", {25}, 70, 25, 70},
-        {"two drags, then a reply", {25, 40}, 70, 40, 70},
-        {"no reply", {25}, std::nullopt, 25, 25},
-        {"no drag since the window was made", {}, 70, 70, 70},
+        {"a reply between the drag and the release", {25}, nullptr, 70, 25, 70},
+        {"two drags, then a reply", {25, 40}, nullptr, 70, 40, 70},
+        {"no reply", {25}, nullptr, std::nullopt, 25, 25},
+        {"no drag since the window was made", {}, nullptr, 70, 70, 70},
+        {"the mouse taken elsewhere after the drag", {25}, mouseTaken, 70, 70, 70},
+        {"a box after the drag", {25}, box, 70, 70, 70},
+        {"a file dialog after the drag", {25}, fileDialog, 70, 70, 70},
+        {"a menu after the drag", {25}, menu, 70, 70, 70},
+        {"the slider disabled after the drag and enabled again", {25}, outOfReach, 70, 70, 70},
+        {"a release while input was held", {25}, heldRelease, 70, 70, 70},
+        {"a drag while input was held", {25}, heldDrag, 70, 70, 70},
+        {"the mouse taken elsewhere, then a drag", {25}, mouseTakenThenDrag, 70, 40, 70},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -326,6 +364,7 @@ TEST_F(DeliveryTest, ASlidersReleaseReadsWhereTheUsersLastDragLeftIt) {
         RunModal(dlg, [&](Dialog& d) {
             d.Item(kSlider).SetRange(0, 100);
             for (int pos : row.drags) input::DragSlider(d, kSlider, pos);
+            if (row.then) row.then(d);
             if (row.replied) {
                 std::thread reply([&] { d.Item(kSlider).SetPos(*row.replied); });
                 reply.join();

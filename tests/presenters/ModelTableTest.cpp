@@ -16,12 +16,14 @@
 #include "climate/AirConditionerControl.h"
 #include "climate/AirconFrames.h"
 #include "climate/Dialog2.h"
+#include "link/BlockRecord.h"
 #include "link/ControllerState.h"
 #include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "platform/ui/Template.h"
 #include "presenters/LightFunction.h"
+#include "replies/ConfigTransfer.h"
 #include "replies/ReplyDispatcher.h"
 #include "resources/ResourceIds.h"
 #include "scenes/CSceneProg.h"
@@ -352,6 +354,51 @@ TEST_F(ModelTableTest, NamesAndEffectLightsFollowTheTableOnAConnect) {
         });
     });
     g_DmxSource = dmxSource;
+}
+
+// The serial name away from the connect: in the name a backup proposes
+// (the model its request names, the kind of data, the date), and in the
+// network device record of the chosen device and the model text it shows.
+// A model without a name leaves the earlier text in each.
+TEST_F(ModelTableTest, SerialNamesFollowTheTableInTheBackupNamesAndTheNetworkDeviceRecord) {
+    const std::vector<Change> changes =
+        Changes<std::string_view>(&Model::serialName, {{"no serial name", ""}, {"a serial name", "HX-9X9"}});
+    transfer::SetDateText([] { return std::string("26-12-15"); });
+    WithMainWindow([&] {
+        g_MainDlg.Item(CVelmoraDlg::kDeviceList).AddString("192.168.1.10");
+        g_MainDlg.Item(CVelmoraDlg::kDeviceList).SetCurSel(0);
+        ForEveryChangedRow(changes, [&](const Model& row) {
+            const std::string name = row.serialName.empty() ? "earlier" : std::string(row.serialName);
+
+            {
+                const auto lock = LockFrames();
+                g_RequestFrame[block::kRequestModel] = row.code;
+            }
+            g_TransferFilePath = "earlier";
+            driver.ClearFileDialogs();
+            // A link, so that each handler asks for its file; cancelled, it sends nothing.
+            g_NetworkMode = 1;
+            transfer::BackupConfig();
+            transfer::BackupEffectLights();
+            g_NetworkMode = 0;
+            const auto dialogs = driver.FileDialogs();
+            ASSERT_EQ(dialogs.size(), 2u);
+            EXPECT_EQ(dialogs[0].request.defaultName, name + "灯光-空调-中控26-12-15.kvr");
+            EXPECT_EQ(dialogs[1].request.defaultName, name + "摇头灯26-12-15.kvr");
+
+            g_MainDlg.SetNetworkModelText("earlier");
+            replies::OnNetworkDeviceRecord(Fd(0x0A, CMD_CONNECT, {}, row.code));
+            EXPECT_EQ(g_MainDlg.NetworkModelText(), name);
+            DeviceRecord record{row.code};
+            std::copy(name.begin(), name.end(), record.begin() + 1);
+            std::lock_guard lock(g_DeviceRecordsMutex);
+            EXPECT_EQ(g_DeviceRecords[0], record);
+        });
+    });
+    transfer::SetDateText(nullptr);
+    g_TransferFilePath.clear();
+    std::lock_guard lock(g_DeviceRecordsMutex);
+    g_DeviceRecords[0] = DeviceRecord{};
 }
 
 // What each network limit takes away, by a control or page of its own.

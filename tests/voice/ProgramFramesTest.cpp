@@ -134,16 +134,18 @@ TEST_F(ProgramFramesTest, RequestsCopiesAndTheSelectWriteTheirBytesAndKeepTheRes
     voice::SendProgramTest(voice::kVoiceModes);
     voice::RequestProgramFollowUp(2);
     voice::SendProgramCopy({2, voice::kAllSteps, 5, 3});
+    voice::SendProgramCopy({2, 3, 5, 254});
     voice::SendVoiceLibrarySelect(8);
     voice::RequestCheerOpening();
     const auto sent = SentUpToMarker();
-    ASSERT_EQ(sent.size(), 6u);
+    ASSERT_EQ(sent.size(), 7u);
     EXPECT_EQ(sent[0], "FA 08 35 B3 01 01 00 EC");
     EXPECT_EQ(sent[1], "FA 08 E0 B3 01 01 00 97");
     EXPECT_EQ(sent[2], "FA 08 E2 B3 02 01 00 9A");
     EXPECT_EQ(sent[3], "FA 14 C0 B3 02 FF 00 01 00 05 03 00 00 05 03 00 00 00 00 93");
-    EXPECT_EQ(sent[4], "FA 0A 25 B3 08 01 01 01 00 E7");
-    EXPECT_EQ(sent[5], "FA 08 35 B3 07 01 FF F1");
+    EXPECT_EQ(sent[4], "FA 14 C0 B3 02 03 00 01 00 05 FE 00 00 05 FE 00 00 00 00 8D");
+    EXPECT_EQ(sent[5], "FA 0A 25 B3 08 01 01 01 00 E7");
+    EXPECT_EQ(sent[6], "FA 08 35 B3 07 01 FF F1");
 }
 
 TEST_F(ProgramFramesTest, BadInputSendsNothing) {
@@ -164,6 +166,7 @@ TEST_F(ProgramFramesTest, BadInputSendsNothing) {
     voice::SendProgramCopy({1, 256, 1, 1});
     voice::SendProgramCopy({9, 1, 1, 1});
     voice::SendProgramCopy({1, 1, 1, 0});
+    voice::SendProgramCopy({1, 1, 1, voice::kAllSteps});
     voice::SendProgramCopy({1, 1, 1, 256});
     voice::SendVoiceLibrarySelect(0);
     EXPECT_TRUE(SentUpToMarker().empty());
