@@ -71,9 +71,10 @@ bool CDmxTestDialog::PreTranslateKey(int key) {
     return true;
 }
 
-void CDmxTestDialog::OnClose() {
+void CDmxTestDialog::OnDestroy() {
+    // However the test ended (the close box, Escape, its run ended), the page
+    // replies after it are the older scene editor's again.
     g_DmxTestOpen = 0;
-    ui::Dialog::OnClose();
 }
 
 void CDmxTestDialog::OnPageButton(int index) {

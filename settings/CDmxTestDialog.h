@@ -9,8 +9,9 @@
 
 #include "platform/ui/Dialog.h"
 
-// 1 while the test runs: the opener and the opening set it, the close box
-// clears it. The dispatcher shows page replies in the test only while it is 1.
+// 1 while the test runs: the opener and the opening set it, the end of its
+// window clears it, however the test ends. The dispatcher shows page replies
+// in the test only while it is 1, and in the older scene editor otherwise.
 extern std::atomic<int> g_DmxTestOpen;
 // The page shown, 1 to 10: byte 6 of every frame the test sends.
 extern std::atomic<int> g_DmxTestPage;
@@ -44,7 +45,7 @@ public:
     // Enter sends the page; a value typed in the edit that has the focus
     // goes into it first.
     bool PreTranslateKey(int key) override;
-    void OnClose() override;
+    void OnDestroy() override;
 
 private:
     void OnPageButton(int index);

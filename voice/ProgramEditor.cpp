@@ -156,8 +156,15 @@ void ProgramEditor::OnCopyToCurrent() {
     Copy("确定要复制源声控到当前声控?", Item(m_Ids.sourceModeCombo).CurSel() + 1, step);
 }
 
-void ProgramEditor::OnCopyPrevious() { Copy("确定要复制上一步到当前步?", ShownMode(), ShownStep() - 1); }
-void ProgramEditor::OnCopyNext() { Copy("确定要复制下一步到当前步?", ShownMode(), ShownStep() + 1); }
+void ProgramEditor::CopyNeighbour(const char* question, int sourceStep) {
+    // The step before step 1 is none, and the one after step 254 would be
+    // 0xFF, the code of every step: neither is asked about.
+    if (!IsOneStep(sourceStep)) return;
+    Copy(question, ShownMode(), sourceStep);
+}
+
+void ProgramEditor::OnCopyPrevious() { CopyNeighbour("确定要复制上一步到当前步?", ShownStep() - 1); }
+void ProgramEditor::OnCopyNext() { CopyNeighbour("确定要复制下一步到当前步?", ShownStep() + 1); }
 
 void ProgramEditor::ShowLedPage(int page) {
     (g_LightFunction.*m_Ids.ledCaptions)(page);

@@ -122,6 +122,8 @@ private:
     size_t ByteOf(int index) const;
     void WriteLevel(int index, uint8_t level);
     void Copy(const char* question, int sourceMode, int sourceStep);
+    // "复制上一步" and "复制下一步": a copy from one step of the shown mode.
+    void CopyNeighbour(const char* question, int sourceStep);
     void ShowLedPage(int page);
 
     ProgramEditorIds m_Ids;

@@ -84,7 +84,7 @@ int SendProgramCopy(const StepCopy& copy) {
     // A step the lists show, 1 to 254, or kAllSteps (every step) as the
     // source; the target is one step.
     if (!kAllModes.Holds(copy.sourceMode) || !IsListedStep(copy.sourceStep) || !kAllModes.Holds(copy.targetMode) ||
-        !IsListedStep(copy.targetStep) || copy.targetStep == kAllSteps)
+        !IsOneStep(copy.targetStep))
         return 0;
     return SendFrame(g_CommandFrame20, g_CommandFrame20.size(), SEND_DEFAULT, [&copy](std::span<uint8_t> f) {
         libraries::WriteStepCopy(f, CMD_SCENE_COPY, g_DeviceModel,

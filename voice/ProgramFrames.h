@@ -48,6 +48,8 @@ constexpr bool IsStep(int step) { return step >= 1 && step <= kMaxSteps; }
 // A step a read may name: the step list runs to the total the controller
 // reported, which may lie past 20.
 constexpr bool IsListedStep(int step) { return step >= 1 && step <= 0xFF; }
+// One step, 1 to 254: kAllSteps, listed too, names every step.
+constexpr bool IsOneStep(int step) { return IsListedStep(step) && step != kAllSteps; }
 
 // --- program step record -----------------------------------------------------------
 inline constexpr size_t kRecordSize = 95;

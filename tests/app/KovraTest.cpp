@@ -29,7 +29,7 @@ TEST_F(KovraTest, PageShowsTheMakerAndItsHomePageInTheLinkFont) {
     pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(snap->style, ui::kDsChild);
-    ASSERT_EQ(snap->controls.size(), 6u);
+    ASSERT_TRUE(pagetest::HoldsControls(*snap, 6));
 
     const auto* icon = FindById(*snap, resources::kAboutIconControl);
     ASSERT_NE(icon, nullptr);
@@ -163,7 +163,7 @@ TEST_F(KovraTest, TheDownloadPageHandsItsAddressToTheDesktop) {
     EXPECT_EQ(snap->title, "下载界面");
     EXPECT_EQ(snap->style,
               ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox | ui::kDsMaximizeBox | ui::kDsThickFrame);
-    ASSERT_EQ(snap->controls.size(), 1u);
+    ASSERT_TRUE(pagetest::HoldsControls(*snap, 1));
     const ui::ControlSnapshot& browser = snap->controls[0];
     EXPECT_EQ(browser.id, CDownLoadDialog::kBrowser);
     EXPECT_EQ(browser.kind, ControlKind::Browser);

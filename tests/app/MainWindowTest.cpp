@@ -14,6 +14,7 @@
 #include "platform/ui/TestDriver.h"
 #include "resources/Templates.h"
 #include "tests/support/MainWindowIds.h"
+#include "tests/support/PageLayout.h"
 #include "tests/support/PortDirectory.h"
 
 namespace {
@@ -100,7 +101,9 @@ TEST_F(MainWindowTest, WindowIsBuiltFromTheTemplateWithEveryControl) {
     EXPECT_EQ(snap->pointSize, 9);
     EXPECT_EQ(snap->style, ui::kDsCaption | ui::kDsSysMenu | ui::kDsMinimizeBox);
 
-    ASSERT_EQ(snap->controls.size(), std::size(kMainControls));
+    std::vector<pagetest::NamedControl> table;
+    for (const ControlRow& row : kMainControls) table.push_back({row.id, row.text});
+    ASSERT_TRUE(pagetest::SameControls(pagetest::NamedControls(*snap), table));
     for (size_t i = 0; i < snap->controls.size(); ++i) {
         const ui::ControlSnapshot& got = snap->controls[i];
         const ControlRow& want = kMainControls[i];

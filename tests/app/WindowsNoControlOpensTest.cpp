@@ -61,7 +61,7 @@ TEST_F(WindowsNoControlOpensTest, TheExitPromptOffersItsTwoWaysOutUnderACaptionW
     EXPECT_EQ(snap->title, "退出提示");
     EXPECT_TRUE(snap->style & ui::kDsCaption);
     EXPECT_FALSE(snap->style & ui::kDsSysMenu);
-    ASSERT_EQ(snap->controls.size(), 3u);
+    ASSERT_TRUE(pagetest::HoldsControls(*snap, 3));
     EXPECT_EQ(snap->controls[0].text, "选择以下操作:");
     EXPECT_TRUE(snap->controls[0].style & ui::kCenter);
     const auto* exit = pagetest::FindById(*snap, CExitDialog::kExitButton);

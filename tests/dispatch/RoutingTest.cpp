@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "link/Protocol.h"
@@ -51,9 +52,25 @@ TEST_F(RoutingTest, NoTwoRowsHandleAFamilyOfOneName) {
 // The replies the tests take row by row stand in the table's order, one for
 // every row.
 TEST_F(RoutingTest, OneReplyStandsForEachRowInTheTablesOrder) {
+    const char* const kWhere = "OneReplyPerRow (tests/dispatch/Replies.h)";
     const std::vector<RowCase> cases = OneReplyPerRow(kRequestModel, kTypeInFlight);
-    ASSERT_EQ(cases.size(), static_cast<size_t>(replies::RouteCount()));
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].row, static_cast<int>(i) + 1);
+    const int rows = replies::RouteCount();
+    auto named = [](int row) {
+        return "row " + std::to_string(row) + " \"" + std::string(replies::RouteFamily(row)) + "\"";
+    };
+    std::string unheld;
+    for (int row = 1; row <= rows; ++row) {
+        const bool held = std::any_of(cases.begin(), cases.end(), [row](const RowCase& c) { return c.row == row; });
+        if (!held) unheld += "\n  " + named(row);
+    }
+    EXPECT_TRUE(unheld.empty()) << kWhere << " holds no reply for:" << unheld;
+    EXPECT_EQ(cases.size(), static_cast<size_t>(rows))
+        << kWhere << " holds one reply for each row of the routing table";
+    // Rising rows, all held, as many as the table's: rows 1 to the last in order.
+    for (size_t i = 1; i < cases.size(); ++i)
+        EXPECT_LT(cases[i - 1].row, cases[i].row)
+            << "in " << kWhere << ", the reply for " << named(cases[i].row) << " follows the one for "
+            << named(cases[i - 1].row) << ": the replies stand in the table's order";
 }
 
 TEST_F(RoutingTest, EachRowTakesItsReplyAndRunsItsHandler) {

@@ -168,7 +168,7 @@ TEST_F(SceneTabTest, OtherControlsHaveTheirKindsTextsAndStyles) {
         EXPECT_EQ(c->visible, (o.style & ui::kHidden) == 0);
     }
     // 36 buttons, 28 labels, the controls above and three group boxes.
-    EXPECT_EQ(snap.controls.size(), 36u + 28u + std::size(kOthers) + 3u);
+    EXPECT_TRUE(pagetest::HoldsControls(snap, 36u + 28u + std::size(kOthers) + 3u));
 
     // The template's "00" between the brightness buttons; the page's first
     // data exchange empties it.

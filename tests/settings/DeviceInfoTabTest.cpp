@@ -1,6 +1,8 @@
 // The device information tab: its controls and the state it starts in.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "resources/Templates.h"
 #include "settings/Dialog11.h"
 #include "tests/support/PageLayout.h"
@@ -44,7 +46,10 @@ TEST_F(DeviceInfoTabTest, InformationLinesAndTestButtonsSitInTheirGroups) {
     pagetest::WithPage(driver, page, [&] { snap = ui::Snapshot(page); });
     ASSERT_TRUE(snap.has_value());
     EXPECT_EQ(snap->style, ui::kDsChild);
-    EXPECT_EQ(snap->controls.size(), std::size(kControls) + 2);
+    // The rows and their two group boxes.
+    std::vector<pagetest::NamedControl> table{{-1, "设备信息"}, {-1, "设备测试"}};
+    for (const auto& r : kControls) table.push_back({r.id, r.text});
+    EXPECT_TRUE(pagetest::SameControls(pagetest::NamedControls(*snap), table));
 
     int lastLineTop = -1;
     for (const auto& r : kControls) {

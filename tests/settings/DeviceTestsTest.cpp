@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/Dialog8.h"
 #include "link/Protocol.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Ui.h"
@@ -208,6 +209,39 @@ TEST_F(DeviceTestsTest, SlidersSendOnReleaseAndTheWholePageClearsOrFills) {
             input::CloseWindow(dlg);
         });
     });
+}
+
+// However the test ends, a page reply after it is the older scene-mode
+// editor's again: the close box, Escape, OK, or a run ended with nothing
+// pressed.
+TEST_F(DeviceTestsTest, HoweverTheDmxTestEndsTheOlderSceneEditorShowsThePageRepliesAfterIt) {
+    struct Row {
+        const char* what;
+        std::function<void(ui::Dialog&)> end;
+    };
+    const Row rows[] = {
+        {"the close box", [](ui::Dialog& dlg) { input::CloseWindow(dlg); }},
+        {"Escape", [](ui::Dialog& dlg) { input::KeyDown(dlg, ui::kKeyEscape); }},
+        {"OK", [](ui::Dialog& dlg) { dlg.EndDialog(ui::IDOK); }},
+        {"its run ended", [](ui::Dialog&) {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WithPage(g_DeviceInfoTabDlg, [&] {
+            RunDmxTest(row.end);
+            EXPECT_FALSE(g_DmxTestDlg.HasWindow());
+            driver.OnModal(resources::kOldSceneLightsDialog, [&](ui::Dialog& lib) {
+                // Step 3 of page 1 of mode 3, channel 1 at 1.
+                Receive(ChannelReply(0xF2, 1, {{4, 2}, {5, 3}, {6, 1}}));
+                driver.Pump();
+                EXPECT_EQ(lib.Item(Dialog8::kChannelEdits[0]).Text(), "1");
+                EXPECT_EQ(lib.Item(Dialog8::kChannelEdits[19]).Text(), "20");
+                input::KeyDown(lib, ui::kKeyEscape);
+            });
+            g_OldSceneLightsDlg.SetMode(3);
+            g_OldSceneLightsDlg.DoModal();
+        });
+    }
 }
 
 TEST_F(DeviceTestsTest, AReplyWithABadSumIsReportedAndNotShownNorKept) {

@@ -63,7 +63,7 @@ TEST(TestWindowsLayoutTest, EachWindowHasItsControlsLaidOutAsAFinishedDialog) {
         dlg.DoModal();
         ASSERT_TRUE(snap.has_value());
         EXPECT_EQ(snap->title, w.name);
-        EXPECT_EQ(static_cast<int>(snap->controls.size()), w.controls);
+        EXPECT_TRUE(pagetest::HoldsControls(*snap, static_cast<size_t>(w.controls)));
         pagetest::ExpectFinishedLayout(*snap);
     }
 }

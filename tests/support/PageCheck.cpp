@@ -1,10 +1,13 @@
 #include "tests/support/PageCheck.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "resources/ResourceIds.h"
 #include "resources/Templates.h"
+#include "tests/support/PageLayout.h"
 
 namespace pagetest {
 namespace {
@@ -25,7 +28,7 @@ constexpr int kClosedComboHeight = 13;
 // Group-box titles take the top of the frame.
 constexpr int kGroupTitleHeight = 8;
 
-double TextWidth(std::string_view text) {
+double TextUnits(std::string_view text) {
     double w = 0;
     for (unsigned char c : text) {
         if (c < 0x80)
@@ -92,8 +95,12 @@ void ExpectControls(const ui::WindowSnapshot& snap, std::span<const ControlRow> 
     // the template the window was built from.
     const ui::DialogTemplate* t = ui::FindTemplate(snap.templateId);
     ASSERT_NE(t, nullptr);
-    ASSERT_EQ(t->controls.size(), rows.size());
-    ASSERT_EQ(snap.controls.size(), rows.size());
+    std::vector<NamedControl> inTemplate;
+    for (const ui::ControlTemplate& c : t->controls) inTemplate.push_back({c.id, std::string(c.text)});
+    std::vector<NamedControl> inTable;
+    for (const ControlRow& row : rows) inTable.push_back({row.id, row.text});
+    ASSERT_TRUE(SameControls(inTemplate, inTable)) << "the template against the table";
+    ASSERT_TRUE(HoldsControls(snap, rows.size())) << "the window against the table";
     for (size_t i = 0; i < rows.size(); ++i) {
         const ui::ControlSnapshot& got = snap.controls[i];
         const ControlRow& want = rows[i];
@@ -144,7 +151,7 @@ void ExpectSoundLayout(const ui::Dialog& host, const ui::Dialog& page, const ui:
             if (later.id == c.id) texts.push_back(later.text);
         for (const std::string& text : texts) {
             if (c.kind == ui::ControlKind::Edit || c.kind == ui::ControlKind::ListView) continue;
-            EXPECT_LE(TextWidth(text) + Frame(c.kind), r.width) << "\"" << text << "\" does not fit " << Name(c);
+            EXPECT_LE(TextUnits(text) + Frame(c.kind), r.width) << "\"" << text << "\" does not fit " << Name(c);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "tests/support/PageLayout.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/CVelmoraDlg.h"
 #include "resources/ResourceIds.h"
@@ -15,6 +17,7 @@ constexpr int kComboArrowWidth = 12;
 constexpr int kButtonMargin = 4;     // frame and padding, both sides
 constexpr int kCheckMarkWidth = 12;  // the radio / check mark and its gap
 constexpr int kGroupCaptionMargin = 10;
+constexpr int kUnaddressed = -1;  // the id of the controls nothing addresses
 
 ui::Rect Visible(const ui::ControlSnapshot& c) {
     ui::Rect r = c.duRect;
@@ -27,7 +30,54 @@ std::string Describe(const ui::ControlSnapshot& c) {
            std::to_string(c.duRect.top) + " " + std::to_string(c.duRect.width) + "x" + std::to_string(c.duRect.height);
 }
 
+std::string Named(const NamedControl& c) { return "id " + std::to_string(c.id) + " \"" + c.text + "\""; }
+
+std::string List(std::span<const NamedControl> controls) {
+    std::string list;
+    for (const NamedControl& c : controls) list += (list.empty() ? "" : ", ") + Named(c);
+    return list.empty() ? "none" : list;
+}
+
+// One control in both lists: the same id, and for the controls nothing
+// addresses (all of id -1) the same text as well.
+bool SameControl(const NamedControl& a, const NamedControl& b) {
+    return a.id == b.id && (a.id != kUnaddressed || a.text == b.text);
+}
+
+// The controls of `a` left over once each control of `b` has taken one of
+// them that is the same control.
+std::vector<NamedControl> Beyond(std::span<const NamedControl> a, std::span<const NamedControl> b) {
+    std::vector<NamedControl> left(a.begin(), a.end());
+    for (const NamedControl& c : b) {
+        const auto it =
+            std::find_if(left.begin(), left.end(), [&](const NamedControl& l) { return SameControl(l, c); });
+        if (it != left.end()) left.erase(it);
+    }
+    return left;
+}
+
 }  // namespace
+
+std::vector<NamedControl> NamedControls(const ui::WindowSnapshot& snap) {
+    std::vector<NamedControl> named;
+    for (const auto& c : snap.controls) named.push_back({c.id, c.text});
+    return named;
+}
+
+::testing::AssertionResult SameControls(std::span<const NamedControl> got, std::span<const NamedControl> want) {
+    const std::vector<NamedControl> extra = Beyond(got, want);
+    const std::vector<NamedControl> missing = Beyond(want, got);
+    if (got.size() == want.size() && extra.empty() && missing.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got.size() << " controls where " << want.size()
+                                         << " were expected; not expected: " << List(extra)
+                                         << "; missing: " << List(missing);
+}
+
+::testing::AssertionResult HoldsControls(const ui::WindowSnapshot& snap, size_t count) {
+    if (snap.controls.size() == count) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << snap.controls.size() << " controls where " << count
+                                         << " were expected: " << List(NamedControls(snap));
+}
 
 void WithPage(ui::test::Driver& driver, ui::Dialog& page, const std::function<void()>& work) {
     ui::Dialog host(resources::kMainDialog);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,20 @@ const ui::ControlSnapshot* FindById(const ui::WindowSnapshot& snap, int id);
 // The controls (of any id) of this kind and text.
 std::vector<const ui::ControlSnapshot*> FindByText(const ui::WindowSnapshot& snap, ui::ControlKind kind,
                                                    std::string_view text);
+
+// A control as a failure message names it: its id and its text.
+struct NamedControl {
+    int id;
+    std::string text;
+};
+// The controls of a snapshot, in order.
+std::vector<NamedControl> NamedControls(const ui::WindowSnapshot& snap);
+// `got` holds the controls of `want`, as many and each id as often; a
+// failure names the controls only one of them holds.
+::testing::AssertionResult SameControls(std::span<const NamedControl> got, std::span<const NamedControl> want);
+// The snapshot holds `count` controls; a failure names every control it
+// holds, for a test that counts them without a table to compare them with.
+::testing::AssertionResult HoldsControls(const ui::WindowSnapshot& snap, size_t count);
 
 // Width of a text in dialog units in the 9-point dialog font: 4 units per
 // half-width character, 8 per Chinese character.

@@ -195,6 +195,31 @@ TEST_F(CheerProgTest, ATotalPastTwentyListsEveryStepAndAStepPastTwentyIsCopiedAn
         const auto next = Sent();
         ASSERT_EQ(next.size(), 1u);
         EXPECT_EQ(fake::Hex(next[0]), "FA 14 C0 B3 07 15 00 01 00 07 14 00 00 07 14 00 00 00 00 D4");
+
+        // A list of 254 steps kept under a total shown as 20: step 254 has
+        // no step after it, and step 1 none before it (0xFF and 0 are no
+        // steps); neither asks. The step before 254 is copied.
+        replies::RouteBurst(Fd(95, 0x35, 7, 1, {{16, 254}, {17, 1}}));
+        replies::RouteBurst(Fd(95, 0x35, 7, 254, {{16, 0xFF}, {17, 1}}));
+        ASSERT_EQ(d.Item(C::kStepCombo).Count(), 254);
+        ASSERT_EQ(d.Item(C::kStepCombo).CurSel(), 253);
+        ASSERT_TRUE(d.Item(C::kCopyNextButton).Enabled());
+        Sent();
+        driver.ClearBoxes();  // a yes/no box unanswered by the script is answered Yes
+        Click(d, C::kCopyNextButton);
+        EXPECT_TRUE(driver.Boxes().empty()) << "nothing asked for the step after 254";
+        EXPECT_TRUE(Sent().empty()) << "no copy of every step";
+        Click(d, C::kCopyPreviousButton);
+        const auto before = Sent();
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_EQ(fake::Hex(before[0]), "FA 14 C0 B3 07 FD 00 01 00 07 FE 00 00 07 FE 00 00 00 00 90");
+        replies::RouteBurst(Fd(95, 0x35, 7, 1, {{16, 0xFF}, {17, 1}}));
+        ASSERT_TRUE(d.Item(C::kCopyPreviousButton).Enabled());
+        Sent();
+        driver.ClearBoxes();
+        Click(d, C::kCopyPreviousButton);
+        EXPECT_TRUE(driver.Boxes().empty()) << "nothing asked for the step before 1";
+        EXPECT_TRUE(Sent().empty());
     });
 }
 

@@ -44,9 +44,11 @@ Bytes Step(uint8_t mode, uint8_t step, uint8_t total) { return programtest::Fd(9
 class VoiceProgHandlersTest : public programtest::ProgramFixture {
 protected:
     // The page hosted in the main window with a step of `mode` shown.
-    void OnStep(const Bytes& step, const std::function<void()>& work) {
+    void OnStep(const Bytes& step, const std::function<void()>& work) { OnSteps({step}, work); }
+    // The same after the replies, in order.
+    void OnSteps(const std::vector<Bytes>& steps, const std::function<void()>& work) {
         pagetest::WithPage(driver, g_VoiceProgDlg, [&] {
-            replies::RouteBurst(step);
+            for (const Bytes& step : steps) replies::RouteBurst(step);
             line.ClearFrames();
             work();
         });
@@ -201,13 +203,16 @@ TEST_F(VoiceProgHandlersTest, CopiesAskFirstAndNameTheShownStepAsTarget) {
 // The step list runs to the total the controller reports, past 20 too, and a
 // copy names every step a read names. "复制上一步" is off on step 1, and on
 // this tab a total shown as 20 (0xFF) ends on step 20, where "复制下一步" is
-// off. The source of "复制到当前" is mode 2, "全部".
+// off. The source of "复制到当前" is mode 2, "全部". A list an earlier reply
+// filled to 254 keeps its steps under a total shown as 20, and step 254 has
+// no step after it: 255 is the code of every step.
 TEST_F(VoiceProgHandlersTest, EachCopyIsSentForEveryStepTheListShows) {
     struct Row {
         const char* what;
         uint8_t step, total;
         int button;
-        const char* sent;  // nothing: not asked, nothing sent
+        const char* sent;    // nothing: not asked, nothing sent
+        uint8_t listed = 0;  // the total of an earlier reply that filled the list
     };
     using P = CVoiceProg;
     const Row rows[] = {
@@ -237,10 +242,22 @@ TEST_F(VoiceProgHandlersTest, EachCopyIsSentForEveryStepTheListShows) {
          "FA 14 C0 B3 05 1A 00 01 00 05 19 00 00 05 19 00 00 00 00 DD"},
         {"step 25, the source", 25, 30, P::kCopyToCurrentButton,
          "FA 14 C0 B3 02 FF 00 01 00 05 19 00 00 05 19 00 00 00 00 BF"},
+        {"step 254 of a list of 254 under a total shown as 20, the step after", 254, 0xFF, P::kCopyNextButton, nullptr,
+         254},
+        {"step 254 of a list of 254 under a total shown as 20, the step before", 254, 0xFF, P::kCopyPreviousButton,
+         "FA 14 C0 B3 05 FD 00 01 00 05 FE 00 00 05 FE 00 00 00 00 8A", 254},
+        {"step 254 of a list of 254 under a total shown as 20, the source", 254, 0xFF, P::kCopyToCurrentButton,
+         "FA 14 C0 B3 02 FF 00 01 00 05 FE 00 00 05 FE 00 00 00 00 89", 254},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        OnStep(Step(5, row.step, row.total), [&] {
+        std::vector<Bytes> replies;
+        if (row.listed != 0) replies.push_back(Step(5, 1, row.listed));
+        replies.push_back(Step(5, row.step, row.total));
+        OnSteps(replies, [&] {
+            if (row.listed != 0) {
+                ASSERT_EQ(Page().Item(P::kStepCombo).Count(), row.listed);
+            }
             ASSERT_EQ(Page().Item(P::kStepCombo).CurSel(), row.step - 1);
             ChooseItem(Page(), P::kSourceModeCombo, 1);
             ChooseItem(Page(), P::kSourceStepCombo, 0);
