@@ -59,7 +59,13 @@ void TabControl::Relayout() {
 TrackSlider::TrackSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
 
 void TrackSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) held_ = true;
+    if (event->button() == Qt::LeftButton) {
+        if (onMousePress && !onMousePress()) {
+            event->accept();
+            return;
+        }
+        held_ = true;
+    }
     QSlider::mousePressEvent(event);
 }
 
@@ -69,6 +75,15 @@ void TrackSlider::mouseReleaseEvent(QMouseEvent* event) {
         held_ = false;
         if (onMouseRelease) onMouseRelease();
     }
+}
+
+void TrackSlider::LetGo() {
+    if (!held_) return;
+    held_ = false;
+    // Qt's own press ends as a release ends it, reporting nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const QSignalBlocker block(this);
+    QSlider::mouseReleaseEvent(&release);
 }
 
 void PushButton::paintEvent(QPaintEvent* event) {

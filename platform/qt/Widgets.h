@@ -80,8 +80,20 @@ class TrackSlider : public QSlider {
 public:
     TrackSlider(Qt::Orientation orientation, QWidget* parent);
 
+    // From a left press the layer let the slider take the mouse with, until
+    // its release or until the layer took the mouse away (LetGo).
     bool MouseHeld() const { return held_; }
+
+    // A left press: whether the layer lets the slider take the mouse; a
+    // press it refuses does nothing. Without it, every press is taken.
+    std::function<bool()> onMousePress;
     std::function<void()> onMouseRelease;
+
+    // The layer took the mouse away (a box opened, the slider went out of
+    // reach): the press ends as at a release, Qt's drag and the repeat of a
+    // press in the track with it, and the release that follows reports
+    // nothing.
+    void LetGo();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
