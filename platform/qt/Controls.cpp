@@ -592,6 +592,15 @@ QWidget* BuildSlider(const Wiring& wire, const ControlSnapshot& c, QWidget* pare
             else
                 input::KeySlider(*wire.dlg, wire.id, pos);
         });
+        // An assistive tool sets the value itself, with no action of Qt's;
+        // code's positions reach the widget with the signals blocked. The
+        // layer takes the tool's value as the keyboard's move: the slider
+        // follows, and nothing is sent until the next release.
+        QObject::connect(s, &QAbstractSlider::valueChanged, s, [wire, s](int value) {
+            if (s->Moving() || !wire.Alive()) return;
+            input::KeySlider(*wire.dlg, wire.id, value);
+            wire.RefreshNow();
+        });
         s->onMouseRelease = [wire] {
             if (wire.Alive()) input::ReleaseSlider(*wire.dlg, wire.id);
         };

@@ -806,6 +806,48 @@ TEST(QtViewTest, APressTheLayerTookTheMouseFromIsOverAndLaterMovesAreTheKeyboard
     }
 }
 
+// An assistive tool's value (QAccessibleValueInterface) moves the slider as
+// the keyboard does: the layer follows and nothing is sent until the next
+// release, which sends it. A slider that takes no input shows what the
+// layer holds.
+TEST(QtViewTest, AnAssistiveToolsValueOnASliderIsTheKeyboardsMove) {
+    struct Case {
+        const char* what;
+        bool enabled;
+        int after;  // in the layer and on the widget
+    };
+    const Case cases[] = {
+        {"an enabled slider", true, 30},
+        {"a disabled slider", false, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control slider = d.Item(kSlider);
+            slider.SetRange(0, 100);
+            slider.SetPos(50);
+            slider.Enable(c.enabled);
+            auto* w = Find<QSlider>(d, kSlider);
+            ASSERT_TRUE(Until([&] { return w->maximum() == 100 && w->value() == 50 && w->isEnabled() == c.enabled; }));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(face->valueInterface(), nullptr);
+
+            face->valueInterface()->setCurrentValue(30);
+            EXPECT_EQ(slider.Pos(), c.after);
+            EXPECT_TRUE(Until([&] { return w->value() == c.after; }));
+            EXPECT_TRUE(d.releasedAt.empty());
+
+            slider.Enable(true);
+            ASSERT_TRUE(Until([&] { return w->isEnabled(); }));
+            QTest::mouseClick(w, Qt::LeftButton, {}, Thumb(w, c.after));
+            EXPECT_EQ(d.releasedAt, std::vector<int>{c.after});
+            EXPECT_EQ(w->value(), c.after);
+        });
+    }
+}
+
 // The window's first showing paints its sliders, and a slider's paint is a
 // draw: a handler that mirrors a slider hears of each once, though no code
 // moved them.
