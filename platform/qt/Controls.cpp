@@ -577,9 +577,13 @@ QWidget* BuildSlider(const Wiring& wire, const ControlSnapshot& c, QWidget* pare
     if (c.style & kTickMarks) s->setTickPosition(vertical ? QSlider::TicksRight : QSlider::TicksBelow);
     s->setSingleStep(1);
     if (wire.routed) {
-        // The position after a mouse action while the button is down is a
-        // drag (a click in the track included); without the mouse it is the
-        // keyboard or the wheel, which never report a release.
+        // The slider holds the mouse from the press to its release as far as
+        // the layer lets it: a box, file dialog or menu that opens, or the
+        // slider going out of reach, takes it away (ApplySlider).
+        s->onMousePress = [wire] { return wire.Alive() && input::PressSlider(*wire.dlg, wire.id); };
+        // The position after a mouse action while the button holds the
+        // slider is a drag (a click in the track included); without the
+        // mouse it is the keyboard or the wheel, which never report a release.
         QObject::connect(s, &QAbstractSlider::actionTriggered, s, [wire, s](int action) {
             if (action == QAbstractSlider::SliderNoAction || !wire.Alive()) return;
             const int pos = s->sliderPosition();
@@ -587,6 +591,15 @@ QWidget* BuildSlider(const Wiring& wire, const ControlSnapshot& c, QWidget* pare
                 input::DragSlider(*wire.dlg, wire.id, pos);
             else
                 input::KeySlider(*wire.dlg, wire.id, pos);
+        });
+        // An assistive tool sets the value itself, with no action of Qt's;
+        // code's positions reach the widget with the signals blocked. The
+        // layer takes the tool's value as the keyboard's move: the slider
+        // follows, and nothing is sent until the next release.
+        QObject::connect(s, &QAbstractSlider::valueChanged, s, [wire, s](int value) {
+            if (s->Moving() || !wire.Alive()) return;
+            input::KeySlider(*wire.dlg, wire.id, value);
+            wire.RefreshNow();
         });
         s->onMouseRelease = [wire] {
             if (wire.Alive()) input::ReleaseSlider(*wire.dlg, wire.id);
@@ -596,7 +609,9 @@ QWidget* BuildSlider(const Wiring& wire, const ControlSnapshot& c, QWidget* pare
 }
 
 void ApplySlider(ControlHost&, ControlView& cv, const ControlSnapshot& c) {
-    auto* s = static_cast<QSlider*>(cv.widget.data());
+    auto* s = static_cast<TrackSlider*>(cv.widget.data());
+    // A slider the layer took the mouse from lets go of its press.
+    if (!c.hasMouse) s->LetGo();
     if (s->minimum() != c.rangeMin || s->maximum() != c.rangeMax) {
         s->setRange(c.rangeMin, c.rangeMax);
         // A click in the track moves a fifth of the range, as the

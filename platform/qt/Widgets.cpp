@@ -2,11 +2,15 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui::qt {
 
@@ -58,17 +62,55 @@ void TabControl::Relayout() {
 
 TrackSlider::TrackSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
 
+template <class F>
+void TrackSlider::AsUsersMove(F qtHandles) {
+    const bool outer = std::exchange(moving_, true);
+    qtHandles();
+    moving_ = outer;
+}
+
 void TrackSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) held_ = true;
-    QSlider::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (onMousePress && !onMousePress()) {
+            event->accept();
+            return;
+        }
+        held_ = true;
+    }
+    AsUsersMove([&] { QSlider::mousePressEvent(event); });
+}
+
+void TrackSlider::mouseMoveEvent(QMouseEvent* event) {
+    AsUsersMove([&] { QSlider::mouseMoveEvent(event); });
 }
 
 void TrackSlider::mouseReleaseEvent(QMouseEvent* event) {
-    QSlider::mouseReleaseEvent(event);
+    AsUsersMove([&] { QSlider::mouseReleaseEvent(event); });
     if (event->button() == Qt::LeftButton && held_) {
         held_ = false;
         if (onMouseRelease) onMouseRelease();
     }
+}
+
+void TrackSlider::keyPressEvent(QKeyEvent* event) {
+    AsUsersMove([&] { QSlider::keyPressEvent(event); });
+}
+
+void TrackSlider::wheelEvent(QWheelEvent* event) {
+    AsUsersMove([&] { QSlider::wheelEvent(event); });
+}
+
+void TrackSlider::timerEvent(QTimerEvent* event) {
+    AsUsersMove([&] { QSlider::timerEvent(event); });
+}
+
+void TrackSlider::LetGo() {
+    if (!held_) return;
+    held_ = false;
+    // Qt's own press ends as a release ends it, reporting nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const QSignalBlocker block(this);
+    QSlider::mouseReleaseEvent(&release);
 }
 
 void PushButton::paintEvent(QPaintEvent* event) {

@@ -20,9 +20,12 @@
 
 class QCloseEvent;
 class QContextMenuEvent;
+class QKeyEvent;
 class QPainter;
 class QPaintEvent;
 class QResizeEvent;
+class QTimerEvent;
+class QWheelEvent;
 
 namespace ui::qt {
 
@@ -80,15 +83,41 @@ class TrackSlider : public QSlider {
 public:
     TrackSlider(Qt::Orientation orientation, QWidget* parent);
 
+    // From a left press the layer let the slider take the mouse with, until
+    // its release or until the layer took the mouse away (LetGo).
     bool MouseHeld() const { return held_; }
+    // Whether Qt is moving the slider for the user's own input on it (the
+    // mouse, the keys, the wheel, the repeat of a press in the track). A
+    // move outside that is one Qt reports no action for: an assistive
+    // tool's value.
+    bool Moving() const { return moving_; }
+
+    // A left press: whether the layer lets the slider take the mouse; a
+    // press it refuses does nothing. Without it, every press is taken.
+    std::function<bool()> onMousePress;
     std::function<void()> onMouseRelease;
+
+    // The layer took the mouse away (a box opened, the slider went out of
+    // reach): the press ends as at a release, Qt's drag and the repeat of a
+    // press in the track with it, and the release that follows reports
+    // nothing.
+    void LetGo();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Runs Qt's own handling of the user's input with Moving() true.
+    template <class F>
+    void AsUsersMove(F qtHandles);
+
     bool held_ = false;
+    bool moving_ = false;
 };
 
 // A push button, check box or radio (B) whose left presses and releases go

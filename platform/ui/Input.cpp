@@ -119,6 +119,26 @@ bool TakesMouse(const ControlState& cs) {
     return Clickable(cs) && cs.kind != ControlKind::Static && cs.kind != ControlKind::Picture;
 }
 
+bool IsSlider(const ControlState& cs) { return cs.kind == ControlKind::Slider; }
+
+// Control id of dlg takes the mouse from whoever held it, where it can be
+// reached and `takes` says it takes it; whether it holds the mouse then.
+// Call without the lock.
+bool TakeMouse(Dialog& dlg, int id, bool (*takes)(const ControlState&)) {
+    MouseHolder lost;
+    uint64_t gen = 0;
+    {
+        std::lock_guard lock(StateMutex());
+        const ControlState* cs = Reachable(dlg, id, &gen);
+        if (!cs || !takes(*cs)) return false;
+        if (Holds(&dlg, gen, id)) return true;
+        lost = std::exchange(Holder(), MouseHolder{&dlg, gen, id});
+    }
+    detail::PostRefresh(&dlg, gen, id);
+    if (lost.dlg) detail::TellMouseLost(lost);
+    return true;
+}
+
 // How long a text is in the unit an edit's limit counts; nothing when GBK
 // cannot hold it.
 std::optional<size_t> LengthIn(std::string_view text, LimitUnit unit) {
@@ -253,15 +273,7 @@ void Press(Dialog& dlg, int id, const MouseInput& in, MouseEvent event) {
         if (detail::Alive(&dlg, gen)) dlg.OnLButtonDown(m.keys, m.point);
         return;
     }
-    MouseHolder lost;
-    {
-        std::lock_guard lock(StateMutex());
-        const ControlState* cs = Reachable(dlg, id, &gen);
-        if (!cs || !TakesMouse(*cs) || Holds(&dlg, gen, id)) return;
-        lost = std::exchange(Holder(), MouseHolder{&dlg, gen, id});
-    }
-    detail::PostRefresh(&dlg, gen, id);
-    if (lost.dlg) detail::TellMouseLost(lost);
+    TakeMouse(dlg, id, TakesMouse);
 }
 
 }  // namespace
@@ -385,6 +397,11 @@ void DragSlider(Dialog& dlg, int id, int pos) {
     MoveSlider(dlg, id, pos, true);
 }
 
+bool PressSlider(Dialog& dlg, int id) {
+    if (detail::InputHeld()) return false;
+    return TakeMouse(dlg, id, IsSlider);
+}
+
 void ReleaseSlider(Dialog& dlg, int id) {
     if (detail::InputHeld()) {
         ForgetDrag();
@@ -393,10 +410,11 @@ void ReleaseSlider(Dialog& dlg, int id) {
     const InHandUntilEnd hand;
     std::optional<int> dragged;
     const bool slider = Change(dlg, id, [&](ControlState& cs) {
-        if (cs.kind != ControlKind::Slider) return false;
+        if (!IsSlider(cs)) return false;
+        const uint64_t gen = FindWindow(&dlg)->generation;
+        if (Holds(&dlg, gen, id)) Holder() = {};
         const std::optional<SliderDrag> drag = std::exchange(LastDrag(), std::nullopt);
-        if (drag && drag->dlg == &dlg && drag->generation == FindWindow(&dlg)->generation && drag->id == id)
-            dragged = drag->pos;
+        if (drag && drag->dlg == &dlg && drag->generation == gen && drag->id == id) dragged = drag->pos;
         return true;
     });
     if (!slider) return;

@@ -144,9 +144,9 @@ Rect ToPixels(const Rect& du);
 // Where a control lies in its window's client pixels.
 Rect PlaceOf(const ControlState& cs);
 
-// The button holding the mouse (from a left press on it to its release), under
-// StateMutex(); dlg is nullptr when none does. One that names a window no
-// longer there holds nothing.
+// The button or slider holding the mouse (from a left press on it to its
+// release), under StateMutex(); dlg is nullptr when none does. One that
+// names a window no longer there holds nothing.
 struct MouseHolder {
     Dialog* dlg = nullptr;
     uint64_t generation = 0;
@@ -161,10 +161,10 @@ MouseHolder& Holder();
 // reads the slider as it stands (Input.cpp, LastDrag).
 void LoseMouse();
 void LoseUnreachableMouse();
-// Refreshes a button that lost the mouse and tells it so (as above).
+// Refreshes the control that lost the mouse and tells it so (as above).
 void TellMouseLost(const MouseHolder& lost);
-// A window goes: its button holds the mouse no more, and hears nothing of
-// it; its slider's drag is forgotten.
+// A window goes: its button or slider holds the mouse no more, and hears
+// nothing of it; its slider's drag is forgotten.
 void ForgetMouse(const Dialog* dlg);
 
 // The control a user's input acts on, as the input left it (a slider's

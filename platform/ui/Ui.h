@@ -200,6 +200,12 @@ void LeaveFocus(Dialog& dlg, int id);                   // focus leaves the cont
 // Dialog::GetFocus names it. Nothing is notified; typing into an edit takes
 // the focus as well.
 void TakeFocus(Dialog& dlg, int id);
+// A left press on a slider: it holds the mouse until its release, as a
+// button does, and loses it where a button would (below); false where the
+// press reaches nothing. A slider that lost the mouse is let go by the view:
+// what moves it after that is the keyboard's, and the release of that press
+// reports nothing.
+bool PressSlider(Dialog& dlg, int id);
 void DragSlider(Dialog& dlg, int id, int pos);        // thumb moved, button still down
 void ReleaseSlider(Dialog& dlg, int id);              // mouse released after a drag
 void ClickSliderTrack(Dialog& dlg, int id, int pos);  // click in the track: move + release
@@ -281,7 +287,7 @@ struct ControlSnapshot {
     std::optional<Color> barColor;
     std::optional<Font> font;  // nothing: the dialog font
     int cursor = kCursorDefault;
-    bool hasMouse = false;  // a button holding the mouse
+    bool hasMouse = false;  // a button or slider holding the mouse
     int limitText = 0;      // edits: 0 for no limit
     LimitUnit limitUnit = LimitUnit::Characters;
     int ticFreq = 1;  // sliders

@@ -28,12 +28,15 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -156,7 +159,10 @@ public:
                          Notify::KillFocus, Notify::SliderReleased, Notify::TabSelChange, Notify::RightClick,
                          Notify::ItemChanged, Notify::MouseLost}) {
             // From 100 up: IDOK and IDCANCEL keep the dialog's own handling.
-            MapRange(n, 100, 99999, [this, n](int id) { events.emplace_back(n, id); });
+            MapRange(n, 100, 99999, [this, n](int id) {
+                events.emplace_back(n, id);
+                if (n == Notify::SliderReleased) releasedAt.push_back(Item(id).Pos());
+            });
         }
     }
 
@@ -170,6 +176,8 @@ public:
     }
 
     std::vector<std::pair<Notify, int>> events;
+    // Where each slider release's handler reads its slider.
+    std::vector<int> releasedAt;
     std::vector<MouseMessage> mouse;
     std::vector<int> keys;
     bool swallowEnter = false;
@@ -669,6 +677,175 @@ TEST(QtViewTest, DraggingTheSliderMovesItAndReleasesOnceAtTheEnd) {
         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(w->width() * 3 / 4, w->height() / 2));
         EXPECT_EQ(d.Count(Notify::SliderReleased, kSlider), 1);
     });
+}
+
+// The middle of a slider's thumb where it stands at `value`.
+QPoint Thumb(const QSlider* w, int value) {
+    QStyleOptionSlider opt;
+    opt.initFrom(w);
+    opt.orientation = w->orientation();
+    if (w->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = w->minimum();
+    opt.maximum = w->maximum();
+    opt.sliderPosition = value;
+    opt.sliderValue = value;
+    opt.singleStep = w->singleStep();
+    opt.pageStep = w->pageStep();
+    opt.tickPosition = w->tickPosition();
+    opt.tickInterval = w->tickInterval();
+    opt.upsideDown = w->orientation() == Qt::Horizontal ? w->invertedAppearance() : !w->invertedAppearance();
+    opt.direction = Qt::LeftToRight;
+    return w->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, w).center();
+}
+
+// One notch of the wheel away from the user, over the middle of w.
+void WheelNotch(QWidget* w) {
+    const QPoint at = Center(w);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// The left button let go over the window `open` brings to the front
+// (`front` finds it), which the user then closes.
+std::function<void(TestDialog&, QSlider*)> ReleasedOver(void (*open)(TestDialog&), QWidget* (*front)()) {
+    return [open, front](TestDialog& d, QSlider*) {
+        Answerer user([front] {
+            QWidget* w = front();
+            if (!w) return false;
+            QTest::mouseRelease(w, Qt::LeftButton, {}, Center(w));
+            w->close();
+            return true;
+        });
+        open(d);
+    };
+}
+
+// Runs what the GUI thread has queued so far (the refreshes among it).
+bool RunQueued() {
+    bool ran = false;
+    Post([&ran] { ran = true; });
+    return Until([&ran] { return ran; });
+}
+
+// A press the layer took the mouse from is over for the view too: the
+// release went to a box, a file dialog or a menu, or came while the slider
+// was disabled (Qt gives a disabled widget no mouse events). A key, a wheel
+// notch or a page step after it is the keyboard's move, which sends
+// nothing, and the next release sends the slider as it stands: after a
+// reply that is the reply's position, not where the step left it. A
+// release of that press that still reaches the slider, enabled again,
+// reports nothing, as a button that lost the mouse clicks nothing.
+TEST(QtViewTest, APressTheLayerTookTheMouseFromIsOverAndLaterMovesAreTheKeyboards) {
+    struct Taker {
+        const char* what;
+        std::function<void(TestDialog&, QSlider*)> takeRelease;  // from a drag to 23, the left button down
+    };
+    const auto modal = [] { return QApplication::activeModalWidget(); };
+    const Taker takers[] = {
+        {"a box", ReleasedOver([](TestDialog&) { MessageBox("数据未接收完全，请重新发送！"); }, modal)},
+        {"a file dialog", ReleasedOver([](TestDialog&) { FileDialog({}); }, modal)},
+        {"a menu", ReleasedOver(
+                       [](TestDialog& d) {
+                           TrackPopupMenu(d, {{1, "修改"}});
+                       },
+                       [] { return static_cast<QWidget*>(QApplication::activePopupWidget()); })},
+        {"the slider disabled mid-drag",
+         [](TestDialog& d, QSlider* w) {
+             d.Item(kSlider).Enable(false);
+             ASSERT_TRUE(Until([&] { return !w->isEnabled(); }));
+             QTest::mouseRelease(w, Qt::LeftButton, {}, Thumb(w, 23));
+             d.Item(kSlider).Enable(true);
+             ASSERT_TRUE(Until([&] { return w->isEnabled(); }));
+         }},
+        {"the slider disabled and enabled again, then let go on it",
+         [](TestDialog& d, QSlider* w) {
+             d.Item(kSlider).Enable(false);
+             d.Item(kSlider).Enable(true);
+             ASSERT_TRUE(RunQueued());
+             QTest::mouseRelease(w, Qt::LeftButton, {}, Thumb(w, 23));
+         }},
+    };
+    struct Step {
+        const char* what;
+        void (*act)(QSlider*);
+        int after;  // where it leaves the slider: what the release read before
+    };
+    const Step steps[] = {
+        {"Right", [](QSlider* w) { QTest::keyClick(w, Qt::Key_Right); }, 24},
+        {"a wheel notch", [](QSlider* w) { WheelNotch(w); }, 26},
+        {"PageUp", [](QSlider* w) { QTest::keyClick(w, Qt::Key_PageUp); }, 43},
+    };
+    for (const Taker& taker : takers) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(taker.what) + ", then " + step.what);
+            TestDialog dlg;
+            dlg.Run([&](TestDialog& d) {
+                Control slider = d.Item(kSlider);
+                slider.SetRange(0, 100);
+                slider.SetPos(50);
+                auto* w = Find<QSlider>(d, kSlider);
+                ASSERT_TRUE(Until([&] { return w->maximum() == 100 && w->value() == 50; }));
+                QTest::mousePress(w, Qt::LeftButton, {}, Thumb(w, 50));
+                QTest::mouseMove(w, Thumb(w, 23));
+                ASSERT_EQ(slider.Pos(), 23);
+
+                taker.takeRelease(d, w);
+                step.act(w);
+                EXPECT_EQ(slider.Pos(), step.after);
+                std::thread reply([&] { slider.SetPos(70); });
+                reply.join();
+                ASSERT_TRUE(Until([&] { return w->value() == 70; }));
+                EXPECT_TRUE(d.releasedAt.empty());
+
+                QTest::mouseClick(w, Qt::LeftButton, {}, Thumb(w, 70));
+                EXPECT_EQ(d.releasedAt, std::vector<int>{70});
+                EXPECT_EQ(slider.Pos(), 70);
+            });
+        }
+    }
+}
+
+// An assistive tool's value (QAccessibleValueInterface) moves the slider as
+// the keyboard does: the layer follows and nothing is sent until the next
+// release, which sends it. A slider that takes no input shows what the
+// layer holds.
+TEST(QtViewTest, AnAssistiveToolsValueOnASliderIsTheKeyboardsMove) {
+    struct Case {
+        const char* what;
+        bool enabled;
+        int after;  // in the layer and on the widget
+    };
+    const Case cases[] = {
+        {"an enabled slider", true, 30},
+        {"a disabled slider", false, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDialog dlg;
+        dlg.Run([&](TestDialog& d) {
+            Control slider = d.Item(kSlider);
+            slider.SetRange(0, 100);
+            slider.SetPos(50);
+            slider.Enable(c.enabled);
+            auto* w = Find<QSlider>(d, kSlider);
+            ASSERT_TRUE(Until([&] { return w->maximum() == 100 && w->value() == 50 && w->isEnabled() == c.enabled; }));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(face->valueInterface(), nullptr);
+
+            face->valueInterface()->setCurrentValue(30);
+            EXPECT_EQ(slider.Pos(), c.after);
+            EXPECT_TRUE(Until([&] { return w->value() == c.after; }));
+            EXPECT_TRUE(d.releasedAt.empty());
+
+            slider.Enable(true);
+            ASSERT_TRUE(Until([&] { return w->isEnabled(); }));
+            QTest::mouseClick(w, Qt::LeftButton, {}, Thumb(w, c.after));
+            EXPECT_EQ(d.releasedAt, std::vector<int>{c.after});
+            EXPECT_EQ(w->value(), c.after);
+        });
+    }
 }
 
 // The window's first showing paints its sliders, and a slider's paint is a
