@@ -1661,7 +1661,12 @@ TEST(QtViewTest, TheSaveDialogOffersTheFilterAndAddsTheDefaultExtension) {
         if (!fd) return false;
         filters = fd->nameFilters();
         saving = fd->acceptMode() == QFileDialog::AcceptSave;
-        fd->selectFile(dir.filePath(QStringLiteral("备份")));
+        // As the user typing the name into the dialog's name field: once the
+        // shown dialog's field has the focus, selectFile leaves its text alone.
+        auto* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return false;
+        fd->setDirectory(dir.path());
+        name->setText(QStringLiteral("备份"));
         static_cast<QDialog*>(fd)->accept();  // as the user pressing Save
         return true;
     });
