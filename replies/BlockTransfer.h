@@ -116,4 +116,10 @@ void SendLibraryRequest();
 void ForgetStoredRecord();
 void ForgetSearches();
 
+// A load's start has opened g_TransferFile: the load reads it to the length
+// it has now. A file that ends before that, or inside a record, has lost its
+// tail, and the load ends with "此文件缺少所需数据,请重新选择!" instead of a
+// success. The user-interface thread, before the load's first frame.
+void NoteLoadFile();
+
 }  // namespace transfer

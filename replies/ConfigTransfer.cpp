@@ -154,6 +154,7 @@ bool OpenTransferFile(const std::string& path) {
     }
     g_TransferFilePath = path;
     g_TransferFileClosed = 0;
+    transfer::NoteLoadFile();
     return true;
 }
 

@@ -219,6 +219,7 @@ void TransferTest::OpenForLoad(const std::string& path, size_t skip) {
     ASSERT_TRUE(g_TransferFile.is_open());
     g_TransferFilePath = path;
     g_TransferFileClosed = 0;
+    transfer::NoteLoadFile();
     Bytes record(kRecordSize);
     for (size_t i = 0; i < skip; ++i)
         ASSERT_TRUE(g_TransferFile.read(reinterpret_cast<char*>(record.data()), kRecordSize));
