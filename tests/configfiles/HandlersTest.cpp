@@ -3,6 +3,9 @@
 // the controller, or that nothing does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -331,6 +334,90 @@ TEST_F(HandlersTest, TheConfigurationLoadRefusesAFileItCannotUseBeforeAnythingIs
             EXPECT_EQ(Boxes()[1].request.text, c.text);
             EXPECT_EQ(Boxes()[1].request.caption, "提示");
             ExpectNothingStarted();
+        });
+    }
+}
+
+// The file dialogs offer "All Files (*.*)", and what the user picks there
+// need not be a file: a folder, a named pipe (whose open would wait for a
+// writer) or a device is refused before it is opened, by every load and
+// backup alike, with "文件打开失败,请重新选择!"; nothing is sent, and the
+// path is left as it was.
+TEST_F(HandlersTest, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
+    const auto press = [this](int button) {
+        return [this, button](const std::string& path) {
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(button);
+        };
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> starts[] = {
+        {"加载配置", press(kLoadConfig)},
+        {"加载效果灯数据", press(kLoadEffectLights)},
+        {"备份配置", press(kBackupConfig)},
+        {"备份效果灯数据", press(kBackupEffectLights)},
+        {"the scene library editor's load",
+         [](const std::string& path) { EXPECT_FALSE(transfer::StartLibraryLoad(1, 1, path)); }},
+        {"the voice library editor's backup",
+         [](const std::string& path) { EXPECT_FALSE(transfer::StartLibraryBackup(2, 1, path)); }},
+    };
+    const std::string directory = PathOf("folder.kvr");
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    const NamedPipe pipe(PathOf("pipe.kvr"));
+    const std::pair<const char*, std::string> paths[] = {
+        {"a folder", directory},
+        {"a named pipe", pipe.Path()},
+        {"a device", "/dev/null"},
+    };
+    for (const auto& chosen : paths) {
+        SCOPED_TRACE(chosen.first);
+        for (const auto& start : starts) {
+            SCOPED_TRACE(start.first);
+            WithWindows([&] {
+                driver.ClearBoxes();
+                CheckOnly(kAll);
+                start.second(chosen.second);
+                const auto boxes = Boxes();
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(boxes.back().request.text, kCannotOpen);
+                EXPECT_EQ(boxes.back().request.caption, "提示");
+                ExpectNothingStarted();
+                EXPECT_EQ(g_LibraryLoadSource.load(), 0);
+                EXPECT_EQ(g_LibraryBackupSource.load(), 0);
+                // Should one start, the next row meets none of it.
+                transfer::Abandon();
+            });
+        }
+    }
+    EXPECT_FALSE(pipe.Released()) << "an open of the named pipe waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe.Path()));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A large file without the kind the load wants is searched once from its
+// start, and no further than a configuration file can reach: kinds 1, 2, 3
+// and 6 of at most 0xFFFF blocks each (a block count has 16 bits). However
+// large the file, the search reads no more, and the load is refused with
+// "文件中没有所选类型的数据,请重新选择!".
+TEST_F(HandlersTest, ALargeFileWithoutTheKindIsSearchedNoFurtherThanAConfigurationFileReaches) {
+    constexpr uint64_t kConfigurationFileReach = uint64_t{4} * 0xFFFF * 527;
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    for (const uint64_t size : {kGiB, 4 * kGiB}) {
+        SCOPED_TRACE(size);
+        WithWindows([&] {
+            driver.ClearBoxes();
+            // Holes only: every byte reads as 0, so no record is of kind 1.
+            const std::string path = Write("sparse.kvr", {});
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+            CheckOnly(kLights);
+            driver.AnswerFileDialogs({Answer{{path}}});
+            const uint64_t before = BytesReadSoFar();
+            Press(kLoadConfig);
+            const uint64_t read = BytesReadSoFar() - before;
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].request.text, kKindMissing);
+            ExpectNothingStarted();
+            EXPECT_LE(read, kConfigurationFileReach + (uint64_t{1} << 20));
         });
     }
 }
