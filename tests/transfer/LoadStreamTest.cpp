@@ -473,23 +473,14 @@ TEST_F(LoadStreamTest, AFileThatLosesItsTailEndsTheLoadWithoutSuccess) {
                 StartConfigLoad(*this, path, w, c.firstIndex);
             }
             int acks = 0;
-            const auto acknowledge = [&](const Bytes& ack) {
-                Feed(ack);
+            const auto cut = [&] {
                 if (++acks == c.cutAfterAcks) {
                     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.cutTo)), 0);
                 }
             };
-            const int first = library ? 9 : BlockOf(file[c.firstIndex]);
-            acknowledge(Ack(cmd, wanted, first));
-            std::vector<Bytes> frames;
-            for (int round = 0; round < 400; ++round) {
-                const std::vector<Bytes> sent = Sent();
-                if (sent.empty()) break;
-                frames.insert(frames.end(), sent.begin(), sent.end());
-                for (const Bytes& f : sent) {
-                    if (IsBlockRecord(f)) acknowledge(Ack(cmd, f[8], BlockOf(f)));
-                }
-            }
+            Feed(Ack(cmd, wanted, library ? 9 : BlockOf(file[c.firstIndex])));
+            cut();
+            const auto frames = AcknowledgeRecords(cmd, 400, cut);
 
             const auto records = Records(frames);
             ASSERT_EQ(records.size(), c.sentFrom.size());

@@ -309,14 +309,16 @@ std::vector<Bytes> TransferTest::AnswerRequests(const std::map<uint8_t, int>& co
     return all;
 }
 
-std::vector<Bytes> TransferTest::AcknowledgeRecords(uint8_t cmd, int limit) {
+std::vector<Bytes> TransferTest::AcknowledgeRecords(uint8_t cmd, int limit, const std::function<void()>& afterEach) {
     std::vector<Bytes> all;
     for (int round = 0; round < limit; ++round) {
         const std::vector<Bytes> frames = Sent();
         if (frames.empty()) break;
         all.insert(all.end(), frames.begin(), frames.end());
         for (const Bytes& f : frames) {
-            if (IsBlockRecord(f)) Feed(Ack(cmd, f[8], BlockOf(f)));
+            if (!IsBlockRecord(f)) continue;
+            Feed(Ack(cmd, f[8], BlockOf(f)));
+            if (afterEach) afterEach();
         }
     }
     return all;
