@@ -127,11 +127,14 @@ TakenControls ControlsTaken() {
     if (g_OldSceneBackupActive == 1 || g_OldSceneLoadActive == 1) editor = kOldSceneLibrarySource;
     if (g_OldVoiceBackupActive == 1 || g_OldVoiceLoadActive == 1) editor = kOldVoiceLibrarySource;
     if (editor != 0) return {.editorSource = editor};
+    // The main window's effect-light transfers ask for the effect-light kind;
+    // the library editors', which read the same kind of record, are theirs
+    // above, and a configuration load's start takes no button.
+    const bool effectLights = RequestNow()[block::kRequestKind] == kTypeLibrary;
     const int pending = g_PendingRequest;
-    if (g_LoadActive == 1 || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST) return {.effectLightLoad = true};
-    // The main window's effect-light backup; the library editors' backups,
-    // which read the same kind of record, are theirs above.
-    if (RequestNow()[block::kRequestKind] == kTypeLibrary) return {.effectLightBackup = true};
+    if (g_LoadActive == 1 || pending == PENDING_LOAD || pending == PENDING_LOAD_LAST)
+        return {.effectLightLoad = effectLights};
+    if (effectLights) return {.effectLightBackup = true};
     return {};
 }
 

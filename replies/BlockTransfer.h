@@ -71,8 +71,9 @@ void FailBackup(const char* message, params::ReturnSpeedFrame speedFrame);
 // What a running transfer took from the user, read off its state: the
 // library editor whose backup or load it is (`editorSource`, numbered as in
 // link/TransferStarts.h; 0 for none), with its "备份" and "加载" buttons,
-// its status and its block text; else "加载效果灯数据" for a load of the main
-// window, or both effect-light buttons for its effect-light backup. The
+// its status and its block text; else "加载效果灯数据" for the main window's
+// effect-light load (its configuration load takes no button), or both
+// effect-light buttons for its effect-light backup. The
 // transfer's failure offers them again (GiveBack), as does a start that
 // abandons it (AbandonAtNormalSpeed); read it before the transfer's state is
 // cleared.
@@ -114,5 +115,11 @@ void SendLibraryRequest();
 // the record a backup stored last, the searches a configuration load made.
 void ForgetStoredRecord();
 void ForgetSearches();
+
+// A load's start has opened g_TransferFile: the load reads it to the length
+// it has now. A file that ends before that, or inside a record, has lost its
+// tail, and the load ends with "此文件缺少所需数据,请重新选择!" instead of a
+// success. The user-interface thread, before the load's first frame.
+void NoteLoadFile();
 
 }  // namespace transfer

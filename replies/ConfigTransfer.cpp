@@ -131,12 +131,15 @@ bool RefusedForRunningTransfer() {
 // it, so the new transfer's replies meet none of it.
 void EndLeftoverTransfer() { transfer::Abandon(); }
 
+// A path that names no regular file is refused before it is opened, by the
+// backups and the loads alike.
 bool CreateTransferFile(const std::string& path) {
     g_TransferFile.clear();
-    g_TransferFile.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!g_TransferFile.is_open()) {
+    const transfer::Opening opening = transfer::OpenRegularFile(
+        g_TransferFile, path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    if (opening != transfer::Opening::Opened) {
         g_TransferFile.clear();
-        ui::MessageBox(kCannotCreate, kCaptionNotice);
+        ui::MessageBox(opening == transfer::Opening::NotAFile ? kCannotOpen : kCannotCreate, kCaptionNotice);
         return false;
     }
     g_TransferFilePath = path;
@@ -146,14 +149,14 @@ bool CreateTransferFile(const std::string& path) {
 
 bool OpenTransferFile(const std::string& path) {
     g_TransferFile.clear();
-    g_TransferFile.open(path, std::ios::in | std::ios::binary);
-    if (!g_TransferFile.is_open()) {
+    if (transfer::OpenRegularFile(g_TransferFile, path, std::ios::in | std::ios::binary) != transfer::Opening::Opened) {
         g_TransferFile.clear();
         ui::MessageBox(kCannotOpen, kCaptionNotice);
         return false;
     }
     g_TransferFilePath = path;
     g_TransferFileClosed = 0;
+    transfer::NoteLoadFile();
     return true;
 }
 

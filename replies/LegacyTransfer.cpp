@@ -154,11 +154,8 @@ std::optional<uint8_t> OldRecordByte(std::fstream& file, size_t record, size_t i
 
 // The first record of `kind`, or the file's first record for kind 0.
 std::optional<size_t> FirstRecord(std::fstream& file, uint8_t kind) {
-    const auto records = static_cast<size_t>(RecordCount(file));
-    for (size_t r = 0; r < records; ++r) {
-        if (kind == 0 || OldRecordByte(file, r, 4) == kind) return r;
-    }
-    return std::nullopt;
+    if (kind == 0) return RecordCount(file) > 0 ? std::optional<size_t>(0) : std::nullopt;
+    return transfer::FindRecord(file, legacy::kRecordSize, legacy::kKindByte, kind, legacy::kMostRecords);
 }
 
 // Reads the next record of the file into g_LegacyConfigRecord; false at the
@@ -190,7 +187,9 @@ bool LooksLikeOlderBackup(std::fstream& file) {
 
 bool IsOlderBackupFile(std::fstream& file, uint8_t model) {
     const std::streamoff length = transfer::FileLength(file);
-    if (length == 0 || length % static_cast<std::streamoff>(kRecordSize) != 0) return false;
+    constexpr auto kRecord = static_cast<std::streamoff>(kRecordSize);
+    if (length == 0 || length % kRecord != 0 || length > static_cast<std::streamoff>(kMostRecords) * kRecord)
+        return false;
     const std::streamoff pos = file.tellg();
     file.clear();
     file.seekg(0);

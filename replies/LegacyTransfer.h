@@ -17,12 +17,19 @@ inline constexpr size_t kNumberHigh = 5;
 inline constexpr size_t kNumberLow = 6;
 inline constexpr size_t kSumByte = kRecordSize - 1;
 
-// A file the older backup wrote: a whole number of 72-byte records, each
-// FA 48 C7, device model `model` and its own sum correct.
+// The most records the older backup writes into one file: kinds 1, 2 and 3
+// (or kind 4 alone), each of at most 0xFFFF records, as a count has 16
+// bits. A longer file is no older backup, and a search reads no further.
+inline constexpr size_t kMostRecords = 3 * 0xFFFF;
+
+// A file the older backup wrote: a whole number of 72-byte records, at most
+// kMostRecords, each FA 48 C7, device model `model` and its own sum
+// correct; read once, in order.
 bool IsOlderBackupFile(std::fstream& file, uint8_t model);
 // The file begins as an older record does (FA 48 C7), whatever follows.
 bool LooksLikeOlderBackup(std::fstream& file);
-// The first record whose kind (byte 4) is `kind`; nothing when none is.
+// A record whose kind (byte 4) is `kind`, among the first kMostRecords;
+// the file is read once from its start.
 bool HasRecordOfKind(std::fstream& file, uint8_t kind);
 
 // A configuration load whose speed request the controller answered with one

@@ -68,7 +68,16 @@ void PatchBlockRecord(const Patch& patch) {
 struct NextRecord {
     bool read = false;  // a record was read from the file
     bool more = false;  // and the file has more after it
+    bool cut = false;   // none was, and the file has lost its tail
 };
+
+// The length of the running load's file when its start opened it. A file
+// that then ends before it has been cut by another program, and one that
+// ends inside a record never held its last record whole: either lacks what
+// the load would send, and reaching its end is no end of the load.
+std::atomic<std::streamoff> g_LoadFileLength{0};
+
+bool LostTail() { return !transfer::AtEnd(g_TransferFile) || transfer::FileLength(g_TransferFile) < g_LoadFileLength; }
 
 // The steps every load acknowledgement shares. False when the acknowledgement
 // goes no further: a bad sum (the record in flight goes out again), or an
@@ -85,6 +94,7 @@ bool TakeAcknowledgement(std::span<const uint8_t> ack, NextRecord& next) {
         return false;
     next.read = !transfer::AtEnd(g_TransferFile) && transfer::ReadRecord(g_TransferFile);
     next.more = next.read && !transfer::AtEnd(g_TransferFile);
+    next.cut = !next.read && LostTail();
     return true;
 }
 
@@ -140,7 +150,9 @@ void LibraryLoadStep(std::span<const uint8_t> ack, const NextRecord& next, uint8
     blockText.SetText(HexText(low));
     blockText.Show(true);
     const Record record = BlockRecordNow();
-    if (next.more && record[block::kTypeByte] != ack[block::kReplyType]) {
+    if (next.cut) {
+        end(kMissingData);
+    } else if (next.more && record[block::kTypeByte] != ack[block::kReplyType]) {
         // A record of another type before the last: the file holds no more
         // of this mode.
         end(kWrongType);
@@ -168,25 +180,32 @@ std::atomic<unsigned> g_SearchesMade{0};
 
 enum class LoadEnd { Plain, AllRecords, KindFive, Aircon, ShortFile, Lights, LightsKindSix, MissingData };
 
+// What comes back after the end's pause.
+enum class Buttons : uint8_t {
+    None,
+    EffectLights,  // "加载效果灯数据" and "备份效果灯数据"
+    Taken,         // what the load's start took (transfer::GiveBack)
+};
+
 struct LoadEndRow {
     LoadEnd end;
     const char* message;
     bool headBytes;  // the speed frame's bytes 1 and 3 := 0x14, g_DeviceModel
     bool purge;
-    bool setsPort;        // the port goes to the normal speed here, not on the controller's reply
-    bool enablesButtons;  // "加载效果灯数据" and "备份效果灯数据" come back
+    bool setsPort;  // the port goes to the normal speed here, not on the controller's reply
+    Buttons buttons;
 };
 
 constexpr LoadEndRow kLoadEnds[] = {
-    {LoadEnd::Plain, kLoadDonePlain, true, false, false, true},
-    {LoadEnd::AllRecords, kLoadDonePlain, false, true, true, false},
-    {LoadEnd::KindFive, kLoadDonePlain, false, true, true, false},
-    {LoadEnd::Aircon, kLoadDone, false, true, true, false},
-    {LoadEnd::ShortFile, kLoadDone, false, true, false, false},
-    {LoadEnd::Lights, kLoadDone, false, true, false, false},
-    {LoadEnd::LightsKindSix, kLoadDone, false, true, false, false},
+    {LoadEnd::Plain, kLoadDonePlain, true, false, false, Buttons::EffectLights},
+    {LoadEnd::AllRecords, kLoadDonePlain, false, true, true, Buttons::None},
+    {LoadEnd::KindFive, kLoadDonePlain, false, true, true, Buttons::None},
+    {LoadEnd::Aircon, kLoadDone, false, true, true, Buttons::None},
+    {LoadEnd::ShortFile, kLoadDone, false, true, false, Buttons::None},
+    {LoadEnd::Lights, kLoadDone, false, true, false, Buttons::None},
+    {LoadEnd::LightsKindSix, kLoadDone, false, true, false, Buttons::None},
     // The file lacks the records the load goes on with.
-    {LoadEnd::MissingData, kMissingData, false, true, true, true},
+    {LoadEnd::MissingData, kMissingData, false, true, true, Buttons::Taken},
 };
 
 // What a configuration load goes on with once a kind is through: a phase
@@ -242,6 +261,7 @@ constexpr KindEnd kKindEnds[] = {
 void EndLoad(LoadEnd end) {
     const LoadEndRow& row =
         *std::find_if(std::begin(kLoadEnds), std::end(kLoadEnds), [end](const LoadEndRow& r) { return r.end == end; });
+    const transfer::TakenControls taken = transfer::ControlsTaken();
     CloseTransferFile();
     g_LoadActive = 0;
     g_SearchesMade = 0;
@@ -257,11 +277,14 @@ void EndLoad(LoadEnd end) {
     platform::Sleep(kPause.beforeReturnSpeed);
     params::SendReturnSpeed({.length = row.headBytes, .model = row.headBytes, .purge = row.purge});
     if (row.setsPort) params::SetPortToNormalSpeed();
-    if (row.enablesButtons) {
-        platform::Sleep(kPause.beforeEnable);
-        Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
-        Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
+    if (row.buttons == Buttons::None) return;
+    platform::Sleep(kPause.beforeEnable);
+    if (row.buttons == Buttons::Taken) {
+        transfer::GiveBack(taken);
+        return;
     }
+    Main(MainWindowState::kLoadEffectLightsButton).Enable(true);
+    Main(MainWindowState::kBackupEffectLightsButton).Enable(true);
 }
 
 void StampRecordSent() { g_LoadRecordTick = platform::TickStamp::At(platform::TickCount()); }
@@ -382,6 +405,10 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
         Main(MainWindowState::kBlockText).SetText(HexText(record[block::kBlockLow]));
         return;
     }
+    if (next.cut) {
+        EndLoad(LoadEnd::MissingData);
+        return;
+    }
     if (!next.read) {
         if (g_LoadLightsOnly == 0) {
             GoOn(g_LoadAll == 0 ? Ends(LoadEnd::Plain) : Go(Phase::KindFive), progressBar, progress);
@@ -407,6 +434,8 @@ void ConfigLoadStep(std::span<const uint8_t> ack, const NextRecord& next) {
 }  // namespace
 
 void transfer::ForgetSearches() { g_SearchesMade = 0; }
+
+void transfer::NoteLoadFile() { g_LoadFileLength = transfer::FileLength(g_TransferFile); }
 
 namespace replies {
 

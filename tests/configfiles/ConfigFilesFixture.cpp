@@ -1,11 +1,16 @@
 #include "tests/configfiles/ConfigFilesFixture.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
@@ -74,6 +79,43 @@ Bytes OlderRecord(uint8_t kind, int record, uint8_t model) {
     for (size_t i = 7; i < 71; ++i) r[i] = static_cast<uint8_t>(i * 3 + static_cast<size_t>(record) * 5 + kind);
     r[71] = Sum(r, 71);
     return r;
+}
+
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    ADD_FAILURE() << "the kernel gives no count of the bytes read";
+    return 0;
+}
+
+NamedPipe::NamedPipe(std::string path) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
+    writer_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (stop_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_; })) return;
+        // A writer that does not wait finds a reader only in an open that
+        // waits for one, and ends that wait.
+        while (!stop_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                released_ = true;
+                ::close(fd);
+            }
+        }
+    });
+}
+
+NamedPipe::~NamedPipe() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    writer_.join();
 }
 
 void ConfigFilesTest::SetUp() {

@@ -3,9 +3,13 @@
 // folder of its own for the files, and a fixed date for the default names.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/dispatch/DispatchFixture.h"
@@ -42,6 +46,32 @@ Bytes StandardConfigFile();
 // An older 72-byte record as the older backup stores it: FA 48 C7 model kind
 // record, 64 data bytes, the sum.
 Bytes OlderRecord(uint8_t kind, int record, uint8_t model = kModel);
+
+// The bytes this process has read so far, from files, pipes and terminals
+// alike (the kernel's count of them): what a call read is the difference.
+uint64_t BytesReadSoFar();
+
+// A named pipe, made at `path`. An open of it for reading waits for a
+// writer: should anything wait so, the pipe's own writer comes after a
+// generous deadline and ends the wait, and Released() says that it had to.
+class NamedPipe {
+public:
+    explicit NamedPipe(std::string path);
+    ~NamedPipe();
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    const std::string& Path() const { return path_; }
+    bool Released() const { return released_; }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::atomic<bool> released_{false};
+    std::thread writer_;
+};
 
 class ConfigFilesTest : public dispatch_test::DispatchTest {
 protected:

@@ -3,6 +3,9 @@
 // the controller, or that nothing does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -16,9 +19,12 @@
 #include "libraries/CSceneLights.h"
 #include "libraries/CVoiceLights.h"
 #include "link/ComLink.h"
+#include "link/ControllerState.h"
+#include "link/DeviceModels.h"
 #include "link/Protocol.h"
 #include "link/TransferState.h"
 #include "platform/ui/Ui.h"
+#include "presenters/LightFunction.h"
 #include "replies/BlockTransfer.h"
 #include "replies/ConfigTransfer.h"
 #include "replies/ReplyDispatcher.h"
@@ -38,7 +44,7 @@ constexpr int kLoadEffectLights = M::kLoadEffectLightsButton;
 constexpr int kLights = M::kLoadLightsRadio, kAircon = M::kLoadAirconRadio, kCentral = M::kLoadCentralRadio,
               kAll = M::kLoadAllRadio;
 constexpr int kHighSpeed = M::kHighSpeedRadio, kLowSpeed = M::kLowSpeedRadio;
-constexpr int kStatusText = M::kStatusText, kProgressBar = M::kProgressBar;
+constexpr int kStatusText = M::kStatusText, kProgressBar = M::kProgressBar, kBlockText = M::kBlockText;
 
 constexpr const char* kEmptyFile = "此文件为空文件,请重新选择!";
 constexpr const char* kWrongFile = "数据类型错误,请重新选择!";
@@ -332,6 +338,90 @@ TEST_F(HandlersTest, TheConfigurationLoadRefusesAFileItCannotUseBeforeAnythingIs
     }
 }
 
+// The file dialogs offer "All Files (*.*)", and what the user picks there
+// need not be a file: a folder, a named pipe (whose open would wait for a
+// writer) or a device is refused before it is opened, by every load and
+// backup alike, with "文件打开失败,请重新选择!"; nothing is sent, and the
+// path is left as it was.
+TEST_F(HandlersTest, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
+    const auto press = [this](int button) {
+        return [this, button](const std::string& path) {
+            driver.AnswerFileDialogs({Answer{{path}}});
+            Press(button);
+        };
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> starts[] = {
+        {"加载配置", press(kLoadConfig)},
+        {"加载效果灯数据", press(kLoadEffectLights)},
+        {"备份配置", press(kBackupConfig)},
+        {"备份效果灯数据", press(kBackupEffectLights)},
+        {"the scene library editor's load",
+         [](const std::string& path) { EXPECT_FALSE(transfer::StartLibraryLoad(1, 1, path)); }},
+        {"the voice library editor's backup",
+         [](const std::string& path) { EXPECT_FALSE(transfer::StartLibraryBackup(2, 1, path)); }},
+    };
+    const std::string directory = PathOf("folder.kvr");
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    const NamedPipe pipe(PathOf("pipe.kvr"));
+    const std::pair<const char*, std::string> paths[] = {
+        {"a folder", directory},
+        {"a named pipe", pipe.Path()},
+        {"a device", "/dev/null"},
+    };
+    for (const auto& chosen : paths) {
+        SCOPED_TRACE(chosen.first);
+        for (const auto& start : starts) {
+            SCOPED_TRACE(start.first);
+            WithWindows([&] {
+                driver.ClearBoxes();
+                CheckOnly(kAll);
+                start.second(chosen.second);
+                const auto boxes = Boxes();
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_EQ(boxes.back().request.text, kCannotOpen);
+                EXPECT_EQ(boxes.back().request.caption, "提示");
+                ExpectNothingStarted();
+                EXPECT_EQ(g_LibraryLoadSource.load(), 0);
+                EXPECT_EQ(g_LibraryBackupSource.load(), 0);
+                // Should one start, the next row meets none of it.
+                transfer::Abandon();
+            });
+        }
+    }
+    EXPECT_FALSE(pipe.Released()) << "an open of the named pipe waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe.Path()));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// A large file without the kind the load wants is searched once from its
+// start, and no further than a configuration file can reach: kinds 1, 2, 3
+// and 6 of at most 0xFFFF blocks each (a block count has 16 bits). However
+// large the file, the search reads no more, and the load is refused with
+// "文件中没有所选类型的数据,请重新选择!".
+TEST_F(HandlersTest, ALargeFileWithoutTheKindIsSearchedNoFurtherThanAConfigurationFileReaches) {
+    constexpr uint64_t kConfigurationFileReach = uint64_t{4} * 0xFFFF * 527;
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    for (const uint64_t size : {kGiB, 4 * kGiB}) {
+        SCOPED_TRACE(size);
+        WithWindows([&] {
+            driver.ClearBoxes();
+            // Holes only: every byte reads as 0, so no record is of kind 1.
+            const std::string path = Write("sparse.kvr", {});
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+            CheckOnly(kLights);
+            driver.AnswerFileDialogs({Answer{{path}}});
+            const uint64_t before = BytesReadSoFar();
+            Press(kLoadConfig);
+            const uint64_t read = BytesReadSoFar() - before;
+            ASSERT_EQ(Boxes().size(), 2u);
+            EXPECT_EQ(Boxes()[1].request.text, kKindMissing);
+            ExpectNothingStarted();
+            EXPECT_LE(read, kConfigurationFileReach + (uint64_t{1} << 20));
+        });
+    }
+}
+
 TEST_F(HandlersTest, TheEffectLightLoadSendsItsSpeedRequestAndHoldsItsButton) {
     WithWindows([&] {
         g_LoadLightsOnly = 1;  // left over: the effect-light load restores kind 4 to the end
@@ -537,10 +627,12 @@ TEST_F(HandlersTest, AStartAfterTenSecondsOfSilenceAbandonsTheSilentTransferAndS
 // A start that gives up a silent transfer leaves the window as that
 // transfer's failure leaves it: the buttons the silent transfer's start took
 // are offered again, whether the new start then runs, is cancelled at its
-// file dialog or refuses its file.
+// file dialog or refuses its file, and nothing else of the transfer
+// controls changes: a button the connected model keeps off stays off.
 TEST_F(HandlersTest, AStartThatAbandonsASilentTransferOffersTheButtonsItsStartTook) {
     const std::string effectLights = Write("lights.kvr", Records({{4, 1, 40}}));
     const std::string library = Write("library.kvr", Records({{4, 9, 40}}));
+    const std::string config = Write("config.kvr", StandardConfigFile());
     const std::string empty = Write("empty.kvr", {});
     const auto press = [this](int button, Answer file) {
         return [this, button, file] {
@@ -548,9 +640,11 @@ TEST_F(HandlersTest, AStartThatAbandonsASilentTransferOffersTheButtonsItsStartTo
             Press(button);
         };
     };
+    constexpr uint8_t kWithoutEffectLights = 0xAC;
     constexpr int kEditorButtons[] = {CLibraryEditor::kBackupButton, CLibraryEditor::kLoadButton};
     struct Row {
         const char* what;
+        uint8_t model;       // the connected model
         ui::Dialog* editor;  // the window whose buttons the silent transfer takes; nullptr: the main window
         std::function<void()> silent;
         std::vector<int> taken;
@@ -558,36 +652,84 @@ TEST_F(HandlersTest, AStartThatAbandonsASilentTransferOffersTheButtonsItsStartTo
     };
     const Row rows[] = {
         {"加载效果灯数据, then 备份配置",
+         kModel,
          nullptr,
          press(kLoadEffectLights, Answer{{effectLights}}),
          {kLoadEffectLights},
          press(kBackupConfig, Answer{{PathOf("next.kvr")}})},
         {"加载效果灯数据, then 备份配置 cancelled at its file dialog",
+         kModel,
          nullptr,
          press(kLoadEffectLights, Answer{{effectLights}}),
          {kLoadEffectLights},
          press(kBackupConfig, Answer{})},
         {"加载效果灯数据, then 加载配置 of an empty file",
+         kModel,
          nullptr,
          press(kLoadEffectLights, Answer{{effectLights}}),
          {kLoadEffectLights},
          press(kLoadConfig, Answer{{empty}})},
+        {"加载配置 on a model without effect lights, then 备份配置",
+         kWithoutEffectLights,
+         nullptr,
+         press(kLoadConfig, Answer{{config}}),
+         {},
+         press(kBackupConfig, Answer{{PathOf("next.kvr")}})},
         {"the scene library editor's backup, then its load of an empty file",
+         kModel,
          &g_SceneLightsDlg,
          [&] { ASSERT_TRUE(transfer::StartLibraryBackup(1, 1, PathOf("scene.kvr"))); },
          {std::begin(kEditorButtons), std::end(kEditorButtons)},
          [&] { transfer::StartLibraryLoad(1, 1, empty); }},
         {"the voice library editor's load, then its load of an empty file",
+         kModel,
          &g_VoiceLightsDlg,
          [&] { ASSERT_TRUE(transfer::StartLibraryLoad(2, 1, library)); },
          {std::begin(kEditorButtons), std::end(kEditorButtons)},
          [&] { transfer::StartLibraryLoad(2, 1, empty); }},
     };
+    // What a transfer may take and give back: the main window's transfer
+    // buttons and texts, and the open editor's.
+    struct Shown {
+        bool enabled;
+        bool visible;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto transferControls = [](ui::Dialog* editor) {
+        std::vector<std::pair<ui::Dialog*, int>> controls;
+        for (int id : {kLoadEffectLights, kBackupEffectLights, kLoadConfig, kBackupConfig, kStatusText, kProgressBar,
+                       kBlockText})
+            controls.emplace_back(&g_MainDlg, id);
+        if (editor) {
+            for (int id : {CLibraryEditor::kBackupButton, CLibraryEditor::kLoadButton, CLibraryEditor::kCopyStatus,
+                           CLibraryEditor::kBackupBlockText})
+                controls.emplace_back(editor, id);
+        }
+        return controls;
+    };
+    const auto shown = [&](ui::Dialog* editor) {
+        std::vector<Shown> states;
+        for (const auto& [dialog, id] : transferControls(editor))
+            states.push_back({dialog->Item(id).Enabled(), dialog->Item(id).Visible()});
+        return states;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const auto run = [&] {
             ui::Dialog& window = row.editor ? *row.editor : g_MainDlg;
+            // The connect enables the effect-light buttons as the model has
+            // effect lights or not.
+            g_DeviceModel = row.model;
+            g_HasEffectLights = models::HasEffectLights(row.model) ? 1 : 0;
+            g_LightFunction.EnableConnectedControls();
+            // The texts as an earlier transfer's end leaves them.
+            for (int id : {kStatusText, kProgressBar, kBlockText}) g_MainDlg.Item(id).Show(false);
+            if (row.editor) {
+                for (int id : {CLibraryEditor::kCopyStatus, CLibraryEditor::kBackupBlockText})
+                    row.editor->Item(id).Show(false);
+            }
             CheckOnly(kAll);
+            const std::vector<Shown> before = shown(row.editor);
             row.silent();
             ASSERT_TRUE(g_TransferFile.is_open());
             for (int id : row.taken) EXPECT_FALSE(window.Item(id).Enabled()) << "taken by the start: " << id;
@@ -597,12 +739,16 @@ TEST_F(HandlersTest, AStartThatAbandonsASilentTransferOffersTheButtonsItsStartTo
             driver.ClearBoxes();
             row.next();
             for (int id : row.taken) EXPECT_TRUE(window.Item(id).Enabled()) << "offered again: " << id;
-            if (row.editor) {
-                EXPECT_FALSE(window.Item(CLibraryEditor::kCopyStatus).Visible());
-                EXPECT_FALSE(window.Item(CLibraryEditor::kBackupBlockText).Visible());
+            const std::vector<Shown> after = shown(row.editor);
+            const auto controls = transferControls(row.editor);
+            for (size_t i = 0; i < controls.size(); ++i) {
+                EXPECT_EQ(after[i].enabled, before[i].enabled) << "enabled, control " << controls[i].second;
+                EXPECT_EQ(after[i].visible, before[i].visible) << "shown, control " << controls[i].second;
             }
             transfer::Abandon();
             Sent();
+            g_DeviceModel = kModel;
+            g_HasEffectLights = 1;
         };
         WithWindows([&] {
             if (!row.editor) {

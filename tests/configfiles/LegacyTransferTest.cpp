@@ -2,6 +2,8 @@
 // of the older backup, and the older load of a file the older backup wrote.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app/CVelmoraDlg.h"
 #include "app/Globals.h"
 #include "link/Protocol.h"
@@ -322,6 +324,50 @@ TEST_F(OlderLoadTest, AFileTheOlderBackupDidNotWriteIsRefusedBeforeAnyRecordIsSe
             // A late acknowledgement finds no load.
             Route(Fd(0x0A, 0xC7, {{4, 1}}));
             EXPECT_TRUE(Sent().empty());
+        });
+    }
+}
+
+// The load's start checks an older file in one pass and searches it for the
+// wanted kind in one more, and a file longer than an older backup writes
+// (kinds 1, 2 and 3 of at most 0xFFFF records each) is no older backup: it is
+// refused before it is read. Neither reads more than the file twice over.
+TEST_F(OlderLoadTest, AnOlderFileIsReadOnceForItsCheckAndOnceForItsSearch) {
+    struct Case {
+        const char* name;
+        int records;  // of kind 1, numbered from 1
+        int radio;
+        const char* text;
+        uint64_t reach;  // the most the start may read of the file
+    };
+    constexpr int kOlderBackupReach = 3 * 0xFFFF;
+    const Case cases[] = {
+        {"30000 records of kind 1, 中控", 30000, CVelmoraDlg::kLoadCentralRadio, "文件中没有所选类型的数据,请重新选择!",
+         2 * 30000 * 72},
+        {"more records than an older backup writes, 全部", kOlderBackupReach + 1, CVelmoraDlg::kLoadAllRadio,
+         "数据类型错误,请重新选择!", 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithWindows([&] {
+            driver.ClearBoxes();
+            Bytes file;
+            file.reserve(static_cast<size_t>(c.records) * 72);
+            for (int r = 1; r <= c.records; ++r) {
+                const Bytes record = OlderRecord(1, r);
+                file.insert(file.end(), record.begin(), record.end());
+            }
+            CheckOnly(c.radio);
+            driver.AnswerFileDialogs({Answer{{Write("older.kvr", file)}}});
+            const uint64_t before = BytesReadSoFar();
+            g_MainDlg.OnLoadConfig();
+            const uint64_t read = BytesReadSoFar() - before;
+            ASSERT_EQ(BoxTexts().size(), 2u);
+            EXPECT_EQ(BoxTexts()[1], c.text);
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_NE(g_PendingRequest.load(), PENDING_LOAD);
+            EXPECT_LE(read, c.reach + (uint64_t{1} << 20));
         });
     }
 }

@@ -90,6 +90,23 @@ TEST_F(TransferFileTest, TheSearchStopsAtTheEndOfTheFileAndACutOffRecordCountsAs
     EXPECT_FALSE(transfer::AtEnd(file));
 }
 
+// A search reads no more records than it is given, whatever the file holds
+// after them, in records of either size.
+TEST_F(TransferFileTest, TheSearchEndsAtItsBound) {
+    Open(Records({{1, 1, 3}, {2, 1, 1}}));
+    EXPECT_EQ(transfer::FindRecord(file, 527, 8, 2, 3), std::nullopt);
+    EXPECT_TRUE(transfer::AtEnd(file));
+    EXPECT_EQ(transfer::FindRecord(file, 527, 8, 2, 4), 3u);
+    EXPECT_EQ(file.tellg(), 3 * 527);
+    EXPECT_EQ(transfer::FindRecord(file, 527, 8, 1, 0), std::nullopt);
+    file.close();
+
+    Open(Concat({OlderRecord(1, 1), OlderRecord(1, 2), OlderRecord(3, 1)}));
+    EXPECT_EQ(transfer::FindRecord(file, 72, 4, 3, 2), std::nullopt);
+    EXPECT_EQ(transfer::FindRecord(file, 72, 4, 3, 3), 2u);
+    EXPECT_EQ(file.tellg(), 2 * 72);
+}
+
 TEST_F(TransferFileTest, TheReadPutsTheTrailerInWhateverTheFileHolds) {
     Bytes r = StoredRecord(1, 7);
     r[524] = r[525] = r[526] = 0x00;

@@ -5,6 +5,8 @@
 // walk looks for; and the disconnect in the middle of a transfer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -275,6 +277,7 @@ void StartConfigLoad(LoadStreamTest& t, const std::string& path, const Walk& w, 
     g_LoadLightsOnly = w.radio == Radio::Lights;
     g_LoadCentralOnly = w.radio == Radio::Central;
     g_LoadAll = w.radio == Radio::All;
+    t.SetRequest(Request(CMD_SYS_PARAMS_READ, w.wanted, 0));
     t.OpenForLoad(path, firstIndex + 1);
     g_PendingRequest = PENDING_LOAD;
     g_LoadActive = 1;
@@ -400,6 +403,107 @@ TEST_F(LoadStreamTest, ThePlainEndGivesTheEffectLightButtonsBack) {
         EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kLoadEffectLightsButton).Enabled());
         EXPECT_TRUE(g_MainDlg.Item(CVelmoraDlg::kBackupEffectLightsButton).Enabled());
     });
+}
+
+// A file that loses its tail is no file the load went through: a part of a
+// record after the last whole one, or a file another program cuts while the
+// load runs (at a record's end, inside a record, or before the record in
+// flight), ends the load with "此文件缺少所需数据,请重新选择!" where it
+// would have taken the end of the file for the end of the load. The
+// controller returns to its normal speed, and the buttons the load's start
+// took come back; the configuration load took none, and on a model without
+// effect lights both stay off.
+TEST_F(LoadStreamTest, AFileThatLosesItsTailEndsTheLoadWithoutSuccess) {
+    enum class Load { EffectLights, All, Central, SceneLibrary };
+    struct Case {
+        const char* what;
+        Load load;
+        std::vector<KindCount> file;
+        size_t extraBytes;          // a part-record after the whole ones
+        int cutAfterAcks;           // the file is cut after this many acknowledgements; 0: never
+        size_t cutTo;               // the bytes it keeps
+        size_t firstIndex;          // the record the load started with
+        std::vector<int> sentFrom;  // the file records sent after it, in order
+    };
+    const std::vector<KindCount> kindsOneToThree{{1, 40}, {2, 8}, {3, 16}};
+    // clang-format off
+    const Case cases[] = {
+        {"effect-light data, a part-record after block 10", Load::EffectLights, {{4, 10}}, 300, 0, 0, 0,
+         Indices(1, 9)},
+        {"全部 of a standard file, a part-record after the last", Load::All, kStandardFile, 300, 0, 0, 0,
+         Indices(1, 79)},
+        {"effect-light data cut to six records after three acknowledgements", Load::EffectLights, {{4, 10}}, 0, 3,
+         6 * kRecordSize, 0, Indices(1, 5)},
+        {"effect-light data cut before the record in flight", Load::EffectLights, {{4, 10}}, 0, 5, 2 * kRecordSize,
+         0, Indices(1, 5)},
+        {"中控 cut inside the last kind-3 record", Load::Central, kindsOneToThree, 0, 5, 63 * kRecordSize + 100, 48,
+         Indices(49, 62)},
+        {"scene library mode 1 cut to 20 records", Load::SceneLibrary, {{4, 32}}, 0, 5, 20 * kRecordSize, 0,
+         Indices(1, 19)},
+    };
+    // clang-format on
+    constexpr int kLoadEffectLights = CVelmoraDlg::kLoadEffectLightsButton;
+    constexpr int kBackupEffectLights = CVelmoraDlg::kBackupEffectLightsButton;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.ClearBoxes();
+        WithWindows([&] {
+            const bool library = c.load == Load::SceneLibrary;
+            const uint8_t cmd = library ? 0x40 : 0x80;
+            const std::vector<Bytes> file = StoredFile(c.file, cmd);
+            const std::string path = Path("cut.kvr");
+            WriteFile(path, file, c.extraBytes);
+            AtTransferSpeed();
+            // The effect-light load's start took "加载效果灯数据"; the
+            // configuration loads run on a model without effect lights.
+            const bool effectLights = c.load == Load::EffectLights;
+            g_MainDlg.Item(kLoadEffectLights).Enable(false);
+            g_MainDlg.Item(kBackupEffectLights).Enable(effectLights);
+            const uint8_t wanted = file[c.firstIndex][8];
+            if (library) {
+                OpenForLoad(path, 1);
+                SetRecordInFlight(AsSent(file[0], 4, 9, 0x40));
+                g_LibraryLoadSource = 1;
+                g_SceneLibraryMode = 1;
+            } else {
+                const Radio radio = c.load == Load::All       ? Radio::All
+                                    : c.load == Load::Central ? Radio::Central
+                                                              : Radio::None;
+                Walk w{c.what, c.file, c.extraBytes, radio, wanted, {}, {}, "", true};
+                StartConfigLoad(*this, path, w, c.firstIndex);
+            }
+            int acks = 0;
+            const auto cut = [&] {
+                if (++acks == c.cutAfterAcks) {
+                    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.cutTo)), 0);
+                }
+            };
+            Feed(Ack(cmd, wanted, library ? 9 : BlockOf(file[c.firstIndex])));
+            cut();
+            const auto frames = AcknowledgeRecords(cmd, 400, cut);
+
+            const auto records = Records(frames);
+            ASSERT_EQ(records.size(), c.sentFrom.size());
+            for (size_t i = 0; i < records.size(); ++i) {
+                SCOPED_TRACE(i);
+                const Bytes& from = file[static_cast<size_t>(c.sentFrom[i])];
+                const int block = library ? 10 + static_cast<int>(i) : BlockOf(from);
+                EXPECT_EQ(records[i], AsSent(from, from[8], block, cmd));
+            }
+            ASSERT_FALSE(frames.empty());
+            EXPECT_TRUE(IsReturnSpeed(frames.back()));
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"此文件缺少所需数据,请重新选择!"});
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"提示"});
+            EXPECT_EQ(fake.BaudRate(), 4800u);
+            EXPECT_FALSE(g_TransferFile.is_open());
+            EXPECT_EQ(g_TransferFileClosed, 1);
+            EXPECT_EQ(g_LoadActive, 0);
+            EXPECT_EQ(g_LibraryLoadSource, 0);
+            EXPECT_EQ(g_PendingRequest, PENDING_NONE);
+            EXPECT_EQ(g_MainDlg.Item(kLoadEffectLights).Enabled(), effectLights);
+            EXPECT_EQ(g_MainDlg.Item(kBackupEffectLights).Enabled(), effectLights);
+        });
+    }
 }
 
 // Where the walk jumps by a fixed place in the file, the record is found

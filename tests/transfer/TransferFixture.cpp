@@ -219,6 +219,7 @@ void TransferTest::OpenForLoad(const std::string& path, size_t skip) {
     ASSERT_TRUE(g_TransferFile.is_open());
     g_TransferFilePath = path;
     g_TransferFileClosed = 0;
+    transfer::NoteLoadFile();
     Bytes record(kRecordSize);
     for (size_t i = 0; i < skip; ++i)
         ASSERT_TRUE(g_TransferFile.read(reinterpret_cast<char*>(record.data()), kRecordSize));
@@ -308,14 +309,16 @@ std::vector<Bytes> TransferTest::AnswerRequests(const std::map<uint8_t, int>& co
     return all;
 }
 
-std::vector<Bytes> TransferTest::AcknowledgeRecords(uint8_t cmd, int limit) {
+std::vector<Bytes> TransferTest::AcknowledgeRecords(uint8_t cmd, int limit, const std::function<void()>& afterEach) {
     std::vector<Bytes> all;
     for (int round = 0; round < limit; ++round) {
         const std::vector<Bytes> frames = Sent();
         if (frames.empty()) break;
         all.insert(all.end(), frames.begin(), frames.end());
         for (const Bytes& f : frames) {
-            if (IsBlockRecord(f)) Feed(Ack(cmd, f[8], BlockOf(f)));
+            if (!IsBlockRecord(f)) continue;
+            Feed(Ack(cmd, f[8], BlockOf(f)));
+            if (afterEach) afterEach();
         }
     }
     return all;

@@ -109,8 +109,9 @@ public:
     // of `kind`, each `answers` times. Returns every frame the tool sent.
     std::vector<Bytes> AnswerRequests(const std::map<uint8_t, int>& counts, uint8_t kind, int answers = 1);
     // A controller that acknowledges every record the tool sends with `cmd`
-    // until the tool sends none. Returns every frame the tool sent.
-    std::vector<Bytes> AcknowledgeRecords(uint8_t cmd, int limit = 400);
+    // until the tool sends none, calling `afterEach` once the tool has
+    // handled each acknowledgement. Returns every frame the tool sent.
+    std::vector<Bytes> AcknowledgeRecords(uint8_t cmd, int limit = 400, const std::function<void()>& afterEach = {});
 
     fake::FakeController fake;
     std::string dir;

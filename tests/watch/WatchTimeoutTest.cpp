@@ -177,6 +177,11 @@ TEST_P(LoadFailureTest, EndsTheLoadAndReturnsToTheNormalSpeed) {
         g_TransferFile.open(path, std::ios::in | std::ios::binary);
         ASSERT_TRUE(g_TransferFile.is_open());
         for (int id : {kProgressBar, kStatusText, kBlockText}) g_MainDlg.Item(id).Show(true);
+        // "加载效果灯数据" asked for the effect-light kind and took its button.
+        {
+            const auto lock = LockFrames();
+            g_RequestFrame[4] = 4;
+        }
         g_MainDlg.Item(kLoadEffectLightsButton).Enable(false);
 
         PassAt(kStart + 10001);
