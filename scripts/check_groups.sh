@@ -43,7 +43,7 @@ command -v clang-query >/dev/null || error "clang-query is missing (Debian: clan
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/groups"
-cmake -DDATABASE="$build/compile_commands.json" -DOUT="$work/groups" -P "$root/scripts/unity_groups.cmake" ||
+cmake -DDATABASE="$build/compile_commands.json" -DOUT="$work/groups" -DGROUPS_ONLY=ON -P "$root/scripts/compile_commands.cmake" ||
   error "reading the groups of $build failed"
 count=$(<"$work/groups/count")
 [ "$count" -gt 0 ] || error "$build compiles no files together (configured with -DVELMORA_UNITY=OFF?)"
