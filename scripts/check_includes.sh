@@ -116,22 +116,8 @@ borrowed() {
 # The file found is named from the source folder, or, for a header the build
 # writes for a folder of the project, from the search folder that holds it;
 # it is empty for any other file. Any other trouble ends it with exit 3.
+# It reads the output with scripts/preprocessed.awk.
 read -r -d '' directives <<'AWK_END' || true
-# The path without "." and ".." and doubled slashes, from `folder` when it is
-# relative.
-function norm(path, folder,   parts, count, out, i, n) {
-  if (substr(path, 1, 1) != "/") path = folder "/" path
-  count = split(path, parts, "/")
-  n = 0
-  for (i = 1; i <= count; i++) {
-    if (parts[i] == "" || parts[i] == ".") continue
-    if (parts[i] == "..") { if (n > 0) n--; continue }
-    out[++n] = parts[i]
-  }
-  path = ""
-  for (i = 1; i <= n; i++) path = path "/" out[i]
-  return path == "" ? "/" : path
-}
 function under(path, folder) { return index(path, folder "/") == 1 }
 function within(folder) { return folder == root || under(folder, root) || folder == build || under(folder, build) }
 function project(path,   relative) {
@@ -224,39 +210,25 @@ BEGIN {
     }
     later[list, 0] = any
   }
-  current = ""
   pending = 0
 }
-# A line marker: the file and the number of the next line, and whether the
-# compiler enters the file (1) or returns to it (2).
-/^# [0-9]+ "/ {
-  line = $2 - 1
-  name = $0
-  sub(/^# [0-9]+ "/, "", name)
-  flags = name
-  sub(/"[^"]*$/, "", name)
-  sub(/^.*"/, "", flags)
-  gsub(/\\\\/, "\\", name)
-  entering = flags ~ /(^| )1( |$)/
-  if (substr(name, 1, 1) != "<") name = norm(name, folder)
-  if (entering && pending) {
-    if (pendingFound == "" ? project(name) || under(name, build) : pendingFound != name)
-      print "differs\t" pendingLine "\t" (pendingFound == "" ? "(outside the project)" : pendingFound) "\t" name
-    pending = 0
-  } else if (flags != "") pending = 0
-  current = name
-  mine = project(current)
-  if (mine) print "read\t" substr(current, length(root) + 2)
-  if (current == main) seen = 1
-  next
-}
 {
-  line++
+  if (marked(folder)) {
+    if (entering && pending) {
+      if (pendingFound == "" ? project(source) || under(source, build) : pendingFound != source)
+        print "differs\t" pendingLine "\t" (pendingFound == "" ? "(outside the project)" : pendingFound) "\t" source
+    }
+    if (entering || returning) pending = 0
+    mine = project(source)
+    if (mine) print "read\t" substr(source, length(root) + 2)
+    if (source == main) seen = 1
+    next
+  }
   pending = 0
   if (!mine || $0 !~ /^#[ \t]*(include|include_next|import)[ \t"<]/) next
   text = $0
   sub(/[ \t]*\/\* clang -E -dI \*\/$/, "", text)
-  file = substr(current, length(root) + 2)
+  file = substr(source, length(root) + 2)
   if (!match(text, /^#[ \t]*(include|include_next|import)[ \t]*("[^"]*"|<[^>]*>)[ \t]*$/)) {
     print "unread\t" file "\t" line "\t" field(text)
     next
@@ -266,7 +238,7 @@ BEGIN {
   sub(/[ \t]*$/, "", path)
   form = substr(path, 1, 1) == "<" ? "<" : "\""
   path = substr(path, 2, length(path) - 2)
-  named = resolve(form, path, current)
+  named = resolve(form, path, source)
   if (named == "-") next
   print "include\t" file "\t" line "\t" form "\t" path "\t" named
   pending = 1
@@ -317,7 +289,8 @@ preprocess() {
     2>"$work/read.$job.err" || status=$?
   if ! awk -v root="$root" -v build="$build" -v folder="$folder" -v folders="$folder_pattern" \
     -v existing="$work/existing" -v errors="$work/read.$job.err" -v main="$main" -v failed="$status" \
-    "$directives" "$work/read.$job.i" >"$work/read.$job.tsv" 2>"$work/read.$job.awk"; then
+    -f "$root/scripts/preprocessed.awk" -f "$work/directives.awk" "$work/read.$job.i" >"$work/read.$job.tsv" \
+    2>"$work/read.$job.awk"; then
     {
       echo "reading the includes of $main failed:"
       head -n 5 "$work/read.$job.awk"
@@ -331,7 +304,8 @@ preprocess() {
   fi
   rm -f "$work/read.$job.i"
 }
-export work root build folder_pattern directives
+printf '%s\n' "$directives" >"$work/directives.awk"
+export work root build folder_pattern
 export -f preprocess
 
 # run <task>...: each task "<job> <command> [<file>]", side by side; every
