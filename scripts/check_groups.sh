@@ -76,27 +76,13 @@ else
   groups=("${!chosen[@]}")
 fi
 
-# The arguments of group $1's compile command for one file alone: without
-# the unity source, the object and its dependency file; into $arguments.
-arguments_of() {
-  local n=$1 skip="" argument source removed=0
+# command_of <group>: the folder the group's command runs in into $folder,
+# the compiler and its arguments, without the unity source, into $arguments.
+command_of() {
   local -a command
-  mapfile -t command <"$work/groups/$n.command"
-  source=$(head -n 1 "$work/groups/$n.files")
-  arguments=()
-  for argument in "${command[@]:1}"; do
-    if [ -n "$skip" ]; then
-      skip=""
-      continue
-    fi
-    case $argument in
-      -o | -MF | -MT | -MQ) skip=1 ;;
-      -c | -MD | -MMD) ;;
-      "$source") removed=1 ;;
-      *) arguments+=("$argument") ;;
-    esac
-  done
-  [ "$removed" -eq 1 ]
+  mapfile -t command <"$work/groups/$1.command"
+  folder=${command[0]}
+  arguments=("${command[@]:1}")
 }
 
 # alone <group> <file index>: the file compiled on its own by the build's
@@ -104,13 +90,9 @@ arguments_of() {
 alone() {
   local n=$1 i=$2 status=0 folder file
   local -a arguments files
-  folder=$(head -n 1 "$work/groups/$n.command")
+  command_of "$n"
   mapfile -t files <"$work/groups/$n.files"
   file=${files[$i]}
-  if ! arguments_of "$n"; then
-    echo "the command of ${files[0]} does not name it" >"$work/alone.$n.$i.error"
-    return
-  fi
   (cd "$folder" && "${arguments[@]}" -fsyntax-only "$file") >"$work/alone.$n.$i.out" 2>&1 || status=$?
   echo "$status" >"$work/alone.$n.$i.status"
 }
@@ -124,13 +106,9 @@ alone() {
 names() {
   local n=$1 status=0 folder source argument forced=0 pattern file
   local -a arguments files clang_arguments
-  folder=$(head -n 1 "$work/groups/$n.command")
+  command_of "$n"
   mapfile -t files <"$work/groups/$n.files"
   source=${files[0]}
-  if ! arguments_of "$n"; then
-    echo "the command of $source does not name it" >"$work/names.$n.error"
-    return
-  fi
   # The compiler goes; a header forced in stays, through a header of its own:
   # clang would take the precompiled one beside it, which is GCC's.
   clang_arguments=()
@@ -195,13 +173,9 @@ names() {
 macros() {
   local n=$1 status=0 folder source
   local -a arguments files
-  folder=$(head -n 1 "$work/groups/$n.command")
+  command_of "$n"
   mapfile -t files <"$work/groups/$n.files"
   source=${files[0]}
-  if ! arguments_of "$n"; then
-    echo "the command of $source does not name it" >"$work/macros.$n.error"
-    return
-  fi
   (cd "$folder" && "${arguments[@]}" -E -dD -w "$source") >"$work/macros.$n.i" 2>"$work/macros.$n.err" || status=$?
   if [ "$status" -ne 0 ]; then
     {
@@ -527,7 +501,7 @@ END {
 EOF
 
 export work root
-export -f arguments_of alone names macros
+export -f command_of alone names macros
 printf '%s\n' "$read_macros" >"$work/macros.awk"
 
 # The groups' names first, the longest jobs, then their macros and every
@@ -556,7 +530,6 @@ for n in "${groups[@]}"; do
   fi
   [ -f "$work/names.$n.status" ] || error "no names of the group of $(relative "${files[1]}")"
   for ((i = 1; i < ${#files[@]}; i++)); do
-    [ ! -f "$work/alone.$n.$i.error" ] || error "$(cat "$work/alone.$n.$i.error")"
     [ -f "$work/alone.$n.$i.status" ] || error "$(relative "${files[i]}") was not compiled on its own"
     if [ "$(<"$work/alone.$n.$i.status")" -ne 0 ]; then
       echo "$(relative "${files[i]}"): does not compile on its own (in its group a file before it hides what it misses):"

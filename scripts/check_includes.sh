@@ -254,28 +254,12 @@ AWK_END
 # compiles, or of <file> alone with its flags, into $work/read.<job>.tsv;
 # trouble of the job's own into $work/read.<job>.error.
 preprocess() {
-  local job=$1 n=$2 file=${3:-} folder source argument skip="" removed=0 status=0 main
+  local job=$1 n=$2 file=${3:-} folder source status=0 main
   local -a command arguments
   mapfile -t command <"$work/commands/$n.command"
   folder=${command[0]}
   source=$(head -n 1 "$work/commands/$n.files")
-  arguments=()
-  for argument in "${command[@]:2}"; do
-    if [ -n "$skip" ]; then
-      skip=""
-      continue
-    fi
-    case $argument in
-      -o | -MF | -MT | -MQ) skip=1 ;;
-      -c | -MD | -MMD) ;;
-      "$source") removed=1 ;;
-      *) arguments+=("$argument") ;;
-    esac
-  done
-  if [ "$removed" -ne 1 ]; then
-    echo "the command of $source does not name it" >"$work/read.$job.error"
-    return
-  fi
+  arguments=("${command[@]:1}")
   if [ -n "$file" ]; then
     main=$root/$file
     arguments+=(-x c++ "$main")
@@ -285,7 +269,7 @@ preprocess() {
   fi
   # Written to its output, not into a file the compiler would remove on an
   # error, so that the includes before the error are read as well.
-  (cd "$folder" && "${command[1]}" "${arguments[@]}" -E -dI -v -w) >"$work/read.$job.i" \
+  (cd "$folder" && "${arguments[@]}" -E -dI -v -w) >"$work/read.$job.i" \
     2>"$work/read.$job.err" || status=$?
   if ! awk -v root="$root" -v build="$build" -v folder="$folder" -v folders="$folder_pattern" \
     -v existing="$work/existing" -v errors="$work/read.$job.err" -v main="$main" -v failed="$status" \

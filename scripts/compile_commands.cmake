@@ -7,9 +7,10 @@
 #   cmake -DDATABASE=<build>/compile_commands.json -DOUT=<folder> [-DGROUPS_ONLY=ON] -P compile_commands.cmake
 #
 # For the n-th command it writes <OUT>/<n>.command (the folder the command
-# runs in, then its arguments, one a line) and <OUT>/<n>.files (the file
-# compiled, then, for a unity source, its files), and the number of
-# commands into <OUT>/count. With GROUPS_ONLY only the unity sources are
+# runs in, then the compiler and its arguments, one a line, but the file it
+# compiles and what it writes: -c, -o, -MD, -MMD, -MF, -MT, -MQ) and
+# <OUT>/<n>.files (the file compiled, then, for a unity source, its files),
+# and the number of commands into <OUT>/count. With GROUPS_ONLY only the unity sources are
 # listed. Anything it cannot read is an error.
 cmake_minimum_required(VERSION 3.25)
 
@@ -43,6 +44,26 @@ if(entries GREATER 0)
       message(FATAL_ERROR "compile_commands.cmake: ${source}: no \"command\" in the compile database")
     endif()
     separate_arguments(arguments UNIX_COMMAND "${command}")
+    # The command without what it writes (the object, its dependency file)
+    # and without the file it compiles: the checks name their own.
+    set(flags "")
+    set(skip OFF)
+    set(named OFF)
+    foreach(argument IN LISTS arguments)
+      if(skip)
+        set(skip OFF)
+      elseif(argument MATCHES "^-(o|MF|MT|MQ)$")
+        set(skip ON)
+      elseif(argument MATCHES "^-(c|MD|MMD)$")
+      elseif(argument STREQUAL source)
+        set(named ON)
+      else()
+        list(APPEND flags "${argument}")
+      endif()
+    endforeach()
+    if(NOT named)
+      message(FATAL_ERROR "compile_commands.cmake: the command of ${source} does not name it")
+    endif()
     set(files "")
     if(unity)
       if(NOT EXISTS "${source}")
@@ -59,10 +80,10 @@ if(entries GREATER 0)
         message(FATAL_ERROR "compile_commands.cmake: ${source} includes no file")
       endif()
     endif()
-    list(JOIN arguments "\n" arguments)
+    list(JOIN flags "\n" flags)
     list(PREPEND files "${source}")
     list(JOIN files "\n" files)
-    file(WRITE "${OUT}/${n}.command" "${folder}\n${arguments}\n")
+    file(WRITE "${OUT}/${n}.command" "${folder}\n${flags}\n")
     file(WRITE "${OUT}/${n}.files" "${files}\n")
     math(EXPR n "${n} + 1")
   endforeach()
