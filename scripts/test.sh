@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the layout of the code, builds everything and runs every test: once
-# as built for use, once under AddressSanitizer and UndefinedBehaviorSanitizer
-# (leaks included), the suites where threads meet once more under
-# ThreadSanitizer, and last each fuzz target for a million inputs.
+# Builds everything, checks the code on that build (scripts/check.sh) and
+# runs every test: once as built for use, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer (leaks included), the suites where threads meet
+# once more under ThreadSanitizer, and last each fuzz target for a million
+# inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -11,17 +12,13 @@ jobs="$(nproc)"
 # more than they compute: four run at a time per core.
 test_jobs=$((jobs * 4))
 
-# The code is laid out as .clang-format says (scripts/format.sh lays it out),
-# and its folders include one another as the README's layout says.
-scripts/format.sh --check
-scripts/check_includes.sh
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"
-# The files the build compiles together (cmake/CompileTogether.cmake) each
-# compile on their own, and none takes a name another of its group declares.
-scripts/check_groups.sh build/test
+# The layout of the code, the folders' includes and the files compiled
+# together (cmake/CompileTogether.cmake), on the build's compile database.
+scripts/check.sh build/test
 ctest --test-dir build/test --output-on-failure -j"$test_jobs" --timeout 300
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

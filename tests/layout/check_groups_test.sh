@@ -67,8 +67,10 @@ line_of() { grep -nF -- "$2" "$copy/$1" | head -n 1 | cut -d: -f1; }
 plant replies/ClimateReplies.cpp '/^}  \/\/ namespace$/i void ShowRunStyle(int unit, int style) { g_AirConTabDlg.Item(Dialog2::kModeSearchLabel).Enable(unit == style); }'
 plant replies/ClimateReplies.cpp 's/^    ApplyByModel(reply);$/&\n    ShowRunStyle(reply[kUnitByte], reply[2]);/'
 at=$(line_of replies/ClimateReplies.cpp 'void ShowRunStyle(int unit')
-expect "a file-local overload" "replies/ClimateReplies.cpp:$at: ShowRunStyle is file-local" \
-  "replies/ProgramReplies.cpp:$(line_of replies/ProgramReplies.cpp 'void ShowRunStyle(')"
+program=$(line_of replies/ProgramReplies.cpp 'void ShowRunStyle(')
+expect "a file-local overload" "replies/ClimateReplies.cpp:$at: ShowRunStyle is file-local here, in namespace replies" \
+  "replies/ProgramReplies.cpp:$program of its group declares it there" \
+  "replies/ClimateReplies.cpp:$(line_of replies/ClimateReplies.cpp 'ShowRunStyle(reply[kUnitByte]'): ShowRunStyle is the file-local one of replies/ProgramReplies.cpp:$program"
 
 # The air-conditioner replies without the models' header, which the program
 # replies before them include.
@@ -89,6 +91,29 @@ at=$(line_of replies/ConfigTransfer.cpp 'using namespace std::chrono_literals')
 expect "a using-directive" "replies/ConfigTransfer.cpp:$at: using namespace chrono_literals reaches replies/ProgramReplies.cpp" \
   "reaches replies/ClimateReplies.cpp"
 
+# A file-local name that hides, for the files after it, the name a header
+# declares: the model the controller reported, fixed for the program and
+# air-conditioner replies.
+plant replies/ReplyDispatcher.cpp '$a namespace replies { namespace { const uint8_t g_DeviceModel = 0xAC; } }'
+at=$(line_of replies/ReplyDispatcher.cpp 'const uint8_t g_DeviceModel = 0xAC')
+expect "a file-local name hiding a header's" \
+  "replies/ProgramReplies.cpp:$(line_of replies/ProgramReplies.cpp 'HasProgramPages(g_DeviceModel)'): g_DeviceModel is" \
+  "replies/ClimateReplies.cpp:$(line_of replies/ClimateReplies.cpp 'Row(g_DeviceModel)'): g_DeviceModel is" \
+  "replies/ReplyDispatcher.cpp:$at"
+
+# A macro left defined at the end of its file: the sum test of the files
+# after it answers true.
+plant replies/ConfigTransfer.cpp '$a #define SumHoldsOrTell(reply, at) true'
+at=$(line_of replies/ConfigTransfer.cpp '#define SumHoldsOrTell')
+expect "a macro left defined" "replies/ConfigTransfer.cpp:$at: the macro SumHoldsOrTell"
+
+# A name file-local in one namespace and declared in another, where no file
+# reaches the other's: no fault.
+plant replies/ClimateReplies.cpp '$a namespace airconditioner { int ShowRunStyle(int style) { return style; } }'
+check
+[ "$status" -eq 0 ] || fail "one name in two namespaces: exit $status"$'\n'"$output"
+restore
+
 # Errors of the check's own: each fails, none passes.
 mkdir "$work/empty"
 check "$work/empty"
@@ -102,9 +127,10 @@ cmake -S "$copy" -B "$work/alone" -DVELMORA_UNITY=OFF -DVELMORA_BUILD_QT=OFF -DV
 outcome bash "$copy/scripts/check_groups.sh" "$work/alone"
 [ "$status" -eq 2 ] || fail "a build without groups: exit $status"$'\n'"$output"
 
-# A clang-query that answers nothing the check can read, and one that fails.
+# A clang-query that answers nothing the check can read, one that fails, and
+# one that finds nothing, whatever it is asked.
 mkdir "$work/bin"
-for answer in 'echo "1 match."' 'exit 1'; do
+for answer in 'echo "1 match."' 'exit 1' 'for a; do case $a in "match "*) echo "0 matches." ;; esac; done'; do
   printf '#!/bin/sh\n%s\n' "$answer" >"$work/bin/clang-query"
   chmod +x "$work/bin/clang-query"
   PATH=$work/bin:$PATH check
