@@ -14,11 +14,13 @@
 # helper ShowRunStyle(int, int) called with two bytes runs another file's
 # ShowRunStyle(uint8_t, uint8_t), the better match. Nor does a header that a
 # file forgets fail while a file before it includes it. scripts/check_groups.sh
-# (part of the test command) holds the groups: every file compiles on its own,
-# no other file of its group declares a name that a file keeps to itself, no
-# name is taken by `using` for two things, and a `using namespace` at file
-# scope reaches only files after it that use that namespace as well. A file
-# that needs such a name moves to another group or out of all.
+# (part of scripts/check.sh, which the test command runs on its build) holds
+# the groups: every file compiles on its own, no other file of its group
+# declares a name that a file keeps to itself, no file uses a name another
+# file of its group keeps to itself, no file leaves a macro defined at its
+# end, no name is taken by `using` for two things, and a `using namespace` at
+# file scope reaches only files after it that use that namespace as well. A
+# file that needs such a name moves to another group or out of all.
 #
 # In a library, files form a group only where every program that links one of
 # them links them all, so that each program links the same code as when they
